@@ -1,0 +1,33 @@
+# Top-level entry points. Everything builds under build/ (host, sanitizers)
+# and build/dos (the real PC's programs).
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all test host sanitize freestanding-check deps run clean
+
+all: host
+
+deps:
+	@tools/install-deps
+
+host: deps
+	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/host -j $(JOBS)
+
+sanitize: deps
+	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON
+	cmake --build $(BUILD)/sanitize -j $(JOBS)
+
+freestanding-check:
+	@tools/freestanding-check
+
+test: host sanitize freestanding-check
+	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+run: host
+	@echo "The terminal front end is not built yet: make run comes with it."
+
+clean:
+	rm -rf $(BUILD)

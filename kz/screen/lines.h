@@ -1,0 +1,43 @@
+// Status lines, prompts and messages: menu and function-key lines in the
+// markup that highlights command letters, the prompt with its line editor,
+// the yes-or-no answer, and messages that beep and wait for Esc.
+//
+// Markup: each "%" closes a segment; segments alternate bright and normal,
+// the first bright; text after the last "%" is not shown.
+#pragma once
+#include <cstdint>
+
+namespace kz {
+
+constexpr uint8_t COMMAND_ROW = 0;  // command lines and every prompt
+constexpr uint8_t STATUS_ROW = 24;  // function-key lines and messages
+
+extern const char BROWSER_KEYS_LINE[];
+extern const char VIEWER_KEYS_LINE[];
+extern const char VIEWER_COMMAND_LINE[];
+
+// Shows a markup line from the cursor and blanks the rest of the row.
+void show_menu_line(const char* markup);
+// Blanks rows 0 to 24; the cursor stays.
+void clear_screen();
+// Blanks the first 79 cells of the row; the cursor goes to its column 0.
+void clear_row(uint8_t row);
+// Writes the text bright on row 24 from the column.
+void show_bottom_text(const char* text, uint8_t column);
+// Shows the message on row 24 with ".  Press ESC :", beeps, waits for Esc,
+// then puts the menu line back and the cursor where it was.
+void show_message(const char* message, const char* menu_line);
+// Shows the prompt on the command row and reads a line: 0 on Enter, 1 when
+// the cancel key was pressed.
+int prompt_line(const char* prompt, char* buffer, uint16_t maximum, int upper_case,
+                uint8_t cancel_scan_code);
+// The line editor at the cursor: 0 on Enter (buffer NUL-terminated), 1 on the
+// cancel key (buffer undefined).
+int read_line(char* buffer, uint16_t maximum, int upper_case, uint16_t echo_attribute,
+              uint8_t cancel_scan_code);
+// Turns a to z into A to Z in place.
+void upcase_string(char* text);
+// 1 for Y, 0 for N or F5, echoing the letter bright.
+int read_yes_no();
+
+}  // namespace kz

@@ -1,0 +1,114 @@
+#include "kz/screen/screen.h"
+
+#include "machine/clock.h"
+#include "machine/equipment.h"
+#include "machine/keyboard.h"
+#include "machine/video.h"
+
+namespace kz {
+
+VideoConfig video_config;
+
+namespace {
+
+uint8_t pending_scan_code;
+
+constexpr uint8_t LAST_ROW = 24;
+constexpr uint8_t LAST_COLUMN = 79;
+
+uint8_t attribute_byte(uint16_t attribute) { return attribute & 0xFF; }
+
+}  // namespace
+
+void init_video_config() {
+    bool monochrome = (machine::equipment_word() & 0x30) == 0x30;
+    if (monochrome) {
+        video_config = {0xB000, {0x000D, 0x0C0D, 0x400D}};
+    } else {
+        video_config = {0xB800, {0x0007, 0x0607, 0x2007}};
+    }
+}
+
+uint8_t read_key() {
+    if (pending_scan_code != 0) {
+        uint8_t scan = pending_scan_code;
+        pending_scan_code = 0;
+        return scan;
+    }
+    uint16_t word = machine::keyboard_read();
+    uint8_t character = word & 0xFF;
+    if (character != 0) return character;
+    pending_scan_code = word >> 8;
+    return 0;
+}
+
+int key_ready() {
+    uint16_t word;
+    return pending_scan_code != 0 || machine::keyboard_peek(&word) ? 1 : 0;
+}
+
+void set_cursor(uint8_t row, uint8_t column) { machine::video_set_cursor(row, column); }
+
+void get_cursor(uint8_t* row, uint8_t* column) { machine::video_get_cursor(row, column); }
+
+void write_chars(const char* text, uint16_t count, uint16_t attribute) {
+    for (uint16_t i = 0; i < count; i++) {
+        uint8_t row, column;
+        machine::video_get_cursor(&row, &column);
+        machine::video_write_char(static_cast<uint8_t>(text[i]), attribute_byte(attribute), 1);
+        machine::video_set_cursor(row, column + 1);
+    }
+}
+
+void write_string(const char* text, uint16_t attribute) {
+    uint8_t row, column;
+    machine::video_get_cursor(&row, &column);
+    for (const char* p = text; *p != '\0'; p++) {
+        uint8_t c = static_cast<uint8_t>(*p);
+        if (c == '\t') {
+            column = column + 8 - column % 8;
+        } else if (c == '\n') {
+            row++;
+            column = 0;
+        } else {
+            machine::video_write_char(c, attribute_byte(attribute), 1);
+            column++;
+        }
+        if (row <= LAST_ROW) {
+            machine::video_set_cursor(row, column);
+            continue;
+        }
+        // A line feed below the last row: the teletype scrolls the screen.
+        machine::video_set_cursor(LAST_ROW, 0);
+        machine::video_teletype('\n');
+        row = LAST_ROW;
+        column = 0;
+        machine::video_set_cursor(row, column);
+    }
+}
+
+void fill_chars(uint8_t character, uint16_t count, uint16_t attribute) {
+    machine::video_write_char(character, attribute_byte(attribute), count);
+}
+
+void clear_rows(uint8_t top, uint8_t bottom) {
+    machine::video_scroll_up(0, ATTR_NORMAL, top, 0, bottom, LAST_COLUMN);
+}
+
+void scroll_rows(ScrollDirection direction, uint8_t top, uint8_t bottom, uint8_t lines) {
+    if (direction == SCROLL_UP) {
+        machine::video_scroll_up(lines, ATTR_NORMAL, top, 0, bottom, LAST_COLUMN);
+    } else {
+        machine::video_scroll_down(lines, ATTR_NORMAL, top, 0, bottom, LAST_COLUMN);
+    }
+}
+
+void set_cursor_shape(CursorShape shape) {
+    machine::video_set_cursor_type(video_config.cursor_shapes[shape]);
+}
+
+void beep() { machine::video_teletype(0x07); }
+
+uint32_t read_ticks() { return machine::clock_ticks(); }
+
+}  // namespace kz

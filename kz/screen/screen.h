@@ -1,0 +1,56 @@
+// Screen primitives: the BIOS video, keyboard and clock services for one text
+// screen of 80 columns by 25 rows on display page 0. Every character kz shows
+// goes through these; only the help screen copies the text page directly.
+#pragma once
+#include <cstdint>
+
+namespace kz {
+
+constexpr uint16_t ATTR_NORMAL = 0x07;  // ordinary text, blanked cells, prompts
+constexpr uint16_t ATTR_BRIGHT = 0x0F;  // highlighted text and messages
+
+enum CursorShape : uint8_t { CURSOR_BLOCK, CURSOR_UNDERLINE, CURSOR_HIDDEN };
+enum ScrollDirection : uint8_t { SCROLL_UP, SCROLL_DOWN };
+
+// What depends on the display adapter, fixed once at start-up.
+struct VideoConfig {
+    uint16_t text_segment;      // B000h (monochrome) or B800h (colour)
+    uint16_t cursor_shapes[3];  // BIOS cursor words by CursorShape
+};
+
+extern VideoConfig video_config;
+
+// Fills video_config from the equipment word: monochrome when the initial
+// video mode bits 4 and 5 are both set, colour otherwise.
+void init_video_config();
+
+// The next key value: a character code, or 0 for an extended key whose scan
+// code the next call returns. Waits for a key when none is pending.
+uint8_t read_key();
+// 1 when a scan code is pending or a key waits in the BIOS buffer, else 0.
+int key_ready();
+
+void set_cursor(uint8_t row, uint8_t column);
+void get_cursor(uint8_t* row, uint8_t* column);
+// Writes exactly count bytes from the cursor, no control characters, moving
+// the cursor one column on after each.
+void write_chars(const char* text, uint16_t count, uint16_t attribute);
+// Writes a text from the cursor; TAB moves to the next multiple of 8 without
+// writing, line feed starts the next row (scrolling the screen below row 24).
+void write_string(const char* text, uint16_t attribute);
+// Writes the character count times from the cursor; the cursor stays.
+void fill_chars(uint8_t character, uint16_t count, uint16_t attribute);
+// Blanks rows top to bottom with ATTR_NORMAL; the cursor stays.
+void clear_rows(uint8_t top, uint8_t bottom);
+// Moves rows top to bottom by lines rows; entering rows are blank; 0 blanks all.
+void scroll_rows(ScrollDirection direction, uint8_t top, uint8_t bottom, uint8_t lines);
+void set_cursor_shape(CursorShape shape);
+// Sounds the speaker through the BIOS teletype; nothing is written.
+void beep();
+// Timer ticks since midnight.
+uint32_t read_ticks();
+
+// One character made upper case: a to z only.
+inline uint8_t to_upper(uint8_t c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
+
+}  // namespace kz

@@ -1,0 +1,130 @@
+#include "kz/startup/heap.h"
+
+#include "kz/screen/lines.h"
+#include "kz/spooler/spooler.h"
+#include "kz/startup/startup.h"
+#include "machine/dos.h"
+#include "machine/memory.h"
+#include "runtime/memory.h"
+
+namespace kz {
+
+uint16_t memory_available;
+uint16_t stack_limit;
+BlockHeader free_list;
+
+namespace {
+
+BlockHeader* header_at(uint16_t offset) { return static_cast<BlockHeader*>(machine::near_pointer(offset)); }
+
+void* user_area(uint16_t header_offset) { return machine::near_pointer(header_offset + BLOCK_HEADER); }
+
+// The estimate never falls below 0: a failed request larger than it would
+// otherwise wrap it round to a large figure.
+void lower_memory_available(uint32_t bytes) {
+    memory_available = bytes >= memory_available ? 0 : static_cast<uint16_t>(memory_available - bytes);
+}
+
+}  // namespace
+
+void start_heap(uint16_t static_end) {
+    stack_limit = static_cast<uint16_t>(static_end + HEAP_GUARD);
+    free_list = {0, 0};
+}
+
+uint16_t grow_heap(uint32_t bytes) {
+    if (stack_limit + bytes >= machine::stack_pointer()) return 0;
+    uint16_t start = static_cast<uint16_t>(stack_limit - HEAP_GUARD);
+    stack_limit = static_cast<uint16_t>(stack_limit + bytes);
+    return start;
+}
+
+void* allocate_raw(uint16_t bytes) {
+    uint32_t n = bytes + (bytes & 1u);
+    BlockHeader* previous = &free_list;
+    uint16_t found = 0;
+    for (uint16_t offset = free_list.link; offset != 0; offset = header_at(offset)->link) {
+        BlockHeader* block = header_at(offset);
+        if (block->size >= n) {
+            found = offset;
+            if (block->size >= n + BLOCK_HEADER) {
+                uint16_t rest = static_cast<uint16_t>(offset + BLOCK_HEADER + n);
+                BlockHeader* remainder = header_at(rest);
+                remainder->size = static_cast<uint16_t>(block->size - n - BLOCK_HEADER);
+                remainder->link = block->link;
+                previous->link = rest;
+                block->size = static_cast<uint16_t>(n);
+            } else {
+                previous->link = block->link;
+            }
+            break;
+        }
+        previous = block;
+    }
+    if (found == 0) {
+        found = grow_heap(n + BLOCK_HEADER);
+        if (found != 0) header_at(found)->size = static_cast<uint16_t>(n);
+    }
+    lower_memory_available(n);
+    if (found == 0) return nullptr;
+    header_at(found)->link = found;
+    return user_area(found);
+}
+
+void* allocate(uint16_t bytes) {
+    void* block = allocate_raw(bytes);
+    if (block == nullptr) {
+        show_message("*** MEMORY EXHAUSTED ***", " ");
+        remove_spooler();
+        end_program();
+    }
+    runtime::mem_fill(block, 0, static_cast<BlockHeader*>(block)[-1].size);
+    return block;
+}
+
+void* allocate_zeroed(uint16_t count, uint16_t size) {
+    uint16_t bytes = static_cast<uint16_t>(count * size);
+    void* block = allocate_raw(bytes);
+    if (block != nullptr) runtime::mem_fill(block, 0, bytes);
+    return block;
+}
+
+void release(void* block) {
+    uint16_t offset = static_cast<uint16_t>(machine::near_offset(block) - BLOCK_HEADER);
+    BlockHeader* released = header_at(offset);
+    if (released->link != offset) {
+        machine::dos_print("FREE$");
+        remove_spooler();
+        end_program();
+    }
+    BlockHeader* previous = &free_list;
+    uint16_t previous_offset = 0;
+    while (previous->link != 0 && previous->link < offset) {
+        previous_offset = previous->link;
+        previous = header_at(previous_offset);
+    }
+    released->link = previous->link;
+    previous->link = offset;
+
+    BlockHeader* considered = released;
+    uint16_t considered_offset = offset;
+    if (previous_offset != 0 && previous_offset + BLOCK_HEADER + uint32_t{previous->size} == offset) {
+        previous->size = static_cast<uint16_t>(previous->size + BLOCK_HEADER + released->size);
+        previous->link = released->link;
+        considered = previous;
+        considered_offset = previous_offset;
+    }
+    if (considered->link != 0 &&
+        considered_offset + BLOCK_HEADER + uint32_t{considered->size} == considered->link) {
+        BlockHeader* next = header_at(considered->link);
+        considered->size = static_cast<uint16_t>(considered->size + BLOCK_HEADER + next->size);
+        considered->link = next->link;
+    }
+    for (uint16_t o = free_list.link; o != 0; o = header_at(o)->link) {
+        if (header_at(o)->size > memory_available) memory_available = header_at(o)->size;
+    }
+}
+
+uint16_t stack_space() { return static_cast<uint16_t>(machine::stack_pointer() - stack_limit); }
+
+}  // namespace kz

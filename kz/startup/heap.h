@@ -1,0 +1,50 @@
+// kz's memory: one data segment of at most 64 KiB with the static data at the
+// bottom, a heap growing upward from the end of the static data, and the
+// stack growing downward from the top.
+//
+// Heap blocks carry a 4-byte header: a link and the size of the user area.
+// While a block is handed out its link holds the header's own offset (the
+// block mark); while it is free the link is the next free block, so the free
+// list is a chain in ascending address order in which neighbours are merged
+// at once. Allocation is first fit. All offsets are 16-bit, as on the real PC.
+#pragma once
+#include <cstdint>
+
+namespace kz {
+
+constexpr uint16_t HEAP_GUARD = 128;     // kept between the heap break and the stack
+constexpr uint16_t BLOCK_HEADER = 4;     // header in front of every block
+constexpr uint16_t STACK_RESERVE = 2500; // stack room left by the start-up reserve
+
+struct BlockHeader {
+    uint16_t link;  // own offset while allocated; next free block (0: none) while free
+    uint16_t size;  // bytes in the user area, always even
+};
+static_assert(sizeof(BlockHeader) == BLOCK_HEADER);
+
+// Running estimate of the memory to be had in one piece; sizes large buffers.
+extern uint16_t memory_available;
+// Heap break plus HEAP_GUARD: the stack may not come down to it.
+extern uint16_t stack_limit;
+// Head of the free list (its size is 0).
+extern BlockHeader free_list;
+
+// Sets the heap break at the end of the static data; called by the start-up.
+void start_heap(uint16_t static_end);
+
+// A zero-filled block; shows "*** MEMORY EXHAUSTED ***" and ends the program
+// when there is no room, so it never returns null.
+void* allocate(uint16_t bytes);
+// A block with undefined contents, or null.
+void* allocate_raw(uint16_t bytes);
+// count × size zero-filled bytes (a 16-bit product), or null.
+void* allocate_zeroed(uint16_t count, uint16_t size);
+// Gives a block back; writes "FREE" and ends the program when the pointer is
+// not an allocated block.
+void release(void* block);
+// Start of bytes of new heap space below the stack, or 0 when it does not fit.
+uint16_t grow_heap(uint32_t bytes);
+// Bytes between the current stack position and stack_limit.
+uint16_t stack_space();
+
+}  // namespace kz

@@ -1,0 +1,121 @@
+#include "kz/startup/startup.h"
+
+#include "kz/browser/command_loop.h"
+#include "kz/browser/dir_table.h"
+#include "kz/browser/file_ops.h"
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "kz/spooler/spooler.h"
+#include "kz/startup/heap.h"
+#include "machine/dos.h"
+#include "machine/memory.h"
+#include "machine/vectors.h"
+
+namespace kz {
+
+const char SCRATCH_PATTERN[] = "#$&????.??";
+int16_t start_drive;
+int16_t scratch_files_flag;
+
+namespace {
+
+constexpr uint8_t MODULE_SERVICE_INTERRUPT = 0xF3;
+
+char program_name[] = "c";
+
+bool is_separator(uint8_t c) { return c == ' ' || c == '\t'; }
+
+// The drive number that the first argument asks for, or -1 when it is no
+// drive letter from A to H.
+int16_t drive_argument(int16_t count, char** arguments) {
+    if (count == 1) return start_drive;
+    int16_t drive = static_cast<int16_t>(to_upper(static_cast<uint8_t>(arguments[1][0])) - 'A');
+    return drive >= 0 && drive <= static_cast<int16_t>(MAX_DRIVE) ? drive : -1;
+}
+
+[[noreturn]] void refuse_drive() {
+    write_string("Incorrect Drive Specifier", ATTR_NORMAL);
+    write_string("\n", ATTR_NORMAL);
+    set_cursor_shape(CURSOR_UNDERLINE);
+    end_program();
+}
+
+}  // namespace
+
+// The real PC's entry code has already laid down the frame and cleared the
+// zero-initialised static data; the emulated PC starts every run from a
+// fresh program image.
+void start_up() {
+    machine::ProgramFrame frame = machine::program_frame();
+    start_heap(frame.static_end);
+    init_video_config();
+    char* arguments[MAX_ARGUMENT_SLOTS];
+    int16_t count = split_arguments(static_cast<uint8_t*>(machine::near_pointer(frame.command_tail)), arguments);
+    main(count, arguments);
+    end_program();
+}
+
+int16_t split_arguments(uint8_t* tail, char** arguments) {
+    uint8_t length = tail[0];
+    char* text = reinterpret_cast<char*>(tail + 1);
+    for (uint16_t i = 0; i < length; i++) {
+        if (is_separator(static_cast<uint8_t>(text[i]))) text[i] = '\0';
+    }
+    text[length] = '\0';
+    int16_t count = 1;
+    for (uint16_t i = 0; i < length; i++) {
+        bool starts = text[i] != '\0' && (i == 0 || text[i - 1] == '\0');
+        if (!starts) continue;
+        arguments[count++] = text + i;
+        if (count >= static_cast<int16_t>(MAX_ARGUMENT_SLOTS)) {
+            machine::dos_print("\nTOO MANY ARGS$");
+            end_program();
+        }
+    }
+    arguments[0] = program_name;
+    return count;
+}
+
+uint16_t module_service_status() {
+    // An empty vector leads to 0000:0000, where no service is: without a
+    // resident module service the program simply goes on.
+    if (machine::is_null(machine::dos_get_vector(MODULE_SERVICE_INTERRUPT))) return 0;
+    return machine::module_service(0, 0);
+}
+
+int main(int16_t count, char** arguments) {
+    memory_available = static_cast<uint16_t>(stack_space() - STACK_RESERVE);
+    release(allocate(memory_available));
+    start_drive = machine::dos_get_default_drive();
+    int16_t drive = drive_argument(count, arguments);
+    if (drive < 0) refuse_drive();
+    install_spooler();
+    drive_name[0] = static_cast<char>('A' + drive);
+    clear_screen();
+    first_table = static_cast<DirTable*>(allocate(sizeof(DirTable)));
+    first_table->opener = first_table;
+    current_table = first_table;
+    if (module_service_status() != 0) {
+        remove_spooler();
+        end_program();
+    }
+    current_entries = read_directory(static_cast<uint8_t>(drive));
+    set_cursor(24, 0);
+    show_menu_line(BROWSER_KEYS_LINE);
+    set_cursor_shape(CURSOR_BLOCK);
+    command_loop();
+    shutdown();
+    if (scratch_files_flag != 0) delete_file(SCRATCH_PATTERN);
+    return 0;
+}
+
+void shutdown() {
+    clear_screen();
+    set_cursor_shape(CURSOR_UNDERLINE);
+    remove_spooler();
+    machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
+}
+
+void end_program() { machine::dos_terminate(0); }
+
+}  // namespace kz

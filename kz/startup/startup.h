@@ -1,0 +1,39 @@
+// The spine of kz: the start-up that lays down the memory frame and splits
+// the command tail, main, the shutdown, and every way the program ends.
+//
+// Every way out after install_spooler calls remove_spooler before the DOS
+// terminate service; only the normal quit restores the screen, the cursor
+// shape and the start drive. The exit status is always 0.
+#pragma once
+#include <cstdint>
+
+namespace kz {
+
+constexpr uint16_t MAX_DRIVE = 7;          // highest drive accepted (H)
+constexpr uint16_t MAX_ARGUMENT_SLOTS = 20;
+extern const char SCRATCH_PATTERN[];       // "#$&????.??"
+
+// The DOS default drive when the program started (0 = A).
+extern int16_t start_drive;
+// Nonzero: the scratch files are deleted at the end of the run.
+extern int16_t scratch_files_flag;
+
+// The DOS program entry: frame, video configuration, arguments, main, end.
+[[noreturn]] void start_up();
+// Splits the command tail (length byte, text, CR) in place at blanks and tabs
+// into slots 1 onward of arguments; slot 0 is "c". Returns the count with
+// slot 0. A 19th argument prints "\nTOO MANY ARGS" and ends the program.
+int16_t split_arguments(uint8_t* tail, char** arguments);
+// The program's run: heap reserve, drive choice, spooler, first table, loop.
+int main(int16_t count, char** arguments);
+// Clears the screen, restores the cursor shape, removes the spooler and
+// selects start_drive again.
+void shutdown();
+// The status word of the resident module service, or 0 when there is none.
+uint16_t module_service_status();
+// Ends the program through DOS with exit status 0.
+[[noreturn]] void end_program();
+// The stack-overflow stop: "\r\nNO CORE" on the console.
+[[noreturn]] void stack_overflow_stop();
+
+}  // namespace kz

@@ -1,0 +1,47 @@
+// DOS console, drive, vector and terminate services of the emulated PC.
+#include "machine/dos.h"
+#include "machine/vectors.h"
+#include "machine/emulated/pc.h"
+
+namespace machine {
+
+void dos_print(const char* dollar_text) {
+    auto& pc = emulated::current_pc();
+    for (const char* p = dollar_text; *p != '$'; p++) pc.console_write(*p);
+}
+
+uint8_t dos_get_default_drive() { return emulated::current_pc().state().default_drive; }
+
+void dos_select_drive(uint8_t drive) {
+    auto& pc = emulated::current_pc();
+    if (pc.drive_exists(drive)) pc.state().default_drive = drive;
+}
+
+FarPtr dos_get_vector(uint8_t interrupt_number) {
+    return emulated::current_pc().vector(interrupt_number);
+}
+
+void dos_set_vector(uint8_t interrupt_number, FarPtr handler) {
+    emulated::current_pc().set_vector(interrupt_number, handler);
+}
+
+void dos_terminate(uint8_t status) {
+    emulated::current_pc().end(emulated::RunState::Terminated, status);
+}
+
+FarPtr vector_read(uint8_t interrupt_number) {
+    return emulated::current_pc().vector(interrupt_number);
+}
+
+void vector_write(uint8_t interrupt_number, FarPtr handler) {
+    emulated::current_pc().set_vector(interrupt_number, handler);
+}
+
+uint16_t module_service(uint8_t function, uint8_t subfunction) {
+    emulated::Registers regs;
+    regs.ax = static_cast<uint16_t>(function << 8 | subfunction);
+    emulated::current_pc().call_interrupt(0xF3, regs);
+    return regs.bx;
+}
+
+}  // namespace machine

@@ -1,0 +1,46 @@
+// The program's data segment on the emulated PC.
+//
+// The stack model: the program's code runs on the host stack, so its depth
+// there stands for its depth in the data segment. The stack position is the
+// stack top laid down by the loader minus the host stack bytes used since the
+// program's entry. Host frames are larger than those of the real PC's 16-bit
+// code, so the model errs on the side of running out early.
+#include <cstring>
+
+#include "machine/memory.h"
+#include "machine/emulated/pc.h"
+
+namespace machine {
+
+ProgramFrame program_frame() { return emulated::current_pc().state().frame; }
+
+void* near_pointer(uint16_t offset) {
+    auto& pc = emulated::current_pc();
+    return pc.linear(pc.state().frame.data_segment * 16u + offset);
+}
+
+uint16_t near_offset(const void* pointer) {
+    auto& pc = emulated::current_pc();
+    const uint8_t* base = pc.linear(pc.state().frame.data_segment * 16u);
+    auto distance = static_cast<const uint8_t*>(pointer) - base;
+    if (distance < 0 || distance > 0xFFFF) pc.crash("a near pointer outside the data segment");
+    return static_cast<uint16_t>(distance);
+}
+
+uint16_t stack_pointer() {
+    auto& pc = emulated::current_pc();
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    uintptr_t used = pc.stack_base() > here ? pc.stack_base() - here : 0;
+    uint16_t top = pc.state().stack_top;
+    return used >= top ? 0 : static_cast<uint16_t>(top - used);
+}
+
+void far_copy_in(void* destination, FarPtr source, uint16_t bytes) {
+    std::memcpy(destination, emulated::current_pc().at(source), bytes);
+}
+
+void far_copy_out(FarPtr destination, const void* source, uint16_t bytes) {
+    std::memcpy(emulated::current_pc().at(destination), source, bytes);
+}
+
+}  // namespace machine

@@ -1,0 +1,208 @@
+// The emulated PC's state, interrupts, clock and program loader.
+#include "machine/emulated/pc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace emulated {
+
+namespace {
+
+EmulatedPc* current = nullptr;
+
+constexpr machine::FarPtr BIOS_DUMMY_IRET{0xFF53, 0xF000};
+constexpr machine::FarPtr MODULE_SERVICE_ENTRY{0x0000, 0xD000};
+
+uint32_t linear_of(machine::FarPtr p) { return p.segment * 16u + p.offset; }
+
+}  // namespace
+
+EmulatedPc& current_pc() {
+    if (!current) {
+        std::fprintf(stderr, "no emulated PC is running\n");
+        std::abort();
+    }
+    return *current;
+}
+
+EmulatedPc::EmulatedPc(PcState* state, PcHost* host) : state_(state), host_(host) {
+    previous_ = current;
+    current = this;
+    cold_start();
+}
+
+void EmulatedPc::make_current() { current = this; }
+
+EmulatedPc::~EmulatedPc() {
+    if (current == this) current = previous_;
+}
+
+void EmulatedPc::cold_start() {
+    std::memset(state_, 0, sizeof(PcState));
+    state_->equipment = EQUIPMENT_COLOUR;
+    state_->cursor_shape = 0x0607;
+    state_->default_drive = 2;
+    state_->run_state = RunState::NotStarted;
+    // The BIOS clears both text pages to blanks in the normal attribute.
+    for (uint16_t segment : {MONO_SEGMENT, COLOUR_SEGMENT}) {
+        uint8_t* page = linear(segment * 16u);
+        for (uint32_t i = 0; i < 0x8000; i += 2) {
+            page[i] = ' ';
+            page[i + 1] = 0x07;
+        }
+    }
+    // The user timer tick points at the BIOS's lone IRET.
+    install_host_handler(BIOS_DUMMY_IRET, [](Registers&) {});
+    set_vector(0x1C, BIOS_DUMMY_IRET);
+}
+
+void EmulatedPc::map_drive(char letter, const std::string& folder) {
+    int drive = (letter | 0x20) - 'a';
+    if (drive < 0 || drive > 7) return;
+    drive_folders_[drive] = folder;
+}
+
+bool EmulatedPc::drive_exists(uint8_t drive) const {
+    return drive < 8 && !drive_folders_[drive].empty();
+}
+
+uint16_t EmulatedPc::text_segment() const {
+    return (state_->equipment & 0x30) == 0x30 ? MONO_SEGMENT : COLOUR_SEGMENT;
+}
+
+void EmulatedPc::push_key(uint16_t key_word) {
+    KeyQueue& q = state_->keys;
+    if (q.tail - q.head >= KEY_QUEUE_WORDS) return;  // full: the key is lost, as on a PC
+    q.words[q.tail % KEY_QUEUE_WORDS] = key_word;
+    q.tail++;
+}
+
+uint16_t EmulatedPc::peek_key() const {
+    const KeyQueue& q = state_->keys;
+    return q.words[q.head % KEY_QUEUE_WORDS];
+}
+
+uint16_t EmulatedPc::take_key() {
+    uint16_t word = peek_key();
+    state_->keys.head++;
+    return word;
+}
+
+void EmulatedPc::tick() {
+    state_->ticks = (state_->ticks + 1) % TICKS_PER_DAY;
+    state_->ticks_elapsed++;
+    Registers regs;
+    call_interrupt(0x1C, regs);
+}
+
+void EmulatedPc::console_write(char c) {
+    if (state_->console_length < CONSOLE_BYTES) state_->console[state_->console_length++] = c;
+    teletype(static_cast<uint8_t>(c));
+}
+
+void EmulatedPc::install_host_handler(machine::FarPtr where, HostHandler handler) {
+    host_handlers_[linear_of(where)] = std::move(handler);
+}
+
+bool EmulatedPc::has_host_handler(machine::FarPtr where) const {
+    return host_handlers_.count(linear_of(where)) != 0;
+}
+
+machine::FarPtr EmulatedPc::vector(uint8_t n) {
+    machine::FarPtr p;
+    std::memcpy(&p, linear(n * 4u), 4);
+    return p;
+}
+
+void EmulatedPc::set_vector(uint8_t n, machine::FarPtr p) { std::memcpy(linear(n * 4u), &p, 4); }
+
+void EmulatedPc::call_interrupt(uint8_t n, Registers& regs) { call_far(vector(n), regs); }
+
+void EmulatedPc::call_far(machine::FarPtr where, Registers& regs) {
+    auto found = host_handlers_.find(linear_of(where));
+    if (found == host_handlers_.end()) {
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "call to %04X:%04X, where no code is", where.segment,
+                      where.offset);
+        crash(reason);
+    }
+    // Copy the handler: it may install others while it runs.
+    HostHandler handler = found->second;
+    handler(regs);
+}
+
+void EmulatedPc::install_module_service(uint16_t status) {
+    install_host_handler(MODULE_SERVICE_ENTRY, [status](Registers& regs) {
+        if (regs.ax == 0) regs.bx = status;
+    });
+    set_vector(0xF3, MODULE_SERVICE_ENTRY);
+}
+
+void EmulatedPc::place_command_tail(const ProgramImage& image, const std::string& tail) {
+    uint8_t length = static_cast<uint8_t>(tail.size() > 126 ? 126 : tail.size());
+    uint8_t* psp = linear(PSP_SEGMENT * 16u);
+    psp[0] = 0xCD;  // INT 20h, the way back to DOS
+    psp[1] = 0x20;
+    psp[0x80] = length;
+    std::memcpy(psp + 0x81, tail.data(), length);
+    psp[0x81 + length] = '\r';
+
+    machine::ProgramFrame& frame = state_->frame;
+    frame.psp_segment = PSP_SEGMENT;
+    if (image.com_file) {
+        frame.data_segment = PSP_SEGMENT;
+        frame.static_end = static_cast<uint16_t>(0x100 + image.static_bytes);
+        frame.command_tail = 0x80;
+        state_->stack_top = 0xFFFE;
+        return;
+    }
+    // The .EXE layout of kz: the tail is copied to the top of the data
+    // segment (length byte, text and CR, padded to an even size) and the stack
+    // starts right below it.
+    frame.data_segment = PSP_SEGMENT + 0x100;
+    frame.static_end = image.static_bytes;
+    uint16_t copied = static_cast<uint16_t>((length + 2 + 1) & ~1u);
+    frame.command_tail = static_cast<uint16_t>(0x10000 - copied);
+    std::memcpy(linear(frame.data_segment * 16u + frame.command_tail), psp + 0x80, length + 2u);
+    state_->stack_top = frame.command_tail;
+}
+
+namespace {
+
+// Kept out of line so that its frame marks the bottom of the program's stack.
+[[gnu::noinline]] void enter_program(void (*entry)(), uintptr_t* base) {
+    *base = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    entry();
+}
+
+}  // namespace
+
+void EmulatedPc::run(const ProgramImage& image, const std::string& tail) {
+    place_command_tail(image, tail);
+    state_->run_state = RunState::Running;
+    enter_program(image.entry, &stack_base_);
+    // A program start-up never returns; if it does, DOS would run off the
+    // end of its code.
+    crash("the program's entry returned");
+}
+
+void EmulatedPc::end(RunState how, uint8_t status) {
+    state_->run_state = how;
+    state_->exit_status = status;
+    host_->ended(*this);
+    std::abort();  // a host's ended() never returns
+}
+
+void EmulatedPc::crash(const char* reason) {
+    std::snprintf(state_->crash_reason, sizeof state_->crash_reason, "%s", reason);
+    end(RunState::Crashed, 0xFF);
+}
+
+void InProcessHost::idle(EmulatedPc& pc) { pc.tick(); }
+
+void InProcessHost::ended(EmulatedPc& pc) {
+    throw ProgramEnded{pc.state().run_state, pc.state().exit_status};
+}
+
+}  // namespace emulated

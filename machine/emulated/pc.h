@@ -1,0 +1,203 @@
+// The emulated PC: a PC of the 1980s kept in host memory, behind the machine
+// services that the programs call.
+//
+// Its plain state (memory, cursor, clock, keyboard buffer, console record and
+// how the run ended) is one record, PcState, which the host places where it
+// likes: the test harness puts it in memory shared with the parent process so
+// that a test reads the screen of a program running in a child. Everything
+// that is not plain data (host folders of the drives, host handlers behind
+// interrupt vectors) lives in EmulatedPc itself.
+//
+// One EmulatedPc is current at a time (the one whose program runs); the
+// service implementations of machine/emulated reach it through current_pc().
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "machine/memory.h"
+#include "machine/types.h"
+
+namespace emulated {
+
+// 1 MiB of real-mode memory and the 64 KiB above it that segment arithmetic
+// reaches (FFFF:FFFF).
+constexpr uint32_t MEMORY_BYTES = 0x110000;
+constexpr uint32_t TICKS_PER_DAY = 0x1800B0;  // the BIOS count wraps at midnight
+constexpr uint16_t MONO_SEGMENT = 0xB000;
+constexpr uint16_t COLOUR_SEGMENT = 0xB800;
+constexpr uint16_t TEXT_PAGE_BYTES = 4096;
+constexpr uint16_t EQUIPMENT_COLOUR = 0x0020;  // 80x25 colour, no drives listed
+constexpr uint16_t EQUIPMENT_MONO = 0x0030;    // 80x25 monochrome
+constexpr uint32_t KEY_QUEUE_WORDS = 4096;
+constexpr uint32_t CONSOLE_BYTES = 65536;
+constexpr uint16_t PSP_SEGMENT = 0x1000;
+
+enum class RunState : uint8_t {
+    NotStarted,
+    Running,
+    Terminated,  // interrupt 20h or function 4Ch
+    Resident,    // interrupt 27h or function 31h
+    Crashed,     // the program did what would hang or crash a real PC
+};
+
+// Registers as a software interrupt sees them.
+struct Registers {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, ds = 0, es = 0;
+    bool carry = false;
+    uint8_t ah() const { return ax >> 8; }
+    uint8_t al() const { return ax & 0xFF; }
+    void set_ah(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FF) | (v << 8)); }
+    void set_al(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00) | v); }
+};
+
+// Keys typed but not yet read. Larger than the BIOS's 15 words, so that a
+// test can type a whole session ahead.
+struct KeyQueue {
+    uint16_t words[KEY_QUEUE_WORDS];
+    uint32_t head;  // next word to read
+    uint32_t tail;  // next free slot
+};
+
+struct PcState {
+    uint8_t memory[MEMORY_BYTES];
+    uint16_t equipment;
+    uint8_t cursor_row;
+    uint8_t cursor_column;
+    uint16_t cursor_shape;
+    uint32_t beeps;          // BEL characters sent to the teletype
+    uint32_t ticks;          // timer ticks since midnight
+    uint32_t ticks_elapsed;  // ticks since the machine started, never wrapped
+    uint8_t default_drive;   // 0 = A
+    KeyQueue keys;
+    uint32_t console_length;
+    char console[CONSOLE_BYTES];  // everything printed through DOS
+    RunState run_state;
+    uint8_t exit_status;
+    uint16_t resident_paragraphs;  // kept by a stay-resident exit
+    machine::ProgramFrame frame;
+    uint16_t stack_top;            // stack position when the program starts
+    char crash_reason[160];
+};
+
+class EmulatedPc;
+
+// What the home around the emulated PC decides: how time passes while the
+// program idles, and what happens when the program ends.
+class PcHost {
+public:
+    virtual ~PcHost() = default;
+    // The program has nothing to do until a key or a tick arrives.
+    virtual void idle(EmulatedPc& pc) = 0;
+    // The program has ended (run_state tells how); never returns.
+    [[noreturn]] virtual void ended(EmulatedPc& pc) = 0;
+};
+
+// What the loader needs to know of a program.
+struct ProgramImage {
+    void (*entry)();        // the program's start-up, which never returns
+    uint16_t static_bytes;  // size of its static data in the data segment
+    bool com_file;          // .COM layout: data segment = PSP segment, origin 100h
+};
+
+using HostHandler = std::function<void(Registers&)>;
+
+class EmulatedPc {
+public:
+    // The state record is the caller's; it is cleared and set to a cold start.
+    EmulatedPc(PcState* state, PcHost* host);
+    ~EmulatedPc();
+    EmulatedPc(const EmulatedPc&) = delete;
+    EmulatedPc& operator=(const EmulatedPc&) = delete;
+
+    // Makes this PC the one the machine services act on.
+    void make_current();
+
+    PcState& state() { return *state_; }
+    const PcState& state() const { return *state_; }
+    PcHost& host() { return *host_; }
+
+    // Configuration, before the program starts.
+    void set_equipment(uint16_t word) { state_->equipment = word; }
+    void map_drive(char letter, const std::string& folder);
+    bool drive_exists(uint8_t drive) const;
+    const std::string& drive_folder(uint8_t drive) const { return drive_folders_[drive]; }
+    void set_default_drive(uint8_t drive) { state_->default_drive = drive; }
+    // Virtual time: every idle and every clock read moves the clock on one tick.
+    void set_virtual_clock(bool on) { virtual_clock_ = on; }
+    bool virtual_clock() const { return virtual_clock_; }
+
+    // Memory.
+    uint8_t* linear(uint32_t address) { return &state_->memory[address]; }
+    uint8_t* at(machine::FarPtr p) { return linear(p.segment * 16u + p.offset); }
+    uint16_t text_segment() const;
+    uint8_t* text_page() { return linear(text_segment() * 16u); }
+
+    // Keyboard.
+    void push_key(uint16_t key_word);
+    bool key_waiting() const { return state_->keys.head != state_->keys.tail; }
+    uint16_t peek_key() const;
+    uint16_t take_key();
+
+    // Time: one timer tick, which raises interrupt 1Ch.
+    void tick();
+    void set_ticks(uint32_t ticks_since_midnight) { state_->ticks = ticks_since_midnight % TICKS_PER_DAY; }
+
+    // Console output through DOS: recorded, and written by the teletype.
+    void console_write(char c);
+    void teletype(uint8_t c);
+
+    // Interrupts: host handlers sit at far addresses; a vector pointing at one
+    // calls it. A vector pointing anywhere else (0000:0000 among them) is a crash.
+    void install_host_handler(machine::FarPtr where, HostHandler handler);
+    machine::FarPtr vector(uint8_t n);
+    void set_vector(uint8_t n, machine::FarPtr p);
+    void call_interrupt(uint8_t n, Registers& regs);
+    void call_far(machine::FarPtr where, Registers& regs);
+    bool has_host_handler(machine::FarPtr where) const;
+
+    // A resident module service at interrupt F3h that answers the status.
+    void install_module_service(uint16_t status);
+
+    // Loads the program with the command tail and runs it; returns never.
+    [[noreturn]] void run(const ProgramImage& image, const std::string& tail);
+    // Ends the run: records how and tells the host.
+    [[noreturn]] void end(RunState how, uint8_t status);
+    [[noreturn]] void crash(const char* reason);
+
+    // Host stack address at the program's entry: the base of the stack model.
+    uintptr_t stack_base() const { return stack_base_; }
+
+private:
+    void cold_start();
+    void place_command_tail(const ProgramImage& image, const std::string& tail);
+
+    PcState* state_;
+    PcHost* host_;
+    bool virtual_clock_ = true;
+    std::array<std::string, 8> drive_folders_;
+    std::map<uint32_t, HostHandler> host_handlers_;
+    uintptr_t stack_base_ = 0;
+    EmulatedPc* previous_ = nullptr;
+};
+
+// The PC whose program is running.
+EmulatedPc& current_pc();
+
+// A host that runs the program in this process: idle moves virtual time on,
+// and the end of the program throws ProgramEnded to the caller of run().
+class InProcessHost : public PcHost {
+public:
+    void idle(EmulatedPc& pc) override;
+    [[noreturn]] void ended(EmulatedPc& pc) override;
+};
+
+struct ProgramEnded {
+    RunState how;
+    uint8_t status;
+};
+
+}  // namespace emulated

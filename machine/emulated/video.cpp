@@ -1,0 +1,121 @@
+// BIOS video and equipment services of the emulated PC, on the text page in
+// its memory: 80 columns by 25 rows, two bytes a cell.
+#include "machine/equipment.h"
+#include "machine/video.h"
+#include "machine/emulated/pc.h"
+
+namespace {
+
+constexpr int COLUMNS = 80;
+constexpr int ROWS = 25;
+// Writes of the repeat service run on past the visible page, as far as the
+// adapter's memory goes.
+constexpr uint32_t TEXT_MEMORY_BYTES = 0x4000;
+
+uint8_t* cell(emulated::EmulatedPc& pc, int row, int column) {
+    return pc.text_page() + (row * COLUMNS + column) * 2;
+}
+
+void scroll(emulated::EmulatedPc& pc, int lines, uint8_t attribute, int top, int left, int bottom,
+            int right, bool up) {
+    if (right >= COLUMNS) right = COLUMNS - 1;
+    if (bottom >= ROWS) bottom = ROWS - 1;
+    if (top > bottom || left > right) return;
+    int height = bottom - top + 1;
+    if (lines == 0 || lines > height) lines = height;
+    for (int k = 0; k < height; k++) {
+        int row = up ? top + k : bottom - k;
+        int from = up ? row + lines : row - lines;
+        bool inside = up ? from <= bottom : from >= top;
+        for (int column = left; column <= right; column++) {
+            uint8_t* to = cell(pc, row, column);
+            if (inside) {
+                const uint8_t* source = cell(pc, from, column);
+                to[0] = source[0];
+                to[1] = source[1];
+            } else {
+                to[0] = ' ';
+                to[1] = attribute;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace machine {
+
+void video_set_cursor(uint8_t row, uint8_t column) {
+    auto& s = emulated::current_pc().state();
+    s.cursor_row = row;
+    s.cursor_column = column;
+}
+
+void video_get_cursor(uint8_t* row, uint8_t* column) {
+    auto& s = emulated::current_pc().state();
+    *row = s.cursor_row;
+    *column = s.cursor_column;
+}
+
+void video_write_char(uint8_t character, uint8_t attribute, uint16_t count) {
+    auto& pc = emulated::current_pc();
+    uint32_t offset = (pc.state().cursor_row * COLUMNS + pc.state().cursor_column) * 2u;
+    for (uint16_t i = 0; i < count && offset + 1 < TEXT_MEMORY_BYTES; i++, offset += 2) {
+        pc.text_page()[offset] = character;
+        pc.text_page()[offset + 1] = attribute;
+    }
+}
+
+void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+                     uint8_t right) {
+    scroll(emulated::current_pc(), lines, attribute, top, left, bottom, right, true);
+}
+
+void video_scroll_down(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+                       uint8_t right) {
+    scroll(emulated::current_pc(), lines, attribute, top, left, bottom, right, false);
+}
+
+void video_set_cursor_type(uint16_t shape) { emulated::current_pc().state().cursor_shape = shape; }
+
+void video_teletype(uint8_t character) { emulated::current_pc().teletype(character); }
+
+uint16_t equipment_word() { return emulated::current_pc().state().equipment; }
+
+}  // namespace machine
+
+namespace emulated {
+
+void EmulatedPc::teletype(uint8_t c) {
+    PcState& s = *state_;
+    int row = s.cursor_row;
+    int column = s.cursor_column;
+    switch (c) {
+    case 0x07:
+        s.beeps++;
+        return;
+    case '\r':
+        column = 0;
+        break;
+    case '\n':
+        row++;
+        break;
+    case 0x08:
+        if (column > 0) column--;
+        break;
+    default:
+        cell(*this, row, column)[0] = c;  // the teletype keeps the cell's attribute
+        if (++column >= COLUMNS) {
+            column = 0;
+            row++;
+        }
+    }
+    if (row >= ROWS) {
+        scroll(*this, 1, 0x07, 0, 0, ROWS - 1, COLUMNS - 1, true);
+        row = ROWS - 1;
+    }
+    s.cursor_row = static_cast<uint8_t>(row);
+    s.cursor_column = static_cast<uint8_t>(column);
+}
+
+}  // namespace emulated

@@ -1,0 +1,26 @@
+// BIOS video services (interrupt 10h), always on display page 0.
+#pragma once
+#include <cstdint>
+
+namespace machine {
+
+// Service 02h: moves the cursor.
+void video_set_cursor(uint8_t row, uint8_t column);
+// Service 03h: stores the cursor position.
+void video_get_cursor(uint8_t* row, uint8_t* column);
+// Service 09h: writes the character count times from the cursor with the
+// attribute; the cursor does not move, cells past column 79 go on at the next row.
+void video_write_char(uint8_t character, uint8_t attribute, uint16_t count);
+// Service 06h: scrolls the window up by lines rows (0 blanks the window);
+// rows that enter are filled with blanks in the attribute.
+void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
+                     uint8_t bottom, uint8_t right);
+// Service 07h: the same downwards.
+void video_scroll_down(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
+                       uint8_t bottom, uint8_t right);
+// Service 01h: sets the cursor shape (start line and options high, end line low).
+void video_set_cursor_type(uint16_t shape);
+// Service 0Eh: teletype output of one character (BEL sounds the speaker).
+void video_teletype(uint8_t character);
+
+}  // namespace machine

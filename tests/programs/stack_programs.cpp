@@ -1,0 +1,53 @@
+#include "host/images.h"
+#include "kz/startup/heap.h"
+#include "kz/startup/startup.h"
+#include "machine/memory.h"
+#include "tests/programs/test_programs.h"
+
+namespace test_programs {
+
+namespace {
+
+volatile int sink;
+
+void reserve_heap() {
+    kz::start_heap(machine::program_frame().static_end);
+    kz::memory_available = static_cast<uint16_t>(kz::stack_space() - kz::STACK_RESERVE);
+    kz::release(kz::allocate(kz::memory_available));
+}
+
+// Recurses until the stack check ends the program; the depth is a volatile
+// bound so that the compiler cannot see that it never stops.
+volatile int depth_limit = 1 << 30;
+
+[[gnu::noinline]] int recurse(int depth) {
+    volatile char frame[16];
+    frame[0] = static_cast<char>(depth);
+    if (depth >= depth_limit) return 0;
+    return recurse(depth + 1) + frame[0];
+}
+
+[[gnu::noinline]] void use_buffer() {
+    volatile char buffer[3000];
+    buffer[0] = 1;
+    sink = buffer[0];
+}
+
+[[noreturn]] void run_deep_recursion() {
+    reserve_heap();
+    sink = recurse(0);
+    kz::end_program();
+}
+
+[[noreturn]] void run_large_local_buffer() {
+    reserve_heap();
+    use_buffer();
+    kz::end_program();
+}
+
+}  // namespace
+
+emulated::ProgramImage deep_recursion() { return {run_deep_recursion, host::KZ_STATIC_BYTES, false}; }
+emulated::ProgramImage large_local_buffer() { return {run_large_local_buffer, host::KZ_STATIC_BYTES, false}; }
+
+}  // namespace test_programs
