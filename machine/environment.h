@@ -1,0 +1,13 @@
+// The program's environment (the strings DOS passes in the segment named at
+// offset 2Ch of the program segment prefix).
+#pragma once
+#include <cstdint>
+
+namespace machine {
+
+// Copies the value of the variable (exact name, as DOS keeps it) into value,
+// cut to capacity − 1 characters and NUL-terminated; returns its length, or
+// -1 when the variable is not set.
+int16_t environment_read(const char* name, char* value, uint16_t capacity);
+
+}  // namespace machine

@@ -1,0 +1,75 @@
+// DOS file-control-block services (interrupt 21h). There are no paths: a file
+// is an 8.3 name in the current directory of a drive.
+//
+// Results are the AL that DOS returns: 0 for success, FFh for failure, and
+// for the random block services 0 (all read or written), 1 (end of file, no
+// data; on write: disk full), 2 (the transfer area is too small), 3 (end of
+// file, a partial block read).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace machine {
+
+// The DOS file control block, 37 bytes.
+struct [[gnu::packed]] FileControlBlock {
+    uint8_t drive;           // 0 = default drive, 1 = A, 2 = B, ...
+    char name[8];            // blank-padded, upper case; "?" matches any character
+    char ext[3];             // blank-padded
+    uint16_t current_block;  // set by open
+    uint16_t record_size;    // 128 after open; 1 makes block transfers count bytes
+    uint32_t file_size;      // bytes, set by open and kept up by writes
+    uint16_t date;           // date of last update, DOS packing
+    uint16_t time;           // time of last update, DOS packing
+    uint8_t reserved[8];     // DOS's own (bytes 24 to 31)
+    uint8_t current_record;  // byte 32
+    uint32_t random_record;  // bytes 33 to 36: next record of a random transfer
+};
+static_assert(sizeof(FileControlBlock) == 37);
+static_assert(offsetof(FileControlBlock, record_size) == 14);
+static_assert(offsetof(FileControlBlock, date) == 20);
+static_assert(offsetof(FileControlBlock, time) == 22);
+static_assert(offsetof(FileControlBlock, random_record) == 33);
+
+// What search first and next put into the transfer area for an ordinary
+// control block: the drive byte and the 32-byte directory entry.
+struct [[gnu::packed]] SearchRecord {
+    uint8_t drive;      // 1 = A, ...
+    char name[8];       // record bytes 1 to 8
+    char ext[3];        // 9 to 11
+    uint8_t attribute;  // 0Ch
+    uint8_t reserved[10];
+    uint16_t time;      // 17h
+    uint16_t date;      // 19h
+    uint16_t cluster;   // 1Bh
+    uint32_t size;      // 1Dh
+};
+static_assert(sizeof(SearchRecord) == 33);
+static_assert(offsetof(SearchRecord, time) == 0x17);
+static_assert(offsetof(SearchRecord, date) == 0x19);
+static_assert(offsetof(SearchRecord, size) == 0x1D);
+
+// Function 1Ah: the disk transfer area for searches and block transfers.
+void dos_set_transfer_area(void* buffer);
+// Functions 11h and 12h: 0 and the next ordinary file in the transfer area, or FFh.
+uint8_t dos_search_first(FileControlBlock* block);
+uint8_t dos_search_next(FileControlBlock* block);
+// Function 0Fh: opens an existing file; fills size, date and time.
+uint8_t dos_open(FileControlBlock* block);
+// Function 10h: closes; a written file gets the block's size, date and time.
+uint8_t dos_close(FileControlBlock* block);
+// Function 16h: creates a file, or cuts an existing one to length 0.
+uint8_t dos_create(FileControlBlock* block);
+// Function 13h: deletes every file the name matches.
+uint8_t dos_delete(FileControlBlock* block);
+// Function 17h: renames; the new name stands in bytes 16 to 27 of the block
+// (drive byte, name, extension), "?" in it keeping the old name's character.
+uint8_t dos_rename(FileControlBlock* block);
+// Functions 27h and 28h: transfer records from the random record on through
+// the transfer area; *records holds the count asked for and comes back with
+// the count done. The random record moves on by that count. A write of 0
+// records sets the file's size to the random record.
+uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records);
+uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records);
+
+}  // namespace machine
