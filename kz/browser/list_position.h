@@ -1,0 +1,17 @@
+// The browser's screen rows and its position in the list.
+#pragma once
+#include <cstdint>
+
+namespace kz {
+
+constexpr int16_t list_top_row = 3;  // first row of the list window
+constexpr int16_t list_rows = 21;    // rows of the list window
+
+// Which entry is on the first list row and which row is selected; the
+// selected entry is current_entries[top + row].
+struct ListPosition {
+    int16_t top;  // index of the entry on the first list row
+    int16_t row;  // selected window row, 0 to list_rows - 1
+};
+
+}  // namespace kz
