@@ -3,12 +3,23 @@
 // The stack model: the program's code runs on the host stack, so its depth
 // there stands for its depth in the data segment. The stack position is the
 // stack top laid down by the loader minus the host stack bytes used since the
-// program's entry. Host frames are larger than those of the real PC's 16-bit
-// code, so the model errs on the side of running out early.
+// program's entry, divided by HOST_STACK_SCALE: host frames hold 8-byte
+// pointers and saved registers where the real PC's hold 4-byte ones, and the
+// address sanitizer puts red zones round every local array.
 #include <cstring>
 
 #include "machine/memory.h"
 #include "machine/emulated/pc.h"
+
+namespace {
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr uintptr_t HOST_STACK_SCALE = 4;
+#else
+constexpr uintptr_t HOST_STACK_SCALE = 2;
+#endif
+
+}  // namespace
 
 namespace machine {
 
@@ -30,7 +41,7 @@ uint16_t near_offset(const void* pointer) {
 uint16_t stack_pointer() {
     auto& pc = emulated::current_pc();
     auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    uintptr_t used = pc.stack_base() > here ? pc.stack_base() - here : 0;
+    uintptr_t used = pc.stack_base() > here ? (pc.stack_base() - here) / HOST_STACK_SCALE : 0;
     uint16_t top = pc.state().stack_top;
     return used >= top ? 0 : static_cast<uint16_t>(top - used);
 }
