@@ -18,4 +18,13 @@ DirEntry** read_directory(uint8_t drive) {
     return current_table->entries;
 }
 
+void sort_entries(DirEntry**, int16_t) {}
+void make_file_name(const char*, const char*, char* out) { out[0] = '\0'; }
+void split_file_name(char*, char*, const char*) {}
+int16_t find_entry(const char*, DirEntry**) { return 0; }
+void remove_entry(int16_t) {}
+void free_entries(DirTable*) {}
+void mark_drive_stale(char) {}
+uint32_t allocated_size(uint32_t size) { return size; }
+
 }  // namespace kz

@@ -39,5 +39,22 @@ extern char drive_name[3];  // "A:" with the letter of the drive shown
 // Selects the drive, loads current_table when it is not loaded, sets
 // entry_count; returns the entries array of current_table.
 DirEntry** read_directory(uint8_t drive);
+// Sorts the array in place by file-name text (shell sort).
+void sort_entries(DirEntry** entries, int16_t count);
+// Builds "D:NAME.EXT" from drive_name and the blank-padded fields (15 bytes).
+void make_file_name(const char* name, const char* ext, char* out);
+// Splits a typed NAME.EXT into blank-padded fields.
+void split_file_name(char* name, char* ext, const char* text);
+// Index of the first entry whose name text is not less than the key, or the
+// last index; 0 for an empty table.
+int16_t find_entry(const char* key, DirEntry** entries);
+// Frees the entry at the index of current_entries and closes the gap.
+void remove_entry(int16_t index);
+// Frees every DirEntry of the table (not its pointer array).
+void free_entries(DirTable* table);
+// Marks the last loaded table of the drive letter stale.
+void mark_drive_stale(char drive_letter);
+// The size rounded up to whole units of 1024 bytes.
+uint32_t allocated_size(uint32_t size);
 
 }  // namespace kz

@@ -1,0 +1,37 @@
+// The browser screen: command line, totals line, column header and the list
+// window of one row per file with the selected row bright, and the moves of
+// the selection.
+#pragma once
+#include <cstdint>
+
+#include "kz/browser/dir_table.h"
+#include "kz/browser/list_position.h"
+
+namespace kz {
+
+extern const char BROWSER_COMMAND_LINE[];
+
+// Draws up to n list rows from window row first_row for entries from top + first_row.
+void draw_rows(int16_t first_row, int16_t top, int16_t n, uint16_t attribute);
+void highlight(const ListPosition& position);
+void unhighlight(const ListPosition& position);
+// Clears and redraws the window, then highlights.
+void redraw_list(const ListPosition& position);
+void show_totals(const DirTable* table);
+void show_list_screen();
+// Blanks the echoed letter, redraws the command line, parks the cursor.
+void show_command_line(int16_t row);
+// Reads every stale table again; redraws the current list if it was stale.
+void refresh_stale_tables(ListPosition& position);
+void move_up(ListPosition& position);
+void move_down(ListPosition& position);
+void page_up(ListPosition& position);
+void page_down(ListPosition& position);
+void window_top(ListPosition& position);
+void window_bottom(ListPosition& position);
+void first_file(ListPosition& position);
+void last_file(ListPosition& position);
+// Moves the selection to an index found by Find.
+void show_entry(ListPosition& position, int16_t index);
+
+}  // namespace kz
