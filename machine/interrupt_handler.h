@@ -22,7 +22,8 @@
 //   and the interrupted code's SS is anyone's, with anything in the high half
 //   of ESP. It calls the routine with the state's offset as the state pointer
 //   and 0 as the data segment's base, then restores everything and returns
-//   with IRET. It does not pass the interrupt on to the previous handler.
+//   with IRET. Interrupts stay off throughout, as the interrupt left them,
+//   and nothing is passed on to the previous handler of the vector.
 // - The copy must run anywhere, so the routine is self-contained. It lives
 //   in its own section, PLACED_HANDLER_SECTION, which the link gathers with
 //   the stub between two symbols that give the size of the copy. It calls
@@ -31,7 +32,10 @@
 //   particular machine::port_in and machine::port_out must be compiled
 //   inline into the routine on the real PC (IN and OUT instructions), though
 //   they are plain functions on the emulated PC. It takes no code addresses
-//   either: no function pointers and no switch jump tables.
+//   either: no function pointers and no switch jump tables. The DOS build
+//   compiles it without position-independent code (-fno-pic), whose
+//   program-counter thunk would be a call out of the copy. References to
+//   static data are DS offsets and stay right, since DS is the data segment.
 //
 // What the emulated PC does (machine/emulated/interrupt_handler.cpp): the
 // room is at the top of the static-data area below the heap; a host handler

@@ -34,7 +34,8 @@ protected:
     }
     std::string printed() const {
         const emulated::ParallelPrinter& p = pc.state().ports.printer;
-        return std::string(reinterpret_cast<const char*>(p.printed), p.printed_length);
+        return std::string(reinterpret_cast<const char*>(p.printed),
+                           std::min(p.printed_length, emulated::PRINTED_BYTES));
     }
     emulated::ParallelPrinter& printer() { return pc.state().ports.printer; }
 
@@ -121,6 +122,17 @@ TEST_F(Spooler, QueuesOneBlockAtATime) {
     queue("NEXT");
     pc.tick();
     EXPECT_EQ(printed(), FORTY_BYTES + "NEXT");
+}
+
+TEST_F(Spooler, PrinterRecordKeepsTheFirstBytesAndDropsTheRest) {
+    kz::install_spooler();
+    std::string long_block(emulated::PRINTED_BYTES + 800, 'x');
+    long_block.back() = 'z';
+    queue(long_block);
+    while (kz::spool_pending() != 0) pc.tick();
+    EXPECT_EQ(printer().printed_length, long_block.size());
+    EXPECT_EQ(printer().data, 'z');
+    EXPECT_EQ(printed(), long_block.substr(0, emulated::PRINTED_BYTES));
 }
 
 TEST_F(Spooler, HandlerAndStateLieInTheDataSegment) {
