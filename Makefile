@@ -12,7 +12,7 @@ deps:
 	@tools/install-deps
 
 host: deps
-	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos)
 	cmake --build $(BUILD)/host -j $(JOBS)
 
 sanitize: deps
@@ -22,9 +22,13 @@ sanitize: deps
 freestanding-check:
 	@tools/freestanding-check
 
-test: host sanitize freestanding-check
+test: host sanitize freestanding-check dos
 	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# make dos: the real PC's programs in $(BUILD)/dos.
+include dos.mk
+dos: deps
 
 run: host
 	@echo "The terminal front end is not built yet: make run comes with it."

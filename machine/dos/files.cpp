@@ -1,0 +1,131 @@
+// DOS file-control-block services of the real PC (interrupt 21h).
+//
+// DOSBox's DOS differs from the real one in three of them, and the program
+// sees real DOS behaviour all the same:
+// - its search first and next write an FCB-shaped record (size at 10h, date
+//   at 14h, time at 16h) where real DOS writes the drive byte and the
+//   directory entry; the record is rewritten in the real layout;
+// - its random block read and write leave CX alone; the count done is what
+//   the random record field moved by, and a read that ends at the end of the
+//   file after some records reports the partial block as real DOS does;
+// - its rename takes "?" in the new name literally; the template is applied
+//   to a copy of the block before the call.
+#include <cstddef>
+
+#include "machine/dos/dosbox.h"
+#include "machine/dos/interrupt.h"
+#include "machine/files.h"
+
+namespace machine {
+
+using dos::call_interrupt;
+using dos::Registers;
+
+namespace {
+
+constexpr uint8_t END_OF_FILE = 1;
+constexpr uint8_t PARTIAL_BLOCK = 3;
+
+// Where DOSBox puts a found file's figures in the transfer area.
+struct [[gnu::packed]] DosboxSearchRecord {
+    uint8_t drive;
+    char name[8];
+    char ext[3];
+    uint8_t unknown[4];
+    uint32_t size;  // 10h
+    uint16_t date;  // 14h
+    uint16_t time;  // 16h
+};
+static_assert(offsetof(DosboxSearchRecord, size) == 0x10);
+static_assert(offsetof(DosboxSearchRecord, date) == 0x14);
+static_assert(offsetof(DosboxSearchRecord, time) == 0x16);
+
+// The transfer area last set, where searches leave their record.
+void* transfer_area;
+
+uint8_t fcb_service(uint8_t function, FileControlBlock* block) {
+    Registers r;
+    r.ax = dos::word_of(function, 0);
+    r.dx = dos::offset_of(block);
+    call_interrupt<0x21>(r);
+    return dos::low(r.ax);
+}
+
+void rewrite_dosbox_search_record() {
+    auto* found = static_cast<DosboxSearchRecord*>(transfer_area);
+    uint32_t size = found->size;
+    uint16_t date = found->date;
+    uint16_t time = found->time;
+    auto* record = static_cast<SearchRecord*>(transfer_area);
+    record->attribute = 0;
+    for (uint8_t& b : record->reserved) b = 0;
+    record->time = time;
+    record->date = date;
+    record->cluster = 0;
+    record->size = size;
+}
+
+uint8_t search(uint8_t function, FileControlBlock* block) {
+    uint8_t result = fcb_service(function, block);
+    if (result == 0 && dos::under_dosbox()) rewrite_dosbox_search_record();
+    return result;
+}
+
+uint8_t random_block(uint8_t function, FileControlBlock* block, uint16_t* records) {
+    uint32_t first = block->random_record;
+    Registers r;
+    r.ax = dos::word_of(function, 0);
+    r.cx = *records;
+    r.dx = dos::offset_of(block);
+    call_interrupt<0x21>(r);
+    uint8_t result = dos::low(r.ax);
+    if (!dos::under_dosbox()) {
+        *records = r.cx;
+        return result;
+    }
+    uint16_t done = static_cast<uint16_t>(block->random_record - first);
+    if (result == END_OF_FILE && done > 0 && function == 0x27) result = PARTIAL_BLOCK;
+    *records = done;
+    return result;
+}
+
+}  // namespace
+
+void dos_set_transfer_area(void* buffer) {
+    transfer_area = buffer;
+    Registers r;
+    r.ax = 0x1A00;
+    r.dx = dos::offset_of(buffer);
+    call_interrupt<0x21>(r);
+}
+
+uint8_t dos_search_first(FileControlBlock* block) { return search(0x11, block); }
+uint8_t dos_search_next(FileControlBlock* block) { return search(0x12, block); }
+uint8_t dos_open(FileControlBlock* block) { return fcb_service(0x0F, block); }
+uint8_t dos_close(FileControlBlock* block) { return fcb_service(0x10, block); }
+uint8_t dos_create(FileControlBlock* block) { return fcb_service(0x16, block); }
+uint8_t dos_delete(FileControlBlock* block) { return fcb_service(0x13, block); }
+
+uint8_t dos_rename(FileControlBlock* block) {
+    if (!dos::under_dosbox()) return fcb_service(0x17, block);
+    // The new name's drive byte, name and extension stand 16 bytes after the
+    // old ones; each "?" in the new name keeps the old name's character.
+    constexpr uint16_t NEW_NAME = 16;
+    constexpr uint16_t NAME_BYTES = 11;
+    FileControlBlock copy = *block;
+    auto* bytes = reinterpret_cast<char*>(&copy);
+    for (uint16_t i = 1; i <= NAME_BYTES; i++) {
+        if (bytes[NEW_NAME + i] == '?') bytes[NEW_NAME + i] = bytes[i];
+    }
+    return fcb_service(0x17, &copy);
+}
+
+uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
+    return random_block(0x27, block, records);
+}
+
+uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records) {
+    return random_block(0x28, block, records);
+}
+
+}  // namespace machine

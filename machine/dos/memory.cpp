@@ -1,0 +1,29 @@
+// The program's data segment on the real PC: near pointers are plain 16-bit
+// offsets, and the stack pointer is the real SP.
+#include "machine/dos/interrupt.h"
+#include "machine/dos/program_frame.h"
+#include "machine/memory.h"
+
+namespace machine {
+
+ProgramFrame program_frame() { return dos::loaded_frame; }
+
+void* near_pointer(uint16_t offset) { return reinterpret_cast<void*>(static_cast<uintptr_t>(offset)); }
+
+uint16_t near_offset(const void* pointer) { return dos::offset_of(pointer); }
+
+uint16_t stack_pointer() {
+    uint16_t sp;
+    asm volatile("movw %%sp, %0" : "=r"(sp));
+    return sp;
+}
+
+void far_copy_in(void* destination, FarPtr source, uint16_t bytes) {
+    dos::far_move(dos::far_address_of(destination), source, bytes);
+}
+
+void far_copy_out(FarPtr destination, const void* source, uint16_t bytes) {
+    dos::far_move(destination, dos::far_address_of(source), bytes);
+}
+
+}  // namespace machine

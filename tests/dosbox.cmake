@@ -1,0 +1,17 @@
+# The DOSBox suite: the real PC's programs (make dos puts them in KZ_DOS_DIR)
+# run under DOSBox and are compared with the emulated PC and the host
+# filter. The plain build runs it; the sanitizer build has nothing to add.
+set(KZ_DOS_DIR "${CMAKE_SOURCE_DIR}/build/dos" CACHE PATH "Where make dos puts KZ.EXE, QUILLIX.COM and the DOS tools")
+
+if(NOT KZ_SANITIZE)
+  file(GLOB DOSBOX_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dosbox/*.cpp)
+  add_executable(dosbox_tests ${DOSBOX_SOURCES})
+  target_compile_options(dosbox_tests PRIVATE ${KZ_WARNINGS})
+  target_compile_definitions(dosbox_tests PRIVATE KZ_DOS_PROGRAMS="${KZ_DOS_DIR}")
+  target_link_libraries(dosbox_tests PRIVATE ${SESSION_LIBS} GTest::gtest_main)
+  if(TARGET quillix)
+    target_compile_definitions(dosbox_tests PRIVATE HOST_QUILLIX="$<TARGET_FILE:quillix>")
+    add_dependencies(dosbox_tests quillix)
+  endif()
+  gtest_discover_tests(dosbox_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS dosbox)
+endif()

@@ -1,0 +1,125 @@
+// KEYFEED: a resident key feeder. "KEYFEED D:\NAME.KEY" reads a key script
+// and stays resident in front of the BIOS keyboard service (interrupt 16h),
+// whose services 00h and 01h then deliver the script's keys.
+//
+// A script is a file of 16-bit words: BIOS key words (scan code high,
+// character low), and marks. At a mark the feeder writes the text page, as
+// it stands when the program asks for the key after the mark, to
+// SCREENnn.DMP (nn from 01) in the script's folder; a data mark also writes
+// the caller's data segment, 64 KiB, to DATAnn.DMP. A dump is the 4,000
+// bytes of the 80 x 25 text page, then the cursor's row and column and the
+// cursor shape (start line high, end line low) as a little-endian word.
+//
+// Marks wait while DOS itself asks (its busy flag is set), so that no file is
+// written from inside DOS. Once the script is used up, and for every other
+// service, the BIOS answers.
+#include "machine/dos/interrupt.h"
+#include "runtime/text.h"
+#include "tools/dos/common/tool.h"
+
+namespace {
+
+constexpr uint16_t MARK = 0xFFFF;
+constexpr uint16_t DATA_MARK = 0xFFFE;
+constexpr uint16_t SCRIPT_WORDS = 4096;
+constexpr uint16_t PAGE_BYTES = 4000;
+constexpr uint16_t BIOS_DATA = 0x0040;
+
+uint16_t script[SCRIPT_WORDS];
+uint16_t script_length;
+uint16_t next_word;
+uint16_t dumps_written;
+machine::FarPtr dos_busy_flag;
+// The script's folder and the name written into it.
+char dump_path[80];
+uint16_t dump_name_at;
+uint8_t dump[PAGE_BYTES + 4];
+
+void name_dump(const char* stem) {
+    char* name = dump_path + dump_name_at;
+    runtime::text_copy(name, stem);
+    uint16_t n = runtime::text_length(name);
+    name[n++] = static_cast<char>('0' + dumps_written / 10);
+    name[n++] = static_cast<char>('0' + dumps_written % 10);
+    runtime::text_copy(name + n, ".DMP");
+}
+
+uint16_t text_segment() {
+    constexpr uint8_t MONOCHROME_MODE = 7;
+    return machine::dos::far_read_byte({0x49, BIOS_DATA}) == MONOCHROME_MODE ? 0xB000 : 0xB800;
+}
+
+void write_screen_dump() {
+    machine::dos::far_move(machine::dos::far_address_of(dump), {0, text_segment()}, PAGE_BYTES);
+    dump[PAGE_BYTES] = machine::dos::far_read_byte({0x51, BIOS_DATA});      // row of page 0
+    dump[PAGE_BYTES + 1] = machine::dos::far_read_byte({0x50, BIOS_DATA});  // column
+    uint16_t shape = machine::dos::far_read_word({0x60, BIOS_DATA});        // end line low, start high
+    dump[PAGE_BYTES + 2] = static_cast<uint8_t>(shape);
+    dump[PAGE_BYTES + 3] = static_cast<uint8_t>(shape >> 8);
+    name_dump("SCREEN");
+    tool::write_whole_file(dump_path, dump, sizeof dump);
+}
+
+void write_data_dump(uint16_t segment) {
+    name_dump("DATA");
+    int16_t handle = tool::file_create(dump_path);
+    if (handle < 0) return;
+    tool::file_write_far(handle, {0x0000, segment}, 0x8000);
+    tool::file_write_far(handle, {0x8000, segment}, 0x8000);
+    tool::file_close(handle);
+}
+
+bool dos_busy() { return machine::dos::far_read_byte(dos_busy_flag) != 0; }
+
+bool at_mark() { return next_word < script_length && script[next_word] >= DATA_MARK; }
+
+}  // namespace
+
+extern "C" bool tool_interrupt(tool::InterruptFrame* frame) {
+    uint8_t service = tool::ah_of(*frame);
+    if (service > 0x01) return true;
+    if (at_mark() && dos_busy()) return true;
+    while (at_mark()) {
+        dumps_written++;
+        write_screen_dump();
+        if (script[next_word] == DATA_MARK) write_data_dump(frame->ds);
+        next_word++;
+    }
+    if (next_word >= script_length) return true;
+    uint16_t key = script[next_word];
+    tool::set_ax(*frame, key);
+    if (service == 0x00) {
+        next_word++;
+    } else {
+        frame->flags &= static_cast<uint16_t>(~tool::ZERO_FLAG);
+    }
+    return false;
+}
+
+extern "C" int program_main() {
+    tool::Arguments arguments = tool::split_tail();
+    if (arguments.count != 1) tool::fail("usage: KEYFEED D:\\NAME.KEY");
+    const char* path = arguments.words[0];
+    int16_t handle = tool::file_open(path);
+    if (handle < 0) tool::fail("KEYFEED: the script cannot be opened");
+    int16_t bytes = tool::file_read(handle, script, sizeof script);
+    tool::file_close(handle);
+    if (bytes < 0) tool::fail("KEYFEED: the script cannot be read");
+    script_length = static_cast<uint16_t>(bytes / 2);
+
+    runtime::text_copy(dump_path, path);
+    for (uint16_t i = 0; dump_path[i] != '\0'; i++) {
+        if (dump_path[i] == '\\' || dump_path[i] == ':') dump_name_at = static_cast<uint16_t>(i + 1);
+    }
+
+    // Function 34h: the address of DOS's busy flag, in ES:BX.
+    uint16_t segment, offset;
+    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %w1\n\tpopw %%es"
+                 : "=b"(offset), "=r"(segment)
+                 : "a"(0x3400)
+                 : "cc", "memory");
+    dos_busy_flag = {offset, segment};
+
+    tool::hook_interrupt(0x16);
+    tool::stay_resident(tool::program_paragraphs());
+}
