@@ -28,7 +28,7 @@ volatile int depth_limit = 1 << 30;
 }
 
 [[gnu::noinline]] void use_buffer() {
-    volatile char buffer[3000];
+    volatile char buffer[20000];
     buffer[0] = 1;
     sink = buffer[0];
 }

@@ -2,6 +2,8 @@
 // every way the program ends.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 
@@ -44,6 +46,7 @@ TEST_P(DriveArgument, ChoosesOrRefusesTheDrive) {
 INSTANTIATE_TEST_SUITE_P(Arguments, DriveArgument,
                          ::testing::Values(DriveCase{"", 'A'}, DriveCase{" b", 'B'}, DriveCase{" B:", 'B'},
                                            DriveCase{" i", 0}, DriveCase{" 1", 0}, DriveCase{" Z", 0},
-                                           DriveCase{" d", 0} /* a letter of no drive here */));
+                                           DriveCase{" d", 0} /* a letter of no drive here */),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

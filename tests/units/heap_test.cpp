@@ -1,0 +1,224 @@
+// The heap: first fit, splitting, merging, the block mark and the estimate
+// memory_available, checked against a simple model of the segment.
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "kz/startup/heap.h"
+#include "machine/memory.h"
+#include "tests/units/emulated_fixture.h"
+
+namespace {
+
+constexpr uint16_t STATIC_END = 0x1000;
+
+struct Block {
+    uint16_t offset;  // of the header
+    uint16_t size;
+    bool operator==(const Block&) const = default;
+};
+
+class Heap : public units::EmulatedFixture {
+protected:
+    Heap() {
+        kz::start_heap(STATIC_END);
+        kz::memory_available = 0;
+    }
+
+    static uint16_t header_of(void* p) { return static_cast<uint16_t>(machine::near_offset(p) - kz::BLOCK_HEADER); }
+    static uint16_t size_of(void* p) { return static_cast<kz::BlockHeader*>(p)[-1].size; }
+
+    static std::vector<Block> free_blocks() {
+        std::vector<Block> blocks;
+        for (uint16_t o = kz::free_list.link; o != 0;) {
+            auto* h = static_cast<kz::BlockHeader*>(machine::near_pointer(o));
+            blocks.push_back({o, h->size});
+            o = h->link;
+        }
+        return blocks;
+    }
+
+    // The reserve that kz's main makes at start-up.
+    static void reserve() {
+        kz::memory_available = static_cast<uint16_t>(kz::stack_space() - kz::STACK_RESERVE);
+        kz::release(kz::allocate(kz::memory_available));
+    }
+};
+
+TEST_F(Heap, ReserveLeavesOneFreeBlockOfMemoryAvailable) {
+    reserve();
+    auto blocks = free_blocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].offset, STATIC_END);
+    EXPECT_EQ(blocks[0].size, kz::memory_available);
+    EXPECT_EQ(kz::stack_limit, STATIC_END + 4 + blocks[0].size + kz::HEAP_GUARD);
+    EXPECT_EQ(kz::stack_space(), kz::STACK_RESERVE - 4);
+}
+
+TEST_F(Heap, OddRequestsAreMadeEven) {
+    reserve();
+    uint16_t before = kz::memory_available;
+    void* p = kz::allocate(5);
+    EXPECT_EQ(size_of(p), 6);
+    EXPECT_EQ(kz::memory_available, before - 6);
+}
+
+TEST_F(Heap, ExactFitPlusHeaderLeavesAnEmptyFreeBlockThatMergesLater) {
+    void* a = kz::allocate(20);
+    void* b = kz::allocate(40);
+    void* c = kz::allocate(20);
+    kz::release(b);  // a free block of 40 between a and c
+    void* d = kz::allocate(36);
+    EXPECT_EQ(free_blocks(), (std::vector<Block>{{static_cast<uint16_t>(header_of(d) + 40), 0}}));
+    kz::release(c);  // c follows the empty block: they merge
+    EXPECT_EQ(free_blocks(), (std::vector<Block>{{static_cast<uint16_t>(header_of(d) + 40), 24}}));
+    kz::release(a);
+    kz::release(d);
+    EXPECT_EQ(free_blocks(), (std::vector<Block>{{STATIC_END, 20 + 4 + 36 + 4 + 24}}));
+}
+
+TEST_F(Heap, BlockTwoBytesLargerIsTakenWhole) {
+    void* a = kz::allocate(22);
+    void* guard = kz::allocate(2);
+    kz::release(a);
+    void* b = kz::allocate(20);
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(size_of(b), 22);
+    EXPECT_TRUE(free_blocks().empty());
+    kz::release(guard);
+}
+
+TEST_F(Heap, AdjacentReleasesMergeInEitherOrder) {
+    for (bool forward : {true, false}) {
+        void* a = kz::allocate(10);
+        void* b = kz::allocate(30);
+        void* guard = kz::allocate(2);
+        kz::release(forward ? a : b);
+        kz::release(forward ? b : a);
+        EXPECT_EQ(free_blocks(), (std::vector<Block>{{header_of(a), 10 + 4 + 30}}));
+        kz::release(guard);
+        // All three merge; the next round starts from one free block again.
+        EXPECT_EQ(free_blocks().size(), 1u);
+    }
+}
+
+TEST_F(Heap, RequestsThatCannotBeMetReturnNull) {
+    reserve();
+    // Larger than the free block and than the room left below the stack.
+    EXPECT_EQ(kz::allocate_raw(static_cast<uint16_t>(kz::memory_available + kz::STACK_RESERVE)), nullptr);
+    EXPECT_EQ(kz::allocate_raw(65535), nullptr);
+    EXPECT_EQ(kz::allocate_raw(65534), nullptr);
+    // The estimate is lowered also by a failed request, but never below 0.
+    EXPECT_EQ(kz::memory_available, 0);
+    EXPECT_NE(kz::allocate_raw(100), nullptr);
+}
+
+TEST_F(Heap, AllocateZeroedFillsWithZeros) {
+    auto* p = static_cast<uint8_t*>(kz::allocate_raw(37));
+    std::fill(p, p + 38, 0xAA);
+    kz::release(p);
+    auto* q = static_cast<uint8_t*>(kz::allocate_zeroed(1, 37));
+    EXPECT_TRUE(std::all_of(q, q + 37, [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(Heap, WrongBlockMarkEndsTheProgramWithFree) {
+    void* a = kz::allocate(10);
+    kz::release(a);
+    try {
+        kz::release(a);
+        FAIL() << "a second release returned";
+    } catch (const emulated::ProgramEnded& e) {
+        EXPECT_EQ(e.how, emulated::RunState::Terminated);
+        EXPECT_EQ(e.status, 0);
+    }
+    EXPECT_EQ(std::string(state().console, state().console_length), "FREE");
+}
+
+// A simple model of the segment: free intervals in address order, the
+// first that fits is taken, the break grows when none does.
+class Model {
+public:
+    explicit Model(uint16_t heap_start) : break_(heap_start) {}
+
+    uint16_t allocate(uint16_t n) {
+        n += n & 1;
+        for (auto it = free_.begin(); it != free_.end(); ++it) {
+            auto [offset, size] = *it;
+            if (size < n) continue;
+            free_.erase(it);
+            if (size >= n + 4) {
+                free_[static_cast<uint16_t>(offset + 4 + n)] = static_cast<uint16_t>(size - n - 4);
+                used_[offset] = n;
+            } else {
+                used_[offset] = size;
+            }
+            return offset;
+        }
+        uint16_t offset = break_;
+        break_ = static_cast<uint16_t>(break_ + 4 + n);
+        used_[offset] = n;
+        return offset;
+    }
+
+    void release(uint16_t offset) {
+        uint16_t size = used_.at(offset);
+        used_.erase(offset);
+        free_[offset] = size;
+        auto it = free_.find(offset);
+        if (it != free_.begin()) {
+            auto before = std::prev(it);
+            if (before->first + 4 + before->second == offset) {
+                before->second = static_cast<uint16_t>(before->second + 4 + size);
+                free_.erase(it);
+                it = before;
+            }
+        }
+        auto after = std::next(it);
+        if (after != free_.end() && it->first + 4 + it->second == after->first) {
+            it->second = static_cast<uint16_t>(it->second + 4 + after->second);
+            free_.erase(after);
+        }
+    }
+
+    std::vector<Block> free_blocks() const {
+        std::vector<Block> blocks;
+        for (auto [o, s] : free_) blocks.push_back({o, s});
+        return blocks;
+    }
+    uint16_t size_of(uint16_t offset) const { return used_.at(offset); }
+
+private:
+    uint16_t break_;
+    std::map<uint16_t, uint16_t> free_;
+    std::map<uint16_t, uint16_t> used_;
+};
+
+TEST_F(Heap, RandomSequencesMatchTheModel) {
+    std::mt19937 random(1987);
+    for (int round = 0; round < 20; round++) {
+        kz::start_heap(STATIC_END);
+        Model model(STATIC_END);
+        std::vector<void*> live;
+        for (int step = 0; step < 400; step++) {
+            bool give_back = !live.empty() && random() % 5 < 2;
+            if (give_back) {
+                size_t i = random() % live.size();
+                kz::release(live[i]);
+                model.release(header_of(live[i]));
+                live.erase(live.begin() + static_cast<long>(i));
+            } else {
+                auto n = static_cast<uint16_t>(random() % (random() % 4 == 0 ? 600 : 40));
+                void* p = kz::allocate_raw(n);
+                ASSERT_NE(p, nullptr);
+                uint16_t expected = model.allocate(n);
+                ASSERT_EQ(header_of(p), expected) << "round " << round << " step " << step;
+                ASSERT_EQ(size_of(p), model.size_of(expected));
+                live.push_back(p);
+            }
+            ASSERT_EQ(free_blocks(), model.free_blocks()) << "round " << round << " step " << step;
+        }
+    }
+}
+
+}  // namespace
