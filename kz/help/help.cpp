@@ -106,8 +106,12 @@ void show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
 }  // namespace
 
 // Every block taken is given back on every way out, so that pressing H over
-// and over without a help file costs no memory.
+// and over without a help file costs no memory. The estimate memory_available
+// is put back too: each allocation lowers it by the request, a release only
+// raises it to the largest free block, so a showing that holds nothing
+// afterwards would otherwise still shrink the buffers sized from it.
 void show_help(int16_t topic, const char* menu_line) {
+    uint16_t available = memory_available;
     uint8_t row, column;
     get_cursor(&row, &column);
     uint8_t entry_drive = machine::dos_get_default_drive();
@@ -121,6 +125,7 @@ void show_help(int16_t topic, const char* menu_line) {
         set_cursor(row, column);
     }
     release(buffer);
+    if (memory_available < available) memory_available = available;
     machine::dos_select_drive(entry_drive);
 }
 
