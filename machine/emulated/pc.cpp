@@ -44,6 +44,7 @@ void EmulatedPc::cold_start() {
     state_->cursor_shape = 0x0607;
     state_->default_drive = 2;
     state_->run_state = RunState::NotStarted;
+    state_->ports.pic_mask = PIC_MASK_AT_START;
     // The BIOS clears both text pages to blanks in the normal attribute.
     for (uint16_t segment : {MONO_SEGMENT, COLOUR_SEGMENT}) {
         uint8_t* page = linear(segment * 16u);
@@ -92,6 +93,7 @@ uint16_t EmulatedPc::take_key() {
 void EmulatedPc::tick() {
     state_->ticks = (state_->ticks + 1) % TICKS_PER_DAY;
     state_->ticks_elapsed++;
+    if (state_->interrupts_disabled) return;
     Registers regs;
     call_interrupt(0x1C, regs);
 }
@@ -160,7 +162,7 @@ void EmulatedPc::place_command_tail(const ProgramImage& image, const std::string
     // The .EXE layout of kz: the tail is copied to the top of the data
     // segment (length byte, text and CR, padded to an even size) and the stack
     // starts right below it.
-    frame.data_segment = PSP_SEGMENT + 0x100;
+    frame.data_segment = EXE_DATA_SEGMENT;
     frame.static_end = image.static_bytes;
     uint16_t copied = static_cast<uint16_t>((length + 2 + 1) & ~1u);
     frame.command_tail = static_cast<uint16_t>(0x10000 - copied);

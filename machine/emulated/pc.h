@@ -35,6 +35,9 @@ constexpr uint16_t EQUIPMENT_MONO = 0x0030;    // 80x25 monochrome
 constexpr uint32_t KEY_QUEUE_WORDS = 4096;
 constexpr uint32_t CONSOLE_BYTES = 65536;
 constexpr uint16_t PSP_SEGMENT = 0x1000;
+constexpr uint16_t EXE_DATA_SEGMENT = PSP_SEGMENT + 0x100;  // kz's data segment
+constexpr uint8_t PIC_MASK_AT_START = 0xB8;  // IRQ 3, 4, 5 and 7 masked, as the BIOS leaves it
+constexpr uint32_t PRINTED_BYTES = 8192;
 
 enum class RunState : uint8_t {
     NotStarted,
@@ -62,6 +65,28 @@ struct KeyQueue {
     uint32_t tail;  // next free slot
 };
 
+// The printer on the parallel port at 3BCh to 3BEh. It takes the data byte
+// when the strobe goes on (control bit 0), if it is ready: not busy, with
+// paper. Tests set the two lines; the terminal leaves them so, and what is
+// printed there goes nowhere once the record is full.
+struct ParallelPrinter {
+    bool busy;                 // the busy line: status bit 7 reads clear
+    bool paper_end;            // out of paper: status bit 5 reads set
+    uint16_t busy_after_bytes; // nonzero: the printer turns busy after taking that many more
+    uint8_t data;              // the last byte written to the data port
+    uint8_t control;           // the last byte written to the control port
+    uint8_t control_bits_seen; // every control bit ever written, ORed
+    uint32_t strobes;          // strobe pulses, taken or not
+    uint32_t printed_length;   // bytes taken, counted on past the record's end
+    uint8_t printed[PRINTED_BYTES];  // the first bytes taken
+};
+
+// Devices behind the I/O ports.
+struct PortDevices {
+    uint8_t pic_mask;  // the interrupt controller's mask register at 21h
+    ParallelPrinter printer;
+};
+
 struct PcState {
     uint8_t memory[MEMORY_BYTES];
     uint16_t equipment;
@@ -80,6 +105,8 @@ struct PcState {
     uint16_t resident_paragraphs;  // kept by a stay-resident exit
     machine::ProgramFrame frame;
     uint16_t stack_top;            // stack position when the program starts
+    bool interrupts_disabled;      // CLI until STI: the timer tick raises nothing
+    PortDevices ports;
     char crash_reason[160];
 };
 
@@ -104,6 +131,10 @@ struct ProgramImage {
 };
 
 using HostHandler = std::function<void(Registers&)>;
+
+// Where machine::place_interrupt_handler puts the handler's state in the
+// program's data segment: an offset below the static data's end.
+uint16_t placed_state_offset(const machine::ProgramFrame& frame);
 
 class EmulatedPc {
 public:
@@ -142,7 +173,7 @@ public:
     uint16_t peek_key() const;
     uint16_t take_key();
 
-    // Time: one timer tick, which raises interrupt 1Ch.
+    // Time: one timer tick, which raises interrupt 1Ch unless interrupts are off.
     void tick();
     void set_ticks(uint32_t ticks_since_midnight) { state_->ticks = ticks_since_midnight % TICKS_PER_DAY; }
 

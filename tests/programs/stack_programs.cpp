@@ -10,15 +10,17 @@ namespace {
 
 volatile int sink;
 
+// The depth is a volatile bound so that the compiler cannot see that the
+// recursion never stops.
+volatile int depth_limit = 1 << 30;
+
+}  // namespace
+
 void reserve_heap() {
     kz::start_heap(machine::program_frame().static_end);
     kz::memory_available = static_cast<uint16_t>(kz::stack_space() - kz::STACK_RESERVE);
     kz::release(kz::allocate(kz::memory_available));
 }
-
-// Recurses until the stack check ends the program; the depth is a volatile
-// bound so that the compiler cannot see that it never stops.
-volatile int depth_limit = 1 << 30;
 
 [[gnu::noinline]] int recurse(int depth) {
     volatile char frame[16];
@@ -26,6 +28,8 @@ volatile int depth_limit = 1 << 30;
     if (depth >= depth_limit) return 0;
     return recurse(depth + 1) + frame[0];
 }
+
+namespace {
 
 [[gnu::noinline]] void use_buffer() {
     volatile char buffer[20000];

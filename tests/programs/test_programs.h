@@ -5,11 +5,23 @@
 
 namespace test_programs {
 
+// Reserves the heap as kz's main does.
+void reserve_heap();
+// Recurses until the stack check ends the program.
+int recurse(int depth);
+
 // Reserves the heap as kz does, then recurses without end: the stack check
 // must stop it with "\r\nNO CORE".
 emulated::ProgramImage deep_recursion();
 // Reserves the heap as kz does, then calls a routine with a local buffer
 // larger than the stack room.
 emulated::ProgramImage large_local_buffer();
+
+// Each reserves the heap, installs the spooler and then ends through one of
+// the fatal stops: a request that cannot be met, a block released twice, a
+// recursion without end.
+emulated::ProgramImage spooler_then_memory_exhausted();
+emulated::ProgramImage spooler_then_double_release();
+emulated::ProgramImage spooler_then_stack_overflow();
 
 }  // namespace test_programs
