@@ -39,13 +39,15 @@ const char* fill_field(const char* text, char* field, uint16_t width, char stop)
     return text;
 }
 
-// Reads bytes from the file's position into the transfer area at area.
+// Reads bytes from the file's position into the transfer area at area. With
+// a record size of 1 no record is ever partial: a read that reaches the end
+// of the file answers "end of file" with the count of the bytes it did read.
 uint16_t transfer(FileSlot* slot, void* area, uint16_t bytes, uint32_t position) {
     machine::dos_set_transfer_area(area);
     slot->block.random_record = position;
     uint16_t records = bytes;
-    uint8_t result = machine::dos_random_block_read(&slot->block, &records);
-    return result == 0 || result == 3 ? records : 0;
+    machine::dos_random_block_read(&slot->block, &records);
+    return records;
 }
 
 void fill_buffer(FileSlot* slot) {

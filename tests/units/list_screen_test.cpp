@@ -1,9 +1,13 @@
 // The list screen: the row layout, the totals line, and every move of the
 // selection checked against the window drawn afresh.
+// FIXME: the tests named DISABLED_ wait for the emulated PC's file-control-block
+// services; drop the prefix when they are in main.
+#include <filesystem>
 #include <string>
 
 #include "kz/browser/list_screen.h"
 #include "kz/screen/screen.h"
+#include "tests/harness/temp_folder.h"
 #include "tests/units/browser_fixture.h"
 
 namespace {
@@ -160,6 +164,53 @@ TEST_F(ListScreen, CommandLineBlanksTheEchoedLetter) {
     EXPECT_EQ(attribute(5, 1), kz::ATTR_NORMAL);
     EXPECT_EQ(state().cursor_row, 5);
     EXPECT_EQ(state().cursor_column, 1);
+}
+
+// A table read again with fewer entries brings the position back into it.
+TEST_F(ListScreen, DISABLED_StaleTablesAreReadAgainAndThePositionKeptInside) {
+    struct Case {
+        int remaining;
+        ListPosition from, to;
+    } cases[] = {{30, {21, 8}, {21, 8}}, {25, {21, 8}, {21, 3}}, {5, {21, 8}, {0, 4}}, {0, {21, 8}, {0, 0}}};
+    for (const Case& c : cases) {
+        reset();
+        harness::TempFolder a, drive_c;
+        for (int i = 0; i < 30; i++) drive_c.write("F" + std::to_string(1000 + i) + ".TXT", "x");
+        a.write("A.TXT", "a");
+        pc().map_drive('A', a.path());
+        pc().map_drive('C', drive_c.path());
+        kz::DirTable* first = make_table('A', {});
+        kz::free_entries(first);
+        kz::release(first->entries);
+        first->entries = nullptr;
+        kz::current_entries = kz::read_directory(0);
+        kz::DirTable* shown = make_table('C', {});
+        kz::release(shown->entries);
+        shown->entries = nullptr;
+        kz::current_entries = kz::read_directory(2);
+        kz::drive_name[0] = 'C';
+        ASSERT_EQ(kz::entry_count, 30);
+        for (int i = c.remaining; i < 30; i++) std::filesystem::remove(drive_c.file("F" + std::to_string(1000 + i) + ".TXT"));
+        a.write("B.TXT", "b");
+        kz::mark_drive_stale('A');
+        kz::mark_drive_stale('C');
+        ListPosition p = c.from;
+        kz::refresh_stale_tables(p);
+        kz::highlight(p);
+        EXPECT_EQ(p.top, c.to.top) << c.remaining;
+        EXPECT_EQ(p.row, c.to.row) << c.remaining;
+        EXPECT_EQ(kz::entry_count, c.remaining);
+        EXPECT_EQ(kz::current_entries, shown->entries);
+        EXPECT_EQ(shown->stale, 0);
+        EXPECT_EQ(first->count, 2) << "the stale table below was read again too";
+        EXPECT_EQ(state().default_drive, 2);
+        EXPECT_EQ(row(1).substr(0, 9), "Drive = C");
+        if (c.remaining > 0) {
+            EXPECT_EQ(row(3 + p.row).substr(5, 5), "F" + std::to_string(1000 + p.top + p.row));
+            EXPECT_EQ(attribute(3 + p.row, 5), kz::ATTR_BRIGHT);
+        }
+        EXPECT_EQ(row(3 + c.remaining - p.top), "") << "the window is drawn anew";
+    }
 }
 
 }  // namespace
