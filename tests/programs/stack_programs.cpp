@@ -6,15 +6,15 @@
 
 namespace test_programs {
 
-namespace {
-
-volatile int sink;
-
 void reserve_heap() {
     kz::start_heap(machine::program_frame().static_end);
     kz::memory_available = static_cast<uint16_t>(kz::stack_space() - kz::STACK_RESERVE);
     kz::release(kz::allocate(kz::memory_available));
 }
+
+namespace {
+
+volatile int sink;
 
 // Recurses until the stack check ends the program; the depth is a volatile
 // bound so that the compiler cannot see that it never stops.
