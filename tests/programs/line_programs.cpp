@@ -1,5 +1,5 @@
-// Test programs for the status lines, prompts, messages and keys: each runs
-// on the emulated PC like kz and shows what the operations give back.
+// A test program for the status lines, prompts and messages: it runs on the
+// emulated PC like kz and shows what the operations give back.
 #include "host/images.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
@@ -17,9 +17,6 @@ namespace test_programs {
 namespace {
 
 constexpr uint8_t RESULT_ROW = 2;
-constexpr uint16_t KEYS_PER_ROW = 26;
-constexpr uint16_t RECORDED_ROWS = 24;
-constexpr uint8_t CTRL_D = 0x04;
 
 // The command tail's arguments; slot 1 is the mode.
 struct Arguments {
@@ -159,41 +156,8 @@ void fill_row(uint8_t row, char c) {
     menu_mode();
 }
 
-void show_key(uint16_t index, uint8_t key) {
-    static const char digits[] = "0123456789ABCDEF";
-    uint16_t slot = index % (KEYS_PER_ROW * RECORDED_ROWS);
-    char hex[3] = {digits[key >> 4], digits[key & 15], '\0'};
-    kz::set_cursor(static_cast<uint8_t>(slot / KEYS_PER_ROW), static_cast<uint8_t>(slot % KEYS_PER_ROW * 3));
-    kz::write_string(hex, kz::ATTR_NORMAL);
-    char count[8];
-    runtime::format(count, sizeof count, "%u", static_cast<unsigned>(index + 1));
-    kz::set_cursor(24, 0);
-    kz::write_string(count, kz::ATTR_NORMAL);
-}
-
-[[noreturn]] void run_key_recorder() {
-    reserve_heap();
-    kz::init_video_config();
-    kz::start_demo_from_environment();
-    for (uint16_t index = 0;; index++) {
-        uint8_t key = kz::get_key();
-        show_key(index, key);
-        if (key == CTRL_D && kz::demo_state.demo_mode == 0) kz::start_demo(kz::demo_state.start_script);
-    }
-}
-
-[[noreturn]] void run_memory_exhausted() {
-    reserve_heap();
-    kz::init_video_config();
-    kz::allocate(static_cast<uint16_t>(kz::memory_available + 1000));
-    kz::write_string("still running", kz::ATTR_NORMAL);
-    kz::end_program();
-}
-
 }  // namespace
 
 emulated::ProgramImage line_operations() { return {run_line_operations, host::KZ_STATIC_BYTES, false}; }
-emulated::ProgramImage key_recorder() { return {run_key_recorder, host::KZ_STATIC_BYTES, false}; }
-emulated::ProgramImage memory_exhausted() { return {run_memory_exhausted, host::KZ_STATIC_BYTES, false}; }
 
 }  // namespace test_programs

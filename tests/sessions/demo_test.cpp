@@ -1,5 +1,5 @@
 // The one key input and the demonstration behind it, through a test program
-// that shows every value get_key gives (tests/programs/line_programs.cpp).
+// that shows every value get_key gives (tests/programs/key_programs.cpp).
 //
 // Time is virtual: every idle and every clock read moves the clock one tick,
 // so a script wait of digit x 18 ticks lasts that many ticks and two more.
