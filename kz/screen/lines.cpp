@@ -95,8 +95,9 @@ void show_menu_line(const char* markup) {
             shown++;
         }
     }
-    // A segment still in the buffer is not shown, but its cells are kept.
-    fill_chars(' ', static_cast<uint16_t>(room - shown), ATTR_NORMAL);
+    // A segment still in the buffer is not shown, but its cells are kept. A
+    // full row blanks nothing: the BIOS is never asked for a count of 0.
+    if (shown < room) fill_chars(' ', static_cast<uint16_t>(room - shown), ATTR_NORMAL);
 }
 
 void clear_screen() { clear_rows(0, 24); }
