@@ -1,6 +1,8 @@
 // The emulated PC's state, interrupts, clock and program loader.
 #include "machine/emulated/pc.h"
 
+#include "machine/emulated/file_services.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +28,8 @@ EmulatedPc& current_pc() {
     return *current;
 }
 
-EmulatedPc::EmulatedPc(PcState* state, PcHost* host) : state_(state), host_(host) {
+EmulatedPc::EmulatedPc(PcState* state, PcHost* host)
+    : state_(state), host_(host), files_(std::make_unique<FileServices>()) {
     previous_ = current;
     current = this;
     cold_start();
@@ -62,6 +65,11 @@ void EmulatedPc::map_drive(char letter, const std::string& folder) {
     int drive = (letter | 0x20) - 'a';
     if (drive < 0 || drive > 7) return;
     drive_folders_[drive] = folder;
+}
+
+void EmulatedPc::set_drive_quota(char letter, uint64_t bytes) {
+    int drive = (letter | 0x20) - 'a';
+    if (drive >= 0 && drive <= 7) files_->quota_bytes[drive] = static_cast<int64_t>(bytes);
 }
 
 bool EmulatedPc::drive_exists(uint8_t drive) const {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +119,7 @@ struct PcState {
 };
 
 class EmulatedPc;
+struct FileServices;  // machine/emulated/file_services.h
 
 // What the home around the emulated PC decides: how time passes while the
 // program idles, and what happens when the program ends.
@@ -167,6 +169,10 @@ public:
     // The program's environment: NAME=value strings laid down at start, in
     // the order set; setting a name again replaces its value.
     void set_environment(const std::string& name, const std::string& value);
+    // A limit on the bytes that the regular files of a drive's folder may
+    // hold together, to make its disk full; writes beyond it fail as on a
+    // full disk.
+    void set_drive_quota(char letter, uint64_t bytes);
     // Virtual time: every idle and every clock read moves the clock on one tick.
     void set_virtual_clock(bool on) { virtual_clock_ = on; }
     bool virtual_clock() const { return virtual_clock_; }
@@ -209,6 +215,9 @@ public:
     [[noreturn]] void end(RunState how, uint8_t status);
     [[noreturn]] void crash(const char* reason);
 
+    // The state of the file-control-block services.
+    FileServices& files() { return *files_; }
+
     // Host stack address at the program's entry: the base of the stack model.
     uintptr_t stack_base() const { return stack_base_; }
 
@@ -223,6 +232,7 @@ private:
     std::array<std::string, 8> drive_folders_;
     std::vector<std::pair<std::string, std::string>> environment_;
     std::map<uint32_t, HostHandler> host_handlers_;
+    std::unique_ptr<FileServices> files_;
     uintptr_t stack_base_ = 0;
     EmulatedPc* previous_ = nullptr;
 };
