@@ -3,6 +3,7 @@
 #include "kz/browser/command_loop.h"
 #include "kz/browser/dir_table.h"
 #include "kz/browser/file_ops.h"
+#include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/spooler/spooler.h"
@@ -50,6 +51,7 @@ void start_up() {
     machine::ProgramFrame frame = machine::program_frame();
     start_heap(frame.static_end);
     init_video_config();
+    start_demo_from_environment();
     char* arguments[MAX_ARGUMENT_SLOTS];
     int16_t count = split_arguments(static_cast<uint8_t*>(machine::near_pointer(frame.command_tail)), arguments);
     main(count, arguments);
