@@ -1,7 +1,5 @@
 // The directory browser over real host folders: what a listing shows, the
 // keys that move the selection, Find, Read Dir and F5, and leaving.
-// FIXME: the tests named DISABLED_ wait for the emulated PC's file-control-block
-// services and the key lines (prompts, messages, menu lines); drop the prefix when they are in main.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -79,7 +77,7 @@ protected:
     Session s;
 };
 
-TEST_F(Browser, DISABLED_ListsOrdinaryFilesWithSizesDatesAndTotals) {
+TEST_F(Browser, ListsOrdinaryFilesWithSizesDatesAndTotals) {
     harness::TempFolder c;
     c.write("README.TXT", std::string(1025, 'r'));
     stamp(c, "README.TXT", 1987, 12, 24, 13, 45, 58);
@@ -109,7 +107,7 @@ TEST_F(Browser, DISABLED_ListsOrdinaryFilesWithSizesDatesAndTotals) {
     EXPECT_EQ(s.cursor_column(), 1);
 }
 
-TEST_F(Browser, DISABLED_SortsByNameTextAndShowsShortNames) {
+TEST_F(Browser, SortsByNameTextAndShowsShortNames) {
     harness::TempFolder c;
     for (const char* name : {"ABC", "AB.C", "A.X", "AB", "A-B", "letter.txt", "A long name.text"}) c.write(name, "x");
     start_on(c);
@@ -125,7 +123,7 @@ TEST_F(Browser, DISABLED_SortsByNameTextAndShowsShortNames) {
     EXPECT_EQ(names[6], "LETTER   TXT");
 }
 
-TEST_F(Browser, DISABLED_KeepsTheFirst300FilesAndListsNoHiddenOrFolders) {
+TEST_F(Browser, KeepsTheFirst300FilesAndListsNoHiddenOrFolders) {
     harness::TempFolder many, none;
     numbered_files(many, 301);
     start_on(many);
@@ -151,7 +149,7 @@ struct KeyCase {
 
 class BrowserKeys : public Browser, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(BrowserKeys, DISABLED_MoveTheSelection) {
+TEST_P(BrowserKeys, MoveTheSelection) {
     harness::TempFolder c;
     numbered_files(c, 30);
     start_on(c);
@@ -177,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"scrolls at the bottom", {Key::End, Key::Down, Key::Down}, 2, 20}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
-TEST_F(Browser, DISABLED_KeysWithoutACommandAreAnsweredWithAMessage) {
+TEST_F(Browser, KeysWithoutACommandAreAnsweredWithAMessage) {
     harness::TempFolder c;
     numbered_files(c, 3);
     start_on(c);
@@ -193,7 +191,7 @@ TEST_F(Browser, DISABLED_KeysWithoutACommandAreAnsweredWithAMessage) {
     EXPECT_EQ(s.row(24), "Incorrect Command Character Entered.  Press ESC :");
 }
 
-TEST_F(Browser, DISABLED_FindSelectsTheFirstNameNotLessThanTheAnswer) {
+TEST_F(Browser, FindSelectsTheFirstNameNotLessThanTheAnswer) {
     harness::TempFolder c;
     numbered_files(c, 30);
     c.write("LETTER.TXT", "x");
@@ -215,7 +213,7 @@ TEST_F(Browser, DISABLED_FindSelectsTheFirstNameNotLessThanTheAnswer) {
     EXPECT_EQ(bright_row(s), 3);
 }
 
-TEST_F(Browser, DISABLED_OnAnEmptyListFindMovesNothingAndFileCommandsRefuse) {
+TEST_F(Browser, OnAnEmptyListFindMovesNothingAndFileCommandsRefuse) {
     harness::TempFolder c;
     start_on(c);
     s.keys("fabc\r");
@@ -230,7 +228,7 @@ TEST_F(Browser, DISABLED_OnAnEmptyListFindMovesNothingAndFileCommandsRefuse) {
     }
 }
 
-TEST_F(Browser, DISABLED_ReadDirStacksATableAndF5ReturnsWithoutReadingAgain) {
+TEST_F(Browser, ReadDirStacksATableAndF5ReturnsWithoutReadingAgain) {
     harness::TempFolder a, b;
     numbered_files(a, 30);
     b.write("B.TXT", "b");
@@ -263,7 +261,7 @@ TEST_F(Browser, DISABLED_ReadDirStacksATableAndF5ReturnsWithoutReadingAgain) {
     EXPECT_EQ(s.row(0), COMMAND_LINE);
 }
 
-TEST_F(Browser, DISABLED_ReadDirRefusesLettersOfNoDrive) {
+TEST_F(Browser, ReadDirRefusesLettersOfNoDrive) {
     harness::TempFolder c;
     numbered_files(c, 3);
     start_on(c);
@@ -286,7 +284,7 @@ TEST_F(Browser, DISABLED_ReadDirRefusesLettersOfNoDrive) {
     EXPECT_EQ(s.row(0), "EXIT TO DOS :  Yes, No []") << "no table was pushed for the refused letters";
 }
 
-TEST_F(Browser, DISABLED_F5OnTheFirstTableAsksBeforeLeaving) {
+TEST_F(Browser, F5OnTheFirstTableAsksBeforeLeaving) {
     harness::TempFolder c;
     numbered_files(c, 3);
     start_on(c);
@@ -306,7 +304,7 @@ TEST_F(Browser, DISABLED_F5OnTheFirstTableAsksBeforeLeaving) {
     EXPECT_EQ(s.exit_status(), 0);
 }
 
-TEST_F(Browser, DISABLED_HelpReadsTheStartDriveAndPutsThePageBackExactly) {
+TEST_F(Browser, HelpReadsTheStartDriveAndPutsThePageBackExactly) {
     harness::TempFolder a, b;
     numbered_files(a, 30);
     a.write("ZADIVI.HLP", "%the help file of the drive shown%\r\n");

@@ -1,8 +1,6 @@
 // Buffered file handles over the control-block services: the handle table,
 // reads across the buffer's edge, runs read straight through, seeking, and
 // names that name no file.
-// FIXME: the tests named DISABLED_ wait for the emulated PC's file-control-block
-// services; drop the prefix when they are in main.
 #include <string>
 
 #include "machine/memory.h"
@@ -30,7 +28,7 @@ protected:
     harness::TempFolder folder, other;
 };
 
-TEST_F(FileHandles, DISABLED_ReadsAcrossTheBufferEdgeAndSeeks) {
+TEST_F(FileHandles, ReadsAcrossTheBufferEdgeAndSeeks) {
     int16_t h = runtime::file_open("text.dat", buffer(0), 64);
     ASSERT_GT(h, 0);
     EXPECT_EQ(runtime::file_size(h), 1000u);
@@ -58,7 +56,7 @@ TEST_F(FileHandles, DISABLED_ReadsAcrossTheBufferEdgeAndSeeks) {
     EXPECT_EQ(runtime::file_read_byte(h), -1) << "a closed handle reads nothing";
 }
 
-TEST_F(FileHandles, DISABLED_HandlesRunFromOneAndAreGivenBackOnClose) {
+TEST_F(FileHandles, HandlesRunFromOneAndAreGivenBackOnClose) {
     int16_t handles[runtime::FILE_HANDLES];
     for (int i = 0; i < runtime::FILE_HANDLES; i++) {
         handles[i] = runtime::file_open(i % 2 ? "D:OTHER.TXT" : "TEXT.DAT", buffer(i), 128);
@@ -73,7 +71,7 @@ TEST_F(FileHandles, DISABLED_HandlesRunFromOneAndAreGivenBackOnClose) {
     EXPECT_EQ(runtime::file_read_byte(0), -1);
 }
 
-TEST_F(FileHandles, DISABLED_NamesOfNoFileAreRefused) {
+TEST_F(FileHandles, NamesOfNoFileAreRefused) {
     for (const char* name : {"MISSING.TXT", "E:TEXT.DAT", "Q:TEXT.DAT", "TE XT.DAT", "TEXT.D\tT", ""}) {
         EXPECT_EQ(runtime::file_open(name, buffer(0), 128), 0) << name;
     }

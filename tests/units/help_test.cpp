@@ -1,6 +1,4 @@
-// The help screen when it cannot be shown: every block it took is given back.
-// FIXME: the tests named DISABLED_ wait for the emulated PC's file-control-block
-// services and the menu lines; drop the prefix when they are in main.
+// The help screen: the sections it shows, its limits, and the memory it gives back.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,7 +83,7 @@ protected:
     std::vector<std::string> picture;
 };
 
-TEST_F(HelpSections, DISABLED_ShowsTheNumberedSectionFromTheStartDrive) {
+TEST_F(HelpSections, ShowsTheNumberedSectionFromTheStartDrive) {
     shown.write("ZADIVI.HLP", "%from the drive shown%\r\n");
     start.write("ZADIVI.HLP",
                 "%zero a%\r\n%zero b%\r\n#\r\n%one%\r\n#%two%\r\n#%three first%\r\n%three second%\r\n"
@@ -100,7 +98,7 @@ TEST_F(HelpSections, DISABLED_ShowsTheNumberedSectionFromTheStartDrive) {
     EXPECT_EQ(state().default_drive, 0);
 }
 
-TEST_F(HelpSections, DISABLED_ShowsTheFirst24LinesCutAt79Characters) {
+TEST_F(HelpSections, ShowsTheFirst24LinesCutAt79Characters) {
     std::string text;
     for (int i = 0; i < 30; i++) text += "%line " + std::to_string(i) + "%\r\n";
     // Cut at 79 characters, the closing "%" of the y's is gone: they are not shown.
@@ -113,7 +111,7 @@ TEST_F(HelpSections, DISABLED_ShowsTheFirst24LinesCutAt79Characters) {
     EXPECT_EQ(picture[24].substr(15, 5), "Press");
 }
 
-TEST_F(HelpSections, DISABLED_WithoutAHelpFileTheMessageShows) {
+TEST_F(HelpSections, WithoutAHelpFileTheMessageShows) {
     shown.write("ZADIVI.HLP", "%on the wrong drive%\r\n");
     kz::show_help(0, kz::BROWSER_KEYS_LINE);
     EXPECT_EQ(picture.at(24), "Help File Not Found.  Press ESC :");

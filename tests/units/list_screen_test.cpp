@@ -1,7 +1,5 @@
 // The list screen: the row layout, the totals line, and every move of the
 // selection checked against the window drawn afresh.
-// FIXME: the tests named DISABLED_ wait for the emulated PC's file-control-block
-// services; drop the prefix when they are in main.
 #include <filesystem>
 #include <string>
 
@@ -167,7 +165,7 @@ TEST_F(ListScreen, CommandLineBlanksTheEchoedLetter) {
 }
 
 // A table read again with fewer entries brings the position back into it.
-TEST_F(ListScreen, DISABLED_StaleTablesAreReadAgainAndThePositionKeptInside) {
+TEST_F(ListScreen, StaleTablesAreReadAgainAndThePositionKeptInside) {
     struct Case {
         int remaining;
         ListPosition from, to;
