@@ -2,9 +2,10 @@
 //
 // DOSBox's DOS differs from the real one in three of them, and the program
 // sees real DOS behaviour all the same:
-// - its search first and next write an FCB-shaped record (size at 10h, date
-//   at 14h, time at 16h) where real DOS writes the drive byte and the
-//   directory entry; the record is rewritten in the real layout;
+// - its search first and next write a whole FCB-shaped record of 37 bytes
+//   (size at 10h, date at 14h, time at 16h) where real DOS writes 33, the
+//   drive byte and the directory entry; the search goes to a transfer area
+//   of our own, and the program's gets the record in the real layout;
 // - its random block read and write leave CX alone; the count done is what
 //   the random record field moved by, and a read that ends at the end of the
 //   file after some records reports the partial block as real DOS does;
@@ -35,13 +36,18 @@ struct [[gnu::packed]] DosboxSearchRecord {
     uint32_t size;  // 10h
     uint16_t date;  // 14h
     uint16_t time;  // 16h
+    uint8_t rest[13];
 };
+static_assert(sizeof(DosboxSearchRecord) == sizeof(FileControlBlock));
 static_assert(offsetof(DosboxSearchRecord, size) == 0x10);
 static_assert(offsetof(DosboxSearchRecord, date) == 0x14);
 static_assert(offsetof(DosboxSearchRecord, time) == 0x16);
 
 // The transfer area last set, where searches leave their record.
 void* transfer_area;
+// Where DOSBox's search writes its record, which is longer than the
+// program's transfer area need be.
+DosboxSearchRecord dosbox_found;
 
 uint8_t fcb_service(uint8_t function, FileControlBlock* block) {
     Registers r;
@@ -51,23 +57,34 @@ uint8_t fcb_service(uint8_t function, FileControlBlock* block) {
     return dos::low(r.ax);
 }
 
-void rewrite_dosbox_search_record() {
-    auto* found = static_cast<DosboxSearchRecord*>(transfer_area);
-    uint32_t size = found->size;
-    uint16_t date = found->date;
-    uint16_t time = found->time;
+void set_transfer_area(void* buffer) {
+    Registers r;
+    r.ax = 0x1A00;
+    r.dx = dos::offset_of(buffer);
+    call_interrupt<0x21>(r);
+}
+
+// The record of a search DOSBox made, in the real layout. DOSBox does not
+// tell the attribute; an ordinary file's is taken as 0.
+void give_found_record() {
     auto* record = static_cast<SearchRecord*>(transfer_area);
+    record->drive = dosbox_found.drive;
+    for (uint16_t i = 0; i < sizeof record->name; i++) record->name[i] = dosbox_found.name[i];
+    for (uint16_t i = 0; i < sizeof record->ext; i++) record->ext[i] = dosbox_found.ext[i];
     record->attribute = 0;
     for (uint8_t& b : record->reserved) b = 0;
-    record->time = time;
-    record->date = date;
+    record->time = dosbox_found.time;
+    record->date = dosbox_found.date;
     record->cluster = 0;
-    record->size = size;
+    record->size = dosbox_found.size;
 }
 
 uint8_t search(uint8_t function, FileControlBlock* block) {
+    if (!dos::under_dosbox()) return fcb_service(function, block);
+    set_transfer_area(&dosbox_found);
     uint8_t result = fcb_service(function, block);
-    if (result == 0 && dos::under_dosbox()) rewrite_dosbox_search_record();
+    set_transfer_area(transfer_area);
+    if (result == 0) give_found_record();
     return result;
 }
 
@@ -93,10 +110,7 @@ uint8_t random_block(uint8_t function, FileControlBlock* block, uint16_t* record
 
 void dos_set_transfer_area(void* buffer) {
     transfer_area = buffer;
-    Registers r;
-    r.ax = 0x1A00;
-    r.dx = dos::offset_of(buffer);
-    call_interrupt<0x21>(r);
+    set_transfer_area(buffer);
 }
 
 uint8_t dos_search_first(FileControlBlock* block) { return search(0x11, block); }

@@ -39,7 +39,7 @@ public:
 
     // Runs DOSBox until the batch has run; false when it had to be stopped
     // after the time-out (a program waiting for keys that never come).
-    bool run(int timeout_seconds = 60);
+    bool run(int timeout_seconds = 20);
 
 private:
     std::string configuration() const;

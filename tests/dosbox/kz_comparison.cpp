@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 
@@ -12,6 +15,24 @@
 namespace dosbox {
 
 namespace {
+
+// Both PCs list the host's modification times: every file gets the same one,
+// in local time, with an even second as DOS keeps them.
+void write_files(const harness::TempFolder& folder, const std::map<std::string, std::string>& files) {
+    std::tm when{};
+    when.tm_year = 1994 - 1900;
+    when.tm_mon = 5;
+    when.tm_mday = 15;
+    when.tm_hour = 10;
+    when.tm_min = 20;
+    when.tm_sec = 30;
+    when.tm_isdst = -1;
+    utimbuf times{std::mktime(&when), std::mktime(&when)};
+    for (const auto& [name, bytes] : files) {
+        folder.write(name, bytes);
+        utime(folder.file(name).c_str(), &times);
+    }
+}
 
 std::map<std::string, std::string> files_of(const harness::TempFolder& folder) {
     std::map<std::string, std::string> files;
@@ -39,7 +60,7 @@ struct DosboxSide {
 
 DosboxSide run_under_dosbox(const KzCase& run, std::map<std::string, std::string>* files) {
     DosboxPc dos;
-    for (const auto& [name, bytes] : run.files) dos.c().write(name, bytes);
+    write_files(dos.c(), run.files);
     dos.d().write("KEYS.KEY", run.keys.file_bytes());
     dos.command("D:\\SNAPSHOT.COM D:\\BEFORE.SNP");
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
@@ -48,8 +69,8 @@ DosboxSide run_under_dosbox(const KzCase& run, std::map<std::string, std::string
     dos.command("D:\\SNAPSHOT.COM D:\\AFTER.SNP");
     DosboxSide side;
     if (!dos.run()) {
-        ADD_FAILURE() << "DOSBox did not finish: kz still waits for keys when the script has ended";
-        return side;
+        ADD_FAILURE() << "DOSBox did not finish: kz still waits for a key, under DOSBox though not on the "
+                         "emulated PC, or when the script has ended; the marks it reached are compared";
     }
     for (size_t n = 1; dos.d().exists(dump_name(n)); n++) {
         side.marks.push_back(parse_screen_dump(dos.d().read(dump_name(n))).value_or(ScreenDump{}));
@@ -65,16 +86,27 @@ DosboxSide run_under_dosbox(const KzCase& run, std::map<std::string, std::string
 }  // namespace
 
 KzOutcome compare_kz(const KzCase& run) {
-    std::map<std::string, std::string> dos_files;
-    DosboxSide dos = run_under_dosbox(run, &dos_files);
-
     harness::TempFolder c;
-    for (const auto& [name, bytes] : run.files) c.write(name, bytes);
+    write_files(c, run.files);
     harness::Session emulated;
     emulated.map_drive('C', c.path());
     emulated.set_default_drive('C');
     std::vector<ScreenDump> marks = play_on_emulated_pc(emulated, run.tail, run.keys);
 
+    // A script that leaves kz waiting would only make DOSBox wait too.
+    if (!emulated.ended()) {
+        ADD_FAILURE() << "the key script does not end kz on the emulated PC";
+        return {};
+    }
+    std::map<std::string, std::string> dos_files;
+    DosboxSide dos = run_under_dosbox(run, &dos_files);
+
+    EXPECT_EQ(emulated.exit_status(), 0);
+    EXPECT_EQ(dos.marks.size(), marks.size()) << "marks reached: DOSBox and emulated PC";
+    for (size_t i = 0; i < std::min(dos.marks.size(), marks.size()); i++) {
+        EXPECT_TRUE(dos.marks[i] == marks[i]) << "at mark " << i + 1 << ":\n"
+                                              << describe_difference(dos.marks[i], marks[i]);
+    }
     KzOutcome outcome;
     if (!dos.after || !dos.before) {
         ADD_FAILURE() << "SNAPSHOT wrote nothing under DOSBox";
@@ -83,15 +115,7 @@ KzOutcome compare_kz(const KzCase& run) {
     outcome.before = *dos.before;
     outcome.after = *dos.after;
     outcome.console = dos.console;
-
-    EXPECT_TRUE(emulated.ended()) << "the key script does not end kz on the emulated PC";
-    EXPECT_EQ(emulated.exit_status(), 0);
     EXPECT_FALSE(dos.nonzero_status) << "kz ended with a nonzero exit status under DOSBox";
-    EXPECT_EQ(dos.marks.size(), marks.size()) << "marks reached: DOSBox and emulated PC";
-    for (size_t i = 0; i < std::min(dos.marks.size(), marks.size()); i++) {
-        EXPECT_TRUE(dos.marks[i] == marks[i]) << "at mark " << i + 1 << ":\n"
-                                              << describe_difference(dos.marks[i], marks[i]);
-    }
     if (run.console_to_file) {
         EXPECT_EQ(dos.console, emulated.console());
     } else {

@@ -2,29 +2,61 @@
 // PC, at every mark, and the same files afterwards.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/kz_comparison.h"
 
 namespace {
 
+using dosbox::KeyScript;
 using harness::Key;
 
-const std::map<std::string, std::string> FILES = {
-    {"LETTER.TXT", "Dear Sir,\r\nThank you.\r\n"},
-    {"EMPTY.DAT", ""},
-    {"README", std::string(3000, 'r')},
-};
-
-class KzKeyScripts : public dosbox::Scenario {};
-
-TEST_F(KzKeyScripts, BrowsingAndQuitting) {
-    dosbox::KeyScript keys;
-    keys.mark().press(Key::Down).mark().press(Key::End).mark().press(Key::Home).mark().type("q");
-    dosbox::compare_kz({.files = FILES, .keys = keys});
+// Thirty files, more than one page of the list, and the help file.
+std::map<std::string, std::string> files() {
+    std::map<std::string, std::string> files = {
+        {"LETTER.TXT", "Dear Sir,\r\nThank you.\r\n"},
+        {"EMPTY.DAT", ""},
+        {"README", std::string(3000, 'r')},
+    };
+    for (int i = 0; i < 27; i++) files["FILE" + std::to_string(i) + ".BIN"] = std::string(i * 100, 'x');
+    std::ifstream help(std::string(KZ_SOURCE_DIR) + "/data/zadivi.hlp", std::ios::binary);
+    std::ostringstream text;
+    text << help.rdbuf();
+    files["ZADIVI.HLP"] = text.str();
+    return files;
 }
 
-TEST_F(KzKeyScripts, OtherDriveFromTheCommandLine) {
-    dosbox::compare_kz({.tail = " c:", .files = FILES, .keys = dosbox::KeyScript().mark().type("q")});
+struct Script {
+    const char* name;
+    KeyScript keys;
+};
+
+void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
+
+class KzKeyScripts : public dosbox::Scenario, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(KzKeyScripts, SameScreensAndFiles) { dosbox::compare_kz({.files = files(), .keys = GetParam().keys}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Browser, KzKeyScripts,
+    ::testing::Values(
+        Script{"Moves", KeyScript().mark().press(Key::Down).mark().press(Key::PgDn).mark().press(Key::End).mark()
+                            .press(Key::PgUp).mark().press(Key::F2).mark().press(Key::F1).mark().type("q")},
+        Script{"Find", KeyScript().mark().type("f").mark().type("readme\r").mark().type("fNOSUCH\r").mark()
+                           .type("q")},
+        Script{"Help", KeyScript().mark().type("h").mark().press(Key::Esc).mark().type("q")},
+        Script{"ReadDir", KeyScript().mark().type("r").mark().type("C\r").mark().press(Key::F5).mark().type("rz\r")
+                              .mark().press(Key::Esc).mark().type("q")},
+        Script{"WrongKeyAndQuitQuestion", KeyScript().mark().type("x").mark().press(Key::Esc).mark()
+                                              .press(Key::F5).mark().type("n").mark().press(Key::F5).type("y")}),
+    [](const ::testing::TestParamInfo<Script>& info) { return info.param.name; });
+
+class KzDriveArgument : public dosbox::Scenario {};
+
+TEST_F(KzDriveArgument, OtherDriveFromTheCommandLine) {
+    dosbox::compare_kz({.tail = " c:", .files = files(), .keys = KeyScript().mark().type("q")});
 }
 
 }  // namespace
