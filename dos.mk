@@ -4,19 +4,22 @@
 # for DOS with no edit here.
 
 DOS_OUT ?= $(BUILD)/dos
+# make V=1 shows the commands.
+Q := $(if $(V),,@)
 DOS_OBJ := $(DOS_OUT)/obj
 
 DOS_CXXFLAGS := -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti \
     -fno-threadsafe-statics -fno-use-cxa-atexit -mpreferred-stack-boundary=2 \
     -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-stack-protector \
-    -ffunction-sections -fdata-sections -Wall -Wextra -Werror -I. -MMD -MP \
-    -include machine/dos/ports_inline.h
+    -fomit-frame-pointer -malign-data=abi -ffunction-sections -fdata-sections -Wall -Wextra -Werror -I. -MMD -MP \
+    -include machine/dos/inline.h
 DOS_ASFLAGS := -m16 -I. -MMD -MP
 DOS_LDFLAGS := -m elf_i386 --gc-sections --no-check-sections -e _start
 
 RUNTIME_DOS_SOURCES := $(sort $(wildcard runtime/*.cpp))
-MACHINE_DOS_SOURCES := $(sort $(wildcard machine/dos/*.cpp)) machine/dos/placed_entry.S
+MACHINE_DOS_SOURCES := $(sort $(wildcard machine/dos/*.cpp)) machine/dos/placed_entry.S machine/dos/resident_entry.S machine/dos/printer.S
 KZ_DOS_SOURCES := $(sort $(shell find kz -name '*.cpp'))
+QUILLIX_DOS_SOURCES := $(sort $(wildcard quillix/*.cpp))
 TOOL_COMMON_SOURCES := $(sort $(wildcard tools/dos/common/*.cpp tools/dos/common/*.S))
 TOOL_MAIN_SOURCES := $(sort $(wildcard tools/dos/*.cpp))
 
@@ -25,31 +28,36 @@ dos_objects = $(patsubst %,$(DOS_OBJ)/%.o,$(1))
 MACHINE_DOS_OBJECTS := $(call dos_objects,$(MACHINE_DOS_SOURCES))
 RUNTIME_DOS_OBJECTS := $(call dos_objects,$(RUNTIME_DOS_SOURCES))
 KZ_DOS_OBJECTS := $(call dos_objects,$(KZ_DOS_SOURCES))
+QUILLIX_DOS_OBJECTS := $(call dos_objects,$(QUILLIX_DOS_SOURCES))
 TOOL_COMMON_OBJECTS := $(call dos_objects,$(TOOL_COMMON_SOURCES))
 dos_tool_name = $(shell echo $(basename $(notdir $(1))) | tr a-z A-Z)
 TOOL_PROGRAMS := $(foreach f,$(TOOL_MAIN_SOURCES),$(DOS_OUT)/$(call dos_tool_name,$(f)).COM)
 
 .PHONY: dos
-dos: $(DOS_OUT)/KZ.EXE $(TOOL_PROGRAMS)
+dos: $(DOS_OUT)/KZ.EXE $(if $(QUILLIX_DOS_SOURCES),$(DOS_OUT)/QUILLIX.COM) $(TOOL_PROGRAMS)
 
 # kz checks its stack at the entry of every routine, as in every home.
 $(DOS_OBJ)/kz/%.cpp.o: kz/%.cpp dos.mk
 	@mkdir -p $(@D)
-	g++ $(DOS_CXXFLAGS) -finstrument-functions -c $< -o $@
+	@echo '  CXX  $<'
+	$(Q)g++ $(DOS_CXXFLAGS) -finstrument-functions -c $< -o $@
 
 # The compiler must not turn the memory routines' own loops into calls of
 # themselves.
 $(DOS_OBJ)/machine/dos/libc.cpp.o: machine/dos/libc.cpp dos.mk
 	@mkdir -p $(@D)
-	g++ $(DOS_CXXFLAGS) -fno-builtin -fno-tree-loop-distribute-patterns -c $< -o $@
+	@echo '  CXX  $<'
+	$(Q)g++ $(DOS_CXXFLAGS) -fno-builtin -fno-tree-loop-distribute-patterns -c $< -o $@
 
 $(DOS_OBJ)/%.cpp.o: %.cpp dos.mk
 	@mkdir -p $(@D)
-	g++ $(DOS_CXXFLAGS) -c $< -o $@
+	@echo '  CXX  $<'
+	$(Q)g++ $(DOS_CXXFLAGS) -c $< -o $@
 
 $(DOS_OBJ)/%.S.o: %.S dos.mk
 	@mkdir -p $(@D)
-	g++ $(DOS_ASFLAGS) -c $< -o $@
+	@echo '  CXX  $<'
+	$(Q)g++ $(DOS_ASFLAGS) -c $< -o $@
 
 # The machine layer and the runtime are archives, so that a program links
 # only the members it uses.
@@ -57,31 +65,44 @@ DOS_LIBRARIES := $(DOS_OBJ)/libruntime.a $(DOS_OBJ)/libmachine.a
 DOS_LINK_LIBRARIES := --start-group $(DOS_LIBRARIES) --end-group
 
 $(DOS_OBJ)/libruntime.a: $(RUNTIME_DOS_OBJECTS)
-	rm -f $@ && ar rcs $@ $^
+	$(Q)rm -f $@ && ar rcs $@ $^
 
 $(DOS_OBJ)/libmachine.a: $(MACHINE_DOS_OBJECTS)
-	rm -f $@ && ar rcs $@ $^
+	$(Q)rm -f $@ && ar rcs $@ $^
 
 $(DOS_OBJ)/libtool.a: $(TOOL_COMMON_OBJECTS)
-	rm -f $@ && ar rcs $@ $^
+	$(Q)rm -f $@ && ar rcs $@ $^
 
 # Tools that check a piece of kz on the real PC (SPOOLCHK) link it from here.
 $(DOS_OBJ)/libkz.a: $(KZ_DOS_OBJECTS)
-	rm -f $@ && ar rcs $@ $^
+	$(Q)rm -f $@ && ar rcs $@ $^
 
 KZ_ENTRY_OBJECTS := $(DOS_OBJ)/machine/dos/kz_entry.S.o
 
 $(DOS_OUT)/KZ.EXE: machine/dos/kz.ld $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) \
         $(DOS_LIBRARIES) tools/dos/check-placed
 	@tools/dos/check-placed $(KZ_DOS_OBJECTS)
-	ld $(DOS_LDFLAGS) -T machine/dos/kz.ld -Map $(DOS_OUT)/KZ.MAP -o $@ \
+	@echo '  LD   $@'
+	$(Q)ld $(DOS_LDFLAGS) -T machine/dos/kz.ld -Map $(DOS_OUT)/KZ.MAP -o $@ \
 	    $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) $(DOS_LINK_LIBRARIES)
+
+# The resident part is linked once on its own first: ld refuses it when it
+# reaches outside itself.
+$(DOS_OUT)/QUILLIX.COM: machine/dos/quillix.ld machine/dos/resident_check.ld $(DOS_OBJ)/machine/dos/com_entry.S.o \
+        $(QUILLIX_DOS_OBJECTS) $(DOS_LIBRARIES)
+	$(Q)ld -m elf_i386 --no-check-sections -T machine/dos/resident_check.ld -o /dev/null \
+	    $(QUILLIX_DOS_OBJECTS) $(DOS_LINK_LIBRARIES)
+	@echo '  LD   $@'
+	$(Q)ld $(DOS_LDFLAGS) -T machine/dos/quillix.ld -Map $(DOS_OUT)/QUILLIX.MAP -o $@ \
+	    --defsym=program_main=_ZN7quillix14install_filterEv \
+	    $(DOS_OBJ)/machine/dos/com_entry.S.o $(QUILLIX_DOS_OBJECTS) $(DOS_LINK_LIBRARIES)
 
 # One rule per tool: tools/dos/keyfeed.cpp makes KEYFEED.COM.
 define dos_tool_rule
 $(DOS_OUT)/$(2).COM: $(DOS_OBJ)/tools/dos/$(1).cpp.o machine/dos/com.ld $(DOS_OBJ)/machine/dos/com_entry.S.o \
         $(DOS_OBJ)/libtool.a $(DOS_OBJ)/libkz.a $(DOS_LIBRARIES)
-	ld $(DOS_LDFLAGS) -T machine/dos/com.ld -Map $(DOS_OUT)/$(2).MAP -o $$@ $(DOS_OBJ)/machine/dos/com_entry.S.o $$< \
+	@echo '  LD   $$@'
+	$(Q)ld $(DOS_LDFLAGS) -T machine/dos/com.ld -Map $(DOS_OUT)/$(2).MAP -o $$@ $(DOS_OBJ)/machine/dos/com_entry.S.o $$< \
 	    --start-group $(DOS_OBJ)/libtool.a $(DOS_OBJ)/libkz.a $(DOS_LIBRARIES) --end-group
 endef
 $(foreach f,$(TOOL_MAIN_SOURCES),$(eval $(call dos_tool_rule,$(basename $(notdir $(f))),$(call dos_tool_name,$(f)))))

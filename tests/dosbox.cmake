@@ -5,6 +5,10 @@ set(KZ_DOS_DIR "${CMAKE_SOURCE_DIR}/build/dos" CACHE PATH "Where make dos puts K
 
 if(NOT KZ_SANITIZE)
   file(GLOB DOSBOX_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dosbox/*.cpp)
+  # quillix's scenarios compare with the host filter, and wait for it.
+  if(NOT TARGET quillix)
+    list(FILTER DOSBOX_SOURCES EXCLUDE REGEX "/quillix_[^/]*$")
+  endif()
   add_executable(dosbox_tests ${DOSBOX_SOURCES})
   target_compile_options(dosbox_tests PRIVATE ${KZ_WARNINGS})
   target_compile_definitions(dosbox_tests PRIVATE KZ_DOS_PROGRAMS="${KZ_DOS_DIR}" KZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -1,5 +1,5 @@
-// The program's data segment on the real PC: near pointers are plain 16-bit
-// offsets, and the stack pointer is the real SP.
+// The program's data segment on the real PC: the stack pointer is the real
+// SP. Near pointers are plain 16-bit offsets (machine/dos/inline.h).
 #include "machine/dos/interrupt.h"
 #include "machine/dos/program_frame.h"
 #include "machine/memory.h"
@@ -7,10 +7,6 @@
 namespace machine {
 
 ProgramFrame program_frame() { return dos::loaded_frame; }
-
-void* near_pointer(uint16_t offset) { return reinterpret_cast<void*>(static_cast<uintptr_t>(offset)); }
-
-uint16_t near_offset(const void* pointer) { return dos::offset_of(pointer); }
 
 uint16_t stack_pointer() {
     uint16_t sp;

@@ -1,0 +1,43 @@
+// The machine services of the real PC that are single instructions or plain
+// casts, compiled inline wherever they are used. Every source of the DOS
+// build includes this first (dos.mk); machine/ports.h and machine/memory.h
+// then only declare the same functions again.
+//
+// Inline they serve code that may call nothing outside itself: a placed
+// interrupt handler (machine/interrupt_handler.h) runs from a copy, and
+// quillix's resident part must not reach into the installer, which DOS takes
+// back. kz's function instrumentation would put a call of the stack check
+// into every inlined copy, so they carry none.
+#pragma once
+#include <cstdint>
+
+namespace machine {
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline uint8_t port_in(uint16_t port) {
+    uint8_t value;
+    asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port) : "memory");
+    return value;
+}
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline void port_out(uint16_t port, uint8_t value) {
+    asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port) : "memory");
+}
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline void interrupts_off() {
+    asm volatile("cli" : : : "memory");
+}
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline void interrupts_on() {
+    asm volatile("sti" : : : "memory");
+}
+
+// A near pointer is the offset itself: the data segment starts at address 0.
+[[gnu::always_inline, gnu::no_instrument_function]] inline void* near_pointer(uint16_t offset) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(offset));
+}
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline uint16_t near_offset(const void* pointer) {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+}  // namespace machine

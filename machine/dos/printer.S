@@ -1,0 +1,68 @@
+// Calls into the BIOS printer service chain (interrupt 17h) on the real PC
+// (machine/printer.h): each is an interrupt call, the flags pushed and then
+// a 16-bit far call, which the service's IRET undoes; AH comes back.
+//
+// quillix's resident handler passes every byte on through these, so they
+// live in its resident part, written small: the compiler's 16-bit code would
+// take three times the room there.
+
+    .code16
+    .section .resident.text, "ax"
+
+// uint8_t printer_call(FarPtr handler, uint8_t function, uint8_t character, uint16_t printer)
+    .globl _ZN7machine12printer_callENS_6FarPtrEhht
+_ZN7machine12printer_callENS_6FarPtrEhht:
+    pushl %ebp
+    movl %esp, %ebp
+    movb 12(%ebp), %ah
+    movb 16(%ebp), %al
+    movw 20(%ebp), %dx
+    pushfw
+    lcallw *8(%ebp)
+    movb %ah, %al
+    popl %ebp
+    retl
+
+// uint8_t printer_send(FarPtr handler, const uint8_t* characters, uint16_t count,
+//                      uint16_t printer, uint8_t status)
+    .globl _ZN7machine12printer_sendENS_6FarPtrEPKhtth
+_ZN7machine12printer_sendENS_6FarPtrEPKhtth:
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %esi
+    pushl %ebx
+    movw 12(%ebp), %si          // the next character
+    movw $1, %bx                // and on by one each time
+    jmp print_run
+
+// uint8_t printer_repeat(FarPtr handler, uint8_t character, uint16_t count,
+//                        uint16_t printer, uint8_t status)
+    .globl _ZN7machine14printer_repeatENS_6FarPtrEhtth
+_ZN7machine14printer_repeatENS_6FarPtrEhtth:
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %esi
+    pushl %ebx
+    leaw 12(%bp), %si           // the character argument itself, over and over
+    xorw %bx, %bx
+
+// Prints count characters from DS:SI, SI moving on by BX; returns the status
+// of the last, or the status argument when count is 0.
+print_run:
+    movb 24(%ebp), %al
+    movw 16(%ebp), %cx
+    jcxz 2f
+1:  movb (%si), %al
+    addw %bx, %si
+    movb $0, %ah
+    movw 20(%ebp), %dx
+    pushw %cx
+    pushfw
+    lcallw *8(%ebp)
+    popw %cx
+    loop 1b
+    movb %ah, %al
+2:  popl %ebx
+    popl %esi
+    popl %ebp
+    retl
