@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all test host sanitize freestanding-check deps run clean bench-dir
+.PHONY: all test host sanitize freestanding-check deps run clean bench-dir bench-dos
 
 all: host
 
@@ -29,6 +29,10 @@ test: host sanitize freestanding-check dos
 # The directory read against `ls -f` on a folder of 10,000 files.
 bench-dir: host
 	$(BUILD)/host/bin/dir_read_bench
+
+# The real PC's sizes and kz's memory at start under DOSBox.
+bench-dos: host dos
+	$(BUILD)/host/bin/dos_figures
 
 # make dos: the real PC's programs in $(BUILD)/dos.
 include dos.mk

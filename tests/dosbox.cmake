@@ -4,15 +4,24 @@
 set(KZ_DOS_DIR "${CMAKE_SOURCE_DIR}/build/dos" CACHE PATH "Where make dos puts KZ.EXE, QUILLIX.COM and the DOS tools")
 
 if(NOT KZ_SANITIZE)
-  file(GLOB DOSBOX_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dosbox/*.cpp)
+  # One file per scenario (*_scenario.cpp); the rest runs DOSBox and
+  # compares, for the scenarios and for bench/dos_figures.
+  file(GLOB DOSBOX_SCENARIOS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dosbox/*_scenario.cpp)
+  file(GLOB DOSBOX_SUPPORT CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dosbox/*.cpp)
+  list(REMOVE_ITEM DOSBOX_SUPPORT ${DOSBOX_SCENARIOS})
   # quillix's scenarios compare with the host filter, and wait for it.
   if(NOT TARGET quillix)
-    list(FILTER DOSBOX_SOURCES EXCLUDE REGEX "/quillix_[^/]*$")
+    list(FILTER DOSBOX_SCENARIOS EXCLUDE REGEX "/quillix_[^/]*$")
   endif()
-  add_executable(dosbox_tests ${DOSBOX_SOURCES})
+  add_library(dosbox_support STATIC ${DOSBOX_SUPPORT})
+  target_compile_options(dosbox_support PRIVATE ${KZ_WARNINGS})
+  target_compile_definitions(dosbox_support PRIVATE KZ_DOS_PROGRAMS="${KZ_DOS_DIR}")
+  target_link_libraries(dosbox_support PUBLIC ${SESSION_LIBS} GTest::gtest)
+
+  add_executable(dosbox_tests ${DOSBOX_SCENARIOS})
   target_compile_options(dosbox_tests PRIVATE ${KZ_WARNINGS})
-  target_compile_definitions(dosbox_tests PRIVATE KZ_DOS_PROGRAMS="${KZ_DOS_DIR}" KZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  target_link_libraries(dosbox_tests PRIVATE ${SESSION_LIBS} GTest::gtest_main)
+  target_compile_definitions(dosbox_tests PRIVATE KZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(dosbox_tests PRIVATE dosbox_support GTest::gtest_main)
   if(TARGET quillix)
     target_compile_definitions(dosbox_tests PRIVATE HOST_QUILLIX="$<TARGET_FILE:quillix>")
     add_dependencies(dosbox_tests quillix)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,8 @@ std::string DosboxPc::configuration() const {
 bool DosboxPc::run(int timeout_seconds) {
     std::string conf = home_.file("dosbox.conf");
     std::ofstream(conf) << configuration();
+    // The child must not write out what this process has buffered.
+    std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
         // Without a display SDL must not look for one; DOSBox writes its

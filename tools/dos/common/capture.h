@@ -9,7 +9,7 @@ namespace tool {
 // An interrupt that neither DOS nor the BIOS uses; its vector is no code.
 constexpr uint8_t CAPTURE_INTERRUPT = 0x65;
 constexpr char CAPTURE_SIGNATURE[8] = {'P', 'R', 'N', 'C', 'A', 'P', '0', '1'};
-constexpr uint16_t CAPTURE_BYTES = 0x6000;
+constexpr uint16_t CAPTURE_BYTES = 0xC000;
 
 struct [[gnu::packed]] CaptureRecord {
     char signature[8];     // CAPTURE_SIGNATURE

@@ -1,0 +1,76 @@
+// The real PC's figures: the sizes of KZ.EXE and QUILLIX.COM, kz's code and
+// static data, quillix's resident size, and kz's memory_available at start,
+// measured under DOSBox.
+//
+//     dos_figures        (make bench-dos)
+//
+// memory_available at start is what main's heap reserve takes: the reserve
+// is allocated from the heap break at the end of the static data and
+// released at once, and everything kz allocates before its first key comes
+// out of that one free block. So when kz first asks for a key, its
+// stack_limit is the end of the static data + BLOCK_HEADER + the reserve +
+// HEAP_GUARD. KEYFEED dumps kz's data segment right then; the map file
+// says where stack_limit lies.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "kz/startup/heap.h"
+#include "tests/dosbox/dosbox_pc.h"
+#include "tests/dosbox/dumps.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The address the map file gives for a name, or -1.
+long map_address(const std::string& map, const std::string& pattern) {
+    std::smatch found;
+    if (!std::regex_search(map, found, std::regex("0x([0-9a-f]+) +" + pattern))) return -1;
+    return std::stol(found[1], nullptr, 16);
+}
+
+long file_bytes(const std::string& name) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(dosbox::programs_folder() + "/" + name, error);
+    return error ? -1 : static_cast<long>(size);
+}
+
+long memory_available_at_start(const std::string& kz_map) {
+    long stack_limit_at = map_address(kz_map, "kz::stack_limit\n");
+    long static_end = map_address(kz_map, "__static_end = ");
+    if (stack_limit_at < 0 || static_end < 0 || !dosbox::available()) return -1;
+    dosbox::DosboxPc dos;
+    dos.d().write("KEYS.KEY", dosbox::KeyScript().data_mark().type("q").file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    if (!dos.run()) return -1;
+    std::string data = dos.d().read("DATA01.DMP");
+    if (data.size() < 0x10000) return -1;
+    long stack_limit = static_cast<uint8_t>(data[stack_limit_at]) | static_cast<uint8_t>(data[stack_limit_at + 1]) << 8;
+    return stack_limit - static_end - kz::BLOCK_HEADER - kz::HEAP_GUARD;
+}
+
+}  // namespace
+
+int main() {
+    std::string kz_map = read_file(dosbox::programs_folder() + "/KZ.MAP");
+    std::string quillix_map = read_file(dosbox::programs_folder() + "/QUILLIX.MAP");
+    long code_paragraphs = map_address(kz_map, "__code_paragraphs = ");
+    std::printf("KZ.EXE                      %6ld bytes\n", file_bytes("KZ.EXE"));
+    std::printf("  code segment              %6ld bytes\n", code_paragraphs < 0 ? -1 : code_paragraphs * 16);
+    std::printf("  static data               %6ld bytes\n", map_address(kz_map, "__static_end = "));
+    std::printf("  memory_available at start %6ld bytes (under DOSBox)\n", memory_available_at_start(kz_map));
+    std::printf("QUILLIX.COM                 %6ld bytes\n", file_bytes("QUILLIX.COM"));
+    std::printf("  resident size             %6ld bytes, from the start of the PSP\n",
+                map_address(quillix_map, "__resident_end = "));
+    return 0;
+}
