@@ -68,6 +68,15 @@ bool EmulatedPc::drive_exists(uint8_t drive) const {
     return drive < 8 && !drive_folders_[drive].empty();
 }
 
+void EmulatedPc::lend_file(uint8_t drive, const std::string& dos_name, const std::string& host_path) {
+    lent_files_[{drive, dos_name}] = host_path;
+}
+
+std::string EmulatedPc::lent_file(uint8_t drive, const std::string& dos_name) const {
+    auto found = lent_files_.find({drive, dos_name});
+    return found == lent_files_.end() ? std::string() : found->second;
+}
+
 uint16_t EmulatedPc::text_segment() const {
     return (state_->equipment & 0x30) == 0x30 ? MONO_SEGMENT : COLOUR_SEGMENT;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "machine/memory.h"
 #include "machine/types.h"
@@ -157,6 +158,12 @@ public:
     bool drive_exists(uint8_t drive) const;
     const std::string& drive_folder(uint8_t drive) const { return drive_folders_[drive]; }
     void set_default_drive(uint8_t drive) { state_->default_drive = drive; }
+    // A file that the drive lends for reading when its folder has none of
+    // that name (the installed help file): opening the DOS name (upper case,
+    // "NAME.EXT") reaches the host file instead; it is never listed or written.
+    void lend_file(uint8_t drive, const std::string& dos_name, const std::string& host_path);
+    // The host path lent to the drive under the DOS name, or "" when none is.
+    std::string lent_file(uint8_t drive, const std::string& dos_name) const;
     // Virtual time: every idle and every clock read moves the clock on one tick.
     void set_virtual_clock(bool on) { virtual_clock_ = on; }
     bool virtual_clock() const { return virtual_clock_; }
@@ -210,6 +217,7 @@ private:
     PcHost* host_;
     bool virtual_clock_ = true;
     std::array<std::string, 8> drive_folders_;
+    std::map<std::pair<uint8_t, std::string>, std::string> lent_files_;
     std::map<uint32_t, HostHandler> host_handlers_;
     uintptr_t stack_base_ = 0;
     EmulatedPc* previous_ = nullptr;
