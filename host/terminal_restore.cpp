@@ -62,8 +62,11 @@ void on_ending(int signal_number) {
     raise(signal_number);
 }
 
+// A signal that kz was started with ignored (as nohup does) stays ignored.
 void take_over(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
+    if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+    action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_NODEFER;

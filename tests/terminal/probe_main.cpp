@@ -5,7 +5,7 @@
 // key's word goes on row 6 as four hex digits ("KEY 3B00"), and on row 7 the
 // tick count. Keys with a job: b, u, h set the block, underline and hidden
 // cursor; s scrolls rows 8 to 23 up by one; q ends with status 0, e with
-// status 3; p prints "FREE" through DOS and ends; x and a crash the process
+// status 3; p prints "FREE" through DOS and ends; X and Y crash the process
 // (a segment fault, an abort).
 #include <csignal>
 #include <cstdlib>
@@ -63,8 +63,8 @@ void show_every_byte() {
         case 'p':
             machine::dos_print("FREE$");
             machine::dos_terminate(0);
-        case 'x': std::raise(SIGSEGV); break;
-        case 'a': std::abort();
+        case 'X': std::raise(SIGSEGV); break;
+        case 'Y': std::abort();
         default: break;
         }
     }
