@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all test host sanitize freestanding-check deps run clean
+.PHONY: all test host sanitize freestanding-check deps run clean bench-dir
 
 all: host
 
@@ -25,6 +25,10 @@ freestanding-check:
 test: host sanitize freestanding-check
 	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The directory read against `ls -f` on a folder of 10,000 files.
+bench-dir: host
+	$(BUILD)/host/bin/dir_read_bench
 
 run: host
 	@echo "The terminal front end is not built yet: make run comes with it."

@@ -71,7 +71,7 @@ void apply_setup(const KzSetup& setup, emulated::EmulatedPc& pc) {
     }
     pc.set_default_drive(DRIVE_C);
     if (!setup.help_file.empty()) pc.lend_file(DRIVE_C, HELP_FILE_NAME, setup.help_file);
-    // FIXME: KZDEMO goes into the program's environment once the emulated PC has one.
+    if (!setup.demo.empty()) pc.set_environment("KZDEMO", setup.demo);
 }
 
 std::string command_tail(int argc, char** argv) {

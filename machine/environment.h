@@ -6,8 +6,8 @@
 namespace machine {
 
 // Copies the value of the variable (exact name, as DOS keeps it) into value,
-// cut to capacity − 1 characters and NUL-terminated; returns its length, or
-// -1 when the variable is not set.
+// cut to capacity − 1 characters and NUL-terminated; returns the value's whole
+// length (so a caller can tell it was cut), or -1 when the variable is not set.
 int16_t environment_read(const char* name, char* value, uint16_t capacity);
 
 }  // namespace machine

@@ -2,15 +2,106 @@
 
 #include "kz/screen/screen.h"
 #include "machine/clock.h"
+#include "machine/environment.h"
 
 namespace kz {
 
-// FIXME: the cursor shapes and the demonstration come with the keys work.
-uint8_t get_key() {
+DemoState demo_state;
+
+namespace {
+
+constexpr uint8_t KEY_ENTER = 0x0D;
+constexpr uint8_t KEY_ESC = 0x1B;
+
+// Room for "1" and one more character, so that a longer value is not taken
+// for "1".
+constexpr uint16_t DEMO_VALUE_BYTES = 3;
+
+uint8_t keyboard_key() {
+    set_cursor_shape(CURSOR_BLOCK);
     while (key_ready() == 0) idle_hook();
+    set_cursor_shape(CURSOR_HIDDEN);
     return read_key();
 }
 
+// A key typed during the demonstration: "q" or "Q" stops it; anything else
+// is dropped. Returns 1 when it stopped.
+int stopped_by_keyboard() {
+    if (key_ready() == 0) return 0;
+    uint8_t key = read_key();
+    if (key != 'q' && key != 'Q') return 0;
+    demo_state.demo_mode = 0;
+    demo_state.position = nullptr;
+    return 1;
+}
+
+void choose_next_script() {
+    if (demo_state.start_script == DEMO_SCRIPT_1) {
+        demo_state.position = DEMO_SCRIPT_1;
+    } else if (demo_state.alternation == 1) {
+        demo_state.position = DEMO_SCRIPT_3;
+        demo_state.alternation = 0;
+    } else {
+        demo_state.position = DEMO_SCRIPT_2;
+        demo_state.alternation = 1;
+    }
+}
+
+// The wait is measured as elapsed ticks, so one whose end lies past midnight
+// lasts what its digit says instead of until the same count the next day.
+void wait_digit(uint8_t digit) {
+    uint32_t wait = static_cast<uint32_t>(digit - '0') * DEMO_TICKS_PER_DIGIT;
+    uint32_t start = read_ticks();
+    while (ticks_since(start) < wait) idle_hook();
+}
+
+uint8_t translated(uint8_t symbol) {
+    switch (symbol) {
+        case '#': return 0;
+        case '@': return KEY_ESC;
+        case ',': return KEY_ENTER;
+        default: return symbol;
+    }
+}
+
+uint8_t script_key() {
+    if (demo_state.position == nullptr || *demo_state.position == '\0') choose_next_script();
+    uint8_t symbol = static_cast<uint8_t>(*demo_state.position++);
+    if (symbol == 'W') {
+        wait_digit(static_cast<uint8_t>(*demo_state.position++));
+        symbol = static_cast<uint8_t>(*demo_state.position++);
+    }
+    return translated(symbol);
+}
+
+}  // namespace
+
+uint8_t get_key() {
+    if (demo_state.demo_mode == 0) return keyboard_key();
+    set_cursor_shape(CURSOR_BLOCK);
+    uint8_t key = stopped_by_keyboard() ? KEY_ENTER : script_key();
+    set_cursor_shape(CURSOR_HIDDEN);
+    return key;
+}
+
 void idle_hook() { machine::idle(); }
+
+void start_demo(const char* start_script) {
+    demo_state.start_script = start_script;
+    demo_state.position = nullptr;
+    demo_state.demo_mode = 1;
+}
+
+void start_demo_from_environment() {
+    char value[DEMO_VALUE_BYTES];
+    if (machine::environment_read("KZDEMO", value, sizeof value) <= 0) return;
+    bool first = value[0] == '1' && value[1] == '\0';
+    start_demo(first ? DEMO_SCRIPT_1 : nullptr);
+}
+
+uint32_t ticks_since(uint32_t start) {
+    uint32_t now = read_ticks();
+    return now >= start ? now - start : now + TICKS_PER_DAY - start;
+}
 
 }  // namespace kz

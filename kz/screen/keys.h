@@ -1,14 +1,53 @@
 // The one key input of kz, and the demonstration that plays scripted keys
 // through it.
+//
+// While the demonstration runs, get_key plays the keys of a built-in script
+// instead of reading the keyboard, so the scripts drive the browser, the
+// viewer, the prompts and the messages exactly as a user would. The user
+// stops it with "q" or "Q" (PgDn and Alt+F10 too, whose scan codes are those
+// letters' codes); the key request that sees it gets Enter.
 #pragma once
 #include <cstdint>
 
 namespace kz {
 
+constexpr uint8_t DEMO_TICKS_PER_DIGIT = 18;     // a "W" digit counts about seconds
+constexpr uint32_t TICKS_PER_DAY = 0x1800B0;     // the BIOS tick count wraps at midnight
+
+// The demonstration's state, all clear when the program starts.
+struct DemoState {
+    uint8_t demo_mode;         // nonzero: get_key plays script keys
+    const char* start_script;  // DEMO_SCRIPT_1, or null: scripts 2 and 3 in turn
+    const char* position;      // next script character to play, or null
+    uint8_t alternation;       // 0: DEMO_SCRIPT_2 comes next, 1: DEMO_SCRIPT_3
+};
+
+extern DemoState demo_state;
+
+// The scripts: NUL-terminated keys with "#" (extended key), "W"digit (wait),
+// "@" (Esc) and "," (Enter).
+extern const char DEMO_SCRIPT_1[];
+extern const char DEMO_SCRIPT_2[];
+extern const char DEMO_SCRIPT_3[];
+
 // The next key value: a character code, or 0 for an extended key whose scan
-// code the next call returns. Shows the block cursor while it waits.
+// code the next call returns. Shows the block cursor while it waits and hides
+// it before it returns.
 uint8_t get_key();
-// Called over and over while get_key waits.
+// Called over and over while get_key waits for a key or a script wait runs.
+// It gives the machine the chance to idle: on the emulated PC that is where
+// virtual time passes; on the terminal it sleeps instead of spinning.
 void idle_hook();
+
+// Switches the demonstration on with the start script (DEMO_SCRIPT_1 or
+// null); the next key request begins a script.
+void start_demo(const char* start_script);
+// Reads KZDEMO from the environment: "1" starts the demonstration with
+// DEMO_SCRIPT_1, any other non-empty value with none; unset or empty leaves
+// the keyboard in charge.
+void start_demo_from_environment();
+
+// Ticks from start to now, allowing for the count's reset at midnight.
+uint32_t ticks_since(uint32_t start);
 
 }  // namespace kz

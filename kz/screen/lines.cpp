@@ -1,5 +1,6 @@
 #include "kz/screen/lines.h"
 
+#include "kz/screen/keys.h"
 #include "kz/screen/screen.h"
 
 namespace kz {
@@ -9,17 +10,172 @@ const char VIEWER_KEYS_LINE[] = "F1% Fwd Srch  %F2% Bkwd Srch  %F3% Sel Blk  %F5
 const char VIEWER_COMMAND_LINE[] =
     "VIEW FILE: +% fwd, %-% bkwd, %L%ine, %S%earch, %P%ut, %M%odify, %H%elp, %Q%uit []%";
 
-// FIXME: the markup, messages, prompts and the line editor come with the keys
-// and lines work; until then these do nothing.
-void show_menu_line(const char*) {}
-void clear_row(uint8_t) {}
-void show_bottom_text(const char*, uint8_t) {}
-void show_message(const char*, const char*) {}
-int prompt_line(const char*, char*, uint16_t, int, uint8_t) { return 1; }
-int read_line(char*, uint16_t, int, uint16_t, uint8_t) { return 1; }
-void upcase_string(char*) {}
-int read_yes_no() { return 0; }
+namespace {
+
+constexpr uint8_t ROW_CELLS = 80;
+constexpr uint16_t SEGMENT_BYTES = 80;  // at most 79 characters and the NUL
+constexpr uint8_t KEY_BACKSPACE = 0x08;
+constexpr uint8_t KEY_ENTER = 0x0D;
+constexpr uint8_t KEY_ESC = 0x1B;
+constexpr uint8_t SCAN_LEFT = 0x4B;
+constexpr uint8_t SCAN_F5 = 0x3F;
+const char MESSAGE_SUFFIX[] = ".  Press ESC :";
+const char INCORRECT_ANSWER[] = "Incorrect Command Character Entered";
+
+// Blanks the cells from the cursor to the end of its row; the cursor stays.
+void blank_rest_of_row() {
+    uint8_t row, column;
+    get_cursor(&row, &column);
+    if (column < ROW_CELLS) fill_chars(' ', static_cast<uint16_t>(ROW_CELLS - column), ATTR_NORMAL);
+}
+
+uint16_t other_attribute(uint16_t attribute) { return attribute == ATTR_NORMAL ? ATTR_BRIGHT : ATTR_NORMAL; }
+
+// The line editor's text and where it stands on the screen.
+struct LineEditor {
+    char* buffer;
+    uint16_t length;
+    uint8_t start_row;
+    uint8_t start_column;
+    uint16_t echo_attribute;
+};
+
+void place_at_end(const LineEditor& editor) {
+    set_cursor(editor.start_row, static_cast<uint8_t>(editor.start_column + editor.length));
+}
+
+void erase_last(LineEditor& editor) {
+    if (editor.length == 0) return;
+    editor.length--;
+    place_at_end(editor);
+    fill_chars(' ', 1, editor.echo_attribute);
+}
+
+void erase_all(LineEditor& editor) {
+    if (editor.length == 0) return;
+    set_cursor(editor.start_row, editor.start_column);
+    fill_chars(' ', editor.length, editor.echo_attribute);
+    editor.length = 0;
+}
+
+// A full line refuses every key with a beep, control characters too; below
+// that only the printable characters 20h to 7Fh are taken.
+void type_character(LineEditor& editor, uint8_t key, uint16_t maximum) {
+    if (editor.length >= maximum) {
+        beep();
+        return;
+    }
+    if (key < 0x20 || key >= 0x80) return;
+    editor.buffer[editor.length++] = static_cast<char>(key);
+    char echo = static_cast<char>(key);
+    write_chars(&echo, 1, editor.echo_attribute);
+}
+
+}  // namespace
+
+// A line of more than 80 shown characters (fewer when it starts further
+// right) and a segment of more than 79 lose their surplus characters, so the
+// line never writes past column 79 of its row nor beyond its segment buffer.
+void show_menu_line(const char* markup) {
+    uint8_t row, column;
+    get_cursor(&row, &column);
+    uint16_t room = column < ROW_CELLS ? static_cast<uint16_t>(ROW_CELLS - column) : 0;
+    uint16_t shown = 0;
+    uint16_t attribute = ATTR_NORMAL;
+    char segment[SEGMENT_BYTES];
+    uint16_t segment_length = 0;
+    for (const char* p = markup; *p != '\0'; p++) {
+        if (*p == '%') {
+            attribute = other_attribute(attribute);
+            segment[segment_length] = '\0';
+            write_string(segment, attribute);
+            segment_length = 0;
+        } else if (shown < room && segment_length < SEGMENT_BYTES - 1) {
+            segment[segment_length++] = *p;
+            shown++;
+        }
+    }
+    // A segment still in the buffer is not shown, but its cells are kept. A
+    // full row blanks nothing: the BIOS is never asked for a count of 0.
+    if (shown < room) fill_chars(' ', static_cast<uint16_t>(room - shown), ATTR_NORMAL);
+}
 
 void clear_screen() { clear_rows(0, 24); }
+
+// Column 79 keeps what it showed.
+void clear_row(uint8_t row) {
+    set_cursor(row, 0);
+    fill_chars(' ', ROW_CELLS - 1, ATTR_NORMAL);
+}
+
+void show_bottom_text(const char* text, uint8_t column) {
+    set_cursor(STATUS_ROW, column);
+    write_string(text, ATTR_BRIGHT);
+}
+
+void show_message(const char* message, const char* menu_line) {
+    uint8_t row, column;
+    get_cursor(&row, &column);
+    set_cursor(STATUS_ROW, 0);
+    write_string(message, ATTR_BRIGHT);
+    write_string(MESSAGE_SUFFIX, ATTR_BRIGHT);
+    blank_rest_of_row();
+    beep();
+    while (get_key() != KEY_ESC) {
+    }
+    set_cursor(STATUS_ROW, 0);
+    show_menu_line(menu_line);
+    set_cursor(row, column);
+}
+
+int prompt_line(const char* prompt, char* buffer, uint16_t maximum, int upper_case,
+                uint8_t cancel_scan_code) {
+    set_cursor(COMMAND_ROW, 0);
+    write_string(prompt, ATTR_NORMAL);
+    blank_rest_of_row();
+    return read_line(buffer, maximum, upper_case, ATTR_BRIGHT, cancel_scan_code);
+}
+
+int read_line(char* buffer, uint16_t maximum, int upper_case, uint16_t echo_attribute,
+              uint8_t cancel_scan_code) {
+    LineEditor editor{buffer, 0, 0, 0, echo_attribute};
+    get_cursor(&editor.start_row, &editor.start_column);
+    for (;;) {
+        uint8_t key = get_key();
+        if (key == KEY_ENTER) {
+            buffer[editor.length] = '\0';
+            if (upper_case) upcase_string(buffer);
+            return 0;
+        }
+        if (key == KEY_ESC) {
+            erase_all(editor);
+        } else if (key == KEY_BACKSPACE) {
+            erase_last(editor);
+        } else if (key == 0) {
+            uint8_t scan = get_key();
+            if (scan == cancel_scan_code) return 1;
+            if (scan == SCAN_LEFT) erase_last(editor);
+        } else {
+            type_character(editor, key, maximum);
+        }
+    }
+}
+
+void upcase_string(char* text) {
+    for (char* p = text; *p != '\0'; p++) *p = static_cast<char>(to_upper(static_cast<uint8_t>(*p)));
+}
+
+int read_yes_no() {
+    for (;;) {
+        uint8_t key = to_upper(get_key());
+        if (key == 'Y' || key == 'N') {
+            char echo = static_cast<char>(key);
+            write_chars(&echo, 1, ATTR_BRIGHT);
+            return key == 'Y' ? 1 : 0;
+        }
+        if (key == 0 && get_key() == SCAN_F5) return 0;
+        show_message(INCORRECT_ANSWER, BROWSER_KEYS_LINE);
+    }
+}
 
 }  // namespace kz

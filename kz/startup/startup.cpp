@@ -3,6 +3,7 @@
 #include "kz/browser/command_loop.h"
 #include "kz/browser/dir_table.h"
 #include "kz/browser/file_ops.h"
+#include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/spooler/spooler.h"
@@ -26,11 +27,12 @@ char program_name[] = "c";
 bool is_separator(uint8_t c) { return c == ' ' || c == '\t'; }
 
 // The drive number that the first argument asks for, or -1 when it is no
-// drive letter from A to H.
+// drive letter from A to H or names a drive the machine does not have.
 int16_t drive_argument(int16_t count, char** arguments) {
     if (count == 1) return start_drive;
     int16_t drive = static_cast<int16_t>(to_upper(static_cast<uint8_t>(arguments[1][0])) - 'A');
-    return drive >= 0 && drive <= static_cast<int16_t>(MAX_DRIVE) ? drive : -1;
+    if (drive < 0 || drive > static_cast<int16_t>(MAX_DRIVE)) return -1;
+    return drive_present(static_cast<uint8_t>(drive)) != 0 ? drive : -1;
 }
 
 [[noreturn]] void refuse_drive() {
@@ -49,6 +51,7 @@ void start_up() {
     machine::ProgramFrame frame = machine::program_frame();
     start_heap(frame.static_end);
     init_video_config();
+    start_demo_from_environment();
     char* arguments[MAX_ARGUMENT_SLOTS];
     int16_t count = split_arguments(static_cast<uint8_t*>(machine::near_pointer(frame.command_tail)), arguments);
     main(count, arguments);

@@ -1,6 +1,8 @@
 // The emulated PC's state, interrupts, clock and program loader.
 #include "machine/emulated/pc.h"
 
+#include "machine/emulated/file_services.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +28,8 @@ EmulatedPc& current_pc() {
     return *current;
 }
 
-EmulatedPc::EmulatedPc(PcState* state, PcHost* host) : state_(state), host_(host) {
+EmulatedPc::EmulatedPc(PcState* state, PcHost* host)
+    : state_(state), host_(host), files_(std::make_unique<FileServices>()) {
     previous_ = current;
     current = this;
     cold_start();
@@ -62,6 +65,11 @@ void EmulatedPc::map_drive(char letter, const std::string& folder) {
     int drive = (letter | 0x20) - 'a';
     if (drive < 0 || drive > 7) return;
     drive_folders_[drive] = folder;
+}
+
+void EmulatedPc::set_drive_quota(char letter, uint64_t bytes) {
+    int drive = (letter | 0x20) - 'a';
+    if (drive >= 0 && drive <= 7) files_->quota_bytes[drive] = static_cast<int64_t>(bytes);
 }
 
 bool EmulatedPc::drive_exists(uint8_t drive) const {
@@ -150,6 +158,35 @@ void EmulatedPc::install_module_service(uint16_t status) {
     set_vector(0xF3, MODULE_SERVICE_ENTRY);
 }
 
+void EmulatedPc::set_environment(const std::string& name, const std::string& value) {
+    for (auto& entry : environment_) {
+        if (entry.first == name) {
+            entry.second = value;
+            return;
+        }
+    }
+    environment_.emplace_back(name, value);
+}
+
+// DOS keeps the environment as NAME=value strings, each ended by a NUL, with
+// one more NUL after the last; its segment stands at PSP offset 2Ch. A string
+// that would not leave room for the closing NUL is left out. (DOS 3 adds the
+// program's path after the closing NUL; nothing here reads it.)
+void EmulatedPc::place_environment() {
+    uint8_t* environment = linear(ENVIRONMENT_SEGMENT * 16u);
+    uint32_t used = 0;
+    for (const auto& [name, value] : environment_) {
+        std::string text = name + "=" + value;
+        if (used + text.size() + 2 > ENVIRONMENT_BYTES) continue;
+        std::memcpy(environment + used, text.c_str(), text.size() + 1);
+        used += static_cast<uint32_t>(text.size() + 1);
+    }
+    environment[used] = 0;
+    uint8_t* psp = linear(PSP_SEGMENT * 16u);
+    psp[PSP_ENVIRONMENT] = ENVIRONMENT_SEGMENT & 0xFF;
+    psp[PSP_ENVIRONMENT + 1] = ENVIRONMENT_SEGMENT >> 8;
+}
+
 void EmulatedPc::place_command_tail(const ProgramImage& image, const std::string& tail) {
     uint8_t length = static_cast<uint8_t>(tail.size() > 126 ? 126 : tail.size());
     uint8_t* psp = linear(PSP_SEGMENT * 16u);
@@ -191,6 +228,7 @@ namespace {
 
 void EmulatedPc::run(const ProgramImage& image, const std::string& tail) {
     place_command_tail(image, tail);
+    place_environment();
     state_->run_state = RunState::Running;
     enter_program(image.entry, &stack_base_);
     // A program start-up never returns; if it does, DOS would run off the

@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "machine/memory.h"
 #include "machine/types.h"
@@ -39,6 +41,11 @@ constexpr uint16_t PSP_SEGMENT = 0x1000;
 constexpr uint16_t EXE_DATA_SEGMENT = PSP_SEGMENT + 0x100;  // kz's data segment
 constexpr uint8_t PIC_MASK_AT_START = 0xB8;  // IRQ 3, 4, 5 and 7 masked, as the BIOS leaves it
 constexpr uint32_t PRINTED_BYTES = 8192;
+// The environment lies below the program segment prefix, as DOS puts it;
+// 32 KiB is the most that DOS gives one.
+constexpr uint16_t ENVIRONMENT_SEGMENT = 0x0800;
+constexpr uint16_t ENVIRONMENT_BYTES = 0x8000;
+constexpr uint16_t PSP_ENVIRONMENT = 0x2C;  // PSP offset of the environment's segment
 
 enum class RunState : uint8_t {
     NotStarted,
@@ -112,6 +119,7 @@ struct PcState {
 };
 
 class EmulatedPc;
+struct FileServices;  // machine/emulated/file_services.h
 
 // What the home around the emulated PC decides: how time passes while the
 // program idles, and what happens when the program ends.
@@ -164,6 +172,13 @@ public:
     void lend_file(uint8_t drive, const std::string& dos_name, const std::string& host_path);
     // The host path lent to the drive under the DOS name, or "" when none is.
     std::string lent_file(uint8_t drive, const std::string& dos_name) const;
+    // The program's environment: NAME=value strings laid down at start, in
+    // the order set; setting a name again replaces its value.
+    void set_environment(const std::string& name, const std::string& value);
+    // A limit on the bytes that the regular files of a drive's folder may
+    // hold together, to make its disk full; writes beyond it fail as on a
+    // full disk.
+    void set_drive_quota(char letter, uint64_t bytes);
     // Virtual time: every idle and every clock read moves the clock on one tick.
     void set_virtual_clock(bool on) { virtual_clock_ = on; }
     bool virtual_clock() const { return virtual_clock_; }
@@ -206,19 +221,25 @@ public:
     [[noreturn]] void end(RunState how, uint8_t status);
     [[noreturn]] void crash(const char* reason);
 
+    // The state of the file-control-block services.
+    FileServices& files() { return *files_; }
+
     // Host stack address at the program's entry: the base of the stack model.
     uintptr_t stack_base() const { return stack_base_; }
 
 private:
     void cold_start();
     void place_command_tail(const ProgramImage& image, const std::string& tail);
+    void place_environment();
 
     PcState* state_;
     PcHost* host_;
     bool virtual_clock_ = true;
     std::array<std::string, 8> drive_folders_;
     std::map<std::pair<uint8_t, std::string>, std::string> lent_files_;
+    std::vector<std::pair<std::string, std::string>> environment_;
     std::map<uint32_t, HostHandler> host_handlers_;
+    std::unique_ptr<FileServices> files_;
     uintptr_t stack_base_ = 0;
     EmulatedPc* previous_ = nullptr;
 };

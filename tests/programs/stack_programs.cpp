@@ -1,4 +1,5 @@
 #include "host/images.h"
+#include "kz/screen/screen.h"
 #include "kz/startup/heap.h"
 #include "kz/startup/startup.h"
 #include "machine/memory.h"
@@ -49,9 +50,18 @@ namespace {
     kz::end_program();
 }
 
+[[noreturn]] void run_memory_exhausted() {
+    reserve_heap();
+    kz::init_video_config();
+    kz::allocate(static_cast<uint16_t>(kz::memory_available + 1000));
+    kz::write_string("still running", kz::ATTR_NORMAL);
+    kz::end_program();
+}
+
 }  // namespace
 
 emulated::ProgramImage deep_recursion() { return {run_deep_recursion, host::KZ_STATIC_BYTES, false}; }
 emulated::ProgramImage large_local_buffer() { return {run_large_local_buffer, host::KZ_STATIC_BYTES, false}; }
+emulated::ProgramImage memory_exhausted() { return {run_memory_exhausted, host::KZ_STATIC_BYTES, false}; }
 
 }  // namespace test_programs

@@ -1,0 +1,116 @@
+// DOS file names: which bytes they hold, wildcard matching, and the step
+// from a host name to a DOS name and back.
+#include "machine/emulated/dos_names.h"
+
+#include <cstring>
+
+namespace emulated {
+
+namespace {
+
+constexpr size_t NAME_PART = 8;
+constexpr size_t EXT_PART = 3;
+
+// Bytes of the printable ASCII range that DOS keeps out of file names: they
+// separate paths, drives, switches and the parts of a name, or are wildcards.
+constexpr std::string_view FORBIDDEN = "\"*+,./:;<=>?[\\]|";
+
+// Blanks only as padding: once a blank is met, only blanks follow.
+bool padded_part(const char* part, size_t length) {
+    size_t i = 0;
+    while (i < length && part[i] != ' ') i++;
+    while (i < length && part[i] == ' ') i++;
+    return i == length;
+}
+
+bool pattern_character(char c) { return c == '?' || c == ' ' || dos_name_character(static_cast<uint8_t>(c)); }
+
+DosName folded(const void* eleven_bytes) {
+    DosName name;
+    std::memcpy(name.bytes, eleven_bytes, DOS_NAME_BYTES);
+    for (char& c : name.bytes) c = fold_upper(c);
+    return name;
+}
+
+}  // namespace
+
+size_t DosNameHash::operator()(const DosName& name) const {
+    uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (char c : name.bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211u;
+    return static_cast<size_t>(hash);
+}
+
+bool dos_name_character(uint8_t c) {
+    // Bytes from 80h on are refused too: the host's names are UTF-8, and a
+    // single such byte would not make a name of it.
+    if (c <= ' ' || c >= 0x7F) return false;
+    return FORBIDDEN.find(static_cast<char>(c)) == std::string_view::npos;
+}
+
+char fold_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+DosName block_name(const machine::FileControlBlock& block) { return folded(block.name); }
+
+DosName rename_target(const machine::FileControlBlock& block) {
+    return folded(reinterpret_cast<const uint8_t*>(&block) + 17);
+}
+
+bool exact_name(const DosName& name) {
+    if (name.bytes[0] == ' ') return false;
+    for (char c : name.bytes) {
+        if (c != ' ' && !dos_name_character(static_cast<uint8_t>(c))) return false;
+    }
+    return padded_part(name.bytes, NAME_PART) && padded_part(name.bytes + NAME_PART, EXT_PART);
+}
+
+bool pattern_name(const DosName& pattern) {
+    for (char c : pattern.bytes) {
+        if (!pattern_character(c)) return false;
+    }
+    return true;
+}
+
+bool name_matches(const DosName& pattern, const DosName& name) {
+    for (size_t i = 0; i < DOS_NAME_BYTES; i++) {
+        if (pattern.bytes[i] != '?' && pattern.bytes[i] != name.bytes[i]) return false;
+    }
+    return true;
+}
+
+DosName apply_template(const DosName& template_name, const DosName& old_name) {
+    DosName result = template_name;
+    for (size_t i = 0; i < DOS_NAME_BYTES; i++) {
+        if (result.bytes[i] == '?') result.bytes[i] = old_name.bytes[i];
+    }
+    return result;
+}
+
+std::string host_text(const DosName& name) {
+    std::string text;
+    for (size_t i = 0; i < NAME_PART && name.bytes[i] != ' '; i++) text += name.bytes[i];
+    if (name.bytes[NAME_PART] == ' ') return text;
+    text += '.';
+    for (size_t i = NAME_PART; i < DOS_NAME_BYTES && name.bytes[i] != ' '; i++) text += name.bytes[i];
+    return text;
+}
+
+bool dos_name_of_host(std::string_view host_name, DosName* name) {
+    size_t dot = host_name.find('.');
+    std::string_view base = host_name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view{} : host_name.substr(dot + 1);
+    // "NAME." is left to a generated name: as a DOS name it would be NAME,
+    // which is another host file's name.
+    if (base.empty() || base.size() > NAME_PART || ext.size() > EXT_PART) return false;
+    if (dot != std::string_view::npos && ext.empty()) return false;
+    for (std::string_view part : {base, ext}) {
+        for (char c : part) {
+            if (!dos_name_character(static_cast<uint8_t>(c))) return false;
+        }
+    }
+    std::memset(name->bytes, ' ', DOS_NAME_BYTES);
+    for (size_t i = 0; i < base.size(); i++) name->bytes[i] = fold_upper(base[i]);
+    for (size_t i = 0; i < ext.size(); i++) name->bytes[NAME_PART + i] = fold_upper(ext[i]);
+    return true;
+}
+
+}  // namespace emulated

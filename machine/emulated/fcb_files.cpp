@@ -1,0 +1,167 @@
+// Opening, creating, closing, deleting and renaming files through ordinary
+// control blocks (functions 0Fh, 16h, 10h, 13h and 17h) in a drive's host
+// folder.
+//
+// Every name is checked against the rules of a DOS name before it is looked
+// up or becomes part of a host path, and every name is looked up in a fresh
+// listing of the folder, so that a generated name reaches its real file and
+// a new file is never made over an entry that already holds its name.
+// Hidden files, folders and other entries are out of reach of an ordinary
+// control block, as they are on DOS; their names still count as taken.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "machine/emulated/file_services.h"
+#include "machine/emulated/host_drive.h"
+#include "machine/emulated/pc.h"
+#include "machine/files.h"
+
+namespace emulated {
+
+namespace {
+
+constexpr uint8_t DONE = 0x00;
+constexpr uint8_t REFUSED = 0xFF;
+
+FileServices& files() { return current_pc().files(); }
+
+FolderListing listing_of(int drive) {
+    return FolderListing(current_pc().drive_folder(static_cast<uint8_t>(drive)));
+}
+
+// The ordinary file of that name, or null.
+const FolderEntry* find_file(const FolderListing& listing, const DosName& name) {
+    const FolderEntry* entry = listing.find(name);
+    return entry && entry->kind == EntryKind::File ? entry : nullptr;
+}
+
+// What open and create leave in the block, as DOS leaves it: the drive byte
+// names the drive itself, and the sequential position is at the start.
+void fill_opened(machine::FileControlBlock* block, int drive, uint32_t size_bytes, uint16_t date,
+                 uint16_t time) {
+    block->drive = static_cast<uint8_t>(drive + 1);
+    block->current_block = 0;
+    block->record_size = DEFAULT_RECORD_BYTES;
+    block->file_size = size_bytes;
+    block->date = date;
+    block->time = time;
+}
+
+// Cuts an existing file to nothing, or makes a new one that no entry held.
+bool make_empty(const std::string& path, bool existing) {
+    int flags = existing ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL;
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// Renames without ever replacing a host file that appeared in the meantime.
+bool rename_no_replace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: check first, then rename.
+    if (access(to.c_str(), F_OK) == 0) return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The size and time that closing a written file gives the host file.
+bool update_host_file(const std::string& path, const machine::FileControlBlock& block) {
+    if (truncate(path.c_str(), block.file_size) != 0) return false;
+    struct timespec times[2] = {{0, UTIME_OMIT}, {unpack_dos_time(block.date, block.time), 0}};
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+}  // namespace
+
+}  // namespace emulated
+
+namespace machine {
+
+using namespace emulated;
+
+uint8_t dos_open(FileControlBlock* block) {
+    files().open_files.erase(block);
+    int drive = block_drive(*block);
+    DosName name = block_name(*block);
+    if (drive < 0 || !exact_name(name)) return REFUSED;
+    FolderListing listing = listing_of(drive);
+    const FolderEntry* entry = find_file(listing, name);
+    // A file the drive lends (the installed help file) stands in for one
+    // its folder lacks, for reading only.
+    std::string lent = entry ? std::string() : current_pc().lent_file(static_cast<uint8_t>(drive), host_text(name));
+    std::string path = entry ? listing.path_of(entry->host_name) : lent;
+    FileFacts facts;
+    if (path.empty() || !file_facts(path, &facts)) return REFUSED;
+    fill_opened(block, drive, facts.size_bytes, facts.date, facts.time);
+    files().open_files[block] = {path, static_cast<uint8_t>(drive), entry && !facts.read_only, false};
+    return DONE;
+}
+
+uint8_t dos_close(FileControlBlock* block) {
+    auto found = files().open_files.find(block);
+    if (found == files().open_files.end()) return REFUSED;
+    OpenFile file = found->second;
+    files().open_files.erase(found);
+    if (!file.written) return DONE;
+    return update_host_file(file.path, *block) ? DONE : REFUSED;
+}
+
+uint8_t dos_create(FileControlBlock* block) {
+    files().open_files.erase(block);
+    int drive = block_drive(*block);
+    DosName name = block_name(*block);
+    // A wildcard is refused here, so that no file with "?" in its name is made.
+    if (drive < 0 || !exact_name(name)) return REFUSED;
+    FolderListing listing = listing_of(drive);
+    const FolderEntry* entry = listing.find(name);
+    if (entry && entry->kind != EntryKind::File) return REFUSED;
+    std::string path = listing.path_of(entry ? entry->host_name : host_text(name));
+    FileFacts facts;
+    if (entry && (!file_facts(path, &facts) || facts.read_only)) return REFUSED;
+    if (!make_empty(path, entry != nullptr)) return REFUSED;
+    uint16_t date, time;
+    pack_dos_time(std::time(nullptr), &date, &time);
+    fill_opened(block, drive, 0, date, time);
+    files().open_files[block] = {path, static_cast<uint8_t>(drive), true, true};
+    return DONE;
+}
+
+uint8_t dos_delete(FileControlBlock* block) {
+    int drive = block_drive(*block);
+    DosName pattern = block_name(*block);
+    if (drive < 0 || !pattern_name(pattern)) return REFUSED;
+    FolderListing listing = listing_of(drive);
+    bool deleted = false;
+    for (const FolderEntry& entry : listing.entries()) {
+        if (entry.kind != EntryKind::File || !name_matches(pattern, entry.name)) continue;
+        std::string path = listing.path_of(entry.host_name);
+        FileFacts facts;
+        if (!file_facts(path, &facts) || facts.read_only) continue;
+        if (unlink(path.c_str()) == 0) deleted = true;
+    }
+    return deleted ? DONE : REFUSED;
+}
+
+uint8_t dos_rename(FileControlBlock* block) {
+    int drive = block_drive(*block);
+    DosName old_name = block_name(*block);
+    DosName template_name = rename_target(*block);
+    if (drive < 0 || !exact_name(old_name) || !pattern_name(template_name)) return REFUSED;
+    FolderListing listing = listing_of(drive);
+    const FolderEntry* entry = find_file(listing, old_name);
+    if (!entry) return REFUSED;
+    std::string old_path = listing.path_of(entry->host_name);
+    FileFacts facts;
+    if (!file_facts(old_path, &facts) || facts.read_only) return REFUSED;
+    DosName new_name = apply_template(template_name, old_name);
+    if (!exact_name(new_name) || listing.find(new_name)) return REFUSED;
+    return rename_no_replace(old_path, listing.path_of(host_text(new_name))) ? DONE : REFUSED;
+}
+
+}  // namespace machine

@@ -1,0 +1,161 @@
+// Random block read and write through an open control block (functions 27h
+// and 28h): records of the block's record size from its random record on,
+// through the transfer area.
+//
+// A drive's byte quota, when a test set one, stands for the free space of
+// its disk: a write that would make the folder's files hold more writes only
+// the records that fit and reports a full disk, as a real full disk (ENOSPC)
+// is reported.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "machine/emulated/file_services.h"
+#include "machine/emulated/host_drive.h"
+#include "machine/emulated/pc.h"
+#include "machine/files.h"
+
+namespace emulated {
+
+namespace {
+
+constexpr uint8_t ALL_DONE = 0;
+constexpr uint8_t END_OF_FILE = 1;  // on a write: the disk is full
+constexpr uint8_t PARTIAL_RECORD = 3;
+constexpr uint64_t UNLIMITED = std::numeric_limits<uint64_t>::max();
+
+OpenFile* open_file(const machine::FileControlBlock* block) {
+    auto& open_files = current_pc().files().open_files;
+    auto found = open_files.find(block);
+    return found == open_files.end() ? nullptr : &found->second;
+}
+
+// DOS reads a record size of 0 as 128 and puts that into the block.
+uint64_t record_bytes(machine::FileControlBlock* block) {
+    if (block->record_size == 0) block->record_size = DEFAULT_RECORD_BYTES;
+    return block->record_size;
+}
+
+// The random record moves on by the records transferred, and the sequential
+// position follows it, as DOS leaves them.
+void advance(machine::FileControlBlock* block, uint16_t records) {
+    block->random_record += records;
+    block->current_block = static_cast<uint16_t>(block->random_record / 128);
+    block->current_record = static_cast<uint8_t>(block->random_record % 128);
+}
+
+uint64_t host_size(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// How many bytes the drive's files may still grow by.
+uint64_t room_bytes(uint8_t drive) {
+    auto& pc = current_pc();
+    int64_t quota = pc.files().quota_bytes[drive];
+    if (quota == NO_QUOTA) return UNLIMITED;
+    uint64_t used = folder_bytes(pc.drive_folder(drive));
+    return used >= static_cast<uint64_t>(quota) ? 0 : static_cast<uint64_t>(quota) - used;
+}
+
+// The bytes from `start` on that fit on the disk, of the `wanted`.
+uint64_t fitting_bytes(const OpenFile& file, uint64_t start, uint64_t wanted) {
+    uint64_t room = room_bytes(file.drive);
+    if (room == UNLIMITED) return wanted;
+    uint64_t size = host_size(file.path);
+    uint64_t limit = size + room;  // the end the file may reach
+    if (start >= limit) return 0;
+    return std::min(wanted, limit - start);
+}
+
+// Moves up to `wanted` bytes at `start` with `step` (pread or pwrite on a
+// descriptor opened with `flags`), until done or the file or disk ends; the
+// count moved.
+template <typename Step>
+uint64_t transfer_at(const std::string& path, int flags, uint64_t start, uint64_t wanted, Step step) {
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return 0;
+    uint64_t done = 0;
+    while (done < wanted) {
+        ssize_t n = step(fd, done, wanted - done, static_cast<off_t>(start + done));
+        if (n <= 0) break;
+        done += static_cast<uint64_t>(n);
+    }
+    ::close(fd);
+    return done;
+}
+
+uint64_t read_at(const std::string& path, uint8_t* out, uint64_t start, uint64_t wanted) {
+    return transfer_at(path, O_RDONLY, start, wanted, [out](int fd, uint64_t at, uint64_t n, off_t where) {
+        return pread(fd, out + at, n, where);
+    });
+}
+
+uint64_t write_at(const std::string& path, const uint8_t* in, uint64_t start, uint64_t wanted) {
+    return transfer_at(path, O_WRONLY, start, wanted, [in](int fd, uint64_t at, uint64_t n, off_t where) {
+        return pwrite(fd, in + at, n, where);
+    });
+}
+
+// A write of no records: the file's size becomes the random record.
+uint8_t set_size(machine::FileControlBlock* block, OpenFile& file, uint64_t size) {
+    uint64_t now = host_size(file.path);
+    if (size > now && fitting_bytes(file, now, size - now) < size - now) return END_OF_FILE;
+    if (size > 0xFFFFFFFF || truncate(file.path.c_str(), static_cast<off_t>(size)) != 0) return END_OF_FILE;
+    block->file_size = static_cast<uint32_t>(size);
+    file.written = true;
+    return ALL_DONE;
+}
+
+}  // namespace
+
+}  // namespace emulated
+
+namespace machine {
+
+using namespace emulated;
+
+uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
+    uint16_t asked = *records;
+    *records = 0;
+    OpenFile* file = open_file(block);
+    if (!file) return END_OF_FILE;
+    uint64_t record = record_bytes(block);
+    uint64_t wanted = asked * record;
+    uint8_t* area = transfer_area();
+    uint64_t got = read_at(file->path, area, block->random_record * record, wanted);
+    uint64_t partial = got % record;
+    // The rest of a partly read record is zero, as DOS leaves it.
+    if (partial) std::memset(area + got, 0, record - partial);
+    uint16_t done = static_cast<uint16_t>(got / record + (partial ? 1 : 0));
+    *records = done;
+    advance(block, done);
+    if (got == wanted) return ALL_DONE;
+    return partial ? PARTIAL_RECORD : END_OF_FILE;
+}
+
+uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records) {
+    uint16_t asked = *records;
+    *records = 0;
+    OpenFile* file = open_file(block);
+    if (!file || !file->writable) return END_OF_FILE;
+    uint64_t record = record_bytes(block);
+    uint64_t start = block->random_record * record;
+    if (asked == 0) return set_size(block, *file, start);
+    uint64_t wanted = asked * record;
+    uint64_t fitting = fitting_bytes(*file, start, wanted) / record * record;
+    uint64_t written = write_at(file->path, transfer_area(), start, fitting);
+    uint16_t done = static_cast<uint16_t>(written / record);
+    file->written = true;
+    uint64_t end = start + done * record;
+    if (end > block->file_size) block->file_size = static_cast<uint32_t>(std::min<uint64_t>(end, 0xFFFFFFFF));
+    *records = done;
+    advance(block, done);
+    return done == asked ? ALL_DONE : END_OF_FILE;
+}
+
+}  // namespace machine

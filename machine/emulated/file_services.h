@@ -1,0 +1,57 @@
+// What the file-control-block services keep between calls: the disk
+// transfer area, the files opened through control blocks, the searches under
+// way and the byte quotas of drives. One record per emulated PC.
+//
+// Open files and searches are keyed by the address of their control block,
+// as the program hands the same block to every call on one file. A file is
+// reopened on the host for every transfer, so no host handle outlives a
+// call: a block that the program releases without closing costs nothing.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "machine/emulated/dos_names.h"
+#include "machine/emulated/host_drive.h"
+#include "machine/files.h"
+
+namespace emulated {
+
+constexpr int64_t NO_QUOTA = -1;
+constexpr size_t MAX_SEARCHES = 16;
+constexpr uint16_t DEFAULT_RECORD_BYTES = 128;  // what open and create put in the block
+
+struct OpenFile {
+    std::string path;  // the host file
+    uint8_t drive;     // 0 = A
+    bool writable;     // false for a read-only file
+    bool written;      // created or written to: closing updates the host file
+};
+
+// A search under way: the folder as search first read it, and which of its
+// entries matched.
+struct Search {
+    uint8_t drive;  // 0 = A
+    FolderListing listing;
+    std::vector<uint32_t> hits;  // indices of matching entries, in folder order
+    size_t next;                 // index of the next hit to deliver
+};
+
+struct FileServices {
+    void* transfer_area = nullptr;  // null: the default one at PSP:80h
+    std::map<const machine::FileControlBlock*, OpenFile> open_files;
+    std::map<const machine::FileControlBlock*, Search> searches;
+    std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
+                                       NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA};
+};
+
+// The drive (0 = A) a control block names, or -1 when the drive byte names a
+// drive that does not exist.
+int block_drive(const machine::FileControlBlock& block);
+// The transfer area the services write to and read from.
+uint8_t* transfer_area();
+
+}  // namespace emulated

@@ -1,0 +1,182 @@
+// Reading a host folder into DOS names, and the facts of its files.
+#include "machine/emulated/host_drive.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace emulated {
+
+namespace {
+
+constexpr size_t GENERATED_BASE = 6;
+constexpr uint32_t MAX_GENERATED = 999999;
+
+EntryKind kind_of_mode(mode_t mode, const std::string& host_name) {
+    if (S_ISDIR(mode)) return EntryKind::Folder;
+    if (!S_ISREG(mode)) return EntryKind::Other;
+    return host_name[0] == '.' ? EntryKind::Hidden : EntryKind::File;
+}
+
+// The kind from the directory entry, with a stat only where the entry does
+// not tell (a symbolic link is taken as what it points to).
+bool kind_of(const std::string& folder, const dirent& d, EntryKind* kind) {
+    std::string host_name = d.d_name;
+    if (d.d_type == DT_DIR || d.d_type == DT_REG) {
+        *kind = kind_of_mode(d.d_type == DT_DIR ? S_IFDIR : S_IFREG, host_name);
+        return true;
+    }
+    if (d.d_type != DT_UNKNOWN && d.d_type != DT_LNK) {
+        *kind = EntryKind::Other;
+        return true;
+    }
+    struct stat st;
+    if (stat((folder + "/" + host_name).c_str(), &st) != 0) return false;  // a dangling link
+    *kind = kind_of_mode(st.st_mode, host_name);
+    return true;
+}
+
+// The allowed characters of a part of a host name, in upper case.
+std::string allowed_upper(std::string_view part, size_t limit) {
+    std::string out;
+    for (char c : part) {
+        if (out.size() == limit) break;
+        if (dos_name_character(static_cast<uint8_t>(c))) out += fold_upper(c);
+    }
+    return out;
+}
+
+DosName generated_name(const std::string& base, const std::string& ext, uint32_t n) {
+    std::string suffix = "~" + std::to_string(n);
+    std::string name = base.substr(0, 8 - suffix.size()) + suffix;
+    DosName out;
+    std::memset(out.bytes, ' ', DOS_NAME_BYTES);
+    std::memcpy(out.bytes, name.data(), name.size());
+    std::memcpy(out.bytes + 8, ext.data(), ext.size());
+    return out;
+}
+
+// A file the user may not write, read from the permission bits of the
+// user's class alone: the superuser's right to write anything is left out,
+// so that a file marked read-only stays read-only for everyone.
+bool read_only_mode(const struct stat& st) {
+    if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) == 0;
+    if (st.st_gid == getegid()) return (st.st_mode & S_IWGRP) == 0;
+    return (st.st_mode & S_IWOTH) == 0;
+}
+
+}  // namespace
+
+FolderListing::FolderListing(const std::string& folder) : folder_(folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<FolderEntry> unnamed;
+    while (const dirent* d = readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+        FolderEntry entry{{}, d->d_name, EntryKind::File};
+        if (!kind_of(folder, *d, &entry.kind)) continue;
+        if (entry.host_name[0] == '.' || !dos_name_of_host(entry.host_name, &entry.name)) {
+            unnamed.push_back(std::move(entry));
+            continue;
+        }
+        auto found = index_.find(entry.name);
+        if (found == index_.end()) {
+            add(std::move(entry));
+            continue;
+        }
+        // Of two names differing only in case, the byte-smaller keeps the name.
+        FolderEntry& holder = entries_[found->second];
+        if (entry.host_name < holder.host_name) std::swap(holder, entry);
+        unnamed.push_back(std::move(entry));
+    }
+    closedir(dir);
+    place_generated_names(unnamed);
+}
+
+void FolderListing::add(FolderEntry entry) {
+    index_.emplace(entry.name, entries_.size());
+    entries_.push_back(std::move(entry));
+}
+
+void FolderListing::place_generated_names(std::vector<FolderEntry>& unnamed) {
+    std::sort(unnamed.begin(), unnamed.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.host_name < b.host_name; });
+    for (FolderEntry& entry : unnamed) {
+        std::string_view host = entry.host_name;
+        host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
+        size_t dot = host.rfind('.');
+        std::string base = allowed_upper(host.substr(0, dot), GENERATED_BASE);
+        std::string ext = dot == std::string_view::npos ? "" : allowed_upper(host.substr(dot + 1), 3);
+        if (base.empty()) base = "_";
+        for (uint32_t n = 1; n <= MAX_GENERATED; n++) {
+            entry.name = generated_name(base, ext, n);
+            if (!find(entry.name)) {
+                add(std::move(entry));
+                break;
+            }
+        }
+    }
+}
+
+const FolderEntry* FolderListing::find(const DosName& name) const {
+    auto found = index_.find(name);
+    return found == index_.end() ? nullptr : &entries_[found->second];
+}
+
+bool file_facts(const std::string& path, FileFacts* facts) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    facts->size_bytes = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    pack_dos_time(st.st_mtime, &facts->date, &facts->time);
+    facts->read_only = read_only_mode(st);
+    return true;
+}
+
+uint64_t folder_bytes(const std::string& folder) {
+    uint64_t total = 0;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    while (const dirent* d = readdir(dir)) {
+        struct stat st;
+        if (stat((folder + "/" + d->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) total += st.st_size;
+    }
+    closedir(dir);
+    return total;
+}
+
+void pack_dos_time(time_t host_time, uint16_t* date, uint16_t* time) {
+    struct tm local;
+    localtime_r(&host_time, &local);
+    int year = local.tm_year + 1900;
+    if (year < 1980) {
+        *date = 1 << 5 | 1;
+        *time = 0;
+        return;
+    }
+    if (year > 2107) {
+        *date = static_cast<uint16_t>(127 << 9 | 12 << 5 | 31);
+        *time = static_cast<uint16_t>(23 << 11 | 59 << 5 | 29);
+        return;
+    }
+    *date = static_cast<uint16_t>((year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    *time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+}
+
+time_t unpack_dos_time(uint16_t date, uint16_t time) {
+    struct tm local {};
+    local.tm_year = (date >> 9) + 80;
+    // A zero month or day (a block whose date was never set) is read as the
+    // first, not as the last day of the month before.
+    local.tm_mon = std::max((date >> 5 & 0x0F), 1) - 1;
+    local.tm_mday = std::max(date & 0x1F, 1);
+    local.tm_hour = time >> 11;
+    local.tm_min = time >> 5 & 0x3F;
+    local.tm_sec = (time & 0x1F) * 2;
+    local.tm_isdst = -1;
+    return mktime(&local);
+}
+
+}  // namespace emulated

@@ -1,0 +1,268 @@
+// Files through control blocks: open, create, close, delete, rename and the
+// random block transfers, on real host files.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/units/drive_fixture.h"
+
+namespace units {
+namespace {
+
+uint8_t rename_to(const std::string& old_name, const std::string& new_name) {
+    machine::FileControlBlock block = control_block(old_name);
+    machine::FileControlBlock target = control_block(new_name);
+    std::memcpy(reinterpret_cast<uint8_t*>(&block) + 16, &target, 16);
+    return machine::dos_rename(&block);
+}
+
+uint8_t delete_named(const std::string& name) {
+    machine::FileControlBlock block = control_block(name);
+    return machine::dos_delete(&block);
+}
+
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DriveTest, OpenFillsTheBlock) {
+    c_.write("letter.txt", "Dear Sir,\r\n");
+    set_host_mtime(c_.file("letter.txt"), local_time(2026, 3, 1, 12, 0, 1));
+    machine::FileControlBlock block = control_block("LETTER.TXT");
+    block.current_block = 7;
+    ASSERT_EQ(machine::dos_open(&block), 0);
+    EXPECT_EQ(block.drive, 3);
+    EXPECT_EQ(block.file_size, 11u);
+    EXPECT_EQ(block.record_size, 128);
+    EXPECT_EQ(block.current_block, 0);
+    EXPECT_EQ(block.date, 46 << 9 | 3 << 5 | 1);
+    EXPECT_EQ(block.time, 12 << 11);
+    EXPECT_EQ(machine::dos_close(&block), 0);
+    EXPECT_EQ(c_.read("letter.txt"), "Dear Sir,\r\n");
+
+    machine::FileControlBlock missing = control_block("NOTHERE.TXT");
+    EXPECT_EQ(machine::dos_open(&missing), 0xFF);
+}
+
+TEST_F(DriveTest, HostTimesPackAsDosTimes) {
+    struct Case {
+        time_t host;
+        uint16_t date, time;
+    } cases[] = {
+        {local_time(1987, 12, 24, 13, 45, 58), 7 << 9 | 12 << 5 | 24, 13 << 11 | 45 << 5 | 29},
+        {local_time(1980, 1, 1, 0, 0, 0), 1 << 5 | 1, 0},
+        {local_time(1975, 6, 1, 8, 0, 0), 1 << 5 | 1, 0},
+        {local_time(2107, 12, 31, 23, 59, 59), 127 << 9 | 12 << 5 | 31, 23 << 11 | 59 << 5 | 29},
+        {local_time(2150, 1, 1, 0, 0, 0), 127 << 9 | 12 << 5 | 31, 23 << 11 | 59 << 5 | 29},
+    };
+    c_.write("STAMPED", "x");
+    for (const Case& c : cases) {
+        set_host_mtime(c_.file("STAMPED"), c.host);
+        machine::FileControlBlock block = control_block("STAMPED");
+        ASSERT_EQ(machine::dos_open(&block), 0);
+        EXPECT_EQ(block.date, c.date) << c.host;
+        EXPECT_EQ(block.time, c.time) << c.host;
+    }
+}
+
+TEST_F(DriveTest, ClosingAWrittenFileSetsItsSizeAndTimeFromTheBlock) {
+    machine::FileControlBlock block;
+    open_block(&block, "new.txt", true);
+    uint16_t count;
+    EXPECT_EQ(write_bytes(&block, "0123456789", &count), 0);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(block.file_size, 10u);
+    EXPECT_EQ(block.random_record, 10u);
+    block.date = 10 << 9 | 6 << 5 | 15;    // 15 June 1990
+    block.time = 10 << 11 | 20 << 5 | 15;  // 10:20:30
+    ASSERT_EQ(machine::dos_close(&block), 0);
+    EXPECT_EQ(folder_names(c_.path()), std::vector<std::string>{"NEW.TXT"})
+        << "new files get upper-case names";
+    EXPECT_EQ(c_.read("NEW.TXT"), "0123456789");
+    EXPECT_EQ(host_mtime(c_.file("NEW.TXT")), local_time(1990, 6, 15, 10, 20, 30));
+
+    // A file only read keeps its time; a write of no records sets the size.
+    open_block(&block, "NEW.TXT");
+    machine::dos_close(&block);
+    EXPECT_EQ(host_mtime(c_.file("NEW.TXT")), local_time(1990, 6, 15, 10, 20, 30));
+    open_block(&block, "NEW.TXT");
+    block.random_record = 4;
+    EXPECT_EQ(write_bytes(&block, "", &count), 0);
+    EXPECT_EQ(block.file_size, 4u);
+    machine::dos_close(&block);
+    EXPECT_EQ(c_.read("NEW.TXT"), "0123");
+}
+
+TEST_F(DriveTest, CreateCutsAnExistingFileToNothing) {
+    c_.write("old.txt", "old text");
+    machine::FileControlBlock block = control_block("OLD.TXT");
+    block.file_size = 99;
+    ASSERT_EQ(machine::dos_create(&block), 0);
+    EXPECT_EQ(block.file_size, 0u);
+    EXPECT_EQ(block.record_size, 128);
+    EXPECT_EQ(c_.read("old.txt"), "");
+    machine::dos_close(&block);
+    EXPECT_EQ(folder_names(c_.path()), std::vector<std::string>{"old.txt"}) << "the real file, not a new one";
+}
+
+TEST_F(DriveTest, ReadOnlyFilesAreReadButNeverChanged) {
+    c_.write("LOCKED.TXT", "keep");
+    chmod(c_.file("LOCKED.TXT").c_str(), 0444);
+    machine::FileControlBlock block;
+    open_block(&block, "LOCKED.TXT");
+    uint16_t count;
+    EXPECT_EQ(write_bytes(&block, "over", &count), 1);
+    EXPECT_EQ(count, 0);
+    machine::dos_close(&block);
+    machine::FileControlBlock again = control_block("LOCKED.TXT");
+    EXPECT_EQ(machine::dos_create(&again), 0xFF);
+    EXPECT_EQ(delete_named("LOCKED.TXT"), 0xFF);
+    EXPECT_EQ(rename_to("LOCKED.TXT", "FREE.TXT"), 0xFF);
+    EXPECT_EQ(folder_names(c_.path()), std::vector<std::string>{"LOCKED.TXT"});
+    EXPECT_EQ(c_.read("LOCKED.TXT"), "keep");
+}
+
+TEST_F(DriveTest, DeleteTakesEveryMatchingFile) {
+    for (const char* host : {"#$&0001.TM", "#$&AB", "#$&0001.TMP", "#$&00012", "#$&0002.TM"})
+        c_.write(host, "x");
+    chmod(c_.file("#$&0002.TM").c_str(), 0444);
+    EXPECT_EQ(delete_named("#$&????.??"), 0);
+    EXPECT_EQ(folder_names(c_.path()), (std::vector<std::string>{"#$&0001.TMP", "#$&00012", "#$&0002.TM"}));
+    EXPECT_EQ(delete_named("#$&????.??"), 0xFF) << "only a read-only match is left";
+    EXPECT_EQ(delete_named("NOTHERE"), 0xFF);
+}
+
+TEST_F(DriveTest, RenameTakesTheOldCharacterForEachQuestionMark) {
+    c_.write("letter.txt", "text");
+    c_.write("OTHER.TXT", "other");
+    struct Case {
+        const char* from;
+        const char* to;
+        uint8_t result;
+        const char* host_after;  // the host name the text is under afterwards
+    } cases[] = {
+        {"LETTER.TXT", "??????.BAK", 0, "LETTER.BAK"},
+        {"LETTER.BAK", "M?????", 0, "METTER"},
+        {"METTER", "alpha.txt", 0, "ALPHA.TXT"},
+        {"ALPHA.TXT", "OTHER.TXT", 0xFF, "ALPHA.TXT"},  // the new name exists
+        {"ALPHA.TXT", "A??HA.TXT", 0xFF, "ALPHA.TXT"},  // so does this one: itself
+        {"NOTHERE.TXT", "NEW.TXT", 0xFF, "ALPHA.TXT"},
+        {"ALPHA.TXT", "A?.T", 0, "AL.T"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rename_to(c.from, c.to), c.result) << c.from << " to " << c.to;
+        EXPECT_EQ(c_.read(c.host_after), "text") << c.from << " to " << c.to;
+    }
+    EXPECT_EQ(folder_names(c_.path()), (std::vector<std::string>{"AL.T", "OTHER.TXT"}));
+}
+
+TEST_F(DriveTest, NamesThatDosRefusesNeverReachTheHost) {
+    // The drive is a folder inside the test's folder, so that a name that
+    // escaped would land beside it.
+    std::filesystem::create_directory(c_.file("drive"));
+    pc_.map_drive('C', c_.file("drive"));
+    std::string outside = c_.file("drive") + "/../";
+    c_.write("drive/GOOD.TXT", "good");
+    for (const char* name : {"A/B", "A\\B", "..", "../GOOD.TXT", "AB:C", "A*", "A B",
+                             "\x01"
+                             "A",
+                             "A.T/X", "\xe9.TXT", "   .TXT"}) {
+        machine::FileControlBlock block = control_block(name);
+        EXPECT_EQ(machine::dos_create(&block), 0xFF) << name;
+        block = control_block(name);
+        EXPECT_EQ(machine::dos_open(&block), 0xFF) << name;
+        EXPECT_EQ(rename_to("GOOD.TXT", name), 0xFF) << name;
+    }
+    // A wildcard only where DOS takes one: no file is made with "?" in its name.
+    for (const char* name : {"A?", "?", "GOOD.TX?"}) {
+        machine::FileControlBlock block = control_block(name);
+        EXPECT_EQ(machine::dos_create(&block), 0xFF) << name;
+        block = control_block(name);
+        EXPECT_EQ(machine::dos_open(&block), 0xFF) << name;
+        EXPECT_EQ(rename_to(name, "NEW"), 0xFF) << name;
+    }
+    for (const char* pattern : {"?/??????", "..\\?????", "*"}) {
+        EXPECT_EQ(delete_named(pattern), 0xFF) << pattern;
+        EXPECT_EQ(listed(pattern), std::vector<std::string>{}) << pattern;
+    }
+    EXPECT_EQ(folder_names(c_.file("drive")), std::vector<std::string>{"GOOD.TXT"});
+    EXPECT_EQ(folder_names(c_.path()), std::vector<std::string>{"drive"});
+}
+
+TEST_F(DriveTest, RandomBlockReadReportsTheEndAsDosDoes) {
+    c_.write("DIGITS", "0123456789");
+    struct Case {
+        uint16_t record_size;
+        uint32_t random_record;
+        uint16_t asked;
+        uint8_t result;
+        uint16_t done;
+        std::string bytes;  // the transfer area afterwards, 'x' where untouched
+    } cases[] = {
+        {1, 0, 4, 0, 4, "0123xxxxxxxx"},
+        {1, 6, 10, 1, 4, "6789xxxxxxxx"},                    // fewer records than asked
+        {1, 10, 5, 1, 0, "xxxxxxxxxxxx"},                    // nothing left
+        {4, 1, 3, 3, 2, std::string("456789\0\0xxxx", 12)},  // a partial record, zero-padded
+        {5, 1, 1, 0, 1, "56789xxxxxxx"},
+        {5, 2, 1, 1, 0, "xxxxxxxxxxxx"},
+    };
+    for (const Case& c : cases) {
+        machine::FileControlBlock block;
+        open_block(&block, "DIGITS");
+        block.record_size = c.record_size;
+        block.random_record = c.random_record;
+        std::string area(12, 'x');
+        machine::dos_set_transfer_area(area.data());
+        uint16_t count = c.asked;
+        EXPECT_EQ(machine::dos_random_block_read(&block, &count), c.result)
+            << c.record_size << "/" << c.random_record;
+        EXPECT_EQ(count, c.done);
+        EXPECT_EQ(block.random_record, c.random_record + c.done);
+        EXPECT_EQ(area, std::string(c.bytes.data(), 12)) << c.record_size << "/" << c.random_record;
+        machine::dos_close(&block);
+    }
+}
+
+TEST_F(DriveTest, FullDiskWritesWhatFits) {
+    c_.write("OTHER", std::string(40, 'o'));
+    pc_.set_drive_quota('C', 100);
+    machine::FileControlBlock block;
+    open_block(&block, "FULL.TXT", true);
+    std::string bytes(100, 'a');
+    for (int i = 0; i < 100; i++) bytes[i] = static_cast<char>('a' + i % 26);
+    uint16_t count;
+    EXPECT_EQ(write_bytes(&block, bytes, &count), 1) << "disk full";
+    EXPECT_EQ(count, 60);
+    EXPECT_EQ(block.file_size, 60u);
+    EXPECT_EQ(block.random_record, 60u);
+    EXPECT_EQ(write_bytes(&block, "z", &count), 1);
+    EXPECT_EQ(count, 0);
+    // Bytes written over the file's own take no room.
+    block.random_record = 0;
+    EXPECT_EQ(write_bytes(&block, "AB", &count), 0);
+    ASSERT_EQ(machine::dos_close(&block), 0);
+    EXPECT_EQ(c_.read("FULL.TXT"), "AB" + bytes.substr(2, 58));
+}
+
+TEST_F(DriveTest, RecordsLargerThanOneByteFitWhole) {
+    pc_.set_drive_quota('C', 10);
+    machine::FileControlBlock block;
+    open_block(&block, "BLOCKS", true);
+    block.record_size = 4;
+    uint16_t count;
+    std::string bytes = "AAAABBBBCCCC";
+    machine::dos_set_transfer_area(bytes.data());
+    count = 3;
+    EXPECT_EQ(machine::dos_random_block_write(&block, &count), 1);
+    EXPECT_EQ(count, 2);
+    machine::dos_close(&block);
+    EXPECT_EQ(c_.read("BLOCKS"), "AAAABBBB");
+}
+
+}  // namespace
+}  // namespace units

@@ -1,0 +1,137 @@
+// Host folders seen through the directory search: the names DOS sees, what
+// an ordinary search leaves out, the record it fills, and wildcards.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/units/drive_fixture.h"
+
+namespace units {
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names sorted(Names names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DriveTest, HostNamesBecomeDosNames) {
+    for (const char* host : {"readme.txt", "Letter.Doc", "MAKEFILE", "a long name.text", "ABCDEFGHI.TXT",
+                             "x.y.z", "NAME.", "a.txt", "A.TXT", "caf\xc3\xa9.txt", "TILDE~1.TXT"}) {
+        c_.write(host, host);
+    }
+    // Generated names go in the byte order of the host names, after every
+    // valid name has its own; a.txt loses A.TXT to the byte-smaller A.TXT.
+    EXPECT_EQ(sorted(listed()),
+              (Names{"A.TXT", "ABCDEF~1.TXT", "ALONGN~1.TEX", "A~1.TXT", "CAF~1.TXT", "LETTER.DOC",
+                     "MAKEFILE", "NAME~1", "README.TXT", "TILDE~1.TXT", "XY~1.Z"}));
+    EXPECT_EQ(listed(), listed()) << "the same folder lists the same way every time";
+}
+
+TEST_F(DriveTest, GeneratedNamesStepPastTakenOnes) {
+    for (const char* host : {"long name one.txt", "long name two.txt", "LONGNA~1.TXT"}) c_.write(host, host);
+    EXPECT_EQ(sorted(listed()), (Names{"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~3.TXT"}));
+    // Every service reaches the real file behind a generated name.
+    machine::FileControlBlock block;
+    open_block(&block, "LONGNA~2.TXT");
+    EXPECT_EQ(block.file_size, std::string("long name one.txt").size());
+    machine::FileControlBlock rename = control_block("LONGNA~3.TXT");
+    machine::FileControlBlock target = control_block("TWO.TXT");
+    std::memcpy(reinterpret_cast<uint8_t*>(&rename) + 16, &target, 16);
+    EXPECT_EQ(machine::dos_rename(&rename), 0);
+    EXPECT_EQ(c_.read("TWO.TXT"), "long name two.txt");
+    machine::FileControlBlock gone = control_block("LONGNA~2.TXT");
+    EXPECT_EQ(machine::dos_delete(&gone), 0);
+    EXPECT_FALSE(c_.exists("long name one.txt"));
+    EXPECT_TRUE(c_.exists("LONGNA~1.TXT"));
+}
+
+TEST_F(DriveTest, OrdinarySearchLeavesOutHiddenFilesAndFolders) {
+    c_.write(".profile", "x");
+    c_.write("SHOWN.TXT", "x");
+    c_.write("LOCKED.TXT", "x");
+    chmod(c_.file("LOCKED.TXT").c_str(), 0444);
+    std::filesystem::create_directory(c_.file("SUB"));
+    std::filesystem::create_directory(c_.file(".git"));
+    EXPECT_EQ(sorted(listed()), (Names{"LOCKED.TXT", "SHOWN.TXT"}));
+
+    // A folder's name is taken: no file can be opened or made under it.
+    machine::FileControlBlock folder = control_block("SUB");
+    EXPECT_EQ(machine::dos_open(&folder), 0xFF);
+    EXPECT_EQ(machine::dos_create(&folder), 0xFF);
+    machine::FileControlBlock all = control_block("????????.???");
+    chmod(c_.file("LOCKED.TXT").c_str(), 0644);
+    EXPECT_EQ(machine::dos_delete(&all), 0);
+    EXPECT_TRUE(c_.exists(".profile"));
+    EXPECT_TRUE(std::filesystem::is_directory(c_.file("SUB")));
+    EXPECT_EQ(listed(), Names{});
+}
+
+TEST_F(DriveTest, SearchRecordHoldsTheDirectoryEntry) {
+    c_.write("LETTER.TXT", std::string(1025, 'x'));
+    c_.write("LOCKED.TXT", "");
+    chmod(c_.file("LOCKED.TXT").c_str(), 0444);
+    set_host_mtime(c_.file("LETTER.TXT"), local_time(1987, 12, 24, 13, 45, 59));
+    machine::SearchRecord record;
+    std::memset(&record, 0xEE, sizeof record);
+    machine::dos_set_transfer_area(&record);
+    machine::FileControlBlock block = control_block("LETTER.???");
+    ASSERT_EQ(machine::dos_search_first(&block), 0);
+    EXPECT_EQ(record.drive, 3) << "drive byte 0 is reported as the default drive C";
+    EXPECT_EQ(std::string(record.name, 11), "LETTER  TXT");
+    EXPECT_EQ(record.attribute, 0x20);
+    EXPECT_EQ(record.time, 13 << 11 | 45 << 5 | 29);
+    EXPECT_EQ(record.date, 7 << 9 | 12 << 5 | 24);
+    EXPECT_EQ(record.size, 1025u);
+    EXPECT_EQ(machine::dos_search_next(&block), 0xFF);
+
+    block = control_block("LOCKED.TXT");
+    ASSERT_EQ(machine::dos_search_first(&block), 0);
+    EXPECT_EQ(record.attribute, 0x21) << "read-only files are listed, marked so";
+}
+
+TEST_F(DriveTest, QuestionMarkMatchesAnyCharacterOrBlank) {
+    for (const char* host : {"#$&0001.TM", "#$&AB", "#$&0001.TMP", "#$&00012", "LETTER.TXT", "LETTERS"}) {
+        c_.write(host, "x");
+    }
+    EXPECT_EQ(sorted(listed("#$&????.??")), (Names{"#$&0001.TM", "#$&AB"}));
+    EXPECT_EQ(sorted(listed("letter??.???")), (Names{"LETTER.TXT", "LETTERS"}))
+        << "patterns fold to upper case";
+    EXPECT_EQ(listed("LETTER??"), Names{"LETTERS"}) << "a blank extension matches only files without one";
+    EXPECT_EQ(listed("NOTHERE.???"), Names{});
+}
+
+TEST_F(DriveTest, SearchNextKeepsTheListingOfSearchFirst) {
+    c_.write("A.TXT", "x");
+    c_.write("B.TXT", "x");
+    c_.write("C.TXT", "x");
+    machine::SearchRecord record{};
+    machine::dos_set_transfer_area(&record);
+    machine::FileControlBlock block = control_block("????????.???");
+    ASSERT_EQ(machine::dos_search_first(&block), 0);
+    std::string first = text_of(record);
+    c_.write("D.TXT", "x");
+    std::filesystem::remove(c_.file(first == "A.TXT" ? "B.TXT" : "A.TXT"));
+    Names rest;
+    while (machine::dos_search_next(&block) == 0) rest.push_back(text_of(record));
+    EXPECT_EQ(rest.size(), 1u) << "a file gone since is passed over; a new one is not listed";
+}
+
+TEST_F(DriveTest, DriveThatIsNotMappedDoesNotExist) {
+    c_.write("A.TXT", "x");
+    for (const char* name : {"D:A.TXT", "I:A.TXT"}) {
+        machine::FileControlBlock block = control_block(name);
+        EXPECT_EQ(machine::dos_search_first(&block), 0xFF) << name;
+        EXPECT_EQ(machine::dos_open(&block), 0xFF) << name;
+        EXPECT_EQ(machine::dos_create(&block), 0xFF) << name;
+        EXPECT_EQ(machine::dos_delete(&block), 0xFF) << name;
+    }
+    EXPECT_EQ(listed("C:A.TXT"), Names{"A.TXT"});
+    pc_.set_default_drive(3);
+    EXPECT_EQ(listed("A.TXT"), Names{}) << "drive byte 0 names the default drive, here D";
+}
+
+}  // namespace
+}  // namespace units
