@@ -78,6 +78,8 @@ row() { screen_text | sed -n "$(( $1 + 1 ))p" | sed 's/[[:space:]]*$//'; }
 # The row with its attributes as tmux writes them (SGR sequences).
 row_with_attributes() { tm capture-pane -p -e -t kz | sed -n "$(( $1 + 1 ))p"; }
 pane_format() { tm display -p -t kz "$1"; }
+# The program that the pane's shell runs.
+program_pid() { pgrep -P "$(pane_format '#{pane_pid}')" || fail "the program is not running"; }
 keys() { tm send-keys -t kz "$@"; }
 
 # The program ended with STATUS and the terminal is as it was before: echo and

@@ -4,7 +4,6 @@
 # program's exit status, or 128 and the signal's number.
 source "$(dirname "$0")/tmux_lib.sh"
 
-program_pid() { pgrep -n -f "^$PROBE" || fail "the program is not running"; }
 
 while read -r way status; do
     echo "way out: $way"
