@@ -70,4 +70,12 @@ wait_for "EXIT="
 # on the normal screen afterwards, as tmux does for every curses program.)
 screen_text | grep -B1 -x "EXIT=0" | head -1 | grep -qx "FREE" || fail "what DOS printed is not left on the screen"
 expect_restored 0
+
+# A locale without UTF-8 gets plain ASCII in the glyphs' place.
+start_pane "$WORK" LC_ALL=C -- "$PROBE"
+wait_for "BRIGHT"
+[ "$(row 1)" = '@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvwxyz{|}~^' ] || fail "row 1 in ASCII"
+[[ "$(row 2)" == 'CueaaaaceeeiiiAAEaAooouuyOUcLYPf'* ]] || fail "row 2 in ASCII"
+keys q
+expect_restored 0
 echo "PASS"
