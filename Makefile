@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all test host sanitize freestanding-check deps run clean
+.PHONY: all test host sanitize freestanding-check deps run clean bench-quillix
 
 all: host
 
@@ -14,6 +14,7 @@ deps:
 host: deps
 	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS)
 	cmake --build $(BUILD)/host -j $(JOBS)
+	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix
 
 sanitize: deps
 	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON
@@ -25,6 +26,9 @@ freestanding-check:
 test: host sanitize freestanding-check
 	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench-quillix: host
+	$(BUILD)/host/bin/quillix_bench $(BUILD)/bin/quillix $(BUILD)
 
 run: host
 	@echo "The terminal front end is not built yet: make run comes with it."

@@ -2,7 +2,10 @@
 // fed through interrupt 17h as any program prints.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -207,6 +210,28 @@ TEST(Installer, ASecondInstallationChainsInFrontOfTheFirst) {
     // The second filter turns [E]; {E} passes through it to the first.
     EXPECT_EQ(pc.print("{E}[E]{"), "\x1B\x45" + blanks(3) + "\x1B\x45" + blanks(3));
     EXPECT_EQ(pc.print("W}"), "\x0E" + blanks(3));
+}
+
+// The pipeline as a user runs it: identifiers as arguments, text on
+// standard input, printer bytes on standard output, messages on standard
+// error; a command left open at the end is printed as typed.
+TEST(Pipeline, FiltersStandardInputToStandardOutput) {
+    char folder[] = "/tmp/quillix-pipeline-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string in = std::string(folder) + "/in", out = std::string(folder) + "/out", err = std::string(folder) + "/err";
+    {
+        std::ofstream text(in, std::ios::binary);
+        text << "Dear {E}Sir{D},\0[E] {P"s;
+    }
+    std::string command = std::string(QUILLIX_PIPELINE) + " { } <" + in + " >" + out + " 2>" + err;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    auto contents = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    EXPECT_EQ(contents(out), "Dear \x1B\x45   Sir\x1B\x47   ,\0[E] {P"s);
+    EXPECT_EQ(contents(err), "\r\n QUILL SHAPER utility   Version 2.2 \r\n\r\n QUILL SHAPER has been initialized. \r\n");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
