@@ -56,10 +56,13 @@ bool drain(std::string& printed) {
 }
 
 // Prints the bytes on printer 0, one request each. When the vector leads
-// straight to our filter, the filter takes them as a run.
+// straight to the filter this process installed, the filter takes them as a
+// run, which prints the same bytes faster.
 void print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count) {
     const emulated::PrinterEntry* top = pc.printer_entry_at(pc.vector(machine::PRINTER_INTERRUPT));
-    if (top == nullptr || top->handler != quillix::filter_request) {
+    bool ours = top != nullptr && top->handler == quillix::filter_request &&
+                top->data_segment == pc.state().frame.data_segment;
+    if (!ours) {
         for (size_t i = 0; i < count; i++) {
             emulated::printer_interrupt(pc, machine::PRINT_CHARACTER, bytes[i], PRINTER);
         }
