@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all test host sanitize freestanding-check deps run clean bench-dir
+.PHONY: all test host sanitize freestanding-check deps run clean bench-dir bench-quillix
 
 all: host
 
@@ -14,6 +14,7 @@ deps:
 host: deps
 	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS)
 	cmake --build $(BUILD)/host -j $(JOBS)
+	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix
 
 sanitize: deps
 	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON
@@ -29,6 +30,9 @@ test: host sanitize freestanding-check
 # The directory read against `ls -f` on a folder of 10,000 files.
 bench-dir: host
 	$(BUILD)/host/bin/dir_read_bench
+
+bench-quillix: host
+	$(BUILD)/host/bin/quillix_bench $(BUILD)/bin/quillix $(BUILD)
 
 run: host
 	@echo "The terminal front end is not built yet: make run comes with it."
