@@ -1,8 +1,207 @@
+// The browser's command loop: each turn names the selected file, reads one
+// key and runs its command. Letters and extended keys go through separate
+// tables, so the scan code 48h of Up never reaches Help (the letter H).
 #include "kz/browser/command_loop.h"
+
+#include "kz/browser/dir_table.h"
+#include "kz/browser/file_commands.h"
+#include "kz/browser/list_screen.h"
+#include "kz/help/help.h"
+#include "kz/screen/keys.h"
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "kz/startup/heap.h"
+#include "kz/startup/startup.h"
 
 namespace kz {
 
-// FIXME: the list screen and its commands come with the browser work.
-void command_loop() {}
+namespace {
+
+constexpr uint8_t F5_SCAN = 0x3F;
+constexpr uint16_t ANSWER_BYTES = 15;
+constexpr uint16_t FIND_ANSWER_LIMIT = 12;
+constexpr uint16_t DRIVE_ANSWER_LIMIT = 2;
+const char QUIT_QUESTION[] = "EXIT TO DOS :  Y%es, %N%o []%";
+const char NO_COMMAND[] = "Incorrect Command Character Entered";
+const char BAD_DRIVE[] = "Incorrect Drive Specifier";
+const char NO_FILE[] = "No Files Listed";
+
+struct LoopState {
+    ListPosition position;       // the list position, kept across tables
+    char selected_name[15];      // "D:NAME.EXT" of the selected entry; empty when there is none
+    bool leaving;                // the user has chosen to leave
+};
+
+using Command = void (*)(LoopState&);
+
+struct LetterCommand {
+    uint8_t key;     // the letter after to_upper
+    bool framed;     // echoed beside the selection, the command line put back after
+    Command command;
+};
+
+struct ExtendedCommand {
+    uint8_t scan_code;
+    Command command;
+};
+
+// An empty table has no selected file: the file commands act on none.
+bool table_empty() {
+    if (entry_count != 0) return false;
+    show_message(NO_FILE, BROWSER_KEYS_LINE);
+    return true;
+}
+
+void rename(LoopState& s) {
+    if (!table_empty()) rename_command(s.position, s.selected_name);
+}
+
+void remove(LoopState& s) {
+    if (!table_empty()) delete_command(s.position, s.selected_name);
+}
+
+void copy(LoopState& s) {
+    if (!table_empty()) copy_command(s.position, s.selected_name);
+}
+
+// FIXME: the viewer (view_file on rows 1 to 23, then the column header, the
+// rows, the stale tables and the function-key line put back) is not built yet.
+void view(LoopState&) { table_empty(); }
+
+void find(LoopState& s) {
+    char answer[ANSWER_BYTES];
+    if (prompt_line("Filename to Search for : ", answer, FIND_ANSWER_LIMIT, 1, F5_SCAN) != 0) return;
+    show_entry(s.position, find_entry(answer, current_entries));
+}
+
+void push_table() {
+    auto* table = static_cast<DirTable*>(allocate(sizeof(DirTable)));
+    DirTable* last = first_table;
+    while (last->next != nullptr) last = last->next;
+    last->next = table;
+    table->prev = last;
+    table->opener = current_table;
+    current_table = table;
+}
+
+// A letter from A to H that the machine has no drive for is refused too:
+// DOS would leave the previous drive selected and its files would be listed
+// under the typed letter.
+void read_dir(LoopState& s) {
+    char answer[ANSWER_BYTES];
+    if (prompt_line("Enter Drive Letter : ", answer, DRIVE_ANSWER_LIMIT, 1, F5_SCAN) == 0) {
+        int16_t drive = static_cast<int16_t>(static_cast<uint8_t>(answer[0]) - 'A');
+        if (drive < 0 || drive > static_cast<int16_t>(MAX_DRIVE) || drive_present(static_cast<uint8_t>(drive)) == 0) {
+            show_message(BAD_DRIVE, BROWSER_KEYS_LINE);
+        } else {
+            push_table();
+            current_entries = read_directory(static_cast<uint8_t>(drive));
+            s.position = {0, 0};
+            redraw_list(s.position);
+            drive_name[0] = answer[0];
+        }
+    }
+    show_totals(current_table);
+}
+
+void help(LoopState&) { show_help(0, BROWSER_KEYS_LINE); }
+
+void quit(LoopState& s) { s.leaving = true; }
+
+void close_table(LoopState& s) {
+    DirTable* table = current_table;
+    free_entries(table);
+    release(table->entries);
+    table->entries = nullptr;
+    DirTable* opener = table->opener;
+    table->prev->next = table->next;
+    release(table);
+    current_table = opener;
+    drive_name[0] = opener->drive;
+    current_entries = read_directory(static_cast<uint8_t>(opener->drive - 'A'));
+    show_totals(current_table);
+    if (s.position.top + s.position.row >= entry_count) s.position = {0, 0};
+    redraw_list(s.position);
+    show_command_line(s.position.row);
+}
+
+void close_or_quit(LoopState& s) {
+    if (current_table->opener != current_table) {
+        close_table(s);
+        return;
+    }
+    set_cursor(COMMAND_ROW, 0);
+    show_menu_line(QUIT_QUESTION);
+    if (read_yes_no() == 1) {
+        s.leaving = true;
+        return;
+    }
+    show_command_line(s.position.row);
+}
+
+void first(LoopState& s) { first_file(s.position); }
+void last(LoopState& s) { last_file(s.position); }
+void top(LoopState& s) { window_top(s.position); }
+void bottom(LoopState& s) { window_bottom(s.position); }
+void up(LoopState& s) { move_up(s.position); }
+void down(LoopState& s) { move_down(s.position); }
+void previous_page(LoopState& s) { page_up(s.position); }
+void next_page(LoopState& s) { page_down(s.position); }
+
+const LetterCommand LETTER_COMMANDS[] = {
+    {'N', true, rename}, {'D', true, remove}, {'C', true, copy},  {'V', true, view},
+    {'F', true, find},   {'R', true, read_dir}, {'H', false, help}, {'Q', false, quit},
+};
+
+const ExtendedCommand EXTENDED_COMMANDS[] = {
+    {F5_SCAN, close_or_quit}, {0x3B, first}, {0x3C, last},         {0x47, top},       {0x4F, bottom},
+    {0x49, previous_page},    {0x51, next_page}, {0x48, up},        {0x50, down},
+};
+
+void run_letter(LoopState& s, uint8_t key) {
+    for (const LetterCommand& c : LETTER_COMMANDS) {
+        if (c.key != key) continue;
+        if (c.framed) {
+            char echo[2] = {static_cast<char>(key), '\0'};
+            write_string(echo, ATTR_BRIGHT);
+        }
+        c.command(s);
+        if (c.framed) show_command_line(s.position.row);
+        return;
+    }
+    show_message(NO_COMMAND, BROWSER_KEYS_LINE);
+}
+
+void run_extended(LoopState& s, uint8_t scan_code) {
+    for (const ExtendedCommand& c : EXTENDED_COMMANDS) {
+        if (c.scan_code != scan_code) continue;
+        c.command(s);
+        return;
+    }
+    show_message(NO_COMMAND, BROWSER_KEYS_LINE);
+}
+
+void name_selection(LoopState& s) {
+    s.selected_name[0] = '\0';
+    int16_t index = static_cast<int16_t>(s.position.top + s.position.row);
+    if (index < entry_count) make_file_name(current_entries[index]->name, current_entries[index]->ext, s.selected_name);
+}
+
+}  // namespace
+
+void command_loop() {
+    LoopState s{{0, 0}, {}, false};
+    show_list_screen();
+    highlight(s.position);
+    while (!s.leaving) {
+        name_selection(s);
+        uint8_t key = to_upper(get_key());
+        if (key == 0) {
+            run_extended(s, get_key());
+        } else {
+            run_letter(s, key);
+        }
+    }
+}
 
 }  // namespace kz

@@ -8,6 +8,7 @@ namespace kz {
 
 constexpr int16_t MAX_ENTRIES = 300;
 constexpr uint32_t ALLOC_UNIT = 1024;
+extern const char SEARCH_PATTERN[];  // "????????.???", every ordinary file
 
 // One listed file.
 struct DirEntry {
@@ -36,8 +37,12 @@ extern DirEntry** current_entries;
 extern int16_t entry_count;
 extern char drive_name[3];  // "A:" with the letter of the drive shown
 
-// Selects the drive, loads current_table when it is not loaded, sets
-// entry_count; returns the entries array of current_table.
+// 1 when the machine has the drive (selecting it makes it the default
+// drive), else 0; the default drive is left as it was.
+int16_t drive_present(uint8_t drive);
+// Selects the drive, loads current_table when it is not loaded (showing
+// "Reading Directory" on row 1 meanwhile), sets entry_count; returns the
+// entries array of current_table.
 DirEntry** read_directory(uint8_t drive);
 // Sorts the array in place by file-name text (shell sort).
 void sort_entries(DirEntry** entries, int16_t count);

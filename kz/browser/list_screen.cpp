@@ -1,27 +1,216 @@
+// The list screen and the moves of the selection.
+//
+// A line move redraws only the two rows concerned, and at the window's edge
+// shifts the window by one line with the BIOS scroll instead of drawing 21
+// rows anew; page moves and jumps redraw the whole window.
 #include "kz/browser/list_screen.h"
+
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "kz/startup/heap.h"
+#include "runtime/format.h"
 
 namespace kz {
 
 const char BROWSER_COMMAND_LINE[] =
     "KZ : %re%N%ame, %D%elete, %C%opy, %V%iew, %F%ind, %R%ead Dir, %H%elp, %Q%uit []%";
 
-// FIXME: the list screen and the moves come with the browser work.
-void draw_rows(int16_t, int16_t, int16_t, uint16_t) {}
-void highlight(const ListPosition&) {}
-void unhighlight(const ListPosition&) {}
-void redraw_list(const ListPosition&) {}
-void show_totals(const DirTable*) {}
-void show_list_screen() {}
-void show_command_line(int16_t) {}
-void refresh_stale_tables(ListPosition&) {}
-void move_up(ListPosition&) {}
-void move_down(ListPosition&) {}
-void page_up(ListPosition&) {}
-void page_down(ListPosition&) {}
-void window_top(ListPosition&) {}
-void window_bottom(ListPosition&) {}
-void first_file(ListPosition&) {}
-void last_file(ListPosition&) {}
-void show_entry(ListPosition&, int16_t) {}
+namespace {
+
+constexpr uint8_t MARK_COLUMN = 4;
+constexpr uint8_t CURSOR_COLUMN = 1;
+constexpr uint8_t HEADER_COLUMN = 5;
+constexpr uint8_t TOTALS_ROW = list_top_row - 2;
+constexpr uint8_t HEADER_ROW = list_top_row - 1;
+constexpr uint8_t LAST_LIST_ROW = list_top_row + list_rows - 1;
+
+uint8_t screen_row(int16_t window_row) { return static_cast<uint8_t>(list_top_row + window_row); }
+
+void draw_entry(const DirEntry* entry, uint8_t row, uint16_t attribute) {
+    char text[64];
+    runtime::format(text, sizeof text, "%c%s %s\t%lu\t   %s    %s", ' ', entry->name, entry->ext, entry->size,
+                    entry->date_text, entry->time_text);
+    set_cursor(row, MARK_COLUMN);
+    write_string(text, attribute);
+}
+
+void clear_window() { clear_rows(list_top_row, LAST_LIST_ROW); }
+
+}  // namespace
+
+void draw_rows(int16_t first_row, int16_t top, int16_t n, uint16_t attribute) {
+    int16_t k = 0;
+    for (int16_t i = static_cast<int16_t>(top + first_row); i < top + first_row + n && i < entry_count; i++) {
+        if (current_entries[i] == nullptr) break;
+        draw_entry(current_entries[i], screen_row(static_cast<int16_t>(first_row + k)), attribute);
+        k++;
+    }
+    set_cursor(screen_row(first_row), CURSOR_COLUMN);
+}
+
+void highlight(const ListPosition& position) { draw_rows(position.row, position.top, 1, ATTR_BRIGHT); }
+
+void unhighlight(const ListPosition& position) { draw_rows(position.row, position.top, 1, ATTR_NORMAL); }
+
+void redraw_list(const ListPosition& position) {
+    clear_window();
+    draw_rows(0, position.top, list_rows, ATTR_NORMAL);
+    highlight(position);
+}
+
+void show_totals(const DirTable* table) {
+    char text[81];
+    runtime::format(text, sizeof text, "Drive = %c          No. of Bytes Used = %-8lu          Number of Files = %3d",
+                    table->drive, table->bytes_used, table->count);
+    set_cursor(TOTALS_ROW, 0);
+    write_string(text, ATTR_NORMAL);
+}
+
+void show_column_header() {
+    set_cursor(HEADER_ROW, HEADER_COLUMN);
+    write_string("NAME     EXT       SIZE           LAST UPDATE", ATTR_NORMAL);
+}
+
+void show_list_screen() {
+    set_cursor(COMMAND_ROW, 0);
+    show_menu_line(BROWSER_COMMAND_LINE);
+    show_totals(current_table);
+    show_column_header();
+    draw_rows(0, 0, list_rows, ATTR_NORMAL);
+}
+
+void show_command_line(int16_t row) {
+    set_cursor(screen_row(row), CURSOR_COLUMN);
+    fill_chars(' ', 1, ATTR_NORMAL);
+    set_cursor(COMMAND_ROW, 0);
+    show_menu_line(BROWSER_COMMAND_LINE);
+    set_cursor(screen_row(row), CURSOR_COLUMN);
+}
+
+namespace {
+
+// After a table was read again with fewer entries: the position comes back
+// into the table, the last entry selected when the old one is gone.
+void keep_in_table(ListPosition& position) {
+    int16_t n = entry_count;
+    if (position.top + position.row < n) return;
+    if (n == 0) {
+        position = {0, 0};
+        return;
+    }
+    if (position.top > n - 1) position.top = n > list_rows ? static_cast<int16_t>(n - list_rows) : 0;
+    position.row = static_cast<int16_t>(n - 1 - position.top);
+}
+
+}  // namespace
+
+// Each table is made current in turn, since read_directory loads the
+// current table.
+void refresh_stale_tables(ListPosition& position) {
+    DirTable* shown = current_table;
+    for (DirTable* t = first_table; t != nullptr; t = t->next) {
+        if (t->entries == nullptr || t->stale == 0) continue;
+        current_table = t;
+        t->stale = 0;
+        free_entries(t);
+        release(t->entries);
+        t->entries = nullptr;
+        DirEntry** entries = read_directory(static_cast<uint8_t>(t->drive - 'A'));
+        if (t != shown) continue;
+        current_entries = entries;
+        keep_in_table(position);
+        show_totals(t);
+        clear_window();
+        draw_rows(0, position.top, list_rows, ATTR_NORMAL);
+    }
+    current_table = shown;
+    current_entries = read_directory(static_cast<uint8_t>(drive_name[0] - 'A'));
+    show_totals(current_table);
+}
+
+void move_up(ListPosition& position) {
+    if (position.row == 0 && position.top == 0) return;
+    unhighlight(position);
+    position.row--;
+    if (position.row < 0) {
+        position.row = 0;
+        position.top--;
+        scroll_rows(SCROLL_DOWN, list_top_row, LAST_LIST_ROW, 1);
+    }
+    highlight(position);
+}
+
+void move_down(ListPosition& position) {
+    if (position.top + position.row >= entry_count - 1) return;
+    unhighlight(position);
+    position.row++;
+    if (position.row >= list_rows) {
+        position.row = list_rows - 1;
+        position.top++;
+        scroll_rows(SCROLL_UP, list_top_row, LAST_LIST_ROW, 1);
+    }
+    highlight(position);
+}
+
+void page_down(ListPosition& position) {
+    if (entry_count <= position.top + list_rows) return;
+    position.top = static_cast<int16_t>(position.top + list_rows);
+    if (entry_count - position.top <= position.row) position.row = 0;
+    redraw_list(position);
+}
+
+void page_up(ListPosition& position) {
+    if (position.top == 0) return;
+    position.top = position.top > list_rows ? static_cast<int16_t>(position.top - list_rows) : 0;
+    redraw_list(position);
+}
+
+void window_top(ListPosition& position) {
+    unhighlight(position);
+    position.row = 0;
+    highlight(position);
+}
+
+void window_bottom(ListPosition& position) {
+    if (entry_count == 0) return;
+    unhighlight(position);
+    int16_t shown = static_cast<int16_t>(entry_count - position.top);
+    position.row = shown >= list_rows ? static_cast<int16_t>(list_rows - 1) : static_cast<int16_t>(shown - 1);
+    highlight(position);
+}
+
+void first_file(ListPosition& position) {
+    unhighlight(position);
+    position.row = 0;
+    if (position.top != 0) {
+        position.top = 0;
+        redraw_list(position);
+    } else {
+        highlight(position);
+    }
+}
+
+void last_file(ListPosition& position) {
+    int16_t n = entry_count;
+    if (n == 0 || (position.top + position.row == n - 1 && position.row == list_rows - 1)) return;
+    position.top = n > list_rows ? static_cast<int16_t>(n - list_rows) : 0;
+    position.row = static_cast<int16_t>(n - 1 - position.top);
+    redraw_list(position);
+}
+
+void show_entry(ListPosition& position, int16_t index) {
+    if (index > position.top + list_rows - 1 || index < position.top) {
+        position.top = index;
+        position.row = 0;
+        clear_window();
+        draw_rows(0, position.top, list_rows, ATTR_NORMAL);
+    } else {
+        set_cursor(screen_row(position.row), CURSOR_COLUMN);
+        fill_chars(' ', 1, ATTR_NORMAL);
+        unhighlight(position);
+        position.row = static_cast<int16_t>(index - position.top);
+    }
+    highlight(position);
+}
 
 }  // namespace kz

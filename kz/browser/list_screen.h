@@ -18,10 +18,13 @@ void unhighlight(const ListPosition& position);
 // Clears and redraws the window, then highlights.
 void redraw_list(const ListPosition& position);
 void show_totals(const DirTable* table);
+// The column header on row 2.
+void show_column_header();
 void show_list_screen();
 // Blanks the echoed letter, redraws the command line, parks the cursor.
 void show_command_line(int16_t row);
-// Reads every stale table again; redraws the current list if it was stale.
+// Reads every stale table again; redraws the current list if it was stale,
+// bringing the position back into it when it has fewer entries now.
 void refresh_stale_tables(ListPosition& position);
 void move_up(ListPosition& position);
 void move_down(ListPosition& position);

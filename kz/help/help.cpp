@@ -1,8 +1,132 @@
+// The help screen.
+//
+// The help file is divided into sections by "#": section 0 is the text before
+// the first "#", section k the text after the k-th. Each line is a markup
+// line shown from column 5; a line ends at a carriage return, a NUL or a byte
+// from 80h up (one more byte, normally the line feed, is dropped), a "#" ends
+// the section and drops the line it ends. The whole text page is saved in
+// one copy and put back in one copy, so the caller redraws nothing.
 #include "kz/help/help.h"
+
+#include "kz/screen/keys.h"
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "kz/startup/heap.h"
+#include "kz/startup/startup.h"
+#include "machine/dos.h"
+#include "machine/memory.h"
+#include "runtime/file_handle.h"
 
 namespace kz {
 
-// FIXME: the help screen comes with the browser work.
-void show_help(int16_t, const char*) {}
+namespace {
+
+const char HELP_FILE[] = "zadivi.hlp";
+constexpr uint16_t READ_BUFFER_BYTES = 2048;
+constexpr uint16_t PAGE_BYTES = 4096;
+constexpr uint16_t LINE_LIMIT = 79;        // characters kept of a help line
+constexpr uint8_t HELP_ROWS = 24;          // rows 0 to 23; row 24 is the prompt
+constexpr uint8_t HELP_COLUMN = 5;
+constexpr uint8_t ESC = 0x1B;
+constexpr int16_t SECTION_MARK = '#';
+
+enum LineEnd : uint8_t { LINE_FOLLOWS, LAST_LINE, SECTION_ENDED };
+
+// Passes topic section marks; 0 when the file ended first.
+int16_t skip_to_section(int16_t file, int16_t topic) {
+    for (int16_t passed = 0; passed < topic;) {
+        int16_t c = runtime::file_read_byte(file);
+        if (c < 0) return 0;
+        if (c == SECTION_MARK) passed++;
+    }
+    return 1;
+}
+
+// Reads one line into line (cut at LINE_LIMIT characters).
+LineEnd read_help_line(int16_t file, char* line) {
+    uint16_t n = 0;
+    line[0] = '\0';
+    for (;;) {
+        int16_t c = runtime::file_read_byte(file);
+        if (c < 0) return LAST_LINE;
+        if (c == SECTION_MARK) {
+            line[0] = '\0';
+            return SECTION_ENDED;
+        }
+        if (c == '\r' || c == 0 || c >= 0x80) {
+            runtime::file_read_byte(file);
+            return LINE_FOLLOWS;
+        }
+        if (n < LINE_LIMIT) {
+            line[n++] = static_cast<char>(c);
+            line[n] = '\0';
+        }
+    }
+}
+
+// A section of more than 24 lines shows its first 24.
+void show_section(int16_t file, int16_t topic) {
+    if (skip_to_section(file, topic) == 0) return;
+    char line[LINE_LIMIT + 1];
+    for (uint8_t row = 0; row < HELP_ROWS; row++) {
+        LineEnd end = read_help_line(file, line);
+        if (end == SECTION_ENDED) return;
+        set_cursor(row, HELP_COLUMN);
+        show_menu_line(line);
+        if (end == LAST_LINE) return;
+    }
+}
+
+void wait_for_escape() {
+    while (get_key() != ESC) {
+    }
+}
+
+machine::FarPtr text_page() { return {0, video_config.text_segment}; }
+
+// Shows the section over the saved page; the buffer is the open file's.
+void show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
+    void* saved = allocate_raw(PAGE_BYTES);
+    if (saved == nullptr) {
+        runtime::file_close(file);
+        show_message("Out of Memory", menu_line);
+        return;
+    }
+    machine::far_copy_in(saved, text_page(), PAGE_BYTES);
+    clear_rows(0, 24);
+    show_section(file, topic);
+    set_cursor(STATUS_ROW, 15);
+    write_string("Press ESC when you are done with the Help Screen ", ATTR_BRIGHT);
+    wait_for_escape();
+    runtime::file_close(file);
+    machine::far_copy_out(text_page(), saved, PAGE_BYTES);
+    release(saved);
+}
+
+}  // namespace
+
+// Every block taken is given back on every way out, so that pressing H over
+// and over without a help file costs no memory. The estimate memory_available
+// is put back too: each allocation lowers it by the request, a release only
+// raises it to the largest free block, so a showing that holds nothing
+// afterwards would otherwise still shrink the buffers sized from it.
+void show_help(int16_t topic, const char* menu_line) {
+    uint16_t available = memory_available;
+    uint8_t row, column;
+    get_cursor(&row, &column);
+    uint8_t entry_drive = machine::dos_get_default_drive();
+    machine::dos_select_drive(static_cast<uint8_t>(start_drive));
+    auto* buffer = static_cast<uint8_t*>(allocate(READ_BUFFER_BYTES));
+    int16_t file = runtime::file_open(HELP_FILE, buffer, READ_BUFFER_BYTES);
+    if (file == 0) {
+        show_message("Help File Not Found", menu_line);
+    } else {
+        show_over_saved_page(file, topic, menu_line);
+        set_cursor(row, column);
+    }
+    release(buffer);
+    if (memory_available < available) memory_available = available;
+    machine::dos_select_drive(entry_drive);
+}
 
 }  // namespace kz

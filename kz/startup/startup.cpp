@@ -27,11 +27,12 @@ char program_name[] = "c";
 bool is_separator(uint8_t c) { return c == ' ' || c == '\t'; }
 
 // The drive number that the first argument asks for, or -1 when it is no
-// drive letter from A to H.
+// drive letter from A to H or names a drive the machine does not have.
 int16_t drive_argument(int16_t count, char** arguments) {
     if (count == 1) return start_drive;
     int16_t drive = static_cast<int16_t>(to_upper(static_cast<uint8_t>(arguments[1][0])) - 'A');
-    return drive >= 0 && drive <= static_cast<int16_t>(MAX_DRIVE) ? drive : -1;
+    if (drive < 0 || drive > static_cast<int16_t>(MAX_DRIVE)) return -1;
+    return drive_present(static_cast<uint8_t>(drive)) != 0 ? drive : -1;
 }
 
 [[noreturn]] void refuse_drive() {

@@ -40,6 +40,12 @@ TEST_P(WayOutOfKz, PutsTheTickVectorAndIrq7MaskBack) {
     // FIXME: once show_message shows and waits, check the message before the Esc.
     s.push_word(static_cast<uint16_t>(harness::Key::Esc));
     s.start();
+    if (!s.ended()) {
+        // The browser took the Esc as a command without a key: Esc ends its
+        // message, and Q leaves.
+        s.press(harness::Key::Esc);
+        s.keys("q");
+    }
 
     ASSERT_TRUE(s.ended()) << s.crash_reason();
     EXPECT_EQ(s.run_state(), emulated::RunState::Terminated);

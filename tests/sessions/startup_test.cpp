@@ -26,6 +26,10 @@ TEST_P(DriveArgument, ChoosesOrRefusesTheDrive) {
     s.map_drive('C', c.path());
     s.set_default_drive('A');
     s.start(GetParam().tail);
+    if (GetParam().shown_drive != 0) {
+        EXPECT_EQ(s.row(1).substr(0, 9), std::string("Drive = ") + GetParam().shown_drive);
+        s.keys("q");
+    }
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.exit_status(), 0);
     EXPECT_EQ(s.cursor_shape(), 0x0607);
@@ -41,7 +45,8 @@ TEST_P(DriveArgument, ChoosesOrRefusesTheDrive) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, DriveArgument,
                          ::testing::Values(DriveCase{"", 'A'}, DriveCase{" b", 'B'}, DriveCase{" B:", 'B'},
-                                           DriveCase{" i", 0}, DriveCase{" 1", 0}, DriveCase{" Z", 0}),
+                                           DriveCase{" i", 0}, DriveCase{" 1", 0}, DriveCase{" Z", 0},
+                                           DriveCase{" d", 0} /* a letter of no drive here */),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

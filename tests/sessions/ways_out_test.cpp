@@ -31,6 +31,7 @@ std::string arguments(int count) {
 
 TEST_F(WaysOut, EighteenArgumentsRunNormally) {
     s.start(arguments(18));
+    s.keys("q");
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.console(), "");
     EXPECT_EQ(s.exit_status(), 0);
@@ -50,6 +51,7 @@ TEST_F(WaysOut, WithoutAModuleServiceTheProgramGoesOn) {
     // The vector of interrupt F3h is empty, as on a PC without the service:
     // calling through it would crash, so kz does not call it.
     s.start(" a");
+    s.keys("q");
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.run_state(), emulated::RunState::Terminated) << s.crash_reason();
     EXPECT_EQ(s.default_drive_letter(), 'C');
@@ -58,6 +60,7 @@ TEST_F(WaysOut, WithoutAModuleServiceTheProgramGoesOn) {
 TEST_F(WaysOut, ModuleServiceStatusZeroGoesOn) {
     s.pc().install_module_service(0);
     s.start(" a");
+    s.keys("q");
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.run_state(), emulated::RunState::Terminated);
     EXPECT_EQ(s.cursor_shape(), 0x0607);
@@ -78,6 +81,7 @@ TEST_F(WaysOut, ModuleServiceStopEndsAfterTheScreenIsCleared) {
 TEST_F(WaysOut, NormalQuitRestoresCursorAndStartDrive) {
     s.pc().set_equipment(emulated::EQUIPMENT_MONO);
     s.start(" A:");
+    s.keys("q");
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.cursor_shape(), 0x0C0D);
     EXPECT_EQ(s.default_drive_letter(), 'C');

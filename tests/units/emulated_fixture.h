@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "machine/emulated/pc.h"
 
@@ -19,6 +20,16 @@ protected:
 
     emulated::PcState& state() { return *state_; }
     emulated::EmulatedPc& pc() { return pc_; }
+
+    // Row r of the text page shown, trailing blanks trimmed, and the
+    // attribute of one cell.
+    std::string screen_row(int r) {
+        std::string text;
+        for (int c = 0; c < 80; c++) text += static_cast<char>(pc_.text_page()[(r * 80 + c) * 2]);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+    uint8_t screen_attribute(int r, int c) { return pc_.text_page()[(r * 80 + c) * 2 + 1]; }
 
 private:
     std::unique_ptr<emulated::PcState> state_;

@@ -10,13 +10,8 @@ namespace {
 
 class Screen : public units::EmulatedFixture {
 protected:
-    std::string row(int r) {
-        std::string text;
-        for (int c = 0; c < 80; c++) text += static_cast<char>(pc().text_page()[(r * 80 + c) * 2]);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
-    uint8_t attribute(int r, int c) { return pc().text_page()[(r * 80 + c) * 2 + 1]; }
+    std::string row(int r) { return screen_row(r); }
+    uint8_t attribute(int r, int c) { return screen_attribute(r, c); }
     std::pair<int, int> cursor() { return {state().cursor_row, state().cursor_column}; }
 };
 

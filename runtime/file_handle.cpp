@@ -1,0 +1,151 @@
+// File handles: a table of slots, each a control block opened with a record
+// size of 1 so that a random block read counts bytes, and the window of the
+// file that the caller's buffer holds.
+#include "runtime/file_handle.h"
+
+#include "runtime/memory.h"
+#include "runtime/text.h"
+
+namespace runtime {
+
+namespace {
+
+struct FileSlot {
+    machine::FileControlBlock block;  // the open file
+    uint8_t* buffer;                  // the caller's; null while the slot is free
+    uint16_t buffer_bytes;            // its size
+    uint32_t buffer_start;            // file position of buffer[0]
+    uint16_t valid_bytes;             // bytes of the file the buffer holds
+    uint32_t position;                // next byte to read
+};
+
+FileSlot slots[FILE_HANDLES];
+
+FileSlot* slot_of(int16_t handle) {
+    if (handle < 1 || handle > FILE_HANDLES) return nullptr;
+    FileSlot* slot = &slots[handle - 1];
+    return slot->buffer != nullptr ? slot : nullptr;
+}
+
+// Copies the characters of one name field until the stop character or the
+// end; returns where it stopped, or null for a blank or control character.
+const char* fill_field(const char* text, char* field, uint16_t width, char stop) {
+    uint16_t n = 0;
+    for (; *text != '\0' && *text != stop; text++) {
+        uint8_t c = upper_ascii(static_cast<uint8_t>(*text) & 0x7F);
+        if (c < 0x21) return nullptr;
+        if (n < width) field[n++] = static_cast<char>(c);
+    }
+    return text;
+}
+
+// Reads bytes from the file's position into the transfer area at area. With
+// a record size of 1 no record is ever partial: a read that reaches the end
+// of the file answers "end of file" with the count of the bytes it did read.
+uint16_t transfer(FileSlot* slot, void* area, uint16_t bytes, uint32_t position) {
+    machine::dos_set_transfer_area(area);
+    slot->block.random_record = position;
+    uint16_t records = bytes;
+    machine::dos_random_block_read(&slot->block, &records);
+    return records;
+}
+
+void fill_buffer(FileSlot* slot) {
+    slot->buffer_start = slot->position;
+    slot->valid_bytes = transfer(slot, slot->buffer, slot->buffer_bytes, slot->position);
+}
+
+bool buffered(const FileSlot* slot) {
+    return slot->position >= slot->buffer_start && slot->position < slot->buffer_start + slot->valid_bytes;
+}
+
+}  // namespace
+
+int16_t control_block_from_name(const char* text, machine::FileControlBlock* block) {
+    mem_fill(block, 0, sizeof *block);
+    if (text[0] != '\0' && text[1] == ':') {
+        uint8_t letter = upper_ascii(static_cast<uint8_t>(text[0]));
+        if (letter < 'A' || letter > 'P') return -1;
+        block->drive = static_cast<uint8_t>(letter - 'A' + 1);
+        text += 2;
+    }
+    mem_fill(block->name, ' ', 11);
+    text = fill_field(text, block->name, 8, '.');
+    if (text == nullptr) return -1;
+    if (*text == '.' && fill_field(text + 1, block->ext, 3, '.') == nullptr) return -1;
+    return 0;
+}
+
+int16_t file_open(const char* name, uint8_t* buffer, uint16_t buffer_bytes) {
+    int16_t handle = 1;
+    while (handle <= FILE_HANDLES && slots[handle - 1].buffer != nullptr) handle++;
+    if (handle > FILE_HANDLES || buffer == nullptr || buffer_bytes == 0) return 0;
+    FileSlot* slot = &slots[handle - 1];
+    if (control_block_from_name(name, &slot->block) != 0) return 0;
+    if (machine::dos_open(&slot->block) != 0) return 0;
+    slot->block.record_size = 1;
+    slot->buffer = buffer;
+    slot->buffer_bytes = buffer_bytes;
+    slot->buffer_start = 0;
+    slot->valid_bytes = 0;
+    slot->position = 0;
+    return handle;
+}
+
+uint16_t file_read(int16_t handle, void* destination, uint16_t bytes) {
+    FileSlot* slot = slot_of(handle);
+    if (slot == nullptr) return 0;
+    auto* out = static_cast<uint8_t*>(destination);
+    uint16_t done = 0;
+    while (done < bytes) {
+        if (!buffered(slot) && bytes - done >= slot->buffer_bytes) {
+            uint16_t n = transfer(slot, out + done, static_cast<uint16_t>(bytes - done), slot->position);
+            slot->position += n;
+            done = static_cast<uint16_t>(done + n);
+            break;
+        }
+        if (!buffered(slot)) fill_buffer(slot);
+        if (!buffered(slot)) break;
+        uint16_t offset = static_cast<uint16_t>(slot->position - slot->buffer_start);
+        uint16_t n = static_cast<uint16_t>(slot->valid_bytes - offset);
+        if (n > bytes - done) n = static_cast<uint16_t>(bytes - done);
+        mem_copy(out + done, slot->buffer + offset, n);
+        slot->position += n;
+        done = static_cast<uint16_t>(done + n);
+    }
+    return done;
+}
+
+int16_t file_read_byte(int16_t handle) {
+    FileSlot* slot = slot_of(handle);
+    if (slot == nullptr) return -1;
+    if (!buffered(slot)) fill_buffer(slot);
+    if (!buffered(slot)) return -1;
+    uint8_t c = slot->buffer[slot->position - slot->buffer_start];
+    slot->position++;
+    return c;
+}
+
+void file_seek(int16_t handle, uint32_t position) {
+    FileSlot* slot = slot_of(handle);
+    if (slot != nullptr) slot->position = position;
+}
+
+uint32_t file_position(int16_t handle) {
+    FileSlot* slot = slot_of(handle);
+    return slot != nullptr ? slot->position : 0;
+}
+
+uint32_t file_size(int16_t handle) {
+    FileSlot* slot = slot_of(handle);
+    return slot != nullptr ? slot->block.file_size : 0;
+}
+
+void file_close(int16_t handle) {
+    FileSlot* slot = slot_of(handle);
+    if (slot == nullptr) return;
+    machine::dos_close(&slot->block);
+    slot->buffer = nullptr;
+}
+
+}  // namespace runtime

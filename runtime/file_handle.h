@@ -1,0 +1,42 @@
+// Buffered file handles over the DOS file-control-block services: a file is
+// opened for reading by its name (an optional drive letter and colon and an
+// 8.3 name), then read byte by byte or in runs, and sought anywhere.
+//
+// A handle is a small number from 1 to FILE_HANDLES; 0 is never a handle, so
+// 0 can mean "no file". Each open handle keeps its control block here and
+// reads through a buffer that its caller owns. Transfers go through the DOS
+// transfer area, so a buffer (and any destination read into directly) lies
+// in the program's data segment: on the heap, not on the stack.
+#pragma once
+#include <cstdint>
+
+#include "machine/files.h"
+
+namespace runtime {
+
+constexpr int16_t FILE_HANDLES = 4;
+
+// Fills the control block from a file-name text: an optional drive letter and
+// colon (A to P), then the name and the extension upper-cased and cut to 7
+// bits, 8 and 3 characters kept; "?" stays a wildcard. Returns 0, or -1 for a
+// text that names no file (a bad drive, a blank or control character).
+int16_t control_block_from_name(const char* text, machine::FileControlBlock* block);
+
+// Opens an existing file for reading through the caller's buffer of
+// buffer_bytes (at least 1): the handle, or 0 when the name is unusable, the
+// file does not exist or no handle is free.
+int16_t file_open(const char* name, uint8_t* buffer, uint16_t buffer_bytes);
+// Reads up to bytes from the current position into destination; returns the
+// number read, 0 at the end of the file. A run of at least the buffer's size
+// goes straight into destination.
+uint16_t file_read(int16_t handle, void* destination, uint16_t bytes);
+// The next byte (0 to 255), or -1 at the end of the file.
+int16_t file_read_byte(int16_t handle);
+// Moves the current position; a position past the end reads nothing.
+void file_seek(int16_t handle, uint32_t position);
+uint32_t file_position(int16_t handle);
+uint32_t file_size(int16_t handle);
+// Closes the file and frees the handle; the buffer stays the caller's.
+void file_close(int16_t handle);
+
+}  // namespace runtime

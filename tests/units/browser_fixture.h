@@ -1,0 +1,85 @@
+// An emulated PC in this process with kz's heap reserved as main reserves it,
+// and a directory table built from names, for tests of the browser's
+// operations that need no drive.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "kz/browser/dir_table.h"
+#include "kz/startup/heap.h"
+#include "tests/units/emulated_fixture.h"
+
+namespace units {
+
+class BrowserFixture : public EmulatedFixture {
+protected:
+    BrowserFixture() { reset(); }
+
+    // A fresh heap and no tables.
+    void reset() {
+        kz::start_heap(0x1400);
+        kz::memory_available = static_cast<uint16_t>(kz::stack_space() - kz::STACK_RESERVE);
+        kz::release(kz::allocate(kz::memory_available));
+        kz::drive_name[0] = 'C';
+        kz::first_table = nullptr;
+        kz::current_table = nullptr;
+        kz::current_entries = nullptr;
+        kz::entry_count = 0;
+    }
+
+    // A loaded table of the names ("NAME.EXT") in the order given, unsorted,
+    // each of size bytes; it is linked after the last table and made current.
+    kz::DirTable* make_table(char drive, const std::vector<std::string>& names, uint32_t size = 100) {
+        auto* table = static_cast<kz::DirTable*>(kz::allocate(sizeof(kz::DirTable)));
+        auto count = static_cast<uint16_t>(names.size());
+        table->entries = static_cast<kz::DirEntry**>(kz::allocate(static_cast<uint16_t>((count + 1) * sizeof(void*))));
+        for (uint16_t i = 0; i < count; i++) {
+            auto* entry = static_cast<kz::DirEntry*>(kz::allocate(sizeof(kz::DirEntry)));
+            kz::split_file_name(entry->name, entry->ext, names[i].c_str());
+            std::snprintf(entry->date_text, sizeof entry->date_text, "01-02-%02u", i % 100);
+            std::snprintf(entry->time_text, sizeof entry->time_text, "12:00:%02u", i % 60);
+            entry->size = size;
+            table->entries[i] = entry;
+        }
+        table->count = static_cast<int16_t>(count);
+        table->drive = drive;
+        if (kz::first_table == nullptr) {
+            kz::first_table = table;
+            table->opener = table;
+        } else {
+            kz::DirTable* last = kz::first_table;
+            while (last->next != nullptr) last = last->next;
+            last->next = table;
+            table->prev = last;
+            table->opener = last;
+        }
+        kz::current_table = table;
+        kz::current_entries = table->entries;
+        kz::entry_count = table->count;
+        return table;
+    }
+
+    // The NAME.EXT texts of the current entries, in order.
+    static std::vector<std::string> names() {
+        std::vector<std::string> out;
+        char text[15];
+        for (int16_t i = 0; i < kz::entry_count; i++) {
+            kz::make_file_name(kz::current_entries[i]->name, kz::current_entries[i]->ext, text);
+            out.push_back(text + 2);
+        }
+        return out;
+    }
+
+    // "F0000", "F0001", ...: n names in sorted order.
+    static std::vector<std::string> numbered(int n) {
+        std::vector<std::string> out;
+        char text[16];
+        for (int i = 0; i < n; i++) {
+            std::snprintf(text, sizeof text, "F%04d.TXT", i);
+            out.push_back(text);
+        }
+        return out;
+    }
+};
+
+}  // namespace units

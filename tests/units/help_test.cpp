@@ -1,0 +1,149 @@
+// The help screen: the sections it shows, its limits, and the memory it gives back.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kz/help/help.h"
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "kz/startup/startup.h"
+#include "machine/memory.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/units/browser_fixture.h"
+
+namespace {
+
+struct FreeBlock {
+    uint16_t offset, size;
+    bool operator==(const FreeBlock&) const = default;
+};
+
+std::vector<FreeBlock> free_blocks() {
+    std::vector<FreeBlock> blocks;
+    for (uint16_t o = kz::free_list.link; o != 0;) {
+        auto* h = static_cast<kz::BlockHeader*>(machine::near_pointer(o));
+        blocks.push_back({o, h->size});
+        o = h->link;
+    }
+    return blocks;
+}
+
+class HelpScreen : public units::BrowserFixture {};
+
+TEST_F(HelpScreen, WithoutAHelpFileAThousandShowingsCostNoMemory) {
+    harness::TempFolder empty;
+    pc().map_drive('B', empty.path());
+    pc().map_drive('C', empty.path());
+    kz::init_video_config();
+    kz::start_drive = 1;
+    pc().set_default_drive(2);
+    make_table('C', numbered(3));  // some blocks in use below the free memory
+    uint16_t available = kz::memory_available;
+    std::vector<FreeBlock> blocks = free_blocks();
+    for (int i = 0; i < 1000; i++) {
+        pc().push_key(0x011B);  // the Esc that ends "Help File Not Found"
+        kz::show_help(0, kz::BROWSER_KEYS_LINE);
+    }
+    EXPECT_EQ(kz::memory_available, available);
+    EXPECT_EQ(free_blocks(), blocks);
+    EXPECT_EQ(state().default_drive, 2) << "the drive current before is selected again";
+}
+
+// The help screen while it waits for Esc: the timer tick, which runs while
+// get_key idles, takes a picture of the screen and types the Esc.
+class HelpSections : public units::BrowserFixture {
+protected:
+    HelpSections() {
+        pc().map_drive('A', shown.path());
+        pc().map_drive('B', start.path());
+        kz::init_video_config();
+        kz::start_drive = 1;
+        pc().set_default_drive(0);
+        constexpr machine::FarPtr TICK_HOOK{0x0000, 0xE000};
+        pc().install_host_handler(TICK_HOOK, [this](emulated::Registers&) {
+            if (pc().key_waiting()) return;
+            picture.clear();
+            for (int r = 0; r < 25; r++) picture.push_back(screen_row(r));
+            pc().push_key(0x011B);
+        });
+        pc().set_vector(0x1C, TICK_HOOK);
+    }
+
+    // The rows shown for the topic, from column 5.
+    std::vector<std::string> show(int16_t topic, int rows) {
+        kz::show_help(topic, kz::BROWSER_KEYS_LINE);
+        std::vector<std::string> shown_rows;
+        for (int r = 0; r < rows; r++) shown_rows.push_back(picture.at(r).size() > 5 ? picture[r].substr(5) : "");
+        return shown_rows;
+    }
+
+    harness::TempFolder shown, start;
+    std::vector<std::string> picture;
+};
+
+TEST_F(HelpSections, ShowsTheNumberedSectionFromTheStartDrive) {
+    shown.write("ZADIVI.HLP", "%from the drive shown%\r\n");
+    start.write("ZADIVI.HLP",
+                "%zero a%\r\n%zero b%\r\n#\r\n%one%\r\n#%two%\r\n#%three first%\r\n%three second%\r\n"
+                "plain text shows nothing\r\n%after%\r\n#%four, without an end of line%");
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(show(0, 3), (Rows{"zero a", "zero b", ""}));
+    EXPECT_EQ(show(1, 3), (Rows{"", "one", ""}));
+    EXPECT_EQ(show(3, 5), (Rows{"three first", "three second", "", "after", ""}));
+    EXPECT_EQ(show(4, 2), (Rows{"four, without an end of line", ""}));
+    EXPECT_EQ(show(9, 2), (Rows{"", ""})) << "fewer sections than the topic";
+    EXPECT_EQ(picture[24], std::string(15, ' ') + "Press ESC when you are done with the Help Screen");
+    EXPECT_EQ(state().default_drive, 0);
+}
+
+TEST_F(HelpSections, ShowsTheFirst24LinesCutAt79Characters) {
+    std::string text;
+    for (int i = 0; i < 30; i++) text += "%line " + std::to_string(i) + "%\r\n";
+    // Cut at 79 characters, the closing "%" of the y's is gone: they are not shown.
+    text = "%" + std::string(70, 'x') + "%" + std::string(40, 'y') + "%\r\n" + text;
+    start.write("ZADIVI.HLP", text);
+    std::vector<std::string> rows = show(0, 24);
+    EXPECT_EQ(rows[0], std::string(70, 'x'));
+    EXPECT_EQ(rows[1], "line 0");
+    EXPECT_EQ(rows[23], "line 22");
+    EXPECT_EQ(picture[24].substr(15, 5), "Press");
+}
+
+TEST_F(HelpSections, WithoutAHelpFileTheMessageShows) {
+    shown.write("ZADIVI.HLP", "%on the wrong drive%\r\n");
+    kz::show_help(0, kz::BROWSER_KEYS_LINE);
+    EXPECT_EQ(picture.at(24), "Help File Not Found.  Press ESC :");
+    EXPECT_EQ(state().default_drive, 0);
+}
+
+TEST(HelpFile, SectionsFitTheHelpScreen) {
+    std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / "../../data/zadivi.hlp";
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> sections{""};
+    for (char c : text) {
+        if (c == '#') sections.emplace_back();
+        else sections.back() += c;
+    }
+    ASSERT_GE(sections.size(), 4u);
+    EXPECT_EQ(sections[1], "") << "section 1 is not used";
+    for (size_t k = 0; k < sections.size(); k++) {
+        int lines = 0;
+        for (size_t at = 0; at < sections[k].size(); lines++) {
+            size_t end = sections[k].find("\r\n", at);
+            ASSERT_NE(end, std::string::npos) << "section " << k << ": lines end with CR LF";
+            std::string line = sections[k].substr(at, end - at);
+            EXPECT_LE(line.size(), 79u) << line;
+            if (!line.empty()) {
+                EXPECT_EQ(line.back(), '%') << line;
+            }
+            at = end + 2;
+        }
+        EXPECT_LE(lines, 24) << "section " << k;
+    }
+}
+
+}  // namespace
