@@ -5,6 +5,7 @@
 #include "kz/browser/file_ops.h"
 #include "kz/startup/heap.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/units/drive_fixture.h"
 #include "tests/units/emulated_fixture.h"
 
 namespace {
@@ -64,13 +65,13 @@ TEST_F(CopyBlocks, CopiesEveryPieceAndCarriesTheSourcesTime) {
     for (const std::string text : {"", "abc", "abcdefgh", "abcdefghij"}) {
         SCOPED_TRACE(text);
         write("SRC.TXT", text);
+        units::set_host_mtime(folder_.file("SRC.TXT"), units::local_time(1987, 12, 24, 13, 45, 58));
         machine::FileControlBlock* source = kz::make_control_block("SRC.TXT");
         machine::FileControlBlock* destination = kz::make_control_block("DST.TXT");
         ASSERT_EQ(machine::dos_create(destination), 0);
         EXPECT_EQ(kz::copy_blocks(PIECE, buffer_, source, destination, 0), 0);
         EXPECT_EQ(read("DST.TXT"), text);
-        EXPECT_EQ(destination->date, source->date);
-        EXPECT_EQ(destination->time, source->time);
+        EXPECT_EQ(units::host_mtime(folder_.file("DST.TXT")), units::local_time(1987, 12, 24, 13, 45, 58));
         kz::release(source);
         kz::release(destination);
     }
