@@ -1,7 +1,5 @@
 #include "kz/browser/file_ops.h"
 
-#include <cstddef>
-
 #include "kz/browser/dir_table.h"
 #include "kz/help/help.h"
 #include "kz/screen/keys.h"
