@@ -6,6 +6,7 @@
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/startup/heap.h"
+#include "runtime/file_handle.h"
 #include "runtime/memory.h"
 
 namespace kz {
@@ -15,7 +16,6 @@ using machine::FileControlBlock;
 namespace {
 
 constexpr uint16_t CONTROL_BLOCK_BYTES = sizeof(FileControlBlock);
-constexpr uint8_t LAST_DRIVE_LETTER = 'P';
 constexpr uint8_t F5_SCAN_CODE = 0x3F;
 // The rename layout: the new drive byte, name and extension stand from byte
 // 16 of the old name's block.
@@ -34,34 +34,6 @@ const char SAME_FILE_MESSAGE[] = "Cannot Copy a File to Itself";
 const char SOURCE_MISSING_MESSAGE[] = "Source File Not Found";
 
 uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
-
-// Stores the characters of one name part into a blank-padded field of the
-// given room, passing over the characters beyond it. The part ends at the end
-// of the text or at a dot, which is consumed. False when a character is a
-// blank or a control character.
-bool take_name_part(const char*& text, char* field, uint16_t room) {
-    uint16_t taken = 0;
-    for (; *text != '\0'; text++) {
-        uint8_t c = static_cast<uint8_t>(to_upper(static_cast<uint8_t>(*text)) & 0x7F);
-        if (c == '.') {
-            text++;
-            return true;
-        }
-        if (c < 0x21) return false;
-        if (taken < room) field[taken++] = static_cast<char>(c);
-    }
-    return true;
-}
-
-// The drive byte of a text's "D:" prefix (0 without one), or -1 when the
-// letter is not a drive from A to P. The text is moved past the prefix.
-int16_t take_drive(const char*& text) {
-    if (text[0] == '\0' || text[1] != ':') return 0;
-    uint8_t letter = to_upper(static_cast<uint8_t>(text[0]));
-    if (letter < 'A' || letter > LAST_DRIVE_LETTER) return -1;
-    text += 2;
-    return static_cast<int16_t>(letter - 'A' + 1);
-}
 
 bool has_wildcard(const FileControlBlock* block) {
     for (char c : block->name) {
@@ -192,15 +164,10 @@ bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const
 FileControlBlock* make_control_block(const char* text) {
     auto* block = static_cast<FileControlBlock*>(allocate_zeroed(1, CONTROL_BLOCK_BYTES));
     if (block == nullptr) return nullptr;
-    int16_t drive = take_drive(text);
-    runtime::mem_fill(block->name, ' ', sizeof block->name + sizeof block->ext);
-    bool usable = drive >= 0 && take_name_part(text, block->name, sizeof block->name) &&
-                  take_name_part(text, block->ext, sizeof block->ext);
-    if (!usable) {
+    if (runtime::control_block_from_name(text, block) != 0) {
         release(block);
         return nullptr;
     }
-    block->drive = static_cast<uint8_t>(drive);
     return block;
 }
 
