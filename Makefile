@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all test host sanitize freestanding-check deps run install clean bench-dir bench-terminal
+.PHONY: all test host sanitize freestanding-check deps run install clean bench-dir bench-quillix bench-terminal
 
 all: host
 
@@ -15,7 +15,8 @@ deps:
 host: deps
 	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS)
 	cmake --build $(BUILD)/host -j $(JOBS)
-	@[ -e $(BUILD)/bin ] || ln -s host/bin $(BUILD)/bin
+	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin
+	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix && ln -sf ../host/bin/kz $(BUILD)/bin/kz
 
 sanitize: deps
 	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON
@@ -31,6 +32,9 @@ test: host sanitize freestanding-check
 # The directory read against `ls -f` on a folder of 10,000 files.
 bench-dir: host
 	$(BUILD)/host/bin/dir_read_bench
+
+bench-quillix: host
+	$(BUILD)/host/bin/quillix_bench $(BUILD)/bin/quillix $(BUILD)
 
 # Bytes that kz and less write to the terminal for a line and a page of scrolling.
 bench-terminal: host

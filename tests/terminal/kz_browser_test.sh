@@ -63,12 +63,14 @@ keys Escape
 wait_for_row 24 "F1 First File  F2 Last File  F5 Quit"
 wait_for "Number of Files =  31"
 
-# The copy, once the file commands are there: kz asks for the destination.
+# The copy of the selected file, once the file commands are there: kz asks
+# for the destination.
+selected=$(row "$(bright_row)" | awk '{print $1 "." $2}')
 keys c
 if screen_text | grep -q "Destination Filename :" || { sleep 0.5; screen_text | grep -q "Destination Filename :"; }; then
     keys COPY.TXT Enter
-    for ((i = 0; i < 100; i++)); do [ -f "$WORK/c/COPY.TXT" ] && break; sleep 0.05; done
-    cmp -s "$WORK/c/COPY.TXT" "$WORK/c/FILE25.TXT" || fail "the copy is not FILE25.TXT's bytes"
+    wait_for "Number of Files =  32"
+    cmp -s "$WORK/c/COPY.TXT" "$WORK/c/$selected" || fail "the copy is not $selected's bytes"
 else
     echo "note: no copy yet (the file commands are not built), step skipped"
 fi
