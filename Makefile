@@ -3,8 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX ?= /usr/local
 
-.PHONY: all test host sanitize freestanding-check deps run clean bench-dir bench-dos
+.PHONY: all test host sanitize freestanding-check deps run install clean bench-dir bench-quillix bench-terminal bench-dos
 
 all: host
 
@@ -14,6 +15,8 @@ deps:
 host: deps
 	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos)
 	cmake --build $(BUILD)/host -j $(JOBS)
+	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin
+	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix && ln -sf ../host/bin/kz $(BUILD)/bin/kz
 
 sanitize: deps
 	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON
@@ -38,8 +41,29 @@ bench-dos: host dos
 include dos.mk
 dos: deps
 
+bench-quillix: host
+	$(BUILD)/host/bin/quillix_bench $(BUILD)/bin/quillix $(BUILD)
+
+# Bytes that kz and less write to the terminal for a line and a page of scrolling.
+bench-terminal: host
+	bench/terminal_bytes.py $(BUILD)/host/bin/kz
+
+# kz in this terminal on a fresh copy of the demo disk as drive C (and its
+# second disk as drive B); KZDEMO=1 make run plays the first tour.
 run: host
-	@echo "The terminal front end is not built yet: make run comes with it."
+	@rm -rf $(BUILD)/demo $(BUILD)/demo-b
+	@cp -r data/demo $(BUILD)/demo
+	@cp -r data/demo-b $(BUILD)/demo-b
+	@touch -d '1987-03-03 10:30' $(BUILD)/demo/* $(BUILD)/demo-b/*
+	cd $(BUILD)/demo && KZ_DRIVE_B="$${KZ_DRIVE_B:-$(abspath $(BUILD))/demo-b}" $(abspath $(BUILD))/host/bin/kz
+
+# kz, quillix (when built), the help file and the manual pages under PREFIX.
+install: host
+	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/kz $(DESTDIR)$(PREFIX)/share/man/man1
+	install -m 755 $(BUILD)/host/bin/kz $(DESTDIR)$(PREFIX)/bin/kz
+	if [ -x $(BUILD)/host/bin/quillix ]; then install -m 755 $(BUILD)/host/bin/quillix $(DESTDIR)$(PREFIX)/bin/quillix; fi
+	install -m 644 data/zadivi.hlp $(DESTDIR)$(PREFIX)/share/kz/zadivi.hlp
+	install -m 644 data/man/kz.1 data/man/quillix.1 $(DESTDIR)$(PREFIX)/share/man/man1
 
 clean:
 	rm -rf $(BUILD)

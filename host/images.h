@@ -2,6 +2,8 @@
 #pragma once
 #include "kz/startup/startup.h"
 #include "machine/emulated/pc.h"
+#include "quillix/filter_block.h"
+#include "quillix/install.h"
 
 namespace host {
 
@@ -10,5 +12,23 @@ namespace host {
 constexpr uint16_t KZ_STATIC_BYTES = 0x1400;
 
 inline emulated::ProgramImage kz_image() { return {kz::start_up, KZ_STATIC_BYTES, false}; }
+
+// quillix is a .COM whose image begins with its resident part: the
+// FilterBlock at 100h, right after the program segment prefix, then the
+// handler's code (about QUILLIX_HANDLER_BYTES on the real PC), then the
+// installer. The emulated PC keeps the same room, so the filter keeps the
+// same 054Fh bytes as on the real PC and its vector points to 1010:0200
+// when it loads at 1000:0000.
+constexpr uint16_t QUILLIX_RESIDENT_START = 0x100;
+constexpr uint16_t QUILLIX_HANDLER_BYTES = 0x24F;
+constexpr uint16_t QUILLIX_INSTALLER_BYTES = 0x300;
+
+inline emulated::ProgramImage quillix_image() {
+    constexpr uint16_t entry = QUILLIX_RESIDENT_START + sizeof(quillix::FilterBlock);
+    constexpr uint16_t end = entry + QUILLIX_HANDLER_BYTES;
+    return {quillix::install_filter, end - QUILLIX_RESIDENT_START + QUILLIX_INSTALLER_BYTES, true,
+            machine::ResidentLayout{QUILLIX_RESIDENT_START, entry, end}, &quillix::resident_block,
+            sizeof(quillix::FilterBlock)};
+}
 
 }  // namespace host

@@ -1,10 +1,103 @@
 #include "kz/browser/file_commands.h"
 
+#include "kz/browser/dir_table.h"
+#include "kz/browser/file_ops.h"
+#include "kz/browser/list_screen.h"
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "runtime/memory.h"
+
 namespace kz {
 
-// FIXME: the file commands come with their own work; until then they do nothing.
-void rename_command(ListPosition&, const char*) {}
-void delete_command(ListPosition&, const char*) {}
-void copy_command(ListPosition&, const char*) {}
+namespace {
+
+constexpr uint8_t CANCEL_SCAN_CODE = 0x3F;  // F5 cancels every prompt
+constexpr uint16_t RENAME_ANSWER_MAX = 12;
+constexpr uint16_t COPY_ANSWER_MAX = 14;
+constexpr uint16_t NAME_FIELD = 8;
+constexpr uint16_t EXT_FIELD = 3;
+
+const char RENAME_PROMPT[] = "Enter New Filename : ";
+const char DELETE_QUESTION[] = "DELETE FILE :  Y%es, %N%o []%";
+const char COPY_PROMPT[] = "Destination Filename : ";
+
+// The commands act on the selected entry; an empty table has none, and the
+// command loop tells the user so before calling them.
+bool has_selection(const ListPosition& position) { return position.top + position.row < entry_count; }
+
+DirEntry* selected_entry(const ListPosition& position) { return current_entries[position.top + position.row]; }
+
+uint8_t window_row(int16_t row) { return static_cast<uint8_t>(list_top_row + row); }
+
+// Closes the gap that the removed entry left on the screen, keeping the
+// selection on a listed file where there is one.
+void close_gap(ListPosition& position, int16_t removed) {
+    const int16_t last_row = list_rows - 1;
+    if (removed > entry_count - 1) {
+        if (position.top > 0) {
+            scroll_rows(SCROLL_DOWN, window_row(0), window_row(position.row), 1);
+            position.top--;
+            draw_rows(0, position.top, 1, ATTR_NORMAL);
+        } else {
+            clear_row(window_row(position.row));
+            if (position.row > 0) position.row--;
+        }
+    } else if (position.row < last_row) {
+        scroll_rows(SCROLL_UP, window_row(position.row), window_row(last_row), 1);
+        draw_rows(last_row, position.top, 1, ATTR_NORMAL);
+    } else {
+        clear_row(window_row(last_row));
+    }
+}
+
+}  // namespace
+
+void rename_command(ListPosition& position, const char* selected_name) {
+    if (!has_selection(position)) return;
+    char answer[RENAME_ANSWER_MAX + 1];
+    if (prompt_line(RENAME_PROMPT, answer, RENAME_ANSWER_MAX, 1, CANCEL_SCAN_CODE) != 0) return;
+    // The entry takes the name the file now has on disk, which is what DOS
+    // made of the typed text: the name cut to 8, the extension after the dot,
+    // a "?" keeping the old character, a typed drive left out.
+    char applied[NAME_FIELD + EXT_FIELD];
+    if (rename_file(selected_name, answer, applied) != 0) {
+        show_message("Could not Rename File", BROWSER_KEYS_LINE);
+        return;
+    }
+    DirEntry* entry = selected_entry(position);
+    runtime::mem_copy(entry->name, applied, NAME_FIELD);
+    runtime::mem_copy(entry->ext, applied + NAME_FIELD, EXT_FIELD);
+    sort_entries(current_entries, entry_count);
+    redraw_list(position);
+}
+
+void delete_command(ListPosition& position, const char* selected_name) {
+    if (!has_selection(position)) return;
+    set_cursor(COMMAND_ROW, 0);
+    show_menu_line(DELETE_QUESTION);
+    if (read_yes_no() == 0) return;
+    if (delete_file(selected_name) != 0) {
+        show_message("Could Not Delete File", BROWSER_KEYS_LINE);
+        return;
+    }
+    int16_t index = static_cast<int16_t>(position.top + position.row);
+    current_table->bytes_used -= allocated_size(selected_entry(position)->size);
+    show_totals(current_table);
+    remove_entry(index);
+    close_gap(position, index);
+    highlight(position);
+    show_totals(current_table);
+}
+
+void copy_command(ListPosition& position, const char* selected_name) {
+    if (!has_selection(position)) return;
+    char answer[COPY_ANSWER_MAX + 1];
+    if (prompt_line(COPY_PROMPT, answer, COPY_ANSWER_MAX, 1, CANCEL_SCAN_CODE) != 0) return;
+    if (copy_file(selected_name, answer, BROWSER_KEYS_LINE, COPY_PROMPT) == 0) return;
+    char written_drive = answer[0] != '\0' && answer[1] == ':' ? answer[0] : drive_name[0];
+    mark_drive_stale(static_cast<char>(to_upper(static_cast<uint8_t>(written_drive))));
+    refresh_stale_tables(position);
+    highlight(position);
+}
 
 }  // namespace kz

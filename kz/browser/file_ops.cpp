@@ -1,8 +1,297 @@
 #include "kz/browser/file_ops.h"
 
+#include "kz/browser/dir_table.h"
+#include "kz/help/help.h"
+#include "kz/screen/keys.h"
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "kz/startup/heap.h"
+#include "runtime/file_handle.h"
+#include "runtime/memory.h"
+
 namespace kz {
 
-// FIXME: the control-block services come with the file commands.
-int delete_file(const char*) { return -1; }
+using machine::FileControlBlock;
+
+namespace {
+
+constexpr uint16_t CONTROL_BLOCK_BYTES = sizeof(FileControlBlock);
+constexpr uint8_t F5_SCAN_CODE = 0x3F;
+// The rename layout: the new drive byte, name and extension stand from byte
+// 16 of the old name's block.
+constexpr uint16_t RENAME_NEW_NAME_OFFSET = 16;
+constexpr uint16_t RENAME_NEW_NAME_BYTES = 16;
+// Create starts from a block cleared after the name: nothing of an earlier
+// open (size, date, position) may carry over.
+constexpr uint16_t CREATE_CLEARED_FROM = 12;
+constexpr uint16_t DRIVE_ECHO_BLANKS = 45;
+
+const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
+const char INVALID_CHOICE_MESSAGE[] = "Invalid Command Character Entered";
+const char CREATE_FAILED_MESSAGE[] = "Could not Create File";
+const char WRITE_FAILED_MESSAGE[] = "Error in Writing File";
+const char SAME_FILE_MESSAGE[] = "Cannot Copy a File to Itself";
+const char SOURCE_MISSING_MESSAGE[] = "Source File Not Found";
+
+uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
+
+bool has_wildcard(const FileControlBlock* block) {
+    for (char c : block->name) {
+        if (c == '?' || c == '*') return true;
+    }
+    for (char c : block->ext) {
+        if (c == '?' || c == '*') return true;
+    }
+    return false;
+}
+
+// The drive a block names: a drive byte of 0 stands for the drive of the
+// list, which is the DOS default drive while the list is shown.
+uint8_t drive_of(const FileControlBlock* block) {
+    return block->drive != 0 ? block->drive : static_cast<uint8_t>(drive_name[0] - 'A' + 1);
+}
+
+bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
+    return drive_of(a) == drive_of(b) && runtime::mem_compare(a->name, b->name, sizeof a->name) == 0 &&
+           runtime::mem_compare(a->ext, b->ext, sizeof a->ext) == 0;
+}
+
+// The size of the copy and append-scan buffers. Without room above the slack
+// it asks for more than the segment holds, so that the request ends the
+// program as out of memory rather than copying through a buffer of nothing.
+uint16_t copy_buffer_bytes() {
+    return memory_available > COPY_SLACK ? static_cast<uint16_t>(memory_available - COPY_SLACK) : 0xFFFF;
+}
+
+// Index of the first end-of-text mark in the bytes, or the count without one.
+uint16_t text_length(const uint8_t* bytes, uint16_t count) {
+    for (uint16_t i = 0; i < count; i++) {
+        if (bytes[i] == END_OF_TEXT) return i;
+    }
+    return count;
+}
+
+enum class Choice : uint8_t { APPEND, REPLACE, QUIT };
+
+// The destination question on the command row; H shows the help topic and
+// asks again, a key without a meaning gets a message and asks again.
+Choice ask_about_existing(const char* menu_line) {
+    set_cursor(COMMAND_ROW, 0);
+    show_menu_line(DESTINATION_QUESTION);
+    for (;;) {
+        uint8_t key = to_upper(get_key());
+        switch (key) {
+            case 'A':
+                write_chars("A", 1, ATTR_BRIGHT);
+                return Choice::APPEND;
+            case 'R':
+                write_chars("R", 1, ATTR_BRIGHT);
+                return Choice::REPLACE;
+            case 'H':
+                show_help(DESTINATION_HELP_TOPIC, menu_line);
+                continue;
+            case 'Q':
+                return Choice::QUIT;
+            case 0:
+                if (get_key() == F5_SCAN_CODE) return Choice::QUIT;
+                break;
+            default:
+                break;
+        }
+        show_message(INVALID_CHOICE_MESSAGE, menu_line);
+    }
+}
+
+// Creates the destination (an existing file is cut to nothing) for writing
+// from its start.
+int create_destination(FileControlBlock* block, const char* menu_line, int16_t* appending) {
+    runtime::mem_fill(bytes_of(block) + CREATE_CLEARED_FROM, 0,
+                      static_cast<uint16_t>(CONTROL_BLOCK_BYTES - CREATE_CLEARED_FROM));
+    if (machine::dos_create(block) != 0) {
+        show_message(CREATE_FAILED_MESSAGE, menu_line);
+        return 0;
+    }
+    block->record_size = 1;
+    *appending = 0;
+    return 1;
+}
+
+void prepare_append(FileControlBlock* block, int16_t* appending) {
+    uint16_t size = copy_buffer_bytes();
+    auto* buffer = static_cast<uint8_t*>(allocate(size));
+    find_text_end(buffer, block, size);
+    release(buffer);
+    *appending = 1;
+}
+
+// The copy prompt with the letter of the drive written to, left on the
+// command row while that drive's tables are read again.
+void echo_destination_drive(const char* destination, const char* prompt) {
+    if (destination[0] == '\0' || destination[1] != ':') return;
+    set_cursor(COMMAND_ROW, 0);
+    write_string(prompt, ATTR_NORMAL);
+    write_chars(destination, 1, ATTR_BRIGHT);
+    fill_chars(' ', DRIVE_ECHO_BLANKS, ATTR_NORMAL);
+}
+
+// Opens the source, copies it through a buffer of all free memory and
+// reports a failed write.
+void copy_contents(FileControlBlock* source, FileControlBlock* destination, int16_t appending,
+                   const char* menu_line) {
+    uint16_t size = copy_buffer_bytes();
+    auto* buffer = static_cast<uint8_t*>(allocate(size));
+    if (copy_blocks(size, buffer, source, destination, appending) != 0) show_message(WRITE_FAILED_MESSAGE, menu_line);
+    release(buffer);
+}
+
+// Whether the copy may go ahead: the two names are different files and the
+// source still opens, so that no destination is touched for a copy that
+// cannot happen.
+bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
+    if (same_file(source, destination)) {
+        show_message(SAME_FILE_MESSAGE, menu_line);
+        return false;
+    }
+    if (machine::dos_open(source) != 0) {
+        show_message(SOURCE_MISSING_MESSAGE, menu_line);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FileControlBlock* make_control_block(const char* text) {
+    auto* block = static_cast<FileControlBlock*>(allocate_zeroed(1, CONTROL_BLOCK_BYTES));
+    if (block == nullptr) return nullptr;
+    if (runtime::control_block_from_name(text, block) != 0) {
+        release(block);
+        return nullptr;
+    }
+    return block;
+}
+
+int rename_file(const char* old_name, const char* new_name, char* applied_name) {
+    FileControlBlock* old_block = make_control_block(old_name);
+    if (old_block == nullptr) return -1;
+    FileControlBlock* new_block = make_control_block(new_name);
+    if (new_block == nullptr) {
+        release(old_block);
+        return -1;
+    }
+    runtime::mem_copy(bytes_of(old_block) + RENAME_NEW_NAME_OFFSET, new_block, RENAME_NEW_NAME_BYTES);
+    int result = machine::dos_rename(old_block) == 0 ? 0 : -1;
+    if (result == 0 && applied_name != nullptr) {
+        // The old name names one file (it holds no "?"), so its characters
+        // are the ones that DOS keeps where the new name has a "?".
+        const char* typed = new_block->name;
+        const char* kept = old_block->name;
+        for (uint16_t i = 0; i < sizeof old_block->name + sizeof old_block->ext; i++) {
+            applied_name[i] = typed[i] == '?' ? kept[i] : typed[i];
+        }
+    }
+    release(new_block);
+    release(old_block);
+    return result;
+}
+
+int delete_file(const char* name) {
+    FileControlBlock* block = make_control_block(name);
+    if (block == nullptr) return -1;
+    int result = machine::dos_delete(block) == 0 ? 0 : -1;
+    release(block);
+    return result;
+}
+
+int open_destination(FileControlBlock* block, const char* menu_line, int16_t* appending) {
+    if (has_wildcard(block)) {
+        show_message(CREATE_FAILED_MESSAGE, menu_line);
+        return 0;
+    }
+    if (machine::dos_open(block) == 0) {
+        Choice choice = ask_about_existing(menu_line);
+        if (choice == Choice::QUIT) return 0;
+        if (choice == Choice::APPEND) {
+            prepare_append(block, appending);
+            return 1;
+        }
+    }
+    return create_destination(block, menu_line, appending);
+}
+
+void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size) {
+    machine::dos_set_transfer_area(buffer);
+    destination->random_record = 0;
+    destination->record_size = 1;
+    uint32_t total = 0;
+    uint16_t previous = 0;
+    for (;;) {
+        uint16_t count = size;
+        uint8_t result = machine::dos_random_block_read(destination, &count);
+        if (result == 0 && count != 0) {
+            total += count;
+            previous = count;
+            continue;
+        }
+        if (count == 0 && previous != 0) {
+            // The file ends with a full buffer: that buffer is its last
+            // piece, and it is read once more to be searched.
+            total -= previous;
+            destination->random_record = total;
+            count = previous;
+            machine::dos_random_block_read(destination, &count);
+        }
+        // Only the last piece is searched: a mark in an earlier one is data.
+        destination->random_record = total + text_length(buffer, count);
+        return;
+    }
+}
+
+int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,
+                int16_t appending) {
+    machine::dos_set_transfer_area(buffer);
+    machine::dos_open(source);
+    source->random_record = 0;
+    source->record_size = 1;
+    destination->record_size = 1;
+    int result = 0;
+    for (;;) {
+        uint16_t count = size;
+        uint8_t read = machine::dos_random_block_read(source, &count);
+        uint16_t written = count;
+        if (machine::dos_random_block_write(destination, &written) != 0 || written != count) {
+            result = 1;
+            break;
+        }
+        if (read != 0 || count == 0) break;
+    }
+    if (result == 0 && appending == 0) {
+        destination->date = source->date;
+        destination->time = source->time;
+    }
+    machine::dos_close(destination);
+    return result;
+}
+
+int copy_file(const char* source, const char* destination, const char* menu_line, const char* prompt) {
+    FileControlBlock* destination_block = make_control_block(destination);
+    FileControlBlock* source_block = make_control_block(source);
+    bool made = destination_block != nullptr && source_block != nullptr;
+    int opened = 0;
+    if (made && !copy_allowed(source_block, destination_block, menu_line)) {
+        release(source_block);
+        release(destination_block);
+        return 0;
+    }
+    int16_t appending = 0;
+    if (made && open_destination(destination_block, menu_line, &appending) != 0) {
+        opened = 1;
+        copy_contents(source_block, destination_block, appending, menu_line);
+    }
+    echo_destination_drive(destination, prompt);
+    if (source_block != nullptr) release(source_block);
+    if (destination_block != nullptr) release(destination_block);
+    return opened;
+}
 
 }  // namespace kz

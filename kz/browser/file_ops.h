@@ -1,10 +1,62 @@
-// File operations through DOS file control blocks.
+// File operations through DOS file control blocks: a typed or built file
+// name made into a control block, rename and delete through such blocks, and
+// the copy with its "Destination File Exists" question, which the viewer's
+// block put shares.
+//
+// A control block comes from the heap (37 bytes, zero-filled) and is released
+// by whoever asked for it. Block reads and writes run with a record size of 1,
+// so that counts and the random record are bytes.
 #pragma once
+#include <cstdint>
+
+#include "machine/files.h"
 
 namespace kz {
+
+// The copy buffer and the append-scan buffer take all free memory but this.
+constexpr uint16_t COPY_SLACK = 1200;
+// The help topic of the destination question.
+constexpr int16_t DESTINATION_HELP_TOPIC = 2;
+// DOS's end-of-text mark.
+constexpr uint8_t END_OF_TEXT = 0x1A;
+
+// The file-name text ("D:NAME.EXT", drive and extension optional) as a
+// control block; null when the drive is not A to P, a character of the name
+// is a blank or a control character, or memory is short.
+machine::FileControlBlock* make_control_block(const char* text);
+
+// Renames the file: 0 done, -1 refused (no such file, the new name exists,
+// an unusable name). When done and applied_name is given, it receives the 11
+// name and extension bytes the file now has, with each "?" of the new name
+// replaced by the old name's character at that place.
+int rename_file(const char* old_name, const char* new_name, char* applied_name = nullptr);
 
 // Deletes the files that the name matches ("?" matches any character):
 // 0 done, -1 nothing deleted.
 int delete_file(const char* name);
+
+// Opens the destination for writing: a new file is created; for an existing
+// one the user chooses Append, Replace, Help or Quit on the command row.
+// 1 when open, with *appending set and the random record where writing
+// starts; 0 when nothing is to be written (after a message of its own where
+// there was a failure). A name holding "?" or "*" names no one file and is
+// refused as a file that cannot be created.
+int open_destination(machine::FileControlBlock* block, const char* menu_line, int16_t* appending);
+
+// Sets the block's random record to the append position: the first 1Ah of
+// the file's last buffer-full, or its end when that holds none.
+void find_text_end(uint8_t* buffer, machine::FileControlBlock* destination, uint16_t size);
+
+// Copies the source to the destination from its random record on, then
+// closes the destination; a replaced or new file takes the source's date and
+// time. 0 copied, 1 a write failed (what fitted stays written).
+int copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
+                machine::FileControlBlock* destination, int16_t appending);
+
+// The whole copy with its question and messages. 1 when the destination was
+// opened (the copy ran, perhaps with a write error), 0 otherwise. When the
+// destination names a drive, the command row then shows the prompt and that
+// drive letter while tables are read again.
+int copy_file(const char* source, const char* destination, const char* menu_line, const char* prompt);
 
 }  // namespace kz

@@ -92,11 +92,14 @@ uint8_t dos_open(FileControlBlock* block) {
     if (drive < 0 || !exact_name(name)) return REFUSED;
     FolderListing listing = listing_of(drive);
     const FolderEntry* entry = find_file(listing, name);
+    // A file the drive lends (the installed help file) stands in for one
+    // its folder lacks, for reading only.
+    std::string lent = entry ? std::string() : current_pc().lent_file(static_cast<uint8_t>(drive), host_text(name));
+    std::string path = entry ? listing.path_of(entry->host_name) : lent;
     FileFacts facts;
-    if (!entry || !file_facts(listing.path_of(entry->host_name), &facts)) return REFUSED;
+    if (path.empty() || !file_facts(path, &facts)) return REFUSED;
     fill_opened(block, drive, facts.size_bytes, facts.date, facts.time);
-    files().open_files[block] = {listing.path_of(entry->host_name), static_cast<uint8_t>(drive),
-                                 !facts.read_only, false};
+    files().open_files[block] = {path, static_cast<uint8_t>(drive), entry && !facts.read_only, false};
     return DONE;
 }
 

@@ -59,6 +59,7 @@ void EmulatedPc::cold_start() {
     // The user timer tick points at the BIOS's lone IRET.
     install_host_handler(BIOS_DUMMY_IRET, [](Registers&) {});
     set_vector(0x1C, BIOS_DUMMY_IRET);
+    install_bios_printer(*this);
 }
 
 void EmulatedPc::map_drive(char letter, const std::string& folder) {
@@ -74,6 +75,15 @@ void EmulatedPc::set_drive_quota(char letter, uint64_t bytes) {
 
 bool EmulatedPc::drive_exists(uint8_t drive) const {
     return drive < 8 && !drive_folders_[drive].empty();
+}
+
+void EmulatedPc::lend_file(uint8_t drive, const std::string& dos_name, const std::string& host_path) {
+    lent_files_[{drive, dos_name}] = host_path;
+}
+
+std::string EmulatedPc::lent_file(uint8_t drive, const std::string& dos_name) const {
+    auto found = lent_files_.find({drive, dos_name});
+    return found == lent_files_.end() ? std::string() : found->second;
 }
 
 uint16_t EmulatedPc::text_segment() const {
@@ -142,6 +152,40 @@ void EmulatedPc::call_far(machine::FarPtr where, Registers& regs) {
     handler(regs);
 }
 
+void EmulatedPc::install_printer_entry(machine::FarPtr where, PrinterEntry entry) {
+    uint32_t address = linear_of(where);
+    for (auto& [at, known] : printer_entries_) {
+        if (at == address) {
+            known = entry;
+            address = 0;
+        }
+    }
+    if (address != 0) printer_entries_.emplace_back(address, entry);
+    install_host_handler(where, [this, entry](Registers& regs) {
+        regs.set_ah(call_printer_entry(entry, regs.ah(), regs.al(), regs.dx));
+    });
+}
+
+const PrinterEntry* EmulatedPc::printer_entry_at(machine::FarPtr where) const {
+    uint32_t address = linear_of(where);
+    for (const auto& [at, entry] : printer_entries_) {
+        if (at == address) return &entry;
+    }
+    return nullptr;
+}
+
+// A resident handler's entry code sets the data segment to its own program's
+// and gives the caller's back on the way out.
+uint8_t EmulatedPc::call_printer_entry(const PrinterEntry& entry, uint8_t function,
+                                       uint8_t character, uint16_t printer) {
+    uint16_t& data_segment = state_->frame.data_segment;
+    uint16_t callers = data_segment;
+    if (entry.data_segment != 0) data_segment = entry.data_segment;
+    uint8_t status = entry.handler(function, character, printer);
+    data_segment = callers;
+    return status;
+}
+
 void EmulatedPc::install_module_service(uint16_t status) {
     install_host_handler(MODULE_SERVICE_ENTRY, [status](Registers& regs) {
         if (regs.ax == 0) regs.bx = status;
@@ -173,14 +217,14 @@ void EmulatedPc::place_environment() {
         used += static_cast<uint32_t>(text.size() + 1);
     }
     environment[used] = 0;
-    uint8_t* psp = linear(PSP_SEGMENT * 16u);
+    uint8_t* psp = linear(load_segment_ * 16u);
     psp[PSP_ENVIRONMENT] = ENVIRONMENT_SEGMENT & 0xFF;
     psp[PSP_ENVIRONMENT + 1] = ENVIRONMENT_SEGMENT >> 8;
 }
 
 void EmulatedPc::place_command_tail(const ProgramImage& image, const std::string& tail) {
     uint8_t length = static_cast<uint8_t>(tail.size() > 126 ? 126 : tail.size());
-    uint8_t* psp = linear(PSP_SEGMENT * 16u);
+    uint8_t* psp = linear(load_segment_ * 16u);
     psp[0] = 0xCD;  // INT 20h, the way back to DOS
     psp[1] = 0x20;
     psp[0x80] = length;
@@ -188,9 +232,9 @@ void EmulatedPc::place_command_tail(const ProgramImage& image, const std::string
     psp[0x81 + length] = '\r';
 
     machine::ProgramFrame& frame = state_->frame;
-    frame.psp_segment = PSP_SEGMENT;
+    frame.psp_segment = load_segment_;
     if (image.com_file) {
-        frame.data_segment = PSP_SEGMENT;
+        frame.data_segment = load_segment_;
         frame.static_end = static_cast<uint16_t>(0x100 + image.static_bytes);
         frame.command_tail = 0x80;
         state_->stack_top = 0xFFFE;
@@ -199,7 +243,7 @@ void EmulatedPc::place_command_tail(const ProgramImage& image, const std::string
     // The .EXE layout of kz: the tail is copied to the top of the data
     // segment (length byte, text and CR, padded to an even size) and the stack
     // starts right below it.
-    frame.data_segment = EXE_DATA_SEGMENT;
+    frame.data_segment = static_cast<uint16_t>(load_segment_ + 0x100);
     frame.static_end = image.static_bytes;
     uint16_t copied = static_cast<uint16_t>((length + 2 + 1) & ~1u);
     frame.command_tail = static_cast<uint16_t>(0x10000 - copied);
@@ -218,8 +262,13 @@ namespace {
 }  // namespace
 
 void EmulatedPc::run(const ProgramImage& image, const std::string& tail) {
+    image_ = image;
     place_command_tail(image, tail);
     place_environment();
+    if (image.resident_data != nullptr) {
+        std::memcpy(linear(state_->frame.data_segment * 16u + image.resident.start), image.resident_data,
+                    image.resident_data_bytes);
+    }
     state_->run_state = RunState::Running;
     enter_program(image.entry, &stack_base_);
     // A program start-up never returns; if it does, DOS would run off the
@@ -239,10 +288,28 @@ void EmulatedPc::crash(const char* reason) {
     end(RunState::Crashed, 0xFF);
 }
 
+void EmulatedPc::end_resident(uint16_t paragraphs) {
+    state_->resident_paragraphs = paragraphs;
+    load_segment_ = static_cast<uint16_t>(load_segment_ + paragraphs);
+    end(RunState::Resident, 0);
+}
+
 void InProcessHost::idle(EmulatedPc& pc) { pc.tick(); }
 
 void InProcessHost::ended(EmulatedPc& pc) {
     throw ProgramEnded{pc.state().run_state, pc.state().exit_status};
+}
+
+}  // namespace emulated
+
+namespace emulated {
+
+ProgramEnded run_in_process(EmulatedPc& pc, const ProgramImage& image, const std::string& tail) {
+    try {
+        pc.run(image, tail);
+    } catch (const ProgramEnded& ended) {
+        return ended;
+    }
 }
 
 }  // namespace emulated

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "machine/memory.h"
+#include "machine/printer.h"
+#include "machine/resident.h"
 #include "machine/types.h"
 
 namespace emulated {
@@ -37,8 +39,9 @@ constexpr uint16_t EQUIPMENT_COLOUR = 0x0020;  // 80x25 colour, no drives listed
 constexpr uint16_t EQUIPMENT_MONO = 0x0030;    // 80x25 monochrome
 constexpr uint32_t KEY_QUEUE_WORDS = 4096;
 constexpr uint32_t CONSOLE_BYTES = 65536;
-constexpr uint16_t PSP_SEGMENT = 0x1000;
-constexpr uint16_t EXE_DATA_SEGMENT = PSP_SEGMENT + 0x100;  // kz's data segment
+constexpr uint16_t PSP_SEGMENT = 0x1000;  // where the first program loads
+constexpr uint16_t PRINTER_COUNT = 3;      // LPT1 to LPT3
+constexpr uint16_t EXE_DATA_SEGMENT = PSP_SEGMENT + 0x100;  // kz's data segment when it loads first
 constexpr uint8_t PIC_MASK_AT_START = 0xB8;  // IRQ 3, 4, 5 and 7 masked, as the BIOS leaves it
 constexpr uint32_t PRINTED_BYTES = 8192;
 // The environment lies below the program segment prefix, as DOS puts it;
@@ -137,6 +140,19 @@ struct ProgramImage {
     void (*entry)();        // the program's start-up, which never returns
     uint16_t static_bytes;  // size of its static data in the data segment
     bool com_file;          // .COM layout: data segment = PSP segment, origin 100h
+    // For a program that stays resident: where its resident part lies, and
+    // the initial contents of its front (the data block that DOS would load
+    // from the file), which the loader copies to resident.start.
+    machine::ResidentLayout resident{};
+    const void* resident_data = nullptr;
+    uint16_t resident_data_bytes = 0;
+};
+
+// A printer service reached by a plain call: the BIOS's, or a resident
+// program's handler with the data segment it runs with (0: any).
+struct PrinterEntry {
+    machine::PrinterHandler handler;
+    uint16_t data_segment;
 };
 
 using HostHandler = std::function<void(Registers&)>;
@@ -166,6 +182,12 @@ public:
     bool drive_exists(uint8_t drive) const;
     const std::string& drive_folder(uint8_t drive) const { return drive_folders_[drive]; }
     void set_default_drive(uint8_t drive) { state_->default_drive = drive; }
+    // A file that the drive lends for reading when its folder has none of
+    // that name (the installed help file): opening the DOS name (upper case,
+    // "NAME.EXT") reaches the host file instead; it is never listed or written.
+    void lend_file(uint8_t drive, const std::string& dos_name, const std::string& host_path);
+    // The host path lent to the drive under the DOS name, or "" when none is.
+    std::string lent_file(uint8_t drive, const std::string& dos_name) const;
     // The program's environment: NAME=value strings laid down at start, in
     // the order set; setting a name again replaces its value.
     void set_environment(const std::string& name, const std::string& value);
@@ -206,6 +228,14 @@ public:
     void call_far(machine::FarPtr where, Registers& regs);
     bool has_host_handler(machine::FarPtr where) const;
 
+    // Printer services: an entry is callable both as a host handler and, from
+    // printer_call, directly. printer_output is what reached each printer.
+    void install_printer_entry(machine::FarPtr where, PrinterEntry entry);
+    const PrinterEntry* printer_entry_at(machine::FarPtr where) const;
+    uint8_t call_printer_entry(const PrinterEntry& entry, uint8_t function, uint8_t character,
+                               uint16_t printer);
+    std::string& printer_output(uint16_t printer) { return printer_output_[printer]; }
+
     // A resident module service at interrupt F3h that answers the status.
     void install_module_service(uint16_t status);
 
@@ -214,6 +244,11 @@ public:
     // Ends the run: records how and tells the host.
     [[noreturn]] void end(RunState how, uint8_t status);
     [[noreturn]] void crash(const char* reason);
+    // The stay-resident exit: keeps the paragraphs from the PSP's start and
+    // loads the next program above them, as DOS does.
+    [[noreturn]] void end_resident(uint16_t paragraphs);
+    // The image of the program loaded last.
+    const ProgramImage& image() const { return image_; }
 
     // The state of the file-control-block services.
     FileServices& files() { return *files_; }
@@ -230,9 +265,14 @@ private:
     PcHost* host_;
     bool virtual_clock_ = true;
     std::array<std::string, 8> drive_folders_;
+    std::map<std::pair<uint8_t, std::string>, std::string> lent_files_;
     std::vector<std::pair<std::string, std::string>> environment_;
     std::map<uint32_t, HostHandler> host_handlers_;
     std::unique_ptr<FileServices> files_;
+    std::vector<std::pair<uint32_t, PrinterEntry>> printer_entries_;
+    std::array<std::string, PRINTER_COUNT> printer_output_;
+    ProgramImage image_{};
+    uint16_t load_segment_ = PSP_SEGMENT;
     uintptr_t stack_base_ = 0;
     EmulatedPc* previous_ = nullptr;
 };
@@ -252,5 +292,17 @@ struct ProgramEnded {
     RunState how;
     uint8_t status;
 };
+
+// Runs the program on a PC whose host is an InProcessHost, until it ends.
+ProgramEnded run_in_process(EmulatedPc& pc, const ProgramImage& image, const std::string& tail);
+
+// Puts the BIOS printer service at the bottom of the interrupt 17h chain:
+// each character printed goes to the printer's output; every request
+// answers a ready printer's status.
+void install_bios_printer(EmulatedPc& pc);
+
+// Interrupt 17h as a program calls it: through the vector, straight into the
+// printer entry there when it is one (the printer pipeline's hot path).
+uint8_t printer_interrupt(EmulatedPc& pc, uint8_t function, uint8_t character, uint16_t printer);
 
 }  // namespace emulated

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/emulated/key_words.h"
+
 namespace harness {
 
 enum class Key : uint16_t {
@@ -26,7 +28,6 @@ enum class Key : uint16_t {
     Tab = 0x0F09,
 };
 
-// The key word a US keyboard gives for a character.
-uint16_t key_word_for(char c);
+using emulated::key_word_for;
 
 }  // namespace harness

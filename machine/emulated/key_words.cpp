@@ -1,9 +1,9 @@
-#include "tests/harness/keys.h"
+#include "machine/emulated/key_words.h"
 
 #include <cstring>
 #include <initializer_list>
 
-namespace harness {
+namespace emulated {
 
 uint16_t key_word_for(char c) {
     static const char* const rows[] = {
@@ -35,4 +35,4 @@ uint16_t key_word_for(char c) {
     return u;  // typed with Alt and the keypad: no scan code
 }
 
-}  // namespace harness
+}  // namespace emulated

@@ -1,0 +1,67 @@
+#include "host/cp437.h"
+
+#include <unordered_map>
+
+namespace host {
+
+namespace {
+
+// 00h to 1Fh, the pictures that the PC shows for the control codes.
+constexpr char32_t LOW_GLYPHS[32] = {
+    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
+    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
+};
+
+// 80h to FFh: letters of western languages, line drawing, Greek and mathematics.
+constexpr char32_t HIGH_GLYPHS[128] = {
+    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
+    U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
+    U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»',
+    U'░', U'▒', U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐',
+    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧',
+    U'╨', U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀',
+    U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
+    U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
+};
+
+// The same ranges in plain ASCII, one character a byte.
+constexpr char LOW_ASCII[] = " @@****o#o#mfdd*><|!PS_|^v><L-^v";
+constexpr char HIGH_ASCII[] =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>"
+    "###||||+++|+++++"
+    "++++-++||++==|=="
+    "===+++++++++####"
+    "aBGpSsutFTOd8oen"
+    "=+><||/~o..Vn2# ";
+static_assert(sizeof LOW_ASCII == 33 && sizeof HIGH_ASCII == 129);
+
+}  // namespace
+
+char32_t cp437_glyph(uint8_t byte) {
+    if (byte < 0x20) return LOW_GLYPHS[byte];
+    if (byte == 0x7F) return U'⌂';
+    if (byte >= 0x80) return HIGH_GLYPHS[byte - 0x80];
+    return byte;
+}
+
+char cp437_ascii(uint8_t byte) {
+    if (byte < 0x20) return LOW_ASCII[byte];
+    if (byte == 0x7F) return '^';
+    if (byte >= 0x80) return HIGH_ASCII[byte - 0x80];
+    return static_cast<char>(byte);
+}
+
+int cp437_byte(char32_t glyph) {
+    static const std::unordered_map<char32_t, uint8_t> bytes = [] {
+        std::unordered_map<char32_t, uint8_t> m;
+        for (int b = 0xFF; b >= 1; b--) m[cp437_glyph(static_cast<uint8_t>(b))] = static_cast<uint8_t>(b);
+        m[U' '] = ' ';
+        return m;
+    }();
+    auto found = bytes.find(glyph);
+    return found == bytes.end() ? -1 : found->second;
+}
+
+}  // namespace host

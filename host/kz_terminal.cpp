@@ -1,0 +1,102 @@
+#include "host/kz_terminal.h"
+
+#include <curses.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/real_clock.h"
+#include "host/terminal_restore.h"
+
+namespace host {
+
+namespace {
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    return text;
+}
+
+std::vector<std::string> console_lines(const emulated::PcState& state) {
+    std::vector<std::string> lines{""};
+    for (uint32_t i = 0; i < state.console_length; i++) {
+        char c = state.console[i];
+        if (c == '\n') {
+            lines.push_back("");
+        } else if (c != '\r' && c != '\a') {
+            lines.back() += c;
+        }
+    }
+    while (!lines.empty() && trimmed(lines.front()).empty()) lines.erase(lines.begin());
+    return lines;
+}
+
+}  // namespace
+
+void catch_up_clock(emulated::EmulatedPc& pc, uint32_t real_ticks) {
+    uint32_t behind = (real_ticks + emulated::TICKS_PER_DAY - pc.state().ticks) % emulated::TICKS_PER_DAY;
+    if (behind > MAX_CATCH_UP_TICKS) {
+        pc.set_ticks(real_ticks + emulated::TICKS_PER_DAY - MAX_CATCH_UP_TICKS);
+        behind = MAX_CATCH_UP_TICKS;
+    }
+    for (uint32_t i = 0; i < behind; i++) pc.tick();
+}
+
+std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page) {
+    std::vector<std::string> lines;
+    if (state.console_length > 0) {
+        lines = console_lines(state);
+    } else {
+        for (int row = 0; row < PAGE_ROWS; row++) {
+            const uint8_t* cells = page + row * PAGE_COLUMNS * 2;
+            std::string text;
+            for (int column = 0; column < PAGE_COLUMNS; column++) text += static_cast<char>(cells[column * 2]);
+            lines.push_back(trimmed(text));
+        }
+    }
+    while (!lines.empty() && trimmed(lines.back()).empty()) lines.pop_back();
+    return lines;
+}
+
+void TerminalHost::show(emulated::EmulatedPc& pc) {
+    const emulated::PcState& s = pc.state();
+    screen_.show({pc.text_page(), s.cursor_row, s.cursor_column, s.cursor_shape});
+}
+
+void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {
+    TerminalKey key{};
+    for (int wait = timeout_ms; screen_.read_key(wait, &key); wait = 0) {
+        if (key.is_key_code && key.code == static_cast<uint32_t>(KEY_RESIZE)) {
+            screen_.redraw_all();
+            show(pc);
+            continue;
+        }
+        if (screen_.too_small()) continue;  // the user cannot see what the keys would do
+        uint16_t word = key_word_of(key);
+        if (word != 0) pc.push_key(word);
+    }
+}
+
+void TerminalHost::idle(emulated::EmulatedPc& pc) {
+    show(pc);
+    DayTime now = local_day_time();
+    if (ticks_at(now) == pc.state().ticks) take_input(pc, milliseconds_to_next_tick(now));
+    else take_input(pc, 0);
+    catch_up_clock(pc, ticks_at(local_day_time()));
+}
+
+void TerminalHost::ended(emulated::EmulatedPc& pc) {
+    show(pc);
+    screen_.stop();
+    disarm_signal_guard();
+    const emulated::PcState& s = pc.state();
+    for (const std::string& line : parting_words(s, pc.text_page())) {
+        std::string text = screen_.text_of(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
+        std::printf("%s\n", text.c_str());
+    }
+    if (s.run_state == emulated::RunState::Crashed) std::fprintf(stderr, "kz: the program crashed: %s\n", s.crash_reason);
+    std::fflush(stdout);
+    std::exit(s.exit_status);
+}
+
+}  // namespace host

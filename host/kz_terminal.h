@@ -1,0 +1,45 @@
+// The home of kz in the Linux terminal: the emulated PC's idle and end,
+// played out on a real terminal with the real clock.
+//
+// While kz waits, idle() brings the terminal up to the text page, waits for
+// input no longer than to the next timer tick (so an idle kz sleeps), turns
+// what was typed into key words and lets the ticks that passed on the real
+// clock raise interrupt 1Ch one by one. When kz ends, the terminal is given
+// back and what kz left for the user to read (the console's last words, or
+// the rows left on the screen) is printed on the normal screen.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/terminal_screen.h"
+#include "machine/emulated/pc.h"
+
+namespace host {
+
+// At most this many ticks are raised one by one after a pause (a suspended
+// kz, a changed clock); the clock jumps over the rest.
+constexpr uint32_t MAX_CATCH_UP_TICKS = 18 * 60;
+
+class TerminalHost : public emulated::PcHost {
+public:
+    explicit TerminalHost(TerminalScreen& screen) : screen_(screen) {}
+    void idle(emulated::EmulatedPc& pc) override;
+    [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
+
+private:
+    void take_input(emulated::EmulatedPc& pc, int timeout_ms);
+    void show(emulated::EmulatedPc& pc);
+
+    TerminalScreen& screen_;
+};
+
+// Moves the PC's tick count on to the real clock's, a tick at a time.
+void catch_up_clock(emulated::EmulatedPc& pc, uint32_t real_ticks);
+
+// What stays for the user to read after kz has ended: the console record when
+// kz printed through DOS, otherwise the page's rows down to the last one that
+// is not blank, trimmed; nothing after a clean quit. One text a line, in the
+// PC's character set.
+std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page);
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// The guard that gives the terminal back as it was on every way out: the
+// normal end goes through the curses library; a signal that ends kz
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT) or a crash (SIGSEGV, SIGABRT, SIGBUS,
+// SIGFPE, SIGILL) sends a restore sequence prepared beforehand with write(2)
+// and puts back the saved terminal modes, then dies of the same signal.
+#pragma once
+#include <string>
+
+namespace host {
+
+// Saves the terminal modes of standard input; called before curses starts.
+void save_terminal_modes();
+// Keeps the bytes that bring the terminal's screen back (attributes off,
+// cursor shown in its usual shape, keypad and alternate screen left).
+void prepare_restore_sequence(const std::string& bytes);
+// Takes the ending and crashing signals over from their defaults and from
+// the curses library.
+void install_signal_guard();
+// Sends the restore sequence and puts back the saved modes; safe in a
+// signal handler. Does nothing when called again.
+void restore_terminal_now();
+// After a normal restore: the guard has nothing more to do.
+void disarm_signal_guard();
+
+}  // namespace host

@@ -1,0 +1,40 @@
+#include "host/terminal_run.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "host/kz_setup.h"
+#include "host/kz_terminal.h"
+#include "host/real_clock.h"
+#include "host/terminal_restore.h"
+
+namespace host {
+
+void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    KzSetup setup;
+    std::string problem = read_setup(std::getenv, argv[0], &setup);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "kz: %s\n", problem.c_str());
+        std::exit(2);
+    }
+    // The PC lives as long as the process: its end leaves through exit().
+    static TerminalScreen screen;
+    static TerminalHost terminal(screen);
+    auto* state = new emulated::PcState;
+    auto* pc = new emulated::EmulatedPc(state, &terminal);
+    apply_setup(setup, *pc);
+    pc->set_virtual_clock(false);
+    pc->set_ticks(ticks_at(local_day_time()));
+
+    save_terminal_modes();
+    screen.start();
+    prepare_restore_sequence(screen.restore_sequence());
+    install_signal_guard();
+    pc->run(image, command_tail(argc, argv));
+}
+
+}  // namespace host

@@ -1,0 +1,43 @@
+// The resident part of a program on the emulated PC, and the far jump of
+// the stay-resident exit.
+#include <cstdio>
+
+#include "machine/resident.h"
+#include "machine/emulated/pc.h"
+
+namespace machine {
+
+ResidentLayout resident_layout() { return emulated::current_pc().image().resident; }
+
+// The entry's far address is what the real PC's linker gives: the entry's
+// offset counted from the resident part's start, in the segment where that
+// part begins.
+FarPtr printer_handler_entry(PrinterHandler handler) {
+    auto& pc = emulated::current_pc();
+    ResidentLayout layout = resident_layout();
+    uint16_t data_segment = pc.state().frame.data_segment;
+    FarPtr entry{static_cast<uint16_t>(layout.entry - layout.start),
+                 static_cast<uint16_t>(data_segment + layout.start / 16)};
+    pc.install_printer_entry(entry, emulated::PrinterEntry{handler, data_segment});
+    return entry;
+}
+
+// Only the two instructions DOS puts at the start of the program segment
+// prefix are code here: INT 20h ends the program, INT 27h keeps DX bytes
+// from the prefix's start.
+void far_jump(FarPtr target, uint16_t dx) {
+    constexpr uint8_t INT = 0xCD;
+    auto& pc = emulated::current_pc();
+    const uint8_t* code = pc.at(target);
+    bool at_prefix = target.offset == 0 && target.segment == pc.state().frame.psp_segment;
+    if (at_prefix && code[0] == INT && code[1] == 0x20) pc.end(emulated::RunState::Terminated, 0);
+    if (at_prefix && code[0] == INT && code[1] == 0x27) {
+        pc.end_resident(static_cast<uint16_t>((dx + 15u) / 16u));
+    }
+    char reason[64];
+    std::snprintf(reason, sizeof reason, "jump to %04X:%04X, where no code is", target.segment,
+                  target.offset);
+    pc.crash(reason);
+}
+
+}  // namespace machine

@@ -1,0 +1,107 @@
+// The installer. It runs once and ends through interrupt 27h reached by way
+// of the program segment prefix: the prefix's first instruction, INT 20h, is
+// turned into INT 27h and the installer jumps there, so that the service
+// runs with the prefix's segment as its code segment, as it requires.
+#include "quillix/install.h"
+
+#include "machine/dos.h"
+#include "machine/memory.h"
+#include "machine/ports.h"
+#include "machine/resident.h"
+#include "quillix/filter.h"
+#include "quillix/filter_block.h"
+
+namespace quillix {
+
+namespace {
+
+constexpr uint16_t TAIL_LENGTH_AT = 0x80;  // in the program segment prefix
+constexpr uint8_t INT_27H = 0x27;
+constexpr uint8_t FIRST_TAKEN = 0x01;     // parse state: open (and close) identifier
+constexpr uint8_t SECOND_TAKEN = 0x02;    // parse state: close identifier
+
+// The installer's own area: what it copies out of the prefix.
+struct InstallerArea {
+    uint8_t tail[1 + TAIL_CHARACTERS_SEEN];  // the length byte, then the first characters
+    uint16_t psp_segment;
+    uint8_t parse_state;
+};
+
+InstallerArea area;
+
+char banner[] = "\r\n QUILL SHAPER utility   Version 0.0 \r\n$";
+constexpr uint16_t BANNER_VERSION_AT = 34;  // the "0.0"
+const char DEFAULT_IDENTIFIERS[] =
+    "\r\n\n Square Brackets ([]) will be used as \r\n default format identifiers. \r\n\n"
+    " To select different format \r\n identifiers, simply type the \r\n identifiers you want"
+    " after the \r\n QUILLIX command.  Example: \r\n\n A>QUILLIX {} \r\n\n to use curly"
+    " brackets instead. \r\n$";
+const char DONE[] = "\r\n QUILL SHAPER has been initialized. \r\n$";
+
+void copy_tail() {
+    area.psp_segment = machine::program_frame().psp_segment;
+    machine::far_copy_in(area.tail, machine::FarPtr{TAIL_LENGTH_AT, area.psp_segment},
+                         1 + TAIL_CHARACTERS_SEEN);
+}
+
+void print_banner(const FilterBlock& block) {
+    for (uint16_t i = 0; i < VERSION_BYTES; i++) {
+        banner[BANNER_VERSION_AT + i] = block.signature[sizeof block.signature - VERSION_BYTES + i];
+    }
+    machine::dos_print(banner);
+}
+
+// Blanks are skipped and a carriage return ends the tail; the first other
+// character opens and closes commands, the second closes them, and any
+// further ones are ignored. No case folding.
+void take_identifiers(FilterBlock& block) {
+    uint16_t length = area.tail[0] < TAIL_CHARACTERS_SEEN ? area.tail[0] : TAIL_CHARACTERS_SEEN;
+    area.parse_state = 0;
+    for (uint16_t i = 1; i <= length; i++) {
+        uint8_t c = area.tail[i];
+        if (c == ' ') continue;
+        if (c == '\r') break;
+        if ((area.parse_state & FIRST_TAKEN) == 0) {
+            block.open_id = c;
+            block.close_id = c;
+            area.parse_state = FIRST_TAKEN;
+        } else if ((area.parse_state & SECOND_TAKEN) == 0) {
+            block.close_id = c;
+            area.parse_state = FIRST_TAKEN | SECOND_TAKEN;
+        }
+    }
+}
+
+void hook_printer_vector(const FilterBlock& block) {
+    machine::FarPtr entry = machine::printer_handler_entry(filter_request);
+    machine::interrupts_off();
+    machine::far_copy_out(machine::FarPtr{block.vector_address, 0}, &entry, sizeof entry);
+    machine::interrupts_on();
+}
+
+// The bytes kept, counted from the start of the prefix: everything up to the
+// end of the resident part.
+uint16_t resident_size() {
+    uint16_t data_segment = machine::program_frame().data_segment;
+    return static_cast<uint16_t>((data_segment - area.psp_segment) * 16u + machine::resident_layout().end);
+}
+
+}  // namespace
+
+void install_filter() {
+    FilterBlock& block = filter_block();
+    copy_tail();
+    print_banner(block);
+    if (area.tail[0] == 0) machine::dos_print(DEFAULT_IDENTIFIERS);
+    machine::FarPtr old_handler;
+    machine::far_copy_in(&old_handler, machine::FarPtr{block.vector_address, 0}, sizeof old_handler);
+    block.old_handler = old_handler;
+    take_identifiers(block);
+    load_printer_table(block, block.TABLE_I);
+    hook_printer_vector(block);
+    machine::dos_print(DONE);
+    machine::far_copy_out(machine::FarPtr{1, area.psp_segment}, &INT_27H, 1);
+    machine::far_jump(machine::FarPtr{0, area.psp_segment}, resident_size());
+}
+
+}  // namespace quillix

@@ -1,0 +1,22 @@
+# Tests of kz in the terminal: the front end's pieces in-process, and whole
+# runs of build/bin/kz (and of a small probe program) in a tmux session.
+if(TARGET kz_terminal)
+  add_executable(terminal_unit_tests ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_units_test.cpp)
+  target_compile_options(terminal_unit_tests PRIVATE ${KZ_WARNINGS})
+  target_link_libraries(terminal_unit_tests PRIVATE kz_terminal harness GTest::gtest_main)
+  gtest_discover_tests(terminal_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
+
+  add_executable(kz_terminal_probe ${CMAKE_CURRENT_SOURCE_DIR}/terminal/probe_main.cpp)
+  target_compile_options(kz_terminal_probe PRIVATE ${KZ_WARNINGS})
+  target_link_libraries(kz_terminal_probe PRIVATE kz_terminal)
+
+  # Each script prints SKIP and returns 77 when tmux is missing (or, for
+  # kz's sessions, when kz has no browser screen yet).
+  file(GLOB TERMINAL_SESSION_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/terminal/*_test.sh)
+  foreach(script ${TERMINAL_SESSION_SCRIPTS})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME terminal.${name}
+             COMMAND bash ${script} $<TARGET_FILE:kz> $<TARGET_FILE:kz_terminal_probe> ${CMAKE_SOURCE_DIR})
+    set_tests_properties(terminal.${name} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+  endforeach()
+endif()

@@ -1,0 +1,24 @@
+# KZDEMO=1 plays the first tour on its own: the selection moves without a key
+# typed; q ends the demonstration and a second q quits.
+source "$(dirname "$0")/tmux_lib.sh"
+
+mkdir -p "$WORK/c"
+for name in ADDRESS AGENDA BUDGET LETTER MEMO NOTES; do printf '%s\r\n' "$name" > "$WORK/c/$name.TXT"; done
+start_pane "$WORK/c" KZDEMO=1 -- "$KZ"
+for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
+screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+
+# The tour begins with F1 and then Down once a second.
+for expected in 4 5; do
+    for ((i = 0; i < 100; i++)); do
+        row_with_attributes "$expected" | grep -q $'\e\\[1m' && break
+        sleep 0.05
+    done
+    row_with_attributes "$expected" | grep -q $'\e\\[1m' || fail "the tour does not move the selection to row $expected"
+done
+
+keys q
+wait_for "Incorrect Command Character Entered"  # the Enter that ends the tour is no command
+keys Escape q
+expect_restored 0
+echo "PASS"

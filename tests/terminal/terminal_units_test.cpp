@@ -1,0 +1,186 @@
+// The pieces of the terminal front end that need no terminal: glyphs, key
+// words, the real clock's ticks, cursor looks, the parting words and the
+// drive set-up.
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "host/cp437.h"
+#include "host/kz_setup.h"
+#include "host/kz_terminal.h"
+#include "host/real_clock.h"
+#include "host/terminal_keys.h"
+#include "host/terminal_screen.h"
+#include "tests/harness/temp_folder.h"
+
+namespace {
+
+using host::CursorLook;
+using host::TerminalKey;
+
+TEST(Cp437, GlyphsOfControlCodesLettersAndLines) {
+    const std::map<uint8_t, char32_t> glyphs = {
+        {0x00, U' '}, {0x01, U'☺'}, {0x07, U'•'}, {0x0A, U'◙'}, {0x0D, U'♪'}, {0x1B, U'←'},
+        {0x1F, U'▼'}, {0x41, U'A'}, {0x7E, U'~'}, {0x7F, U'⌂'}, {0x80, U'Ç'}, {0x9E, U'₧'},
+        {0xB3, U'│'}, {0xC9, U'╔'}, {0xDB, U'█'}, {0xE0, U'α'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
+    };
+    for (auto [byte, glyph] : glyphs) EXPECT_EQ(host::cp437_glyph(byte), glyph) << int(byte);
+}
+
+TEST(Cp437, EveryByteHasItsOwnGlyphAndComesBackFromIt) {
+    std::set<char32_t> seen;
+    for (int b = 1; b < 0xFF; b++) {
+        char32_t glyph = host::cp437_glyph(static_cast<uint8_t>(b));
+        EXPECT_TRUE(seen.insert(glyph).second) << "byte " << b << " repeats a glyph";
+        EXPECT_EQ(host::cp437_byte(glyph), b);
+        char ascii = host::cp437_ascii(static_cast<uint8_t>(b));
+        EXPECT_TRUE(ascii >= 0x20 && ascii < 0x7F) << b;
+    }
+    EXPECT_EQ(host::cp437_byte(U'€'), -1);
+    EXPECT_EQ(host::cp437_ascii(0xC4), '-');
+    EXPECT_EQ(host::cp437_ascii(0x82), 'e');
+}
+
+TEST(TerminalKeys, KeysBecomeTheWordsOfThePcKeyboard) {
+    struct Case {
+        TerminalKey key;
+        uint16_t word;
+    };
+    const Case cases[] = {
+        {{true, KEY_F(1)}, 0x3B00},   {{true, KEY_F(5)}, 0x3F00},      {{true, KEY_HOME}, 0x4700},
+        {{true, KEY_UP}, 0x4800},     {{true, KEY_PPAGE}, 0x4900},     {{true, KEY_LEFT}, 0x4B00},
+        {{true, KEY_RIGHT}, 0x4D00},  {{true, KEY_END}, 0x4F00},       {{true, KEY_DOWN}, 0x5000},
+        {{true, KEY_NPAGE}, 0x5100},  {{true, KEY_BACKSPACE}, 0x0E08}, {{true, KEY_ENTER}, 0x1C0D},
+        {{false, '\r'}, 0x1C0D},      {{false, 0x1B}, 0x011B},         {{false, 0x7F}, 0x0E08},
+        {{false, '\b'}, 0x0E08},      {{false, '\t'}, 0x0F09},         {{false, 'a'}, 0x1E61},
+        {{false, 'Q'}, 0x1051},       {{false, '1'}, 0x0231},          {{false, '!'}, 0x0221},
+        {{false, ' '}, 0x3920},       {{false, '.'}, 0x342E},          {{false, ':'}, 0x273A},
+        {{false, 0x01}, 0x1E01},      {{false, U'é'}, 0x0082},         {{false, U'€'}, 0},
+        {{true, KEY_MOUSE}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::key_word_of(c.key), c.word) << std::hex << c.key.code;
+}
+
+TEST(RealClock, TicksSinceMidnightAndTheWaitForTheNext) {
+    EXPECT_EQ(host::ticks_at({0, 0}), 0u);
+    EXPECT_EQ(host::ticks_at({1, 0}), 18u);
+    EXPECT_EQ(host::ticks_at({3600, 0}), 65543u);
+    EXPECT_EQ(host::ticks_at({86399, 900000000}), emulated::TICKS_PER_DAY - 1);
+    EXPECT_EQ(host::ticks_at({86399, 940000000}), 0u);  // the BIOS count wraps at 1800B0h
+    EXPECT_EQ(host::milliseconds_to_next_tick({0, 0}), 55);
+    EXPECT_EQ(host::milliseconds_to_next_tick({0, 50000000}), 5);
+    EXPECT_EQ(host::milliseconds_to_next_tick({0, 54924000}), 1);
+}
+
+class CatchUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc.install_host_handler({0x0000, 0xE000}, [this](emulated::Registers&) { raised++; });
+        pc.set_vector(0x1C, {0x0000, 0xE000});
+    }
+    std::unique_ptr<emulated::PcState> state = std::make_unique<emulated::PcState>();
+    emulated::InProcessHost in_process;
+    emulated::EmulatedPc pc{state.get(), &in_process};
+    uint32_t raised = 0;
+};
+
+TEST_F(CatchUp, EveryTickThatPassedRaisesInterrupt1Ch) {
+    pc.set_ticks(100);
+    host::catch_up_clock(pc, 105);
+    EXPECT_EQ(raised, 5u);
+    EXPECT_EQ(pc.state().ticks, 105u);
+    host::catch_up_clock(pc, 105);
+    EXPECT_EQ(raised, 5u);
+}
+
+TEST_F(CatchUp, MidnightStartsTheCountAgain) {
+    pc.set_ticks(emulated::TICKS_PER_DAY - 2);
+    host::catch_up_clock(pc, 3);
+    EXPECT_EQ(raised, 5u);
+    EXPECT_EQ(pc.state().ticks, 3u);
+}
+
+TEST_F(CatchUp, ALongPauseRaisesAMinuteOfTicksAndJumpsTheRest) {
+    pc.set_ticks(0);
+    host::catch_up_clock(pc, 500000);
+    EXPECT_EQ(raised, host::MAX_CATCH_UP_TICKS);
+    EXPECT_EQ(pc.state().ticks, 500000u);
+}
+
+TEST(CursorLook, TheShapesOfBothAdapters) {
+    const std::pair<uint16_t, CursorLook> cases[] = {
+        {0x0007, CursorLook::Block},     {0x0607, CursorLook::Underline}, {0x2007, CursorLook::Hidden},
+        {0x000D, CursorLook::Block},     {0x0C0D, CursorLook::Underline}, {0x400D, CursorLook::Hidden},
+    };
+    for (auto [shape, look] : cases) EXPECT_EQ(host::cursor_look(shape), look) << std::hex << shape;
+}
+
+class PartingWords : public ::testing::Test {
+protected:
+    PartingWords() {
+        for (int i = 0; i < host::PAGE_ROWS * host::PAGE_COLUMNS; i++) {
+            page[i * 2] = ' ';
+            page[i * 2 + 1] = 0x07;
+        }
+    }
+    void write(int row, const std::string& text) {
+        for (size_t i = 0; i < text.size(); i++) page[(row * host::PAGE_COLUMNS + i) * 2] = static_cast<uint8_t>(text[i]);
+    }
+    void print(const std::string& text) {
+        for (char c : text) state->console[state->console_length++] = c;
+    }
+    std::unique_ptr<emulated::PcState> state = std::make_unique<emulated::PcState>();
+    uint8_t page[host::PAGE_ROWS * host::PAGE_COLUMNS * 2];
+};
+
+TEST_F(PartingWords, AQuitThatClearedTheScreenLeavesNothing) {
+    EXPECT_TRUE(host::parting_words(*state, page).empty());
+}
+
+TEST_F(PartingWords, TheScreenRowsDownToTheLastThatIsNotBlank) {
+    write(0, "Incorrect Drive Specifier");
+    write(2, "x");
+    EXPECT_EQ(host::parting_words(*state, page), (std::vector<std::string>{"Incorrect Drive Specifier", "", "x"}));
+}
+
+TEST_F(PartingWords, WhatWasPrintedThroughDosWins) {
+    write(5, "the list");
+    print("\r\nNO CORE");
+    EXPECT_EQ(host::parting_words(*state, page), (std::vector<std::string>{"NO CORE"}));
+}
+
+TEST(KzSetup, DrivesFromTheCurrentFolderAndTheDriveVariables) {
+    harness::TempFolder b, c;
+    static std::map<std::string, std::string> variables;
+    variables = {{"KZ_DRIVE_B", b.path()}, {"KZDEMO", "1"}};
+    auto reader = [](const char* name) -> char* {
+        auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.data();
+    };
+    host::KzSetup setup;
+    EXPECT_EQ(host::read_setup(reader, "kz", &setup), "");
+    EXPECT_EQ(setup.drive_folders[1], b.path());
+    EXPECT_FALSE(setup.drive_folders[2].empty());
+    EXPECT_TRUE(setup.drive_folders[0].empty());
+    EXPECT_EQ(setup.demo, "1");
+
+    variables["KZ_DRIVE_C"] = c.path();
+    host::KzSetup replaced;
+    EXPECT_EQ(host::read_setup(reader, "kz", &replaced), "");
+    EXPECT_EQ(replaced.drive_folders[2], c.path());
+
+    variables["KZ_DRIVE_H"] = "/no/such/folder";
+    host::KzSetup wrong;
+    EXPECT_EQ(host::read_setup(reader, "kz", &wrong), "KZ_DRIVE_H names \"/no/such/folder\", which is not a folder");
+}
+
+TEST(KzSetup, TheArgumentsBecomeTheCommandTail) {
+    char program[] = "kz", first[] = "B:", second[] = "x";
+    char* argv[] = {program, first, second};
+    EXPECT_EQ(host::command_tail(1, argv), "");
+    EXPECT_EQ(host::command_tail(3, argv), " B: x");
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+# Shared by the tmux session scripts (sourced): a private tmux server with a
+# pane of 80 by 25 that runs one program, and polling of the pane's screen.
+#
+# The pane runs the program, then prints "EXIT=<status>" and the terminal's
+# echo and canonical modes as stty shows them, and waits; so a script sees
+# both what the program left and whether the terminal came back.
+set -u
+KZ=$1
+PROBE=$2
+SOURCE=$3
+command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
+
+WORK=$(mktemp -d)
+PANES=0
+SOCKET="kz-test-$$-0"
+tm() { tmux -L "$SOCKET" -f "$WORK/tmux.conf" "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$WORK"; }
+trap cleanup EXIT
+printf 'set -g default-terminal tmux-256color\nset -g status off\n' > "$WORK/tmux.conf"
+
+screen_text() { tm capture-pane -p -t kz 2>/dev/null; }
+fail() {
+    echo "FAIL: $*"
+    echo "--- the pane:"
+    screen_text
+    exit 1
+}
+
+# start_pane FOLDER [VAR=VALUE ...] -- PROGRAM [ARGUMENTS ...]
+start_pane() {
+    local folder=$1
+    shift
+    local vars=()
+    while [ "$1" != "--" ]; do vars+=("$1"); shift; done
+    shift
+    {
+        # A trap, unlike an ignored signal, is not passed on to the program:
+        # Ctrl+C ends the program, and the script goes on to report.
+        echo "trap : INT"
+        echo "cd '$folder'"
+        for v in "${vars[@]}"; do echo "export $v"; done
+        printf '%q ' "$@"
+        echo
+        echo 'echo "EXIT=$?"'
+        echo "stty -a | tr ';' '\n' | grep -Ewo -- '-?(echo|icanon)' | tr '\n' ' '; echo"
+        echo 'exec sleep 600'
+    } > "$WORK/pane.sh"
+    # A server of its own for each pane: a server that is being killed may
+    # still hold the socket when the next one starts.
+    tm kill-server 2>/dev/null
+    PANES=$((PANES + 1))
+    SOCKET="kz-test-$$-$PANES"
+    tm new-session -d -s kz -x "${PANE_COLUMNS:-80}" -y "${PANE_ROWS:-25}" -e LANG=C.UTF-8 "bash $WORK/pane.sh" ||
+        fail "tmux cannot start a session"
+}
+
+# wait_for TEXT [SECONDS]: polls the pane until TEXT shows (default 10 s).
+wait_for() {
+    local text=$1 limit=$(( ${2:-10} * 20 ))
+    for ((i = 0; i < limit; i++)); do
+        screen_text | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    fail "\"$text\" did not show"
+}
+
+# wait_for_row ROW TEXT: polls until row ROW (0 = top) is TEXT, trailing blanks dropped.
+wait_for_row() {
+    local row=$1 text=$2
+    for ((i = 0; i < 200; i++)); do
+        [ "$(row "$row")" = "$text" ] && return 0
+        sleep 0.05
+    done
+    fail "row $row is \"$(row "$row")\", not \"$text\""
+}
+
+row() { screen_text | sed -n "$(( $1 + 1 ))p" | sed 's/[[:space:]]*$//'; }
+# The row with its attributes as tmux writes them (SGR sequences).
+row_with_attributes() { tm capture-pane -p -e -t kz | sed -n "$(( $1 + 1 ))p"; }
+pane_format() { tm display -p -t kz "$1"; }
+# The program that the pane's shell runs.
+program_pid() { pgrep -P "$(pane_format '#{pane_pid}')" || fail "the program is not running"; }
+keys() { tm send-keys -t kz "$@"; }
+
+# The program ended with STATUS and the terminal is as it was before: echo and
+# canonical input on, the normal screen shown, the cursor visible.
+expect_restored() {
+    local status=$1
+    wait_for "icanon"
+    screen_text | grep -qx "EXIT=$status" || fail "the exit status is not $status"
+    local modes
+    modes=$(screen_text | grep -A1 -x "EXIT=$status" | tail -1)
+    [ "$modes" = "icanon echo" ] || fail "the terminal modes are \"$modes\", not echo and canonical input"
+    [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "the alternate screen is still on"
+    [ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
+}

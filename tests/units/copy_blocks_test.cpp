@@ -1,0 +1,92 @@
+// The append position and the block copy through small buffers, so that the
+// piece boundaries fall inside the files.
+#include <string>
+
+#include "kz/browser/file_ops.h"
+#include "kz/startup/heap.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/units/drive_fixture.h"
+#include "tests/units/emulated_fixture.h"
+
+namespace {
+
+class CopyBlocks : public units::EmulatedFixture {
+protected:
+    CopyBlocks() {
+        pc().map_drive('A', folder_.path());
+        pc().set_default_drive(0);
+        kz::start_heap(0x1000);
+        kz::memory_available = 0x8000;
+    }
+
+    void write(const std::string& name, const std::string& bytes) { folder_.write(name, bytes); }
+    std::string read(const std::string& name) { return folder_.read(name); }
+
+    // An open control block of the file, released at the end of the test.
+    machine::FileControlBlock* opened(const char* name) {
+        machine::FileControlBlock* block = kz::make_control_block(name);
+        EXPECT_EQ(machine::dos_open(block), 0) << name;
+        return block;
+    }
+
+    uint8_t buffer_[16] = {};
+    harness::TempFolder folder_;
+};
+
+constexpr uint16_t PIECE = 4;
+
+TEST_F(CopyBlocks, AppendPositionIsTheMarkInTheLastPiece) {
+    struct Case {
+        const char* text;
+        uint32_t position;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"ab\x1a", 2},
+        {"abcd", 4},
+        {"abcdef\x1a", 6},
+        {"abcde\x1ax", 5},
+        {"a\x1a" "bcde", 6},  // a mark in an earlier piece is data
+        {"abc\x1a", 3},       // the last piece is full
+        {"abcdefg\x1a", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        write("OLD.TXT", c.text);
+        machine::FileControlBlock* block = opened("OLD.TXT");
+        kz::find_text_end(buffer_, block, PIECE);
+        EXPECT_EQ(block->random_record, c.position);
+        EXPECT_EQ(block->record_size, 1);
+        kz::release(block);
+    }
+}
+
+TEST_F(CopyBlocks, CopiesEveryPieceAndCarriesTheSourcesTime) {
+    for (const std::string text : {"", "abc", "abcdefgh", "abcdefghij"}) {
+        SCOPED_TRACE(text);
+        write("SRC.TXT", text);
+        units::set_host_mtime(folder_.file("SRC.TXT"), units::local_time(1987, 12, 24, 13, 45, 58));
+        machine::FileControlBlock* source = kz::make_control_block("SRC.TXT");
+        machine::FileControlBlock* destination = kz::make_control_block("DST.TXT");
+        ASSERT_EQ(machine::dos_create(destination), 0);
+        EXPECT_EQ(kz::copy_blocks(PIECE, buffer_, source, destination, 0), 0);
+        EXPECT_EQ(read("DST.TXT"), text);
+        EXPECT_EQ(units::host_mtime(folder_.file("DST.TXT")), units::local_time(1987, 12, 24, 13, 45, 58));
+        kz::release(source);
+        kz::release(destination);
+    }
+}
+
+TEST_F(CopyBlocks, AppendStartsAtTheRandomRecord) {
+    write("SRC.TXT", "123456789");
+    write("DST.TXT", "old\x1a");
+    machine::FileControlBlock* source = kz::make_control_block("SRC.TXT");
+    machine::FileControlBlock* destination = opened("DST.TXT");
+    kz::find_text_end(buffer_, destination, PIECE);
+    EXPECT_EQ(kz::copy_blocks(PIECE, buffer_, source, destination, 1), 0);
+    EXPECT_EQ(read("DST.TXT"), "old123456789");
+    kz::release(source);
+    kz::release(destination);
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The printer filter on an emulated PC: installed by its own installer, then
+// fed through interrupt 17h as any program prints.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "host/images.h"
+#include "machine/emulated/pc.h"
+#include "quillix/filter.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr uint8_t READY = 0x90;
+
+class FilterPc {
+public:
+    explicit FilterPc(const std::string& tail = "") { ended_ = install(tail); }
+
+    emulated::ProgramEnded install(const std::string& tail) {
+        return emulated::run_in_process(pc_, host::quillix_image(), tail);
+    }
+
+    uint8_t request(uint8_t function, uint8_t character, uint16_t printer) {
+        emulated::Registers regs;
+        regs.ax = static_cast<uint16_t>(function << 8 | character);
+        regs.dx = printer;
+        pc_.call_interrupt(0x17, regs);
+        EXPECT_EQ(regs.al(), character);
+        return regs.ah();
+    }
+
+    // Prints the bytes on printer 0, one request each; returns what reached
+    // the printer since the last call.
+    std::string print(const std::string& bytes) {
+        for (char c : bytes) request(0, static_cast<uint8_t>(c), 0);
+        return printed();
+    }
+
+    std::string printed(uint16_t printer = 0) {
+        std::string bytes;
+        bytes.swap(pc_.printer_output(printer));
+        return bytes;
+    }
+
+    std::string console() const { return std::string(state_->console, state_->console_length); }
+    const emulated::ProgramEnded& ended() const { return ended_; }
+    emulated::EmulatedPc& pc() { return pc_; }
+
+private:
+    std::unique_ptr<emulated::PcState> state_{new emulated::PcState};
+    emulated::InProcessHost host_;
+    emulated::EmulatedPc pc_{state_.get(), &host_};
+    emulated::ProgramEnded ended_{};
+};
+
+std::string blanks(size_t n) { return std::string(n, ' '); }
+
+struct Case {
+    std::string input;
+    std::string printed;
+};
+
+// Each case on a freshly installed filter with the default identifiers.
+TEST(Filter, CommandsBecomePrinterBytes) {
+    const std::string N = "\x12\x14\x1B\x46\x1B\x48";
+    const std::string S = "\x1B\x44\x08\x10\x18\x20\x28\x30\x38\x40\x48\x50\x58\x60\x68\x70\x78\x80\x00"s;
+    const Case cases[] = {
+        {"[P]", "\x0C" + blanks(3)},
+        {"[p]", "\x0C" + blanks(3)},
+        {"[Y][P]", "\x0C"},
+        {"[Y]", ""},
+        {"[0]", "\x00"s + blanks(3)},
+        {"[255]", "\xFF" + blanks(5)},
+        {"[256]", "[256]"},
+        {"[Z]", "[Z]"},
+        {"[E\x80]", "[E\x80]"},
+        {"[E\xFF]", "[E\xFF]"},
+        {"['AB']", "AB" + blanks(6)},
+        {"[\"a]Q'\"]", "a]Q'" + blanks(8)},
+        {"[O][E]", blanks(3) + "\x1D\x1F" + blanks(3)},
+        {"[O][S][I][S]", blanks(9) + S + blanks(3)},
+        {"[N]", N + blanks(3)},
+        {"[E]", "\x1B\x45" + blanks(3)},
+        {"[27,64]", "\x1B\x40" + blanks(7)},
+        {"[27E]", "\x1B\x1B\x45" + blanks(5)},
+        {"[2X7]", "\x1B" + blanks(5)},
+        {"[65'B']", "BA" + blanks(7)},
+        {"[1L]", "\x01\r\n" + blanks(4)},
+        {"[1,,2 3]", "\x01\x02\x03" + blanks(8)},
+        {"[PLTVB]", "\x0C\r\n\t\x0B\x07" + blanks(7)},
+        {"[]", blanks(2)},
+        {"[ ]", blanks(3)},
+        {"[[]", "[[]"},
+        {"a[B]c", "a\x07" + blanks(3) + "c"},
+        {"]x[", "]x"},
+        // Modes outlast commands; Q acts at once, so its own command is
+        // printed as typed, and [R] is interpreted.
+        {"[Q][E][R][E]", "[Q][E]" + blanks(3) + "\x1B\x45" + blanks(3)},
+        {"[q][r]", "[q]" + blanks(3)},
+        {"[Y][E][X][E]", "\x1B\x45" + blanks(3) + "\x1B\x45" + blanks(3)},
+        // The limits: 127 characters make a command, the 128th aborts it.
+        {"[" + blanks(125) + "]", blanks(127)},
+        {"[" + blanks(126) + "]", "[" + blanks(126) + "]"},
+        {"[" + blanks(127), "[" + blanks(127)},
+        // 126 bytes from the N letters, then two numbers: the one at the
+        // separator is the 127th, the one at the close the 128th.
+        {"[" + std::string(21, 'N') + "1,2]", [&] {
+             std::string codes;
+             for (int i = 0; i < 21; i++) codes += N;
+             return codes + "\x01\x02" + blanks(26);
+         }()},
+        {"[" + std::string(22, 'N') + "]", "[" + std::string(22, 'N') + "]"},
+    };
+    for (const Case& c : cases) {
+        FilterPc pc;
+        EXPECT_EQ(pc.print(c.input), c.printed) << "input " << c.input;
+    }
+}
+
+TEST(Filter, OtherPrintersAndFunctionsPassUntouchedMidCommand) {
+    FilterPc pc;
+    EXPECT_EQ(pc.request(0, '[', 0), quillix::STATUS_COLLECTED);
+    EXPECT_EQ(pc.request(0, '[', 1), READY);
+    EXPECT_EQ(pc.request(2, 0, 0), READY);
+    EXPECT_EQ(pc.request(0, 'E', 0), quillix::STATUS_COLLECTED);
+    EXPECT_EQ(pc.printed(), "");
+    EXPECT_EQ(pc.printed(1), "[");
+    EXPECT_EQ(pc.request(0, ']', 0), READY);
+    EXPECT_EQ(pc.printed(), "\x1B\x45" + blanks(3));
+    EXPECT_EQ(pc.request(0, 'x', 0), READY);
+    EXPECT_EQ(pc.request(0, 'x', 1), READY);
+}
+
+TEST(Filter, EndOfStreamPrintsTheOpenCommandAsTyped) {
+    FilterPc pc;
+    EXPECT_EQ(pc.print("a[E]b['x"), "a\x1B\x45" + blanks(3) + "b");
+    EXPECT_EQ(quillix::flush_command(), READY);
+    EXPECT_EQ(pc.printed(), "['x");
+    EXPECT_EQ(quillix::flush_command(), quillix::STATUS_COLLECTED);
+    EXPECT_EQ(pc.print("[E]"), "\x1B\x45" + blanks(3));
+}
+
+struct IdentifierCase {
+    std::string tail;
+    std::string input;
+    std::string printed;
+};
+
+TEST(Installer, TakesIdentifiersFromTheFirstTenTailCharacters) {
+    const std::string E = "\x1B\x45" + blanks(3);
+    const IdentifierCase cases[] = {
+        {"", "[E]", E},
+        {"   ", "[E]", E},
+        {" {}", "{E}[E]", E + "[E]"},
+        {"{}", "{E}", E},
+        {" !", "!E!", E},
+        {" x y z", "xEyz", E + "z"},
+        {" x y z", "xEzy", "xEzy"},
+        {" ]{", "]E{", E},
+        {blanks(9) + "{}", "{E{", E},
+        {blanks(10) + "{}", "{E}[E]", "{E}" + E},
+    };
+    for (const IdentifierCase& c : cases) {
+        FilterPc pc(c.tail);
+        EXPECT_EQ(pc.print(c.input), c.printed) << "tail \"" << c.tail << "\" input " << c.input;
+    }
+}
+
+TEST(Installer, ShowsTheBannerAndTheDefaultsOnlyForAnEmptyTail) {
+    const std::string banner = "\r\n QUILL SHAPER utility   Version 2.2 \r\n";
+    const std::string done = "\r\n QUILL SHAPER has been initialized. \r\n";
+    const std::string defaults =
+        "\r\n\n Square Brackets ([]) will be used as \r\n default format identifiers. \r\n\n"
+        " To select different format \r\n identifiers, simply type the \r\n identifiers you want"
+        " after the \r\n QUILLIX command.  Example: \r\n\n A>QUILLIX {} \r\n\n to use curly"
+        " brackets instead. \r\n";
+    EXPECT_EQ(FilterPc("").console(), banner + defaults + done);
+    EXPECT_EQ(FilterPc(" {}").console(), banner + done);
+    EXPECT_EQ(FilterPc("  ").console(), banner + done);
+}
+
+TEST(Installer, StaysResidentWithTheSignatureAtTheVectorsSegment) {
+    FilterPc pc;
+    EXPECT_EQ(pc.ended().how, emulated::RunState::Resident);
+    EXPECT_EQ(pc.pc().state().resident_paragraphs, 0x55);
+    machine::FarPtr vector = pc.pc().vector(0x17);
+    EXPECT_EQ(vector.segment, emulated::PSP_SEGMENT + 0x10);
+    EXPECT_EQ(vector.offset, 0x200);
+    EXPECT_EQ(std::memcmp(pc.pc().at({0, vector.segment}), "QUILL SHAPER 2.2", 16), 0);
+    EXPECT_EQ(*pc.pc().linear(emulated::PSP_SEGMENT * 16u + 1), 0x27);
+}
+
+TEST(Installer, ASecondInstallationChainsInFrontOfTheFirst) {
+    FilterPc pc(" {}");
+    machine::FarPtr first = pc.pc().vector(0x17);
+    EXPECT_EQ(pc.install("").how, emulated::RunState::Resident);
+    machine::FarPtr second = pc.pc().vector(0x17);
+    EXPECT_EQ(second.segment, first.segment + 0x55);
+    machine::FarPtr old_handler;
+    std::memcpy(&old_handler, pc.pc().at({offsetof(quillix::FilterBlock, old_handler), second.segment}), 4);
+    EXPECT_EQ(old_handler.segment, first.segment);
+    EXPECT_EQ(old_handler.offset, first.offset);
+    // The second filter turns [E]; {E} passes through it to the first.
+    EXPECT_EQ(pc.print("{E}[E]{"), "\x1B\x45" + blanks(3) + "\x1B\x45" + blanks(3));
+    EXPECT_EQ(pc.print("W}"), "\x0E" + blanks(3));
+}
+
+// The pipeline as a user runs it: identifiers as arguments, text on
+// standard input, printer bytes on standard output, messages on standard
+// error; a command left open at the end is printed as typed.
+TEST(Pipeline, FiltersStandardInputToStandardOutput) {
+    char folder[] = "/tmp/quillix-pipeline-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string in = std::string(folder) + "/in", out = std::string(folder) + "/out", err = std::string(folder) + "/err";
+    {
+        std::ofstream text(in, std::ios::binary);
+        text << "Dear {E}Sir{D},\0[E] {P"s;
+    }
+    std::string command = std::string(QUILLIX_PIPELINE) + " { } <" + in + " >" + out + " 2>" + err;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    auto contents = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    EXPECT_EQ(contents(out), "Dear \x1B\x45   Sir\x1B\x47   ,\0[E] {P"s);
+    EXPECT_EQ(contents(err), "\r\n QUILL SHAPER utility   Version 2.2 \r\n\r\n QUILL SHAPER has been initialized. \r\n");
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
