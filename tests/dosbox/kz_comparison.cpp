@@ -51,6 +51,15 @@ std::string dump_name(size_t n) {
     return name;
 }
 
+// The list window's date and time columns, blanked.
+ScreenDump without_listed_times(ScreenDump screen) {
+    constexpr int FIRST_LIST_ROW = 3, LAST_LIST_ROW = 23, FIRST_COLUMN = 35, LAST_COLUMN = 54;
+    for (int row = FIRST_LIST_ROW; row <= LAST_LIST_ROW; row++) {
+        for (int column = FIRST_COLUMN; column <= LAST_COLUMN; column++) screen.page[(row * 80 + column) * 2] = ' ';
+    }
+    return screen;
+}
+
 struct DosboxSide {
     std::vector<ScreenDump> marks;
     std::optional<Snapshot> before, after;
@@ -100,12 +109,15 @@ KzOutcome compare_kz(const KzCase& run) {
     }
     std::map<std::string, std::string> dos_files;
     DosboxSide dos = run_under_dosbox(run, &dos_files);
+    auto comparable = [&run](const ScreenDump& screen) {
+        return run.written_times_differ ? without_listed_times(screen) : screen;
+    };
 
     EXPECT_EQ(emulated.exit_status(), 0);
     EXPECT_EQ(dos.marks.size(), marks.size()) << "marks reached: DOSBox and emulated PC";
     for (size_t i = 0; i < std::min(dos.marks.size(), marks.size()); i++) {
-        EXPECT_TRUE(dos.marks[i] == marks[i]) << "at mark " << i + 1 << ":\n"
-                                              << describe_difference(dos.marks[i], marks[i]);
+        ScreenDump a = comparable(dos.marks[i]), b = comparable(marks[i]);
+        EXPECT_TRUE(a == b) << "at mark " << i + 1 << ":\n" << describe_difference(a, b);
     }
     KzOutcome outcome;
     if (!dos.after || !dos.before) {
@@ -119,9 +131,8 @@ KzOutcome compare_kz(const KzCase& run) {
     if (run.console_to_file) {
         EXPECT_EQ(dos.console, emulated.console());
     } else {
-        ScreenDump last = screen_of(emulated);
-        EXPECT_TRUE(outcome.after.screen == last) << "after kz ended:\n"
-                                                  << describe_difference(outcome.after.screen, last);
+        ScreenDump a = comparable(outcome.after.screen), b = comparable(screen_of(emulated));
+        EXPECT_TRUE(a == b) << "after kz ended:\n" << describe_difference(a, b);
     }
     EXPECT_EQ(dos_files, files_of(c)) << "drive C's files after the run";
     return outcome;

@@ -18,6 +18,9 @@ struct KzCase {
     // The console goes to a file and is compared as text, and the screens
     // are not compared: DOS no longer writes the console on the screen.
     bool console_to_file = false;
+    // A file written under DOSBox gets the current time, where DOS gives a
+    // copy its source's: the listed dates and times are left out.
+    bool written_times_differ = false;
 };
 
 // What DOSBox showed around kz's run, for checks of a scenario's own.

@@ -56,8 +56,10 @@ std::string emulated_console(const std::string& tail) {
     return s.console();
 }
 
+// A tail of blanks only is not among the cases: DOSBox's shell drops
+// trailing blanks from a command tail, so QUILLIX would see none.
 TEST_F(Quillix, BannerAndResidentExit) {
-    for (const char* tail : {"", " {}", " !", "   "}) {
+    for (const char* tail : {"", " {}", " !", " x y z"}) {
         SCOPED_TRACE(std::string("tail \"") + tail + "\"");
         dosbox::DosboxPc dos;
         dos.command("D:\\QUILLIX.COM" + std::string(tail) + ">D:\\BANNER.TXT");

@@ -1,0 +1,57 @@
+// Rename, Delete and Copy under DOSBox as on the emulated PC: the same
+// screens at every mark and the same files afterwards. They go through the
+// services that DOSBox does differently (the random block count of a copy,
+// the rename template) and that the real PC's machine layer mends. A
+// written file's time cannot be mended there, so the listed times are left
+// out.
+#include <gtest/gtest.h>
+
+#include "tests/dosbox/dosbox_pc.h"
+#include "tests/dosbox/kz_comparison.h"
+
+namespace {
+
+using dosbox::KeyScript;
+using harness::Key;
+
+// Listed in this order: BIG.DAT, HUGE.DAT, LETTER.TXT, OLD.TXT.
+std::map<std::string, std::string> files() {
+    std::string huge;
+    for (int i = 0; huge.size() < 150000; i++) huge += "line " + std::to_string(i) + " of a long file\r\n";
+    return {
+        {"BIG.DAT", std::string(40000, 'b')},
+        {"HUGE.DAT", huge},
+        {"LETTER.TXT", "Dear Sir,\r\nThank you.\r\n"},
+        {"OLD.TXT", "Old text\r\n\x1a"},
+    };
+}
+
+struct Script {
+    const char* name;
+    KeyScript keys;
+};
+
+void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
+
+class KzFileCommands : public dosbox::Scenario, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(KzFileCommands, SameScreensAndFiles) {
+    dosbox::compare_kz({.files = files(), .keys = GetParam().keys, .written_times_differ = true});
+}
+
+KeyScript on_letter() { return std::move(KeyScript().mark().press(Key::Down, 2)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, KzFileCommands,
+    ::testing::Values(
+        Script{"CopyToANewFile", on_letter().type("c").mark().type("NEW.TXT\r").mark().type("q")},
+        Script{"CopyReplacing", on_letter().type("c").type("OLD.TXT\r").mark().type("r").mark().type("q")},
+        Script{"CopyAppending", on_letter().type("c").type("OLD.TXT\r").mark().type("a").mark().type("q")},
+        Script{"CopyOfALargeFile", KeyScript().press(Key::Down).type("c").type("COPY.DAT\r").mark().type("q")},
+        Script{"RenameWithATemplate", on_letter().type("n").mark().type("?ETTER.DOC\r").mark().type("q")},
+        Script{"RenameToAnExistingName", on_letter().type("n").type("OLD.TXT\r").mark().press(Key::Esc).mark()
+                                             .type("q")},
+        Script{"Delete", on_letter().type("d").mark().type("y").mark().type("q")}),
+    [](const ::testing::TestParamInfo<Script>& info) { return info.param.name; });
+
+}  // namespace
