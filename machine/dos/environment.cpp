@@ -23,16 +23,13 @@ uint16_t value_offset(uint16_t segment, uint16_t offset, const char* name) {
 }
 
 // Copies the value at offset, cut to capacity - 1 characters; returns the
-// length copied.
+// value's whole length, as the emulated PC does.
 int16_t copy_value(uint16_t segment, uint16_t offset, char* value, uint16_t capacity) {
-    if (capacity == 0) return 0;
     uint16_t length = 0;
-    for (; length + 1u < capacity; length++) {
-        uint8_t c = dos::far_read_byte({static_cast<uint16_t>(offset + length), segment});
-        if (c == 0) break;
-        value[length] = static_cast<char>(c);
+    for (uint8_t c; (c = dos::far_read_byte({static_cast<uint16_t>(offset + length), segment})) != 0; length++) {
+        if (length + 1u < capacity) value[length] = static_cast<char>(c);
     }
-    value[length] = '\0';
+    if (capacity > 0) value[length < capacity ? length : capacity - 1] = '\0';
     return static_cast<int16_t>(length);
 }
 
