@@ -13,14 +13,14 @@ constexpr uint16_t KZ_STATIC_BYTES = 0x1400;
 
 inline emulated::ProgramImage kz_image() { return {kz::start_up, KZ_STATIC_BYTES, false}; }
 
-// quillix is a .COM whose image begins with its resident part: the
-// FilterBlock at 100h, right after the program segment prefix, then the
-// handler's code (about QUILLIX_HANDLER_BYTES on the real PC), then the
-// installer. The emulated PC keeps the same room, so the filter keeps the
-// same 054Fh bytes as on the real PC and its vector points to 1010:0200
-// when it loads at 1000:0000.
-constexpr uint16_t QUILLIX_RESIDENT_START = 0x100;
-constexpr uint16_t QUILLIX_HANDLER_BYTES = 0x24F;
+// quillix is a .COM laid out as QUILLIX.COM is on the real PC: a jump at
+// 100h, the resident part from 110h (the FilterBlock, then the entry, the
+// handler's code, the printer calls and the handler's stack, ending at 944h
+// in the real PC's link), then the installer. The emulated PC keeps the same
+// room, so the filter keeps 149 paragraphs as on the real PC and its vector
+// points to 1011:0200 when it loads at 1000:0000.
+constexpr uint16_t QUILLIX_RESIDENT_START = 0x110;
+constexpr uint16_t QUILLIX_HANDLER_BYTES = 0x634;
 constexpr uint16_t QUILLIX_INSTALLER_BYTES = 0x300;
 
 inline emulated::ProgramImage quillix_image() {

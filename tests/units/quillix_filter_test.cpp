@@ -189,9 +189,9 @@ TEST(Installer, ShowsTheBannerAndTheDefaultsOnlyForAnEmptyTail) {
 TEST(Installer, StaysResidentWithTheSignatureAtTheVectorsSegment) {
     FilterPc pc;
     EXPECT_EQ(pc.ended().how, emulated::RunState::Resident);
-    EXPECT_EQ(pc.pc().state().resident_paragraphs, 0x55);
+    EXPECT_EQ(pc.pc().state().resident_paragraphs, 0x95);
     machine::FarPtr vector = pc.pc().vector(0x17);
-    EXPECT_EQ(vector.segment, emulated::PSP_SEGMENT + 0x10);
+    EXPECT_EQ(vector.segment, emulated::PSP_SEGMENT + 0x11);
     EXPECT_EQ(vector.offset, 0x200);
     EXPECT_EQ(std::memcmp(pc.pc().at({0, vector.segment}), "QUILL SHAPER 2.2", 16), 0);
     EXPECT_EQ(*pc.pc().linear(emulated::PSP_SEGMENT * 16u + 1), 0x27);
@@ -202,7 +202,7 @@ TEST(Installer, ASecondInstallationChainsInFrontOfTheFirst) {
     machine::FarPtr first = pc.pc().vector(0x17);
     EXPECT_EQ(pc.install("").how, emulated::RunState::Resident);
     machine::FarPtr second = pc.pc().vector(0x17);
-    EXPECT_EQ(second.segment, first.segment + 0x55);
+    EXPECT_EQ(second.segment, first.segment + 0x95);
     machine::FarPtr old_handler;
     std::memcpy(&old_handler, pc.pc().at({offsetof(quillix::FilterBlock, old_handler), second.segment}), 4);
     EXPECT_EQ(old_handler.segment, first.segment);
