@@ -34,7 +34,13 @@ dos_tool_name = $(shell echo $(basename $(notdir $(1))) | tr a-z A-Z)
 TOOL_PROGRAMS := $(foreach f,$(TOOL_MAIN_SOURCES),$(DOS_OUT)/$(call dos_tool_name,$(f)).COM)
 
 .PHONY: dos
-dos: $(DOS_OUT)/KZ.EXE $(if $(QUILLIX_DOS_SOURCES),$(DOS_OUT)/QUILLIX.COM) $(TOOL_PROGRAMS)
+dos: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/ZADIVI.HLP $(if $(QUILLIX_DOS_SOURCES),$(DOS_OUT)/QUILLIX.COM) $(TOOL_PROGRAMS)
+
+# kz reads its help file from the current directory of the drive it started on,
+# so the file goes beside the program.
+$(DOS_OUT)/ZADIVI.HLP: data/zadivi.hlp
+	@mkdir -p $(@D)
+	$(Q)cp $< $@
 
 # kz checks its stack at the entry of every routine, as in every home.
 $(DOS_OBJ)/kz/%.cpp.o: kz/%.cpp dos.mk
