@@ -117,6 +117,10 @@ TEST(Filter, CommandsBecomePrinterBytes) {
              return codes + "\x01\x02" + blanks(26);
          }()},
         {"[" + std::string(22, 'N') + "]", "[" + std::string(22, 'N') + "]"},
+        // The 128th byte from a number sent at a separator, or from a
+        // quoted string, aborts too; the rest passes on as ordinary text.
+        {"[" + std::string(21, 'N') + "1,2,]", "[" + std::string(21, 'N') + "1,2,]"},
+        {"[" + std::string(21, 'N') + "'ab']", "[" + std::string(21, 'N') + "'ab']"},
     };
     for (const Case& c : cases) {
         FilterPc pc;
