@@ -15,12 +15,12 @@ inline emulated::ProgramImage kz_image() { return {kz::start_up, KZ_STATIC_BYTES
 
 // quillix is a .COM laid out as QUILLIX.COM is on the real PC: a jump at
 // 100h, the resident part from 110h (the FilterBlock, then the entry, the
-// handler's code, the printer calls and the handler's stack, ending at 944h
+// handler's code, the printer calls and the handler's stack, ending at A44h
 // in the real PC's link), then the installer. The emulated PC keeps the same
-// room, so the filter keeps 149 paragraphs as on the real PC and its vector
+// room, so the filter keeps 165 paragraphs as on the real PC and its vector
 // points to 1011:0200 when it loads at 1000:0000.
 constexpr uint16_t QUILLIX_RESIDENT_START = 0x110;
-constexpr uint16_t QUILLIX_HANDLER_BYTES = 0x634;
+constexpr uint16_t QUILLIX_HANDLER_BYTES = 0x734;
 constexpr uint16_t QUILLIX_INSTALLER_BYTES = 0x300;
 
 inline emulated::ProgramImage quillix_image() {

@@ -57,10 +57,14 @@ resident_interrupted_esp:
 resident_interrupted_ss:
     .word 0
 
-    // The entry's stack, kept resident with the code.
+    // The entry's stack, kept resident with the code. The filter's deepest
+    // path (an abort printing the command as typed, through the previous
+    // handler) takes about 200 bytes, and since the filter turns interrupts
+    // on, hardware interrupts nest on the same stack: 512 bytes leave them
+    // room without reaching the code below.
     .section .resident.stack, "aw"
     .balign 4
     .skip RESIDENT_STACK_BYTES
 resident_stack_top:
 
-    .set RESIDENT_STACK_BYTES, 256
+    .set RESIDENT_STACK_BYTES, 512

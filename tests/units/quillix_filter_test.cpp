@@ -193,7 +193,7 @@ TEST(Installer, ShowsTheBannerAndTheDefaultsOnlyForAnEmptyTail) {
 TEST(Installer, StaysResidentWithTheSignatureAtTheVectorsSegment) {
     FilterPc pc;
     EXPECT_EQ(pc.ended().how, emulated::RunState::Resident);
-    EXPECT_EQ(pc.pc().state().resident_paragraphs, 0x95);
+    EXPECT_EQ(pc.pc().state().resident_paragraphs, 0xA5);
     machine::FarPtr vector = pc.pc().vector(0x17);
     EXPECT_EQ(vector.segment, emulated::PSP_SEGMENT + 0x11);
     EXPECT_EQ(vector.offset, 0x200);
@@ -206,7 +206,7 @@ TEST(Installer, ASecondInstallationChainsInFrontOfTheFirst) {
     machine::FarPtr first = pc.pc().vector(0x17);
     EXPECT_EQ(pc.install("").how, emulated::RunState::Resident);
     machine::FarPtr second = pc.pc().vector(0x17);
-    EXPECT_EQ(second.segment, first.segment + 0x95);
+    EXPECT_EQ(second.segment, first.segment + 0xA5);
     machine::FarPtr old_handler;
     std::memcpy(&old_handler, pc.pc().at({offsetof(quillix::FilterBlock, old_handler), second.segment}), 4);
     EXPECT_EQ(old_handler.segment, first.segment);
