@@ -111,7 +111,10 @@ void EmulatedPc::teletype(uint8_t c) {
         }
     }
     if (row >= ROWS) {
-        scroll(*this, 1, 0x07, 0, 0, ROWS - 1, COLUMNS - 1, true);
+        // The row that comes in is blanked with the attribute of the cell
+        // under the cursor, which stands on the last row when it scrolls.
+        uint8_t fill = cell(*this, ROWS - 1, column)[1];
+        scroll(*this, 1, fill, 0, 0, ROWS - 1, COLUMNS - 1, true);
         row = ROWS - 1;
     }
     s.cursor_row = static_cast<uint8_t>(row);

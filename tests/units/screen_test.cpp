@@ -76,6 +76,19 @@ TEST_F(Screen, LineFeedOnTheLastRowScrollsTheScreen) {
     EXPECT_EQ(cursor(), std::make_pair(24, 0));
 }
 
+// The BIOS teletype blanks the row that scrolls in with the attribute of the
+// cell under the cursor on the last row, as the console output also finds it.
+TEST_F(Screen, TheRowThatScrollsInTakesTheAttributeUnderTheCursor) {
+    for (uint16_t under : {kz::ATTR_BRIGHT, kz::ATTR_NORMAL}) {
+        kz::set_cursor(24, 0);
+        kz::write_string("F1", under);
+        kz::write_string("\n", kz::ATTR_NORMAL);
+        EXPECT_EQ(row(23), "F1");
+        EXPECT_EQ(row(24), "");
+        for (int column : {0, 40, 79}) EXPECT_EQ(attribute(24, column), under) << column;
+    }
+}
+
 TEST_F(Screen, EmptyWritesLeaveTheCursor) {
     kz::set_cursor(7, 9);
     kz::write_string("", kz::ATTR_NORMAL);
