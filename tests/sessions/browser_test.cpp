@@ -261,6 +261,40 @@ TEST_F(Browser, ReadDirStacksATableAndF5ReturnsWithoutReadingAgain) {
     EXPECT_EQ(s.row(0), COMMAND_LINE);
 }
 
+// The position is not kept per table: F5 keeps it while it points into the
+// table that comes back, and puts it at the first row otherwise.
+TEST_F(Browser, F5KeepsThePositionOnlyInsideTheTableThatComesBack) {
+    harness::TempFolder empty, c, b;
+    numbered_files(c, 3);
+    numbered_files(b, 30);
+    s.map_drive('A', empty.path());
+    s.map_drive('B', b.path());
+    s.map_drive('C', c.path());
+    s.set_default_drive('C');
+    s.start();
+    struct Case {
+        int downs, row_after;
+    } cases[] = {{2, 2}, {3, 0}, {25, 0}};
+    for (const Case& k : cases) {
+        s.keys("rb\r");
+        s.key(Key::Down, k.downs);
+        s.key(Key::F5);
+        EXPECT_EQ(s.row(1), "Drive = C          No. of Bytes Used = 3072              Number of Files =   3");
+        EXPECT_EQ(bright_row(s), 3 + k.row_after) << k.downs;
+        EXPECT_EQ(s.cursor_row(), 3 + k.row_after) << k.downs;
+    }
+    s.key(Key::F5);
+    s.keys("n");
+    s.keys("ra\r");
+    s.keys("rb\r");
+    s.key(Key::Down, 4);
+    s.key(Key::F5);
+    EXPECT_EQ(s.row(1), "Drive = A          No. of Bytes Used = 0                 Number of Files =   0");
+    for (int r = 3; r <= 23; r++) EXPECT_EQ(s.row(r), "") << r;
+    EXPECT_EQ(bright_row(s), -1);
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+}
+
 TEST_F(Browser, ReadDirRefusesLettersOfNoDrive) {
     harness::TempFolder c;
     numbered_files(c, 3);

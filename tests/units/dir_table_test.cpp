@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <random>
 
+#include "kz/screen/screen.h"
+#include "tests/harness/temp_folder.h"
 #include "tests/units/browser_fixture.h"
 
 namespace {
@@ -98,6 +100,41 @@ TEST_F(DirTable, StaleMarkGoesOnTheLaterTableOfTheDrive) {
     EXPECT_NE(b2->stale, 0);
     EXPECT_EQ(unloaded->stale, 0);
     kz::mark_drive_stale('D');  // no table of D: nothing happens
+}
+
+// Row 1 holds "Reading Directory" and blanks to its end while a table is
+// read, and 20 blanks after; a loaded table, stale or not, is not read again.
+TEST_F(DirTable, ReadingClearsRowOneAndALoadedTableIsNotReadAgain) {
+    kz::init_video_config();
+    harness::TempFolder c;
+    c.write("B.TXT", "b");
+    c.write("A.TXT", std::string(1025, 'a'));
+    pc().map_drive('C', c.path());
+    kz::DirTable* table = make_table('A', {});
+    kz::release(table->entries);
+    table->entries = nullptr;
+    auto fill_row_1 = [] {
+        kz::set_cursor(1, 0);
+        kz::fill_chars('X', 80, kz::ATTR_BRIGHT);
+    };
+    fill_row_1();
+    kz::DirEntry** entries = kz::read_directory(2);
+    EXPECT_EQ(screen_row(1), "");
+    for (int column = 0; column < 80; column++) EXPECT_EQ(screen_attribute(1, column), kz::ATTR_NORMAL) << column;
+    EXPECT_EQ(state().default_drive, 2);
+    EXPECT_EQ(table->drive, 'C');
+    EXPECT_EQ(table->bytes_used, 3072u);
+    kz::current_entries = entries;
+    EXPECT_EQ(names(), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+
+    c.write("C.TXT", "c");
+    table->stale = 1;
+    fill_row_1();
+    pc().set_default_drive(0);
+    EXPECT_EQ(kz::read_directory(2), entries);
+    EXPECT_EQ(kz::entry_count, 2);
+    EXPECT_EQ(screen_row(1), std::string(80, 'X')) << "nothing is shown";
+    EXPECT_EQ(state().default_drive, 2) << "the drive is selected all the same";
 }
 
 TEST_F(DirTable, SizesCountInWholeKilobytes) {

@@ -98,6 +98,15 @@ TEST_F(HelpSections, ShowsTheNumberedSectionFromTheStartDrive) {
     EXPECT_EQ(state().default_drive, 0);
 }
 
+// A byte from 80h up and a NUL end a line as a carriage return does, and the
+// byte after each is dropped; a "#" drops the line it ends.
+TEST_F(HelpSections, LineEndsDropTheNextByteAndAMarkDropsItsLine) {
+    start.write("ZADIVI.HLP", std::string("%a%\x80X%b%\xFFY%c%\0Z%d%\r\n%dropped%#%next%", 36));
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(show(0, 5), (Rows{"a", "b", "c", "d", ""}));
+    EXPECT_EQ(show(1, 2), (Rows{"next", ""}));
+}
+
 TEST_F(HelpSections, ShowsTheFirst24LinesCutAt79Characters) {
     std::string text;
     for (int i = 0; i < 30; i++) text += "%line " + std::to_string(i) + "%\r\n";
