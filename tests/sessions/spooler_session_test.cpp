@@ -36,8 +36,8 @@ TEST_P(WayOutOfKz, PutsTheTickVectorAndIrq7MaskBack) {
     s.pc().set_vector(0x1C, EARLIER_TICK_HANDLER);
     if (c.module_status != 0) s.pc().install_module_service(c.module_status);
     std::memset(s.pc().linear(emulated::EXE_DATA_SEGMENT * 16u), UNSET, host::KZ_STATIC_BYTES);
-    // The memory-exhausted stop waits for Esc.
-    // FIXME: once show_message shows and waits, check the message before the Esc.
+    // The memory-exhausted stop waits for Esc (its message and wait are
+    // checked in lines_test.cpp).
     s.push_word(static_cast<uint16_t>(harness::Key::Esc));
     s.start();
     if (!s.ended()) {
