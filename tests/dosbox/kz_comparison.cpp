@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <utime.h>
 
 #include <algorithm>
 #include <ctime>
@@ -19,18 +18,10 @@ namespace {
 // Both PCs list the host's modification times: every file gets the same one,
 // in local time, with an even second as DOS keeps them.
 void write_files(const harness::TempFolder& folder, const std::map<std::string, std::string>& files) {
-    std::tm when{};
-    when.tm_year = 1994 - 1900;
-    when.tm_mon = 5;
-    when.tm_mday = 15;
-    when.tm_hour = 10;
-    when.tm_min = 20;
-    when.tm_sec = 30;
-    when.tm_isdst = -1;
-    utimbuf times{std::mktime(&when), std::mktime(&when)};
+    time_t when = harness::local_time(1994, 6, 15, 10, 20, 30);
     for (const auto& [name, bytes] : files) {
         folder.write(name, bytes);
-        utime(folder.file(name).c_str(), &times);
+        folder.stamp(name, when);
     }
 }
 

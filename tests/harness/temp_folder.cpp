@@ -1,11 +1,30 @@
 #include "tests/harness/temp_folder.h"
 
+#include <utime.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace harness {
+
+time_t local_time(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+bool TempFolder::stamp(const std::string& name, time_t when) const {
+    utimbuf times{when, when};
+    return utime(file(name).c_str(), &times) == 0;
+}
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kz-test-XXXXXX").string();

@@ -1,9 +1,13 @@
 // A folder of its own for one test, removed afterwards with all it holds.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace harness {
+
+// A local date and time as a host time.
+time_t local_time(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
 
 class TempFolder {
 public:
@@ -18,6 +22,8 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // Sets a file's modification time; false when the host refuses.
+    bool stamp(const std::string& name, time_t when) const;
 
 private:
     std::string path_;

@@ -2,7 +2,6 @@
 // keys that move the selection, Find, Read Dir and F5, and leaving.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <cstdio>
 #include <ctime>
@@ -25,16 +24,7 @@ const char HEADER[] = "     NAME     EXT       SIZE           LAST UPDATE";
 // Sets the file's modification time to a local date and time.
 void stamp(const harness::TempFolder& folder, const std::string& name, int year, int month, int day, int hour = 12,
            int minute = 0, int second = 0) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    utimbuf times{std::mktime(&t), std::mktime(&t)};
-    ASSERT_EQ(utime(folder.file(name).c_str(), &times), 0);
+    ASSERT_TRUE(folder.stamp(name, harness::local_time(year, month, day, hour, minute, second)));
 }
 
 // n files F0000.TXT, F0001.TXT, ... of 10 bytes, all of 1 March 1990.

@@ -35,18 +35,7 @@ inline machine::FileControlBlock control_block(const std::string& text) {
     return block;
 }
 
-// Local time as a host time.
-inline time_t local_time(int year, int month, int day, int hour, int minute, int second) {
-    struct tm t {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return mktime(&t);
-}
+using harness::local_time;
 
 inline time_t host_mtime(const std::string& path) {
     struct stat st {};
