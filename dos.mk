@@ -27,6 +27,7 @@ dos_objects = $(patsubst %,$(DOS_OBJ)/%.o,$(1))
 
 MACHINE_DOS_OBJECTS := $(call dos_objects,$(MACHINE_DOS_SOURCES))
 RUNTIME_DOS_OBJECTS := $(call dos_objects,$(RUNTIME_DOS_SOURCES))
+KZ_RUNTIME_DOS_OBJECTS := $(patsubst %,$(DOS_OBJ)/kz-runtime/%.o,$(RUNTIME_DOS_SOURCES))
 KZ_DOS_OBJECTS := $(call dos_objects,$(KZ_DOS_SOURCES))
 QUILLIX_DOS_OBJECTS := $(call dos_objects,$(QUILLIX_DOS_SOURCES))
 TOOL_COMMON_OBJECTS := $(call dos_objects,$(TOOL_COMMON_SOURCES))
@@ -42,10 +43,16 @@ $(DOS_OUT)/ZADIVI.HLP: data/zadivi.hlp
 	@mkdir -p $(@D)
 	$(Q)cp $< $@
 
-# kz checks its stack at the entry of every routine, as in every home.
+# kz checks its stack at the entry of every routine, as in every home, the
+# runtime's included: kz links a copy of the runtime built for it.
 $(DOS_OBJ)/kz/%.cpp.o: kz/%.cpp dos.mk
 	@mkdir -p $(@D)
 	@echo '  CXX  $<'
+	$(Q)g++ $(DOS_CXXFLAGS) -finstrument-functions -c $< -o $@
+
+$(DOS_OBJ)/kz-runtime/runtime/%.cpp.o: runtime/%.cpp dos.mk
+	@mkdir -p $(@D)
+	@echo '  CXX  $< (kz)'
 	$(Q)g++ $(DOS_CXXFLAGS) -finstrument-functions -c $< -o $@
 
 # The compiler must not turn the memory routines' own loops into calls of
@@ -73,6 +80,9 @@ DOS_LINK_LIBRARIES := --start-group $(DOS_LIBRARIES) --end-group
 $(DOS_OBJ)/libruntime.a: $(RUNTIME_DOS_OBJECTS)
 	$(Q)rm -f $@ && ar rcs $@ $^
 
+$(DOS_OBJ)/libruntime_kz.a: $(KZ_RUNTIME_DOS_OBJECTS)
+	$(Q)rm -f $@ && ar rcs $@ $^
+
 $(DOS_OBJ)/libmachine.a: $(MACHINE_DOS_OBJECTS)
 	$(Q)rm -f $@ && ar rcs $@ $^
 
@@ -86,11 +96,11 @@ $(DOS_OBJ)/libkz.a: $(KZ_DOS_OBJECTS)
 KZ_ENTRY_OBJECTS := $(DOS_OBJ)/machine/dos/kz_entry.S.o
 
 $(DOS_OUT)/KZ.EXE: machine/dos/kz.ld $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) \
-        $(DOS_LIBRARIES) tools/dos/check-placed
+        $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine.a tools/dos/check-placed
 	@tools/dos/check-placed $(KZ_DOS_OBJECTS)
 	@echo '  LD   $@'
 	$(Q)ld $(DOS_LDFLAGS) -T machine/dos/kz.ld -Map $(DOS_OUT)/KZ.MAP -o $@ \
-	    $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) $(DOS_LINK_LIBRARIES)
+	    $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) --start-group $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine.a --end-group
 
 # The resident part is linked once on its own first: ld refuses it when it
 # reaches outside itself.
