@@ -7,13 +7,13 @@ OUTPUT_FORMAT(binary)
 
 SECTIONS
 {
-    .resident 0x103 : {
-        KEEP(*(.resident.front))
-        . = ALIGN(16);
+    .resident 0x60 : {
         __resident_start = .;
         KEEP(*(.resident.data))
         KEEP(*(.resident.entry))
         *(.resident.text)
+        __resident_image_end = .;
+        *(.resident.bss)
         *(.resident.stack)
         __resident_end = .;
     }

@@ -46,24 +46,27 @@ resident_printer_entry:
     BACK_TO_INTERRUPTED_STACK resident_interrupted_ss, resident_interrupted_esp
     iretw
 
-    // The entry's own data, in the room between the program's first jump
-    // and the resident part's paragraph, which is kept resident anyway.
-    .section .resident.front, "aw"
+    // The entry's own data, after the resident part's image: the installer
+    // sets the handler once the part is in its place.
+    .section .resident.bss, "aw", @nobits
+    .balign 4
     .globl resident_printer_handler
 resident_printer_handler:
-    .long 0
+    .skip 4
 resident_interrupted_esp:
-    .long 0
+    .skip 4
 resident_interrupted_ss:
-    .word 0
+    .skip 2
 
     // The entry's stack, kept resident with the code. The filter's deepest
     // path (an abort printing the command as typed, through the previous
     // handler) takes about 200 bytes, and since the filter turns interrupts
     // on, hardware interrupts nest on the same stack: 512 bytes leave them
     // room without reaching the code below.
-    .section .resident.stack, "aw"
+    .section .resident.stack, "aw", @nobits
     .balign 4
+    .globl resident_stack_bottom, resident_stack_top
+resident_stack_bottom:
     .skip RESIDENT_STACK_BYTES
 resident_stack_top:
 
