@@ -21,6 +21,15 @@
  */
 OUTPUT_FORMAT(binary)
 
+/* The entry's stack. Its size is measured (tests/dosbox, make bench-dos):
+ * the deepest request the filter serves, an abort printing a whole command
+ * as typed through the previous handler, plus RESIDENT_STACK_ALLOWANCE for
+ * what that measurement cannot see, since the filter turns interrupts on:
+ * the hardware interrupts that nest on this stack and the previous printer
+ * service's own use. */
+RESIDENT_STACK_BYTES = 512;
+RESIDENT_STACK_ALLOWANCE = 160;
+
 SECTIONS
 {
     .front 0x100 : {
@@ -36,7 +45,10 @@ SECTIONS
     __resident_load = LOADADDR(.resident);
     .resident.bss (NOLOAD) : {
         *(.resident.bss)
-        *(.resident.stack)
+        . = ALIGN(4);
+        resident_stack_bottom = .;
+        . += RESIDENT_STACK_BYTES;
+        resident_stack_top = .;
         __resident_end = .;
     }
     __resident_paragraphs = __resident_start / 16;
@@ -63,5 +75,6 @@ SECTIONS
 ASSERT(__resident_start % 16 == 0 && __resident_start >= 0x5C, "the resident part must begin at a paragraph after the prefix's fields")
 ASSERT(__resident_load >= __resident_start, "the resident part's image lies below its place, and its move would overwrite it")
 ASSERT(_ZN7quillix14resident_blockE == __resident_start, "the FilterBlock is not the first of the resident part")
+ASSERT(RESIDENT_STACK_BYTES % 4 == 0, "the resident stack is kept in whole double words")
 ASSERT(SIZEOF(.init_array) == 0, "quillix has global constructors, which nothing would run")
 ASSERT(__bss_end <= 0xF000, "quillix leaves no room for its stack")

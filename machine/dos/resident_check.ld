@@ -14,7 +14,9 @@ SECTIONS
         *(.resident.text)
         __resident_image_end = .;
         *(.resident.bss)
-        *(.resident.stack)
+        resident_stack_bottom = .;
+        . += 4;
+        resident_stack_top = .;
         __resident_end = .;
     }
     __resident_paragraphs = __resident_start / 16;

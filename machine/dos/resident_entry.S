@@ -47,7 +47,8 @@ resident_printer_entry:
     iretw
 
     // The entry's own data, after the resident part's image: the installer
-    // sets the handler once the part is in its place.
+    // sets the handler once the part is in its place. The entry's stack
+    // follows it (quillix.ld sizes it).
     .section .resident.bss, "aw", @nobits
     .balign 4
     .globl resident_printer_handler
@@ -58,16 +59,3 @@ resident_interrupted_esp:
 resident_interrupted_ss:
     .skip 2
 
-    // The entry's stack, kept resident with the code. The filter's deepest
-    // path (an abort printing the command as typed, through the previous
-    // handler) takes about 200 bytes, and since the filter turns interrupts
-    // on, hardware interrupts nest on the same stack: 512 bytes leave them
-    // room without reaching the code below.
-    .section .resident.stack, "aw", @nobits
-    .balign 4
-    .globl resident_stack_bottom, resident_stack_top
-resident_stack_bottom:
-    .skip RESIDENT_STACK_BYTES
-resident_stack_top:
-
-    .set RESIDENT_STACK_BYTES, 512
