@@ -14,6 +14,7 @@
 // stack_limit is the end of the static data + BLOCK_HEADER + the reserve +
 // HEAP_GUARD. KEYFEED dumps kz's data segment right then; the map file
 // says where stack_limit lies.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,17 +72,26 @@ void print_quillix_figures() {
     }
     long stack = dosbox::quillix_map_symbol("resident_stack_top") - dosbox::quillix_map_symbol("resident_stack_bottom");
     std::printf("    %-16s %-20s %5ld bytes\n", "stack", "quillix.ld", stack);
-    dosbox::StackRun run = dosbox::run_deepest_paths(dosbox::deepest_paths_stream());
-    if (!run.ran) {
-        std::printf("  (no DOSBox: the memory chain and the stack are not measured)\n");
-        return;
+    // Ticks land at other depths in every run: the least is the filter's own
+    // deepest request, the most what a tick on top of it adds.
+    constexpr int RUNS = 5;
+    dosbox::StackRun run;
+    uint16_t least = 0xFFFF, most = 0;
+    for (int i = 0; i < RUNS; i++) {
+        run = dosbox::run_deepest_paths(dosbox::deepest_paths_stream());
+        if (!run.ran) {
+            std::printf("  (no DOSBox: the memory chain and the stack are not measured)\n");
+            return;
+        }
+        least = std::min(least, run.deepest);
+        most = std::max(most, run.deepest);
     }
     std::printf("  program block             %6u bytes (%u paragraphs), from the memory chain under DOSBox\n",
                 run.held.program_paragraphs * 16u, run.held.program_paragraphs);
     std::printf("  all memory held           %6u bytes in %u block(s), headers included\n", run.held.bytes,
                 run.held.blocks);
-    std::printf("  resident stack            %6u bytes: deepest use measured %u, interrupt allowance %ld\n",
-                run.stack_bytes, run.deepest, dosbox::quillix_map_symbol("RESIDENT_STACK_ALLOWANCE"));
+    std::printf("  resident stack            %6u bytes: deepest use %u to %u in %d runs, interrupt allowance %ld\n",
+                run.stack_bytes, least, most, RUNS, dosbox::quillix_map_symbol("RESIDENT_STACK_ALLOWANCE"));
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ struct ResidentLayout {
 
 ResidentLayout resident_layout();
 
+// The resident part's first byte in the data segment (resident_layout().start
+// as a pointer). On the real PC it is the fixed address the linker gives,
+// compiled inline (machine/dos/inline.h).
+void* resident_part();
+
 // Moves the resident part from where the program file put it to
 // resident_layout().start. It overwrites the prefix's command tail, so the
 // program copies the tail first, and calls nothing of the resident part (nor

@@ -2,9 +2,6 @@
 // installation, and the command and printer tables.
 #include "quillix/filter_block.h"
 
-#include "machine/memory.h"
-#include "machine/resident.h"
-
 namespace quillix {
 
 [[gnu::section(".resident.data")]] FilterBlock resident_block = {
@@ -52,9 +49,5 @@ namespace quillix {
      'D', 2, 0x1D, 0x1F,
      TABLE_END},
 };
-
-[[gnu::section(".resident.text")]] FilterBlock& filter_block() {
-    return *static_cast<FilterBlock*>(machine::near_pointer(machine::resident_layout().start));
-}
 
 }  // namespace quillix

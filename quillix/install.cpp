@@ -125,7 +125,7 @@ void install_filter() {
         machine::dos_print(ALREADY_RESIDENT);
         machine::dos_terminate(0);
     }
-    load_printer_table(block, block.TABLE_I);
+    load_printer_table(block.TABLE_I, TABLE_I_BYTES);
     hook_printer_vector(block);
     machine::dos_print(DONE);
     machine::release_environment();

@@ -21,14 +21,25 @@
  */
 OUTPUT_FORMAT(binary)
 
-/* The entry's stack. Its size is measured (tests/dosbox, make bench-dos):
- * the deepest request the filter serves, an abort printing a whole command
- * as typed through the previous handler, plus RESIDENT_STACK_ALLOWANCE for
- * what that measurement cannot see, since the filter turns interrupts on:
- * the hardware interrupts that nest on this stack and the previous printer
- * service's own use. */
-RESIDENT_STACK_BYTES = 512;
-RESIDENT_STACK_ALLOWANCE = 160;
+/* The entry's stack, sized from a measurement (the DOSBox suite and make
+ * bench-dos fill it with a pattern, print long streams through the filter's
+ * deepest paths while the timer ticks, and read the high-water mark): the
+ * deepest request takes 94 bytes on its own, an abort printing a whole
+ * command as typed through the previous handler's far call, and up to 110
+ * with a tick of DOSBox's timer on top of it. RESIDENT_STACK_ALLOWANCE is
+ * what the measurement cannot see, since the filter turns interrupts on and
+ * the previous handler is not ours:
+ *    32  a BIOS printer service's own registers (the IBM BIOS pushes 10
+ *        bytes) and what it calls, beyond the capture tool's bare far call;
+ *    48  a tick beyond DOSBox's own handler: the BIOS handler's registers
+ *        and the handlers other programs hook to interrupt 1Ch;
+ *    48  a key, which DOSBox without a display never delivers: the keyboard
+ *        interrupt's frame and registers and its call of interrupt 15h,
+ *        under which the timer may tick in turn.
+ * The stack ends at a paragraph, so the kept block holds no padding. */
+RESIDENT_STACK_MEASURED = 110;
+RESIDENT_STACK_ALLOWANCE = 128;
+RESIDENT_STACK_BYTES = RESIDENT_STACK_MEASURED + RESIDENT_STACK_ALLOWANCE;
 
 SECTIONS
 {
@@ -48,6 +59,7 @@ SECTIONS
         . = ALIGN(4);
         resident_stack_bottom = .;
         . += RESIDENT_STACK_BYTES;
+        . = ALIGN(16);
         resident_stack_top = .;
         __resident_end = .;
     }
@@ -75,6 +87,5 @@ SECTIONS
 ASSERT(__resident_start % 16 == 0 && __resident_start >= 0x5C, "the resident part must begin at a paragraph after the prefix's fields")
 ASSERT(__resident_load >= __resident_start, "the resident part's image lies below its place, and its move would overwrite it")
 ASSERT(_ZN7quillix14resident_blockE == __resident_start, "the FilterBlock is not the first of the resident part")
-ASSERT(RESIDENT_STACK_BYTES % 4 == 0, "the resident stack is kept in whole double words")
 ASSERT(SIZEOF(.init_array) == 0, "quillix has global constructors, which nothing would run")
 ASSERT(__bss_end <= 0xF000, "quillix leaves no room for its stack")

@@ -17,9 +17,7 @@ extern machine::PrinterHandler resident_printer_handler;
 
 namespace machine {
 
-// filter_block() asks for the layout from the resident part, so this stays
-// there too.
-[[gnu::section(".resident.text")]] ResidentLayout resident_layout() {
+ResidentLayout resident_layout() {
     return {dos::offset_of(__resident_start), dos::offset_of(resident_printer_entry), dos::offset_of(__resident_end)};
 }
 

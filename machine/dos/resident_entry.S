@@ -5,11 +5,14 @@
 // It first jumps to itself in the program's own segment, where the code is
 // linked, then keeps the caller's SS:ESP, switches to a stack of its own
 // (the compiled code takes SS = DS and a clear high half of ESP), saves
-// every register there, and calls the handler with AH, AL and DX. The
-// handler's result goes into AH; every other register goes back as it came,
-// and IRET returns with the caller's flags.
-
-#include "machine/dos/entry.inc"
+// there the registers that compiled code may change (EAX, ECX, EDX and the
+// segment registers; it keeps EBX, ESI, EDI and EBP itself), and calls the
+// handler with AH, AL and DX. The handler's result goes into AH; every other
+// register goes back as it came, and IRET returns with the caller's flags.
+//
+// The arguments are pushed as the registers hold them: the i386 calling
+// convention leaves the bits above an argument's own type unspecified, and
+// the compiled handler reads only its low byte or word.
 
     .code16
     .section .resident.entry, "ax"
@@ -22,8 +25,14 @@ resident_printer_entry:
     pushw $1f
     lretw
 1:  popw %ax
-    SWITCH_TO_OWN_STACK resident_interrupted_ss, resident_interrupted_esp, resident_stack_top
-    pushal
+    movw %ss, %cs:resident_interrupted_ss
+    movl %esp, %cs:resident_interrupted_esp
+    pushw %cs
+    popw %ss
+    movl $resident_stack_top, %esp
+    pushl %edx
+    pushl %ecx
+    pushl %eax
     pushw %ds
     pushw %es
     pushw %cs
@@ -31,24 +40,25 @@ resident_printer_entry:
     pushw %cs
     popw %es
     cld
-    movzwl %dx, %edx
-    pushl %edx                          // printer
-    movzbl %al, %ecx
-    pushl %ecx                          // character
-    movzbl %ah, %ecx
-    pushl %ecx                          // function
+    pushl %edx                          // printer, in DX
+    pushl %eax                          // character, in AL
+    movb %ah, %al
+    pushl %eax                          // function, in the low byte
     calll *resident_printer_handler
-    addl $12, %esp
-    movb %al, 4 + 29(%esp)              // AH of the EAX that POPAL restores
+    addw $12, %sp
+    movb %al, 4 + 1(%esp)               // AH of the EAX that goes back
     popw %es
     popw %ds
-    popal
-    BACK_TO_INTERRUPTED_STACK resident_interrupted_ss, resident_interrupted_esp
+    popl %eax
+    popl %ecx
+    popl %edx
+    lssl %cs:resident_interrupted_esp, %esp
     iretw
 
     // The entry's own data, after the resident part's image: the installer
-    // sets the handler once the part is in its place. The entry's stack
-    // follows it (quillix.ld sizes it).
+    // sets the handler once the part is in its place. The interrupted
+    // SS:ESP is kept as LSS reads it, the offset first. The entry's stack
+    // follows (quillix.ld sizes it).
     .section .resident.bss, "aw", @nobits
     .balign 4
     .globl resident_printer_handler
@@ -58,4 +68,3 @@ resident_interrupted_esp:
     .skip 4
 resident_interrupted_ss:
     .skip 2
-

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "machine/resident.h"
+#include "machine/memory.h"
 #include "machine/emulated/pc.h"
 
 namespace machine {
 
 ResidentLayout resident_layout() { return emulated::current_pc().image().resident; }
+
+void* resident_part() { return near_pointer(resident_layout().start); }
 
 // The loader leaves the resident part's initial data out of the segment, as
 // DOS loads it at the end of the prefix; here it goes into its place.

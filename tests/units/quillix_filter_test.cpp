@@ -151,6 +151,21 @@ TEST(Filter, EndOfStreamPrintsTheOpenCommandAsTyped) {
     EXPECT_EQ(pc.print("[E]"), "\x1B\x45" + blanks(3));
 }
 
+// load_printer_table copies a table by its size, so each table's end marker
+// must be its last byte: the walk over its entries ends there.
+TEST(Filter, EachPrinterTableEndsAtItsLastByte) {
+    struct Table {
+        const uint8_t* bytes;
+        uint16_t size;
+    };
+    for (Table t : {Table{quillix::resident_block.TABLE_I, quillix::TABLE_I_BYTES},
+                    Table{quillix::resident_block.TABLE_O, quillix::TABLE_O_BYTES}}) {
+        uint16_t at = 0;
+        while (at < t.size && t.bytes[at] != quillix::TABLE_END) at = static_cast<uint16_t>(at + 2 + t.bytes[at + 1]);
+        EXPECT_EQ(at, t.size - 1);
+    }
+}
+
 struct IdentifierCase {
     std::string tail;
     std::string input;
