@@ -85,8 +85,8 @@ namespace {
     }
     const uint8_t* entry = find_entry(letter);
     if (entry == nullptr) return false;
-    for (uint8_t i = 0; i < entry[1]; i++) {
-        if (!append_code(entry[2 + i])) return false;
+    for (const uint8_t* code = entry + 2; code != entry + 2 + entry[1]; code++) {
+        if (!append_code(*code)) return false;
     }
     return true;
 }
@@ -130,8 +130,9 @@ namespace {
     }
     if (c == block.close_id) {
         if (block.literal_mode != 0) return false;
-        // Room is left: every append below 128 bytes returned, so this one fits.
-        if (block.pending_digit != 0) block.out_codes[block.out_length++] = block.number;
+        // Room is left: every append below 128 bytes returned, so this one
+        // fits, and what append_code answers for the end does not matter.
+        if (block.pending_digit != 0) append_code(block.number);
         end_command();
         return true;
     }
