@@ -20,7 +20,7 @@ MAN_PAGES := $(BUILD)/man/kz.1 $(BUILD)/man/quillix.1
 DIST_SCRIPTS := dist/common.sh runtime/version.h dist/dist.mk
 
 .PHONY: dist man dist-host
-dist: $(DIST_OUT)/kz.zip $(DIST_OUT)/kz.img $(DIST_DEB)
+dist: deps $(DIST_OUT)/kz.zip $(DIST_OUT)/kz.img $(DIST_DEB)
 man: $(MAN_PAGES)
 
 $(BUILD)/man/%.1: data/man/%.1 runtime/version.h
@@ -28,12 +28,12 @@ $(BUILD)/man/%.1: data/man/%.1 runtime/version.h
 	sed 's/@VERSION@/$(VERSION)/g' $< > $@
 
 $(DIST_OUT)/kz.zip: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.HLP $(MAN_PAGES) \
-                    dist/build-zip dist/kz.lsm.in dist/README.TXT $(DIST_SCRIPTS) | deps
+                    dist/build-zip dist/kz.lsm.in dist/README.TXT $(DIST_SCRIPTS)
 	@mkdir -p $(@D)
 	dist/build-zip $@ $(DOS_OUT) $(BUILD)/man
 
 $(DIST_OUT)/kz.img: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.HLP $(wildcard data/demo/*) \
-                    dist/build-image $(DIST_SCRIPTS) | deps
+                    dist/build-image $(DIST_SCRIPTS)
 	@mkdir -p $(@D)
 	dist/build-image $@ $(DOS_OUT)
 
