@@ -31,7 +31,7 @@ man_text() {
         /^\.TH/ { print; next }
         /^\.SH/ { name = $0; sub(/^\.SH[ \t]+/, "", name); gsub(/"/, "", name); shown = (name in keep) }
         shown { print }' "$page" |
-        groff -man -Tascii -P-cbou -rLL=78n -rcR=1 | dos_text
+        groff -man -Tascii -P-cbou -rLL=78n -rcR=1 -rHY=0 | dos_text
 }
 
 # Every file and folder under FOLDER gets the package's date.

@@ -78,7 +78,10 @@ class FreeDosPackage(unittest.TestCase):
             self.assertIn("\r\n" + heading + "\r\n", keys)
         # What only the terminal has stays in the manual page.
         self.assertNotIn("KZ_DRIVE", keys)
-        self.assertIn("\r\nCOMMANDS\r\n", self.zip.read("DOC/KZ/QUILLIX.TXT").decode())
+        filter_text = self.zip.read("DOC/KZ/QUILLIX.TXT").decode()
+        for heading in ("NAME", "THE FILTER", "COMMANDS"):
+            self.assertIn("\r\n" + heading + "\r\n", filter_text)
+        self.assertNotIn("standard input", filter_text)
 
     def test_lsm_has_its_fields(self):
         lines = self.zip.read("APPINFO/KZ.LSM").decode().split("\r\n")
