@@ -1,15 +1,20 @@
-// KZ.EXE run from the diskette of make dist (kz.img, mounted with imgmount,
-// so on DOSBox's FAT driver): it lists the diskette's files, the programs,
-// the help file and the demonstration disk, with the dates and times the
-// diskette keeps, and shows the help screen from the ZADIVI.HLP beside it;
-// the same as the emulated PC shows for a folder of the same files.
+// The programs run from the diskette of make dist (kz.img, mounted with
+// imgmount, so on DOSBox's FAT driver). KZ.EXE lists the diskette's files,
+// the programs, the help file and the demonstration disk, with the dates
+// and times the diskette keeps, and shows the help screen from the
+// ZADIVI.HLP beside it: the same as the emulated PC shows for a folder of
+// the same files. QUILLIX.COM installs itself, its banner showing the
+// version, and stays resident.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "tests/dosbox/fat_image.h"
+#include "runtime/version.h"
+#include "tests/dosbox/dumps.h"
 #include "tests/dosbox/kz_comparison.h"
 
 namespace {
@@ -54,6 +59,21 @@ TEST_F(KzOnTheDiskette, ListsItsFilesAndShowsItsHelp) {
     std::string help;
     for (int row = 0; row < 25; row++) help += dosbox::row_of(outcome.marks[2], row) + "\n";
     EXPECT_NE(help.find("THE DIRECTORY BROWSER"), std::string::npos) << help;
+}
+
+TEST_F(KzOnTheDiskette, QuillixStaysResident) {
+    dosbox::FatImage disk(dosbox::diskette());
+    dosbox::DosboxPc dos;
+    dos.mount_c_image(disk.path());
+    dos.command("C:\\QUILLIX.COM>D:\\BANNER.TXT");
+    dos.command("D:\\SNAPSHOT.COM D:\\AFTER.SNP");
+    ASSERT_TRUE(dos.run());
+    std::string version = runtime::VERSION;
+    EXPECT_NE(dos.d().read("BANNER.TXT").find("QUILL SHAPER utility   Version " + version), std::string::npos)
+        << dos.d().read("BANNER.TXT");
+    std::optional<dosbox::Snapshot> after = dosbox::parse_snapshot(dos.d().read("AFTER.SNP"));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->printer_segment_start, "QUILL SHAPER " + version);
 }
 
 }  // namespace
