@@ -6,6 +6,7 @@
 
 # The one version number, as the programs have it.
 VERSION := $(shell sed -n 's/^constexpr char VERSION\[\] = "\(.*\)";$$/\1/p' runtime/version.h)
+$(if $(VERSION),,$(error runtime/version.h holds no line constexpr char VERSION[] = "...";))
 MAINTAINER := kz maintainers <maintainers@users.noreply.c-seed-4366458d.example>
 COPYING := No licence has been published yet: all rights are reserved.
 # The packages' dates are the last commit's, so that one commit gives the
