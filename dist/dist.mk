@@ -20,7 +20,7 @@ DIST_DEB := $(DIST_OUT)/kz_$(VERSION)_$(DEB_ARCH).deb
 MAN_PAGES := $(BUILD)/man/kz.1 $(BUILD)/man/quillix.1
 DIST_SCRIPTS := dist/common.sh runtime/version.h dist/dist.mk
 
-.PHONY: dist man dist-host
+.PHONY: dist man
 dist: deps $(DIST_OUT)/kz.zip $(DIST_OUT)/kz.img $(DIST_DEB)
 man: $(MAN_PAGES)
 
@@ -40,15 +40,21 @@ $(DIST_OUT)/kz.img: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.H
 
 # The Debian package's programs are built on their own, with Debian's
 # hardening flags and without the source tree's help file to fall back on.
+# Ninja runs every time and touches them only when they change, so the
+# package is made again only then.
 DIST_HOST := $(DIST_OUT)/host
+DIST_PROGRAMS := $(DIST_HOST)/bin/kz $(DIST_HOST)/bin/quillix
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-dist-host: deps
+$(DIST_PROGRAMS) &: dist-host-always | deps
 	cmake -S . -B $(DIST_HOST) -G Ninja -DCMAKE_BUILD_TYPE=None -DKZ_HELP_FALLBACK_DIR=/usr/share/kz \
 	    -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" > /dev/null
 	cmake --build $(DIST_HOST) -j $(JOBS) --target kz quillix
 
-$(DIST_DEB): dist-host $(MAN_PAGES) data/zadivi.hlp dist/build-deb dist/control.in dist/changelog.in \
+.PHONY: dist-host-always
+dist-host-always:
+
+$(DIST_DEB): $(DIST_PROGRAMS) $(MAN_PAGES) data/zadivi.hlp dist/build-deb dist/control.in dist/changelog.in \
              dist/copyright.in $(DIST_SCRIPTS)
 	@mkdir -p $(@D)
 	dist/build-deb $@ $(DIST_HOST)/bin $(BUILD)/man
