@@ -84,13 +84,19 @@ ScreenDump without_listed_times(ScreenDump screen, const std::set<std::string>* 
     return screen;
 }
 
-// The files that the run created or changed.
+// The files that the run created or changed; a new name with the bytes of
+// a name that is gone is a rename, not a write.
 std::set<std::string> written_files(const std::map<std::string, DiskFile>& before,
                                     const std::map<std::string, DiskFile>& after) {
+    std::set<std::string> gone_bytes;
+    for (const auto& [name, file] : before) {
+        if (after.count(name) == 0) gone_bytes.insert(file.bytes);
+    }
     std::set<std::string> written;
     for (const auto& [name, file] : after) {
         auto old = before.find(name);
-        if (old == before.end() || old->second.bytes != file.bytes) written.insert(name);
+        bool renamed = old == before.end() && gone_bytes.count(file.bytes) != 0;
+        if (!renamed && (old == before.end() || old->second.bytes != file.bytes)) written.insert(name);
     }
     return written;
 }
