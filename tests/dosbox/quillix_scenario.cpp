@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "host/images.h"
+#include "runtime/version.h"
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
 #include "tests/dosbox/quillix_figures.h"
@@ -99,8 +100,8 @@ TEST_F(Quillix, SecondRunChangesTheIdentifiersAndKeepsNothing) {
     EXPECT_EQ(quillix_blocks, 1) << "the second run kept memory";
     EXPECT_EQ(dosbox::held_by_quillix(*second).bytes, dosbox::held_by_quillix(*first).bytes);
     EXPECT_EQ(dos.d().read("SECOND.TXT"),
-              "\r\n QUILL SHAPER utility   Version 2.2 \r\n"
-              "\r\n QUILL SHAPER was already resident: its identifiers are changed. \r\n");
+              "\r\n QUILL SHAPER utility   Version " + std::string(runtime::VERSION) +
+                  " \r\n\r\n QUILL SHAPER was already resident: its identifiers are changed. \r\n");
     EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("{}", input));
 }
 

@@ -12,6 +12,7 @@
 #include "host/images.h"
 #include "machine/emulated/pc.h"
 #include "quillix/filter.h"
+#include "runtime/version.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST(Installer, StaysResidentWithTheSignatureAtTheVectorsSegment) {
 // A second run finds the first filter, gives it the new identifiers and
 // keeps nothing: one filter stays in the chain, so a command is turned once.
 TEST(Installer, ASecondRunChangesTheResidentFiltersIdentifiers) {
-    const std::string done = "\r\n QUILL SHAPER has been initialized. \r\n";
+    const std::string banner = "\r\n QUILL SHAPER utility   Version " + std::string(runtime::VERSION) + " \r\n";
     const std::string already = "\r\n QUILL SHAPER was already resident: its identifiers are changed. \r\n";
     FilterPc pc;
     machine::FarPtr first = pc.pc().vector(0x17);
@@ -232,13 +233,11 @@ TEST(Installer, ASecondRunChangesTheResidentFiltersIdentifiers) {
     // filter in the chain would take that bracket as the start of a command.
     const std::string turned = "a[\x1B\x45" + blanks(5) + "b";
     EXPECT_EQ(pc.print("a[91E]b"), turned);
+    size_t before = pc.console().size();
     EXPECT_EQ(pc.install(" {}").how, emulated::RunState::Terminated);
+    EXPECT_EQ(pc.console().substr(before), banner + already);
     EXPECT_EQ(pc.pc().vector(0x17).segment, first.segment);
     EXPECT_EQ(pc.pc().vector(0x17).offset, first.offset);
-    std::string console = pc.console();
-    EXPECT_EQ(console.substr(console.size() - already.size()), already);
-    EXPECT_EQ(console.find(done, console.find("Version 2.2", console.find(done) + 1)), std::string::npos)
-        << "the second run said it installed a filter";
     EXPECT_EQ(pc.print("{E}[E]"), "\x1B\x45" + blanks(3) + "[E]");
     // With no identifiers the resident filter goes back to square brackets.
     EXPECT_EQ(pc.install("").how, emulated::RunState::Terminated);
