@@ -32,9 +32,8 @@ _ZN7machine12printer_sendENS_6FarPtrEPKhtth:
     pushl %ebp
     movw %sp, %bp
     pushl %esi
-    pushl %ebx
     movw 12(%bp), %si           // the next character
-    movw $1, %bx                // and on by one each time
+    pushw $1                    // and on by one each time
     jmp print_run
 
 // uint8_t printer_repeat(FarPtr handler, uint8_t character, uint16_t count,
@@ -44,18 +43,18 @@ _ZN7machine14printer_repeatENS_6FarPtrEhtth:
     pushl %ebp
     movw %sp, %bp
     pushl %esi
-    pushl %ebx
     leaw 12(%bp), %si           // the character argument itself, over and over
-    xorw %bx, %bx
+    pushw $0
 
-// Prints count characters from DS:SI, SI moving on by BX; returns the status
-// of the last, or the status argument when count is 0.
+// Prints count characters from DS:SI, SI moving on by the step the entry
+// pushed (at BP - 6); returns the status of the last, or the status
+// argument when count is 0.
 print_run:
     movb 24(%bp), %al
     movw 16(%bp), %cx
     jcxz 2f
 1:  movb (%si), %al
-    addw %bx, %si
+    addw -6(%bp), %si
     movb $0, %ah
     movw 20(%bp), %dx
     pushw %cx
@@ -64,7 +63,7 @@ print_run:
     popw %cx
     loop 1b
     movb %ah, %al
-2:  popl %ebx
+2:  popw %dx                    // the step
     popl %esi
     popl %ebp
     retl

@@ -23,10 +23,10 @@ OUTPUT_FORMAT(binary)
 
 /* The entry's stack, sized from a measurement (the DOSBox suite and make
  * bench-dos fill it with a pattern, print long streams through the filter's
- * deepest paths while the timer ticks, and read the high-water mark): the
- * deepest request takes 94 bytes on its own, an abort printing a whole
- * command as typed through the previous handler's far call, and up to 110
- * with a tick of DOSBox's timer on top of it. RESIDENT_STACK_ALLOWANCE is
+ * deepest paths while the timer ticks, and read the high-water mark): at
+ * most 110 bytes, the deepest request (92 bytes: an abort printing a whole
+ * command as typed, at the previous handler's far call) with a tick of
+ * DOSBox's timer on top of it. RESIDENT_STACK_ALLOWANCE is
  * what the measurement cannot see, since the filter turns interrupts on and
  * the previous handler is not ours:
  *    32  a BIOS printer service's own registers (the IBM BIOS pushes 10
@@ -56,7 +56,6 @@ SECTIONS
     __resident_load = LOADADDR(.resident);
     .resident.bss (NOLOAD) : {
         *(.resident.bss)
-        . = ALIGN(4);
         resident_stack_bottom = .;
         . += RESIDENT_STACK_BYTES;
         . = ALIGN(16);

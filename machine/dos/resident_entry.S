@@ -45,11 +45,12 @@ resident_printer_entry:
     movb %ah, %al
     pushl %eax                          // function, in the low byte
     calll *resident_printer_handler
+    movb %al, %dl                       // EDX comes back last
     addw $12, %sp
-    movb %al, 4 + 1(%esp)               // AH of the EAX that goes back
     popw %es
     popw %ds
     popl %eax
+    movb %dl, %ah
     popl %ecx
     popl %edx
     lssl %cs:resident_interrupted_esp, %esp
@@ -60,7 +61,6 @@ resident_printer_entry:
     // SS:ESP is kept as LSS reads it, the offset first. The entry's stack
     // follows (quillix.ld sizes it).
     .section .resident.bss, "aw", @nobits
-    .balign 4
     .globl resident_printer_handler
 resident_printer_handler:
     .skip 4
