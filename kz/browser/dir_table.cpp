@@ -108,7 +108,16 @@ char* append_field(char* out, const char* field, uint16_t width) {
     return out;
 }
 
+// A request's room in the heap: made even, with its header.
+uint32_t block_bytes(uint32_t size) { return BLOCK_HEADER + size + (size & 1u); }
+
 }  // namespace
+
+uint16_t full_table_bytes() {
+    uint32_t pointers = block_bytes((MAX_ENTRIES + 1) * sizeof(DirEntry*));
+    return static_cast<uint16_t>(block_bytes(sizeof(DirTable)) + block_bytes(sizeof(SearchState)) + 2 * pointers +
+                                 MAX_ENTRIES * block_bytes(sizeof(DirEntry)));
+}
 
 int16_t drive_present(uint8_t drive) {
     uint8_t previous = machine::dos_get_default_drive();

@@ -29,6 +29,7 @@ struct DirTable {
     DirTable* next;        // next table in creation order
     DirTable* opener;      // the table current when this one was made; the first: itself
     DirTable* prev;        // previous table in creation order
+    uint16_t memory_before;  // memory_available before Read Dir made it; given back when it is closed
 };
 
 extern DirTable* first_table;
@@ -37,6 +38,11 @@ extern DirEntry** current_entries;
 extern int16_t entry_count;
 extern char drive_name[3];  // "A:" with the letter of the drive shown
 
+// Heap bytes, headers included, that pushing and loading a table of
+// MAX_ENTRIES files takes at its peak: the record, the search state, the
+// collected pointers, the entries and the sorted array. When one free block
+// of this size can be had, the push cannot fail for want of memory.
+uint16_t full_table_bytes();
 // 1 when the machine has the drive (selecting it makes it the default
 // drive), else 0; the default drive is left as it was.
 int16_t drive_present(uint8_t drive);

@@ -15,7 +15,7 @@ protected:
     CopyBlocks() {
         pc().map_drive('A', folder_.path());
         pc().set_default_drive(0);
-        kz::start_heap(0x1000);
+        kz::start_heap(0x1000, state().stack_top);
         kz::memory_available = 0x8000;
     }
 
