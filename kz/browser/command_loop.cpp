@@ -25,7 +25,6 @@ const char QUIT_QUESTION[] = "EXIT TO DOS :  Y%es, %N%o []%";
 const char NO_COMMAND[] = "Incorrect Command Character Entered";
 const char BAD_DRIVE[] = "Incorrect Drive Specifier";
 const char NO_FILE[] = "No Files Listed";
-const char NO_ROOM_FOR_TABLE[] = "Not Enough Memory to Read Directory";
 
 // What Read Dir keeps free beyond a full table, for the commands that follow
 // while the table is shown: a copy's control blocks and buffer, and reading

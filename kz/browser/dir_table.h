@@ -9,6 +9,7 @@ namespace kz {
 constexpr int16_t MAX_ENTRIES = 300;
 constexpr uint32_t ALLOC_UNIT = 1024;
 extern const char SEARCH_PATTERN[];  // "????????.???", every ordinary file
+extern const char NO_ROOM_FOR_TABLE[];  // "Not Enough Memory to Read Directory"
 
 // One listed file.
 struct DirEntry {
@@ -48,7 +49,9 @@ uint16_t full_table_bytes();
 int16_t drive_present(uint8_t drive);
 // Selects the drive, loads current_table when it is not loaded (showing
 // "Reading Directory" on row 1 meanwhile), sets entry_count; returns the
-// entries array of current_table.
+// entries array of current_table. When memory runs short while the entries
+// are read, the files read so far are listed and NO_ROOM_FOR_TABLE is shown
+// (a table that grew since it was last read, or the first one).
 DirEntry** read_directory(uint8_t drive);
 // Sorts the array in place by file-name text (shell sort).
 void sort_entries(DirEntry** entries, int16_t count);

@@ -1,7 +1,7 @@
 // kz under DOSBox when memory runs short, made at will with HOLDMEM: Read
 // Dir pushed on a full drive until no table more fits, F5 back through every
 // table, a copy and an append of a large file with the table stack full, a
-// copy with little memory, and the start-up that cannot go on. The homes
+// copy with little memory, and a start-up with little. The homes
 // differ in how many tables fit (their pointers and static data differ in
 // size), so each run is checked on its own terms.
 #include <gtest/gtest.h>
@@ -131,10 +131,12 @@ TEST_F(KzMemory, CopyWithLittleMemoryIsExact) {
     EXPECT_FALSE(run.nonzero_status);
 }
 
-// Memory enough to load kz but not for its first table: the one stop that
-// remains, with its words above the prompt, the cursor and the drive given
-// back and a status that is not 0.
-TEST_F(KzMemory, StartUpWithoutRoomStopsWithItsStatus) {
+// Little more memory than kz needs to load, on a drive of 150 files: today
+// the heap met the stack at start-up ("NO CORE"); the files that fit are
+// listed with the message, and kz goes on. (DOS loads kz only with room for
+// the first table's record and pointers, so the start-up's memory stop is
+// not reached on the real PC; the emulated PC and the terminal check it.)
+TEST_F(KzMemory, StartUpWithLittleMemoryListsWhatFits) {
     dosbox::DosboxPc dos;
     for (int i = 0; i < 150; i++) {
         char name[16];
@@ -142,15 +144,18 @@ TEST_F(KzMemory, StartUpWithoutRoomStopsWithItsStatus) {
         dos.c().write(name, "x");
     }
     KeyScript keys;
-    keys.mark().press(Key::Esc);
-    KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + 60);
+    keys.mark().press(Key::Esc).mark().type("q");
+    KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + 40);
     ASSERT_TRUE(run.finished);
-    ASSERT_EQ(run.marks.size(), 1u);
-    EXPECT_EQ(row_of(run.marks[0], 24), "*** MEMORY EXHAUSTED ***.  Press ESC :");
-    EXPECT_EQ(row_of(run.after, 0), "*** MEMORY EXHAUSTED ***");
-    for (int row = 1; row <= 23; row++) EXPECT_EQ(row_of(run.after, row), "") << row;
+    ASSERT_EQ(run.marks.size(), 2u);
+    EXPECT_EQ(row_of(run.marks[0], 24), NO_TABLE);
+    EXPECT_EQ(row_of(run.marks[1], 3).substr(0, 17), "     F0000    TXT");
+    std::string totals = row_of(run.marks[1], 1);
+    int listed = std::stoi(totals.substr(totals.rfind('=') + 1));
+    EXPECT_GT(listed, 0);
+    EXPECT_LT(listed, 150);
+    EXPECT_FALSE(run.nonzero_status);
     EXPECT_EQ(run.after.cursor_shape, 0x0607) << "the underline cursor";
-    EXPECT_TRUE(run.nonzero_status);
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ std::string large_file(size_t bytes) {
     return text;
 }
 
+// The first file of the list shown, as its row begins.
+std::string first_listed_of(const Session& s) { return s.row(3).substr(0, 17); }
+
 class ShortMemory : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,8 +53,7 @@ protected:
         s.set_default_drive('C');
     }
 
-    // The first file of the list shown, as its row begins.
-    std::string first_listed() const { return s.row(3).substr(0, 17); }
+    std::string first_listed() const { return first_listed_of(s); }
 
     // Pushes tables of A and B, then asks for one more of C, which does not
     // fit: the message, and the table of B as it was.
@@ -112,18 +114,42 @@ TEST_F(ShortMemory, CopyAndAppendWithTheStackFullAreExact) {
     EXPECT_EQ(s.exit_status(), 0);
 }
 
-// With too little memory for the first table the start-up cannot go on: the
-// memory message, then the screen cleared with the words left on its top
-// row, the cursor and the drive given back, and a status that is not 0.
-TEST(StartUpMemory, TooLittleForTheFirstTableStopsWithItsStatus) {
+class StartUpMemory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fill(e, 'E', 150);
+        s.map_drive('C', c.path());
+        s.map_drive('E', e.path());
+        s.set_default_drive('C');
+        s.set_monochrome();
+    }
+
     harness::TempFolder c, e;
-    fill(e, 'E', 150);
     Session s;
-    s.map_drive('C', c.path());
-    s.map_drive('E', e.path());
-    s.set_default_drive('C');
-    s.set_monochrome();
+};
+
+// With room for part of the first table the files that fit are listed and
+// the user is told; kz goes on.
+TEST_F(StartUpMemory, APartOfTheFirstTableIsListedWithTheMessage) {
     s.pc().hold_memory(0x100 + 0x400);  // a data segment of 16 KiB
+    s.start(" E:");
+    ASSERT_FALSE(s.ended());
+    EXPECT_EQ(s.row(24), NO_TABLE);
+    s.key(Key::Esc);
+    EXPECT_EQ(first_listed_of(s), "     E0000    TXT");
+    int listed = std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1));
+    EXPECT_GT(listed, 0);
+    EXPECT_LT(listed, 150);
+    s.keys("q");
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.exit_status(), 0);
+}
+
+// Without room for the first table the start-up cannot go on: the memory
+// message, then the screen cleared with the words left on its top row, the
+// cursor and the drive given back, and a status that is not 0.
+TEST_F(StartUpMemory, TooLittleForTheFirstTableStopsWithItsStatus) {
+    s.pc().hold_memory(0x100 + 0x200);  // a data segment of 8 KiB
     s.start(" E:");
     ASSERT_FALSE(s.ended());
     EXPECT_EQ(s.row(24), "*** MEMORY EXHAUSTED ***.  Press ESC :");
