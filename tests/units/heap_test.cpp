@@ -9,16 +9,13 @@
 #include "kz/startup/startup.h"
 #include "machine/memory.h"
 #include "tests/units/emulated_fixture.h"
+#include "tests/units/free_list.h"
 
 namespace {
 
 constexpr uint16_t STATIC_END = 0x1000;
 
-struct Block {
-    uint16_t offset;  // of the header
-    uint16_t size;
-    bool operator==(const Block&) const = default;
-};
+using Block = units::FreeBlock;
 
 class Heap : public units::EmulatedFixture {
 protected:
@@ -30,15 +27,7 @@ protected:
     static uint16_t header_of(void* p) { return static_cast<uint16_t>(machine::near_offset(p) - kz::BLOCK_HEADER); }
     static uint16_t size_of(void* p) { return static_cast<kz::BlockHeader*>(p)[-1].size; }
 
-    static std::vector<Block> free_blocks() {
-        std::vector<Block> blocks;
-        for (uint16_t o = kz::free_list.link; o != 0;) {
-            auto* h = static_cast<kz::BlockHeader*>(machine::near_pointer(o));
-            blocks.push_back({o, h->size});
-            o = h->link;
-        }
-        return blocks;
-    }
+    static std::vector<Block> free_blocks() { return units::free_blocks(); }
 
     // The reserve that kz's main makes at start-up.
     static void reserve() { kz::reserve_heap(); }

@@ -14,26 +14,14 @@
 #include "tests/harness/keys.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/units/browser_fixture.h"
+#include "tests/units/free_list.h"
 
 namespace {
 
 using harness::Key;
 
-struct FreeBlock {
-    uint16_t offset;
-    uint16_t size;
-    bool operator==(const FreeBlock&) const = default;
-};
-
-std::vector<FreeBlock> free_blocks() {
-    std::vector<FreeBlock> blocks;
-    for (uint16_t o = kz::free_list.link; o != 0;) {
-        auto* h = static_cast<kz::BlockHeader*>(machine::near_pointer(o));
-        blocks.push_back({o, h->size});
-        o = h->link;
-    }
-    return blocks;
-}
+using units::free_blocks;
+using units::FreeBlock;
 
 class TableMemory : public units::BrowserFixture {
 protected:
