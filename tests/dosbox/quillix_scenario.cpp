@@ -105,6 +105,25 @@ TEST_F(Quillix, SecondRunChangesTheIdentifiersAndKeepsNothing) {
     EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("{}", input));
 }
 
+// A 386 program gets every register back as it was, AH aside, whatever path
+// its request takes through the filter: the high halves of the 32-bit
+// registers and of ESP, FS and GS, and the flags as IRET gives them back
+// (interrupts on or off as the caller had them). REGCHK writes a line for
+// each register that comes back changed.
+TEST_F(Quillix, EveryRegisterComesBackAsTheCallerHadIt) {
+    dosbox::DosboxPc dos;
+    dos.command("D:\\PRNCAP.COM");
+    dos.command("D:\\QUILLIX.COM >NUL");
+    dos.command("D:\\REGCHK.COM D:\\REGS.TXT");
+    dos.command("D:\\PRNDUMP.COM D:\\OUT.PRN");
+    ASSERT_TRUE(dos.run());
+    ASSERT_TRUE(dos.d().exists("REGS.TXT")) << "REGCHK did not end";
+    EXPECT_EQ(dos.d().read("REGS.TXT"), "");
+    // A, E for printer 1, [E] and the aborted [Z; no status or initialise
+    // request reaches the capture's bytes.
+    EXPECT_EQ(dos.d().read("OUT.PRN"), "AE\x1b" "E   [Z");
+}
+
 // The resident stack holds the deepest request with room to spare for the
 // hardware interrupts that nest on it (RESIDENT_STACK_ALLOWANCE in
 // machine/dos/resident_entry.S); the printed bytes are the host filter's.
