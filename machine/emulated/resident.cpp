@@ -32,6 +32,8 @@ void release_environment() {
     word[1] = 0;
 }
 
+uint16_t next_program(uint16_t) { return 0; }
+
 // The entry's far address is what the real PC's linker gives: the entry's
 // offset counted from the resident part's start, in the segment where that
 // part begins.
