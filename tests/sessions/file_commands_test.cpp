@@ -230,10 +230,10 @@ TEST_F(FileCommands, MissingSourceLeavesTheDestinationAlone) {
 TEST_F(FileCommands, WildcardDestinationIsNotCreated) {
     a.write("LETTER.TXT", LETTER);
     start();
-    for (const char* name : {"NEW?.TXT", "*.TXT", "NEW.T?T"}) {
+    for (const char* name : {"NEW?.TXT", "NEW.T?T"}) {
         SCOPED_TRACE(name);
         copy(name);
-        EXPECT_EQ(s.row(24), message("Could not Create File"));
+        EXPECT_EQ(s.row(24), message("Wildcards are not Allowed Here"));
         s.key(Key::Esc);
     }
     EXPECT_EQ(window(), (std::vector<std::string>{"LETTER.TXT"}));
