@@ -1,5 +1,6 @@
 // File names made into DOS file control blocks: which texts make which name
 // fields, and every text refused with its reason.
+#include <cstring>
 #include <string>
 
 #include "kz/browser/file_ops.h"
@@ -131,6 +132,35 @@ TEST_F(ControlBlock, KnowsTheDeviceNames) {
     for (const char* file : {"NULL", "LPT4", "CONX.TXT", "NU", "COM"}) {
         ASSERT_EQ(parse(file, &block), NameFault::NONE) << file;
         EXPECT_FALSE(runtime::names_device(block)) << file;
+    }
+}
+
+// A listed entry's block holds the entry's own bytes on the list's drive:
+// a blank inside and bytes from 80h on stay as the directory gave them. A
+// name no DOS could give (a wildcard, a path) makes no block at all.
+TEST_F(ControlBlock, EntryBlocksHoldTheEntrysOwnBytes) {
+    kz::drive_name[0] = 'C';
+    struct EntryCase {
+        const char* name;
+        const char* ext;
+        bool made;
+    };
+    const EntryCase cases[] = {
+        {"A B     ", "TXT", true}, {"STRA\xe1" "E  ", "TXT", true}, {"\x80\x9f\xa0\xe5\xff   ", "\xff  ", true},
+        {"MAKEFILE", "   ", true}, {"*       ", "*  ", false},           {"A?      ", "TXT", false},
+        {"SUB\\A   ", "TXT", false},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        kz::DirEntry entry{};
+        std::memcpy(entry.name, c.name, 8);
+        std::memcpy(entry.ext, c.ext, 3);
+        machine::FileControlBlock* block = kz::make_entry_block(entry);
+        ASSERT_EQ(block != nullptr, c.made);
+        if (block == nullptr) continue;
+        EXPECT_EQ(block->drive, 3);
+        EXPECT_EQ(std::string(block->name, 11), std::string(c.name, 8) + std::string(c.ext, 3));
+        kz::release(block);
     }
 }
 

@@ -1,0 +1,134 @@
+// File names under DOSBox as on the emulated PC: commands on names with
+// bytes from 80h on reach the file shown, typed names that DOSBox would take
+// as paths or wildcards are refused by kz itself, devices take a copy once,
+// and stacked tables of one drive follow every change. Screens at every
+// mark and drive C's files afterwards are compared; written times differ.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/dosbox/dosbox_pc.h"
+#include "tests/dosbox/kz_comparison.h"
+
+namespace {
+
+using dosbox::KeyScript;
+using harness::Key;
+
+struct Script {
+    const char* name;
+    std::map<std::string, std::string> files;
+    KeyScript keys;
+};
+
+void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
+
+class KzFileNames : public dosbox::Scenario, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(KzFileNames, SameScreensAndFiles) {
+    dosbox::compare_kz({.files = GetParam().files, .keys = GetParam().keys, .written_times_differ = true});
+}
+
+const std::map<std::string, std::string> SHARP_S = {{"STRAAE.TXT", "a e"}, {"STRA\xe1" "E.TXT", "sharp s"}};
+const std::map<std::string, std::string> BIG = {{"BIG.DAT", std::string(3000, 'b')}, {"A.TXT", "a"}};
+
+KeyScript refused(const char* command, const char* answer) {
+    return std::move(KeyScript().type(command).type(std::string(answer) + "\r").mark().press(Key::Esc).mark());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, KzFileNames,
+    ::testing::Values(
+        Script{"CopyToARootedName", BIG, std::move(refused("c", "\\BIG.DAT").type("q"))},
+        Script{"CopyToADriveAndRoot", BIG, std::move(refused("c", "C:\\BIG.DAT").type("q"))},
+        Script{"CopyToASlash", BIG, std::move(refused("c", "/BIG.DAT").type("q"))},
+        Script{"RenameIntoAFolder", BIG, std::move(refused("n", "SUB\\A.TXT").type("q"))},
+        Script{"RenameToStars", BIG, std::move(refused("n", "*.*").type("q"))},
+        Script{"CopyToAnEmptyName", BIG, std::move(refused("c", ".TXT").type("q"))},
+        Script{"CopyToABlank", BIG, std::move(refused("c", "X Y.TXT").type("q"))},
+        Script{"CopyToDriveQ", BIG, std::move(refused("c", "Q:A.TXT").type("q"))},
+        Script{"CopyToNulTwice", BIG,
+               std::move(KeyScript().type("c").type("NUL\r").mark().type("c").type("NUL\r").mark().type("q"))},
+        Script{"CopyToPrn", BIG, std::move(KeyScript().type("c").type("PRN\r").mark().type("q"))},
+        Script{"DeleteUnderTheSameDrive", {{"ONE.TXT", "1"}, {"TWO.TXT", "2"}},
+               std::move(KeyScript().type("r").type("C\r").type("dy").mark().press(Key::F5).mark().type("q"))},
+        Script{"CopyUnderTheSameDrive", {{"X.TXT", "x"}},
+               std::move(KeyScript().type("r").type("C\r").type("r").type("C\r").type("c").type("C:Y.TXT\r")
+                             .press(Key::F5).press(Key::F5).mark().type("q"))}),
+    [](const ::testing::TestParamInfo<Script>& info) { return info.param.name; });
+
+// kz under DOSBox alone: drive C's files afterwards and the screen at each
+// mark, as rows of text.
+struct DosboxRun {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> last_rows;  // row 24 at each mark
+};
+
+DosboxRun run_kz(const std::map<std::string, std::string>& files, const KeyScript& keys) {
+    dosbox::DosboxPc dos;
+    for (const auto& [name, bytes] : files) dos.c().write(name, bytes);
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    EXPECT_TRUE(dos.run()) << "kz did not end under DOSBox";
+    DosboxRun run;
+    for (const auto& entry : std::filesystem::directory_iterator(dos.c().path())) {
+        std::string name = entry.path().filename().string();
+        run.files[name] = dos.c().read(name);
+    }
+    for (int n = 1; n < 100; n++) {
+        std::string name = std::string("SCREEN") + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10) + ".DMP";
+        if (!dos.d().exists(name)) break;
+        run.last_rows.push_back(dosbox::row_of(dosbox::parse_screen_dump(dos.d().read(name)).value_or(dosbox::ScreenDump{}), 24));
+    }
+    return run;
+}
+
+class KzHighBytes : public dosbox::Scenario {};
+
+// DOSBox lists a host name with a byte from 80h on under that byte, but its
+// control-block services do not reach such a file again: a command on it
+// is refused with the command's message. The file whose name the byte cut
+// to 7 bits spells (STRAAE.TXT beside STRA<E1>E.TXT) is never touched.
+TEST_F(KzHighBytes, CommandsNeverReachTheSevenBitTwin) {
+    struct Case {
+        uint8_t byte;
+        const char* keys;
+        const char* refusal;
+        const char* made;  // the file a command that ran makes, "" for delete
+    };
+    const Case cases[] = {{0xE1, "dy", "Could Not Delete File", ""},
+                          {0xE1, "nNEW.TXT\r", "Could not Rename File", "NEW.TXT"},
+                          {0xE1, "cCOPY.TXT\r", "Source File Not Found", "COPY.TXT"},
+                          {0x80, "dy", "Could Not Delete File", ""},
+                          {0x9F, "dy", "Could Not Delete File", ""},
+                          {0xA0, "dy", "Could Not Delete File", ""},
+                          {0xC1, "dy", "Could Not Delete File", ""},
+                          {0xFF, "dy", "Could Not Delete File", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.byte) + " " + c.keys);
+        std::string high = "STRA" + std::string(1, static_cast<char>(c.byte)) + "E.TXT";
+        // The twin is the name the byte cut to 7 bits and upper-cased spells;
+        // below 21h that is no name, and STRAAE.TXT stands in for it.
+        char low = static_cast<char>(c.byte & 0x7F);
+        if (low >= 'a' && low <= 'z') low = static_cast<char>(low - 0x20);
+        std::string twin = low > ' ' ? "STRA" + std::string(1, low) + "E.TXT" : "STRAAE.TXT";
+        std::map<std::string, std::string> files = {{"STRAAE.TXT", "a e"}, {high, "high"}};
+        files.emplace(twin, "twin");
+        // Esc, F5, Y leaves kz after a message; without one, Esc brings a
+        // message of its own, and the second round leaves.
+        KeyScript keys = std::move(KeyScript().press(Key::F2).type(c.keys).mark());
+        for (int round = 0; round < 2; round++) keys.press(Key::Esc).press(Key::F5).type("y");
+        DosboxRun run = run_kz(files, keys);
+        for (const std::string& kept : {std::string("STRAAE.TXT"), twin}) {
+            ASSERT_EQ(run.files.count(kept), 1u) << kept;
+            EXPECT_EQ(run.files.at(kept), files.at(kept)) << kept;
+        }
+        ASSERT_EQ(run.last_rows.size(), 1u);
+        bool refused = run.last_rows[0] == std::string(c.refusal) + ".  Press ESC :";
+        bool done = c.made[0] != '\0' ? run.files.count(c.made) == 1 : run.files.count(high) == 0;
+        EXPECT_TRUE(refused || done) << run.last_rows[0];
+    }
+}
+
+}  // namespace
