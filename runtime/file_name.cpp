@@ -10,7 +10,8 @@ namespace {
 
 constexpr uint16_t NAME_BYTES = 8;
 constexpr uint16_t EXT_BYTES = 3;
-const char SEPARATORS[] = "\\/:*+=;,[]|<>\".";
+// Separators and the wildcards: never a name's own character.
+const char SEPARATORS[] = "\\/:*+=;,[]|<>\".?";
 // Device names as they stand in a name field, blank-padded to 8.
 const char DEVICES[][NAME_BYTES + 1] = {"CON     ", "PRN     ", "AUX     ", "NUL     ", "LPT1    ", "LPT2    ",
                                         "LPT3    ", "COM1    ", "COM2    ", "COM3    ", "COM4    ", "CLOCK$  "};
