@@ -131,4 +131,31 @@ TEST_F(KzHighBytes, CommandsNeverReachTheSevenBitTwin) {
     }
 }
 
+// KZ.EXE started from C: finds ZADIVI.HLP beside itself on D (in the root
+// and in a folder that is not D's current directory), before any on C, and
+// leaves D's current directory where it was.
+TEST_F(KzHighBytes, HelpIsFoundBesideTheProgram) {
+    for (const std::string folder : {"", "SUB\\"}) {
+        SCOPED_TRACE(folder);
+        dosbox::DosboxPc dos;
+        dos.c().write("A.TXT", "a");
+        dos.c().write("ZADIVI.HLP", "%On the start drive%\r\n");
+        if (!folder.empty()) {
+            std::filesystem::create_directory(dos.d().file("SUB"));
+            std::filesystem::copy_file(dos.d().file("KZ.EXE"), dos.d().file("SUB/KZ.EXE"));
+        }
+        dos.d().write(folder.empty() ? "ZADIVI.HLP" : "SUB/ZADIVI.HLP", "%Beside the program%\r\n");
+        dos.d().write("KEYS.KEY", KeyScript().type("h").mark().press(Key::Esc).type("q").file_bytes());
+        dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+        dos.command("D:\\" + folder + "KZ.EXE");
+        // D's current directory is its root again, where the tools are.
+        dos.command("dir D: > D:\\LIST.TXT");
+        ASSERT_TRUE(dos.run());
+        EXPECT_NE(dos.d().read("LIST.TXT").find("KEYFEED"), std::string::npos) << dos.d().read("LIST.TXT");
+        auto screen = dosbox::parse_screen_dump(dos.d().read("SCREEN01.DMP"));
+        ASSERT_TRUE(screen.has_value());
+        EXPECT_EQ(dosbox::row_of(*screen, 0), "     Beside the program");
+    }
+}
+
 }  // namespace
