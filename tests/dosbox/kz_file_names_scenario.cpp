@@ -84,13 +84,13 @@ DosboxRun run_kz(const std::map<std::string, std::string>& files, const KeyScrip
     return run;
 }
 
-class KzHighBytes : public dosbox::Scenario {};
+class KzUnderDosbox : public dosbox::Scenario {};
 
 // DOSBox lists a host name with a byte from 80h on under that byte, but its
 // control-block services do not reach such a file again: a command on it
 // is refused with the command's message. The file whose name the byte cut
 // to 7 bits spells (STRAAE.TXT beside STRA<E1>E.TXT) is never touched.
-TEST_F(KzHighBytes, CommandsNeverReachTheSevenBitTwin) {
+TEST_F(KzUnderDosbox, CommandsNeverReachTheSevenBitTwin) {
     struct Case {
         uint8_t byte;
         const char* keys;
@@ -134,7 +134,7 @@ TEST_F(KzHighBytes, CommandsNeverReachTheSevenBitTwin) {
 // KZ.EXE started from C: finds ZADIVI.HLP beside itself on D (in the root
 // and in a folder that is not D's current directory), before any on C, and
 // leaves D's current directory where it was.
-TEST_F(KzHighBytes, HelpIsFoundBesideTheProgram) {
+TEST_F(KzUnderDosbox, HelpIsFoundBesideTheProgram) {
     for (const std::string folder : {"", "SUB\\"}) {
         SCOPED_TRACE(folder);
         dosbox::DosboxPc dos;
