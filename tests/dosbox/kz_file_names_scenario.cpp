@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct DosboxRun {
     std::map<std::string, std::string> files;
     std::vector<std::string> last_rows;  // row 24 at each mark
+    std::vector<dosbox::ScreenDump> screens;
 };
 
 DosboxRun run_kz(const std::map<std::string, std::string>& files, const KeyScript& keys) {
@@ -79,7 +80,8 @@ DosboxRun run_kz(const std::map<std::string, std::string>& files, const KeyScrip
     for (int n = 1; n < 100; n++) {
         std::string name = std::string("SCREEN") + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10) + ".DMP";
         if (!dos.d().exists(name)) break;
-        run.last_rows.push_back(dosbox::row_of(dosbox::parse_screen_dump(dos.d().read(name)).value_or(dosbox::ScreenDump{}), 24));
+        run.screens.push_back(dosbox::parse_screen_dump(dos.d().read(name)).value_or(dosbox::ScreenDump{}));
+        run.last_rows.push_back(dosbox::row_of(run.screens.back(), 24));
     }
     return run;
 }
@@ -129,6 +131,17 @@ TEST_F(KzUnderDosbox, CommandsNeverReachTheSevenBitTwin) {
         bool done = c.made[0] != '\0' ? run.files.count(c.made) == 1 : run.files.count(high) == 0;
         EXPECT_TRUE(refused || done) << run.last_rows[0];
     }
+}
+
+// A host name with a blank inside is listed under a generated name
+// (AB~1.TXT) beside the names that cutting at the blank or dropping it would
+// make: Delete on it takes that file and no other.
+TEST_F(KzUnderDosbox, ABlankInsideReachesNoOtherFile) {
+    const std::map<std::string, std::string> files = {{"A.TXT", "a"}, {"A B.TXT", "a b"}, {"AB.TXT", "ab"}};
+    DosboxRun run = run_kz(files, std::move(KeyScript().press(Key::F2).type("dy").mark().type("q")));
+    EXPECT_EQ(run.files, (std::map<std::string, std::string>{{"A.TXT", "a"}, {"AB.TXT", "ab"}}));
+    ASSERT_EQ(run.screens.size(), 1u);
+    EXPECT_EQ(dosbox::row_of(run.screens[0], 24), "F1 First File  F2 Last File  F5 Quit");
 }
 
 // KZ.EXE started from C: finds ZADIVI.HLP beside itself on D (in the root
