@@ -7,7 +7,11 @@
 
 #include <filesystem>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/dosbox/dosbox_pc.h"
+#include "tests/dosbox/fat_image.h"
 #include "tests/dosbox/kz_comparison.h"
 
 namespace {
@@ -168,6 +172,66 @@ TEST_F(KzUnderDosbox, HelpIsFoundBesideTheProgram) {
         auto screen = dosbox::parse_screen_dump(dos.d().read("SCREEN01.DMP"));
         ASSERT_TRUE(screen.has_value());
         EXPECT_EQ(dosbox::row_of(*screen, 0), "     Beside the program");
+    }
+}
+
+// On DOSBox's FAT driver (the diskette image) a directory entry may hold
+// any name DOS allows, a blank inside included: the image is written with
+// mtools under a stand-in name whose 11 directory bytes are then replaced.
+// The entries are read back as bytes too (mtools itself cuts a name at a
+// blank); a deleted entry no longer holds its first byte.
+class KzOnAFatDisk : public dosbox::DisketteScenario {
+protected:
+    static std::string image_bytes(const std::string& image) {
+        std::ifstream file(image, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+    static void rename_entry(const std::string& image, const std::string& from, const std::string& to) {
+        size_t at = image_bytes(image).find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(at));
+        file.write(to.data(), static_cast<std::streamsize>(to.size()));
+    }
+    static bool has_entry(const std::string& image, const std::string& eleven_bytes) {
+        return image_bytes(image).find(eleven_bytes) != std::string::npos;
+    }
+};
+
+// "A B     TXT" listed after A.TXT; D Y on it takes it, or says it could
+// not, and never takes A.TXT, the name the text would be cut to at the
+// blank. The same for a name with a byte from 80h on beside its 7-bit twin.
+TEST_F(KzOnAFatDisk, DeleteOnTheEntryReachesNoOtherFile) {
+    struct Case {
+        const char* stand_in;  // the file mtools writes, and its 11 directory bytes
+        const char* stand_in_entry;
+        const char* entry;     // the bytes put in their place
+        const char* twin;      // the file that must stay, and its directory bytes
+        const char* twin_entry;
+    };
+    const Case cases[] = {{"AXB.TXT", "AXB     TXT", "A B     TXT", "A.TXT", "A       TXT"},
+                          {"STRAXE.TXT", "STRAXE  TXT", "STRA\xe1" "E  TXT", "STRAAE.TXT", "STRAAE  TXT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        dosbox::FatImage disk(dosbox::diskette());
+        disk.clear();
+        disk.write(c.twin, "twin", 500000000);
+        disk.write(c.stand_in, "entry", 500000000);
+        rename_entry(disk.path(), c.stand_in_entry, c.entry);
+
+        dosbox::DosboxPc dos;
+        dos.mount_c_image(disk.path());
+        KeyScript keys = std::move(KeyScript().press(Key::F2).type("dy").mark());
+        for (int round = 0; round < 2; round++) keys.press(Key::Esc).press(Key::F5).type("y");
+        dos.d().write("KEYS.KEY", keys.file_bytes());
+        dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+        dos.command("D:\\KZ.EXE");
+        ASSERT_TRUE(dos.run());
+        EXPECT_TRUE(has_entry(disk.path(), c.twin_entry));
+        auto screen = dosbox::parse_screen_dump(dos.d().read("SCREEN01.DMP"));
+        ASSERT_TRUE(screen.has_value());
+        std::string message = dosbox::row_of(*screen, 24);
+        EXPECT_TRUE(!has_entry(disk.path(), c.entry) || message == "Could Not Delete File.  Press ESC :") << message;
     }
 }
 
