@@ -11,9 +11,12 @@
 
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/sessions/listed_files.h"
 
 using harness::Key;
 using harness::Session;
+using sessions::listed;
+using sessions::window;
 
 namespace {
 
@@ -35,22 +38,6 @@ Files files_of(const harness::TempFolder& folder) {
 
 void write_all(const harness::TempFolder& folder, const Files& files) {
     for (const auto& [name, bytes] : files) folder.write(name, bytes);
-}
-
-// The file listed on a window row, as NAME.EXT.
-std::string listed(const Session& s, int window_row) {
-    std::string row = s.row_untrimmed(3 + window_row);
-    std::string name = row.substr(5, 8), ext = row.substr(14, 3);
-    name.erase(name.find_last_not_of(' ') + 1);
-    ext.erase(ext.find_last_not_of(' ') + 1);
-    return ext.empty() ? name : name + "." + ext;
-}
-
-std::vector<std::string> window(const Session& s) {
-    std::vector<std::string> names;
-    for (int r = 0; r < 21; r++) names.push_back(listed(s, r));
-    while (!names.empty() && names.back().empty()) names.pop_back();
-    return names;
 }
 
 class FileNames : public ::testing::Test {
