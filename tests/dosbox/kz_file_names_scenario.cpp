@@ -148,6 +148,21 @@ TEST_F(KzUnderDosbox, ABlankInsideReachesNoOtherFile) {
     EXPECT_EQ(dosbox::row_of(run.screens[0], 24), "F1 First File  F2 Last File  F5 Quit");
 }
 
+// A host file literally named "*.*" (what DOSBox's rename to "*.*" makes):
+// D Y on it never hands DOSBox the pattern, which would delete every file.
+TEST_F(KzUnderDosbox, DeleteOfAStarNameIsNoWildcard) {
+    const std::map<std::string, std::string> files = {{"*.*", "stars"}, {"A.TXT", "a"}, {"B.TXT", "b"}};
+    KeyScript keys = std::move(KeyScript().type("dy").mark());
+    for (int round = 0; round < 2; round++) keys.press(Key::Esc).press(Key::F5).type("y");
+    DosboxRun run = run_kz(files, keys);
+    EXPECT_EQ(run.files.at("A.TXT"), "a");
+    EXPECT_EQ(run.files.at("B.TXT"), "b");
+    EXPECT_EQ(run.files.at("*.*"), "stars");
+    ASSERT_EQ(run.screens.size(), 1u);
+    EXPECT_EQ(dosbox::row_of(run.screens[0], 3).substr(5, 12), "*        *  ") << "listed as it is named";
+    EXPECT_EQ(dosbox::row_of(run.screens[0], 24), "Could Not Delete File.  Press ESC :");
+}
+
 // KZ.EXE started from C: finds ZADIVI.HLP beside itself on D (in the root
 // and in a folder that is not D's current directory), before any on C, and
 // leaves D's current directory where it was.
