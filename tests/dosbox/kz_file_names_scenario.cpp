@@ -213,9 +213,9 @@ protected:
     }
 };
 
-// "A B     TXT" listed after A.TXT; D Y on it takes it, or says it could
-// not, and never takes A.TXT, the name the text would be cut to at the
-// blank. The same for a name with a byte from 80h on beside its 7-bit twin.
+// "A B     TXT" listed after A.TXT or AB.TXT; D Y on it takes it, or says
+// it could not, and never takes A.TXT, the name the text would be cut to at
+// the blank, nor AB.TXT, the name DOSBox would make of it. The same for a name with a byte from 80h on beside its 7-bit twin.
 TEST_F(KzOnAFatDisk, DeleteOnTheEntryReachesNoOtherFile) {
     struct Case {
         const char* stand_in;  // the file mtools writes, and its 11 directory bytes
@@ -223,9 +223,11 @@ TEST_F(KzOnAFatDisk, DeleteOnTheEntryReachesNoOtherFile) {
         const char* entry;     // the bytes put in their place
         const char* twin;      // the file that must stay, and its directory bytes
         const char* twin_entry;
+        bool listed_last;      // the entry sorts after the twin
     };
-    const Case cases[] = {{"AXB.TXT", "AXB     TXT", "A B     TXT", "A.TXT", "A       TXT"},
-                          {"STRAXE.TXT", "STRAXE  TXT", "STRA\xe1" "E  TXT", "STRAAE.TXT", "STRAAE  TXT"}};
+    const Case cases[] = {{"AXB.TXT", "AXB     TXT", "A B     TXT", "A.TXT", "A       TXT", true},
+                          {"AXB.TXT", "AXB     TXT", "A B     TXT", "AB.TXT", "AB      TXT", false},
+                          {"STRAXE.TXT", "STRAXE  TXT", "STRA\xe1" "E  TXT", "STRAAE.TXT", "STRAAE  TXT", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         dosbox::FatImage disk(dosbox::diskette());
@@ -236,7 +238,7 @@ TEST_F(KzOnAFatDisk, DeleteOnTheEntryReachesNoOtherFile) {
 
         dosbox::DosboxPc dos;
         dos.mount_c_image(disk.path());
-        KeyScript keys = std::move(KeyScript().press(Key::F2).type("dy").mark());
+        KeyScript keys = std::move(KeyScript().press(c.listed_last ? Key::F2 : Key::F1).type("dy").mark());
         for (int round = 0; round < 2; round++) keys.press(Key::Esc).press(Key::F5).type("y");
         dos.d().write("KEYS.KEY", keys.file_bytes());
         dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
