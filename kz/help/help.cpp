@@ -29,6 +29,7 @@ namespace {
 
 const char HELP_FILE[] = "zadivi.hlp";
 constexpr uint16_t PROGRAM_PATH_BYTES = 80;  // "D:\", a directory path of up to 64 bytes, the file's name
+const char OUT_OF_MEMORY[] = "Out of Memory";
 constexpr uint16_t READ_BUFFER_BYTES = 2048;
 constexpr uint16_t PAGE_BYTES = 4096;
 constexpr uint16_t LINE_LIMIT = 79;        // characters kept of a help line
@@ -127,7 +128,7 @@ void show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
     void* saved = allocate_raw(PAGE_BYTES);
     if (saved == nullptr) {
         runtime::file_close(file);
-        show_message("Out of Memory", menu_line);
+        show_message(OUT_OF_MEMORY, menu_line);
         return;
     }
     machine::far_copy_in(saved, text_page(), PAGE_BYTES);
@@ -143,8 +144,10 @@ void show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
 
 }  // namespace
 
-// Every block taken is given back on every way out, so that pressing H over
-// and over without a help file costs no memory. The estimate memory_available
+// Help is there whenever H can be pressed, so a shortage of either block is
+// a message, never the end of the program. Every block taken is given back
+// on every way out, so that pressing H over and over without a help file
+// costs no memory. The estimate memory_available
 // is put back too: each allocation lowers it by the request, a release only
 // raises it to the largest free block, so a showing that holds nothing
 // afterwards would otherwise still shrink the buffers sized from it.
@@ -154,15 +157,17 @@ void show_help(int16_t topic, const char* menu_line) {
     get_cursor(&row, &column);
     uint8_t entry_drive = machine::dos_get_default_drive();
     machine::dos_select_drive(static_cast<uint8_t>(start_drive));
-    auto* buffer = static_cast<uint8_t*>(allocate(READ_BUFFER_BYTES));
-    int16_t file = open_help_file(buffer);
-    if (file == 0) {
+    auto* buffer = static_cast<uint8_t*>(allocate_raw(READ_BUFFER_BYTES));
+    int16_t file = buffer != nullptr ? open_help_file(buffer) : 0;
+    if (buffer == nullptr) {
+        show_message(OUT_OF_MEMORY, menu_line);
+    } else if (file == 0) {
         show_message("Help File Not Found", menu_line);
     } else {
         show_over_saved_page(file, topic, menu_line);
         set_cursor(row, column);
     }
-    release(buffer);
+    if (buffer != nullptr) release(buffer);
     if (memory_available < available) memory_available = available;
     machine::dos_select_drive(entry_drive);
 }
