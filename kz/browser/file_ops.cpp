@@ -178,7 +178,10 @@ FileControlBlock* make_control_block(const char* text) {
 
 FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const char* menu_line) {
     FileControlBlock* block = new_block();
-    if (block == nullptr) return nullptr;
+    if (block == nullptr) {
+        show_message("Out of Memory", menu_line);
+        return nullptr;
+    }
     runtime::NameFault fault = runtime::control_block_from_name(text, block, use);
     if (fault == runtime::NameFault::NONE) return block;
     release(block);

@@ -36,9 +36,9 @@ constexpr uint8_t END_OF_TEXT = 0x1A;
 // (runtime/file_name.h) or memory is short.
 machine::FileControlBlock* make_control_block(const char* text);
 
-// A name the user typed as a control block: null when it is refused, after
-// a message on row 24 that says why (menu_line is put back after it), or
-// when memory is short. Rename, Copy and the viewer's block put all take
+// A name the user typed as a control block: null when it is refused or
+// memory is short, after a message on row 24 that says why (menu_line is
+// put back after it). Rename, Copy and the viewer's block put all take
 // their names through this one check.
 machine::FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const char* menu_line);
 
