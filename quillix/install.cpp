@@ -117,9 +117,10 @@ bool reaches_filter(const FilterBlock& block, machine::FarPtr service, uint16_t 
 uint16_t resident_filter(const FilterBlock& block, machine::FarPtr service) {
     if (has_our_signature(block, service.segment)) return service.segment;
     uint16_t part = machine::resident_layout().start / 16;
+    uint16_t own_segment = static_cast<uint16_t>(area.psp_segment + part);
     for (uint16_t psp = machine::next_program(0); psp != 0; psp = machine::next_program(psp)) {
         uint16_t segment = static_cast<uint16_t>(psp + part);
-        if (psp != area.psp_segment && has_our_signature(block, segment) && reaches_filter(block, service, segment)) {
+        if (segment != own_segment && has_our_signature(block, segment) && reaches_filter(block, service, segment)) {
             return segment;
         }
     }
