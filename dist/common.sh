@@ -3,8 +3,9 @@
 # scripts run from the top of the source tree.
 set -euo pipefail
 : "${VERSION:?}" "${MAINTAINER:?}" "${COPYING:?}" "${SOURCE_DATE_EPOCH:?}"
-# Dates and times in the packages do not depend on where they are built.
-export TZ=UTC
+# Dates and times in the packages, and the order of names (sort, globs), do
+# not depend on where they are built.
+export TZ=UTC LC_ALL=C
 
 # fill TEMPLATE [NAME=VALUE ...]: the template with @VERSION@, @MAINTAINER@,
 # @COPYING@ and each @NAME@ replaced by its value.

@@ -58,6 +58,12 @@ class FreeDosPackage(unittest.TestCase):
                 self.assertRegex(part, DOS_NAME, info.filename)
             self.assertEqual(info.create_system, 0, f"{info.filename} is not marked as made under DOS")
 
+    def test_entries_in_name_order(self):
+        # Not in the order the build machine's file system lists a folder:
+        # that order differs from one file system to the next.
+        names = [info.filename for info in self.zip.infolist()]
+        self.assertEqual(names, sorted(names))
+
     def test_programs_and_help_file_side_by_side_in_bin(self):
         for name in ("KZ.EXE", "QUILLIX.COM", "ZADIVI.HLP"):
             self.assertEqual(self.zip.read("BIN/" + name), read(os.path.join(DOS, name)), name)
@@ -178,6 +184,16 @@ class DebianPackage(unittest.TestCase):
     def test_control_fields_and_dependencies(self):
         self.assertEqual(self.field("Package"), "kz")
         self.assertEqual(self.field("Version"), version())
+        # Installed-Size counts what is installed, in KiB, as dpkg-gencontrol
+        # does: a file's size rounded up, 1 for a folder. The build machine's
+        # block size plays no part.
+        listing = subprocess.run(["dpkg-deb", "-c", self.deb], capture_output=True, text=True, check=True).stdout
+        kib = 0
+        for line in listing.splitlines():
+            mode, _, size, _, _, path = line.split(None, 5)
+            if path != "./":
+                kib += 1 if mode.startswith("d") else (int(size) + 1023) // 1024
+        self.assertEqual(self.field("Installed-Size"), str(kib))
         depends = [d.split()[0] for d in self.field("Depends").split(", ")]
         for library in ("libc6", "libncursesw6", "libstdc++6"):
             self.assertIn(library, depends)
