@@ -35,5 +35,11 @@ man_text() {
         groff -man -Tascii -P-cbou -rLL=78n -rcR=1 -rHY=0 | dos_text
 }
 
+# is_dos_name NAME: whether NAME is a DOS 8.3 name in capitals.
+is_dos_name() {
+    local char="[A-Z0-9!#\$%&'()@^_\`{}~-]"
+    [[ $1 =~ ^$char{1,8}(\.$char{1,3})?$ ]]
+}
+
 # Every file and folder under FOLDER gets the package's date.
 stamp_all() { find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }

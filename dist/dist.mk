@@ -33,7 +33,8 @@ $(DIST_OUT)/kz.zip: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.H
 	@mkdir -p $(@D)
 	dist/build-zip $@ $(DOS_OUT) $(BUILD)/man
 
-$(DIST_OUT)/kz.img: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.HLP $(wildcard data/demo/*) \
+# The folder itself too, whose date changes when a file leaves it.
+$(DIST_OUT)/kz.img: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.HLP data/demo $(wildcard data/demo/*) \
                     dist/build-image $(DIST_SCRIPTS)
 	@mkdir -p $(@D)
 	dist/build-image $@ $(DOS_OUT)

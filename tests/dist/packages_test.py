@@ -10,10 +10,12 @@ import gzip
 import io
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
 import tarfile
+import tempfile
 import unittest
 import zipfile
 
@@ -153,6 +155,35 @@ class Diskette(unittest.TestCase):
             source = os.path.join(DOS if name != "LETTER.TXT" else os.path.join(SOURCE, "data/demo"), name)
             copy = subprocess.run(["mtype", "-i", IMAGE, "::" + name], capture_output=True, check=True).stdout
             self.assertEqual(copy, read(source), name)
+
+
+class DisketteBuild(unittest.TestCase):
+    """dist/build-image on a source tree whose demonstration disk holds a file
+    with no DOS name (an editor's backup, a lower-case name): the diskette
+    would hold a made-up name, so the build stops and names the file."""
+
+    def test_a_name_that_is_not_8_3_stops_the_build(self):
+        with tempfile.TemporaryDirectory() as top:
+            os.symlink(os.path.join(SOURCE, "dist"), os.path.join(top, "dist"))
+            os.makedirs(os.path.join(top, "data/demo"))
+            os.makedirs(os.path.join(top, "dos"))
+            for name in ("KZ.EXE", "QUILLIX.COM", "ZADIVI.HLP"):
+                shutil.copy(os.path.join(DOS, name), os.path.join(top, "dos"))
+            env = dict(os.environ, VERSION=version(), MAINTAINER="m <m@example.org>", COPYING="c",
+                       SOURCE_DATE_EPOCH="1700000000")
+            for bad in ("LETTER.TXT~", "lower.txt", "LONGNAME1.TXT"):
+                with self.subTest(bad):
+                    demo = os.path.join(top, "data/demo")
+                    for name in os.listdir(demo):
+                        os.remove(os.path.join(demo, name))
+                    for name in ("LETTER.TXT", bad):
+                        with open(os.path.join(demo, name), "w") as f:
+                            f.write("x\r\n")
+                    result = subprocess.run(["dist/build-image", "kz.img", "dos"], cwd=top, env=env,
+                                            capture_output=True, text=True)
+                    self.assertNotEqual(result.returncode, 0, result.stderr)
+                    self.assertIn(bad, result.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(top, "kz.img")))
 
 
 class DebianPackage(unittest.TestCase):
