@@ -81,6 +81,7 @@ class FreeDosPackage(unittest.TestCase):
                 self.assertLessEqual(max(len(line) for line in data.split(b"\r\n")), 79, f"{name} is too wide")
         self.assertIn(b"KZ AND QUILLIX, VERSION " + version().encode(), self.zip.read("DOC/KZ/README.TXT"))
         self.assertIn(b"FDNPKG INSTALL KZ.ZIP", self.zip.read("DOC/KZ/README.TXT"))
+        self.assert_copies_go_into_made_folders(self.zip.read("DOC/KZ/README.TXT").decode())
         keys = self.zip.read("DOC/KZ/KZ.TXT").decode()
         for heading in ("NAME", "THE LIST", "PROMPTS AND MESSAGES"):
             self.assertIn("\r\n" + heading + "\r\n", keys)
@@ -90,6 +91,19 @@ class FreeDosPackage(unittest.TestCase):
         for heading in ("NAME", "THE FILTER", "COMMANDS"):
             self.assertIn("\r\n" + heading + "\r\n", filter_text)
         self.assertNotIn("standard input", filter_text)
+
+    def assert_copies_go_into_made_folders(self, readme):
+        """A COPY into a folder that does not exist makes a file of that name,
+        and the next COPY replaces it: each folder the readme copies into is
+        made first."""
+        made = set()
+        for command in re.findall(r"^ *[A-Z]:\\>(.*)$", readme, re.MULTILINE):
+            words = command.split()
+            if words[0].upper() == "MD":
+                made.add(words[1].upper())
+            elif words[0].upper() == "COPY" and "." not in words[-1].split("\\")[-1]:
+                # A destination with no extension is a folder.
+                self.assertIn(words[-1].upper(), made, f"{command}: the folder is not made first")
 
     def test_lsm_has_its_fields(self):
         lines = self.zip.read("APPINFO/KZ.LSM").decode().split("\r\n")
