@@ -68,7 +68,7 @@ DirEntry* entry_from_record(const machine::SearchRecord& record) {
 }
 
 // Searches the default drive; fills collected and returns the count.
-int16_t collect_entries(DirEntry** collected, uint32_t* bytes_used) {
+int16_t collect_entries(DirEntry** collected, DirTable* table) {
     auto* search = static_cast<SearchState*>(allocate(sizeof(SearchState)));
     machine::dos_set_transfer_area(&search->record);
     fill_search_block(&search->block);
@@ -76,7 +76,7 @@ int16_t collect_entries(DirEntry** collected, uint32_t* bytes_used) {
     uint8_t result = machine::dos_search_first(&search->block);
     while (result == 0) {
         DirEntry* entry = entry_from_record(search->record);
-        *bytes_used += allocated_size(entry->size);
+        add_bytes_used(table, entry->size);
         collected[count++] = entry;
         if (count == MAX_ENTRIES) break;
         result = machine::dos_search_next(&search->block);
@@ -129,7 +129,7 @@ DirEntry** read_directory(uint8_t drive) {
     table->bytes_used = 0;
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
     auto** collected = static_cast<DirEntry**>(allocate(list_bytes));
-    int16_t count = collect_entries(collected, &table->bytes_used);
+    int16_t count = collect_entries(collected, table);
     collected[count] = nullptr;
     entry_count = count;
     uint16_t array_bytes = static_cast<uint16_t>((count + 1) * sizeof(DirEntry*));
@@ -218,7 +218,20 @@ void mark_drive_stale(char drive_letter) {
 
 uint32_t allocated_size(uint32_t size) {
     if (size == 0) return 0;
+    if (size > SIZE_SATURATED - ALLOC_UNIT + 1) return SIZE_SATURATED;
     return ((size - 1) / ALLOC_UNIT + 1) * ALLOC_UNIT;
+}
+
+void add_bytes_used(DirTable* table, uint32_t size) {
+    uint32_t allocated = allocated_size(size);
+    bool overflows = table->bytes_used > SIZE_SATURATED - allocated;
+    table->bytes_used = overflows ? SIZE_SATURATED : table->bytes_used + allocated;
+}
+
+void remove_bytes_used(DirTable* table, uint32_t size) {
+    if (table->bytes_used == SIZE_SATURATED) return;
+    uint32_t allocated = allocated_size(size);
+    table->bytes_used = table->bytes_used > allocated ? table->bytes_used - allocated : 0;
 }
 
 }  // namespace kz

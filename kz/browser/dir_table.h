@@ -59,7 +59,17 @@ void remove_entry(int16_t index);
 void free_entries(DirTable* table);
 // Marks the last loaded table of the drive letter stale.
 void mark_drive_stale(char drive_letter);
-// The size rounded up to whole units of 1024 bytes.
+// The largest 32-bit size: a file size of 4 GiB or more (DOS cannot hold
+// more, and cannot tell it from a file one byte short of 4 GiB), and a total
+// that reached 4 GiB. Sums saturate there and never wrap.
+constexpr uint32_t SIZE_SATURATED = 0xFFFFFFFF;
+// The size rounded up to whole units of 1024 bytes; SIZE_SATURATED for a
+// size that rounds up to 4 GiB.
 uint32_t allocated_size(uint32_t size);
+// Adds a file's allocated size to the table's bytes_used, or takes it off;
+// a total that reached SIZE_SATURATED stays there, since what it holds is
+// not known.
+void add_bytes_used(DirTable* table, uint32_t size);
+void remove_bytes_used(DirTable* table, uint32_t size);
 
 }  // namespace kz

@@ -31,7 +31,9 @@ const char INVALID_CHOICE_MESSAGE[] = "Invalid Command Character Entered";
 const char CREATE_FAILED_MESSAGE[] = "Could not Create File";
 const char WRITE_FAILED_MESSAGE[] = "Error in Writing File";
 const char SAME_FILE_MESSAGE[] = "Cannot Copy a File to Itself";
-const char SOURCE_MISSING_MESSAGE[] = "Source File Not Found";
+const char SOURCE_UNOPENED_MESSAGE[] = "Could not Open Source File";
+const char READ_FAILED_MESSAGE[] = "Error in Reading File";
+const char TOO_LARGE_MESSAGE[] = "File Too Large to Copy Whole";
 
 uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
 
@@ -49,11 +51,6 @@ bool has_wildcard(const FileControlBlock* block) {
 // list, which is the DOS default drive while the list is shown.
 uint8_t drive_of(const FileControlBlock* block) {
     return block->drive != 0 ? block->drive : static_cast<uint8_t>(drive_name[0] - 'A' + 1);
-}
-
-bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
-    return drive_of(a) == drive_of(b) && runtime::mem_compare(a->name, b->name, sizeof a->name) == 0 &&
-           runtime::mem_compare(a->ext, b->ext, sizeof a->ext) == 0;
 }
 
 // The size of the copy and append-scan buffers. Without room above the slack
@@ -135,31 +132,40 @@ void echo_destination_drive(const char* destination, const char* prompt) {
 }
 
 // Opens the source, copies it through a buffer of all free memory and
-// reports a failed write.
+// reports a failed write or read.
 void copy_contents(FileControlBlock* source, FileControlBlock* destination, int16_t appending,
                    const char* menu_line) {
     uint16_t size = copy_buffer_bytes();
     auto* buffer = static_cast<uint8_t*>(allocate(size));
-    if (copy_blocks(size, buffer, source, destination, appending) != 0) show_message(WRITE_FAILED_MESSAGE, menu_line);
+    int result = copy_blocks(size, buffer, source, destination, appending);
+    if (result == COPY_WRITE_FAILED) show_message(WRITE_FAILED_MESSAGE, menu_line);
+    if (result == COPY_READ_FAILED) show_message(READ_FAILED_MESSAGE, menu_line);
     release(buffer);
 }
 
 // Whether the copy may go ahead: the two names are different files and the
-// source still opens, so that no destination is touched for a copy that
-// cannot happen.
+// source opens and fits DOS's sizes, so that no destination is touched for a
+// copy that cannot happen or cannot be whole.
 bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
+    const char* refusal = nullptr;
     if (same_file(source, destination)) {
-        show_message(SAME_FILE_MESSAGE, menu_line);
-        return false;
+        refusal = SAME_FILE_MESSAGE;
+    } else if (machine::dos_open(source) != 0) {
+        refusal = SOURCE_UNOPENED_MESSAGE;
+    } else if (source->file_size == SIZE_SATURATED) {
+        refusal = TOO_LARGE_MESSAGE;
     }
-    if (machine::dos_open(source) != 0) {
-        show_message(SOURCE_MISSING_MESSAGE, menu_line);
-        return false;
-    }
-    return true;
+    if (refusal != nullptr) show_message(refusal, menu_line);
+    return refusal == nullptr;
 }
 
 }  // namespace
+
+bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
+    bool spelled_alike = drive_of(a) == drive_of(b) && runtime::mem_compare(a->name, b->name, sizeof a->name) == 0 &&
+                         runtime::mem_compare(a->ext, b->ext, sizeof a->ext) == 0;
+    return spelled_alike || machine::dos_same_file(a, b);
+}
 
 FileControlBlock* make_control_block(const char* text) {
     auto* block = static_cast<FileControlBlock*>(allocate_zeroed(1, CONTROL_BLOCK_BYTES));
@@ -211,6 +217,10 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
     if (machine::dos_open(block) == 0) {
         Choice choice = ask_about_existing(menu_line);
         if (choice == Choice::QUIT) return 0;
+        if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
+            show_message(TOO_LARGE_MESSAGE, menu_line);
+            return 0;
+        }
         if (choice == Choice::APPEND) {
             prepare_append(block, appending);
             return 1;
@@ -250,25 +260,30 @@ void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size
 int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,
                 int16_t appending) {
     machine::dos_set_transfer_area(buffer);
-    machine::dos_open(source);
+    int result = machine::dos_open(source) == 0 ? COPY_DONE : COPY_READ_FAILED;
     source->random_record = 0;
     source->record_size = 1;
     destination->record_size = 1;
-    int result = 0;
-    for (;;) {
+    while (result == COPY_DONE) {
         uint16_t count = size;
         uint8_t read = machine::dos_random_block_read(source, &count);
         uint16_t written = count;
-        if (machine::dos_random_block_write(destination, &written) != 0 || written != count) {
-            result = 1;
+        if (count != 0 && (machine::dos_random_block_write(destination, &written) != 0 || written != count)) {
+            result = COPY_WRITE_FAILED;
+        } else if (read != 0 || count == 0) {
             break;
         }
-        if (read != 0 || count == 0) break;
     }
-    if (result == 0 && appending == 0) {
+    // A source that ends before the size it opened with was not read whole.
+    if (result == COPY_DONE && source->random_record != source->file_size) result = COPY_READ_FAILED;
+    if (result == COPY_DONE && appending == 0) {
         destination->date = source->date;
         destination->time = source->time;
     }
+    // An appended file ends where the appended bytes end: a write of no
+    // records sets its size, so that no old byte after the mark is left.
+    uint16_t none = 0;
+    if (result == COPY_DONE && appending != 0) machine::dos_random_block_write(destination, &none);
     machine::dos_close(destination);
     return result;
 }

@@ -47,9 +47,19 @@ int open_destination(machine::FileControlBlock* block, const char* menu_line, in
 // the file's last buffer-full, or its end when that holds none.
 void find_text_end(uint8_t* buffer, machine::FileControlBlock* destination, uint16_t size);
 
+// What copy_blocks reports.
+constexpr int COPY_DONE = 0;
+constexpr int COPY_WRITE_FAILED = 1;  // what fitted stays written
+constexpr int COPY_READ_FAILED = 2;   // the source did not open or ended before its size
+
+// Whether the two blocks name one file, however spelled: the same drive (0
+// counting as the list's drive), name and extension, or what the machine
+// tells is one file (one host file; on the real PC one true name).
+bool same_file(const machine::FileControlBlock* a, const machine::FileControlBlock* b);
+
 // Copies the source to the destination from its random record on, then
 // closes the destination; a replaced or new file takes the source's date and
-// time. 0 copied, 1 a write failed (what fitted stays written).
+// time, an appended one ends where the source's bytes end.
 int copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
                 machine::FileControlBlock* destination, int16_t appending);
 

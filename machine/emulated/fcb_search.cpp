@@ -61,6 +61,15 @@ int block_drive(const machine::FileControlBlock& block) {
     return pc.drive_exists(static_cast<uint8_t>(drive)) ? drive : -1;
 }
 
+FolderListing listing_of(int drive) {
+    const std::string& folder = current_pc().drive_folder(static_cast<uint8_t>(drive));
+    return FolderListing(folder, files().name_tables[folder]);
+}
+
+void give_name(int drive, const DosName& name, const std::string& host_name) {
+    files().name_tables[current_pc().drive_folder(static_cast<uint8_t>(drive))].give(name, host_name);
+}
+
 uint8_t* transfer_area() {
     auto& pc = current_pc();
     if (pc.files().transfer_area) return static_cast<uint8_t*>(pc.files().transfer_area);
@@ -83,10 +92,7 @@ uint8_t dos_search_first(FileControlBlock* block) {
     // A program that never ends its searches must not fill the host's memory.
     if (state.searches.size() >= MAX_SEARCHES) state.searches.erase(state.searches.begin());
 
-    Search search{static_cast<uint8_t>(drive),
-                  FolderListing(current_pc().drive_folder(static_cast<uint8_t>(drive))),
-                  {},
-                  0};
+    Search search{static_cast<uint8_t>(drive), listing_of(drive), {}, 0};
     const std::vector<FolderEntry>& entries = search.listing.entries();
     for (uint32_t i = 0; i < entries.size(); i++) {
         if (entries[i].kind == EntryKind::File && name_matches(pattern, entries[i].name))

@@ -44,6 +44,7 @@ struct FileServices {
     void* transfer_area = nullptr;  // null: the default one at PSP:80h
     std::map<const machine::FileControlBlock*, OpenFile> open_files;
     std::map<const machine::FileControlBlock*, Search> searches;
+    std::map<std::string, NameTable> name_tables;  // host folder to the names given there
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
                                        NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA};
 };
@@ -53,5 +54,9 @@ struct FileServices {
 int block_drive(const machine::FileControlBlock& block);
 // The transfer area the services write to and read from.
 uint8_t* transfer_area();
+// The drive's folder as it is now, named through the folder's one table.
+FolderListing listing_of(int drive);
+// Gives a name to a host name of the drive's folder (after a create or rename).
+void give_name(int drive, const DosName& name, const std::string& host_name);
 
 }  // namespace emulated
