@@ -9,6 +9,7 @@
 #include "kz/browser/dir_table.h"
 
 #include "kz/browser/list_position.h"
+#include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/startup/heap.h"
 #include "machine/dos.h"
@@ -30,6 +31,11 @@ char drive_name[3] = {'A', ':', '\0'};
 namespace {
 
 constexpr uint16_t FILE_NAME_BYTES = 15;  // "D:NAME.EXT" and its NUL
+const char TABLE_FULL_MESSAGE[] = "Only the First 300 Files are Listed";
+
+// Whether the user was told that a table could not hold every file: once a
+// run is enough.
+bool told_table_full;
 constexpr uint8_t TOTALS_ROW = list_top_row - 2;
 
 // What the search hands DOS: the control block of the pattern, and the
@@ -67,20 +73,21 @@ DirEntry* entry_from_record(const machine::SearchRecord& record) {
     return entry;
 }
 
-// Searches the default drive; fills collected and returns the count.
-int16_t collect_entries(DirEntry** collected, DirTable* table) {
+// Searches the default drive; fills collected and returns the count, with
+// *more set when the drive holds files beyond the table's capacity.
+int16_t collect_entries(DirEntry** collected, DirTable* table, bool* more) {
     auto* search = static_cast<SearchState*>(allocate(sizeof(SearchState)));
     machine::dos_set_transfer_area(&search->record);
     fill_search_block(&search->block);
     int16_t count = 0;
     uint8_t result = machine::dos_search_first(&search->block);
-    while (result == 0) {
+    while (result == 0 && count < MAX_ENTRIES) {
         DirEntry* entry = entry_from_record(search->record);
         add_bytes_used(table, entry->size);
         collected[count++] = entry;
-        if (count == MAX_ENTRIES) break;
         result = machine::dos_search_next(&search->block);
     }
+    *more = result == 0;
     release(search);
     return count;
 }
@@ -129,7 +136,8 @@ DirEntry** read_directory(uint8_t drive) {
     table->bytes_used = 0;
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
     auto** collected = static_cast<DirEntry**>(allocate(list_bytes));
-    int16_t count = collect_entries(collected, table);
+    bool more = false;
+    int16_t count = collect_entries(collected, table, &more);
     collected[count] = nullptr;
     entry_count = count;
     uint16_t array_bytes = static_cast<uint16_t>((count + 1) * sizeof(DirEntry*));
@@ -141,6 +149,10 @@ DirEntry** read_directory(uint8_t drive) {
     table->count = count;
     table->drive = static_cast<char>('A' + drive);
     table->entries = entries;
+    if (more && !told_table_full) {
+        told_table_full = true;
+        show_message(TABLE_FULL_MESSAGE, BROWSER_KEYS_LINE);
+    }
     return entries;
 }
 

@@ -42,7 +42,8 @@ extern char drive_name[3];  // "A:" with the letter of the drive shown
 int16_t drive_present(uint8_t drive);
 // Selects the drive, loads current_table when it is not loaded (showing
 // "Reading Directory" on row 1 meanwhile), sets entry_count; returns the
-// entries array of current_table.
+// entries array of current_table. The first time in a run that a drive holds
+// more files than a table, a message says that only the first are listed.
 DirEntry** read_directory(uint8_t drive);
 // Sorts the array in place by file-name text (shell sort).
 void sort_entries(DirEntry** entries, int16_t count);

@@ -25,6 +25,7 @@ constexpr uint16_t RENAME_NEW_NAME_BYTES = 16;
 // open (size, date, position) may carry over.
 constexpr uint16_t CREATE_CLEARED_FROM = 12;
 constexpr uint16_t DRIVE_ECHO_BLANKS = 45;
+constexpr uint16_t NAME_FIELDS_BYTES = 12;  // the drive byte, name and extension
 
 const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
 const char INVALID_CHOICE_MESSAGE[] = "Invalid Command Character Entered";
@@ -32,6 +33,7 @@ const char CREATE_FAILED_MESSAGE[] = "Could not Create File";
 const char WRITE_FAILED_MESSAGE[] = "Error in Writing File";
 const char SAME_FILE_MESSAGE[] = "Cannot Copy a File to Itself";
 const char SOURCE_UNOPENED_MESSAGE[] = "Could not Open Source File";
+const char DESTINATION_UNOPENED_MESSAGE[] = "Could not Open Destination File";
 const char READ_FAILED_MESSAGE[] = "Error in Reading File";
 const char TOO_LARGE_MESSAGE[] = "File Too Large to Copy Whole";
 
@@ -66,6 +68,22 @@ uint16_t text_length(const uint8_t* bytes, uint16_t count) {
         if (bytes[i] == END_OF_TEXT) return i;
     }
     return count;
+}
+
+// Whether the drive's directory holds the name: what the destination
+// question is about. A file that the machine only lends for reading (the
+// help file of kz in the terminal) opens but is not there.
+bool in_directory(const FileControlBlock* block) {
+    struct Search {
+        FileControlBlock block;
+        machine::SearchRecord record;
+    };
+    auto* search = static_cast<Search*>(allocate(sizeof(Search)));
+    runtime::mem_copy(&search->block, block, NAME_FIELDS_BYTES);
+    machine::dos_set_transfer_area(&search->record);
+    bool found = machine::dos_search_first(&search->block) == 0;
+    release(search);
+    return found;
 }
 
 enum class Choice : uint8_t { APPEND, REPLACE, QUIT };
@@ -214,7 +232,13 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
     }
-    if (machine::dos_open(block) == 0) {
+    if (in_directory(block)) {
+        // A file that is there but does not open is neither asked about nor
+        // cut to nothing.
+        if (machine::dos_open(block) != 0) {
+            show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
+            return 0;
+        }
         Choice choice = ask_about_existing(menu_line);
         if (choice == Choice::QUIT) return 0;
         if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {

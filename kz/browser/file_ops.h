@@ -40,7 +40,9 @@ int delete_file(const char* name);
 // 1 when open, with *appending set and the random record where writing
 // starts; 0 when nothing is to be written (after a message of its own where
 // there was a failure). A name holding "?" or "*" names no one file and is
-// refused as a file that cannot be created.
+// refused as a file that cannot be created; a file in the directory that
+// does not open is refused too. The transfer area is left changed: the
+// caller sets its own before writing.
 int open_destination(machine::FileControlBlock* block, const char* menu_line, int16_t* appending);
 
 // Sets the block's random record to the append position: the first 1Ah of

@@ -3,10 +3,15 @@
 //
 // Search first reads the folder once and keeps every match; search next only
 // hands out the next of them, so reading a table of 300 entries from a
-// folder of thousands of files reads the folder once. The facts of a file
+// folder of thousands of files reads the folder once. The matches are handed
+// out in the order of their names as NAME.EXT texts, not in the host's
+// directory order, so that a table that holds only the first files of a
+// large folder holds the first by name, the same ones every time. The facts of a file
 // (size, time, read-only) are read when it is handed out, not for every
 // file of the folder.
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "machine/emulated/file_services.h"
 #include "machine/emulated/host_drive.h"
@@ -94,10 +99,13 @@ uint8_t dos_search_first(FileControlBlock* block) {
 
     Search search{static_cast<uint8_t>(drive), listing_of(drive), {}, 0};
     const std::vector<FolderEntry>& entries = search.listing.entries();
+    std::vector<std::pair<std::string, uint32_t>> named_hits;
     for (uint32_t i = 0; i < entries.size(); i++) {
         if (entries[i].kind == EntryKind::File && name_matches(pattern, entries[i].name))
-            search.hits.push_back(i);
+            named_hits.emplace_back(host_text(entries[i].name), i);
     }
+    std::sort(named_hits.begin(), named_hits.end());
+    for (const auto& hit : named_hits) search.hits.push_back(hit.second);
     state.searches.insert_or_assign(block, std::move(search));
     return deliver_next(block);
 }

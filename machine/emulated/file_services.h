@@ -36,7 +36,7 @@ struct OpenFile {
 struct Search {
     uint8_t drive;  // 0 = A
     FolderListing listing;
-    std::vector<uint32_t> hits;  // indices of matching entries, in folder order
+    std::vector<uint32_t> hits;  // indices of matching entries, in name order
     size_t next;                 // index of the next hit to deliver
 };
 

@@ -181,6 +181,20 @@ TEST_F(DataSafety, FilesOf4GiBAndMoreAreShownSoAndNeverCopiedInPart) {
     EXPECT_EQ(s.row(1), "Drive = C          No. of Bytes Used = 4 GiB+            Number of Files =   2");
 }
 
+// The help file that kz in the terminal lends to drive C
+
+TEST_F(DataSafety, TheLentHelpFileIsNoFileOfTheDrive) {
+    harness::TempFolder installed;
+    installed.write("zadivi.hlp", "#help\r\n");
+    c.write("LETTER.TXT", "letter");
+    s.pc().lend_file(2, "ZADIVI.HLP", installed.file("zadivi.hlp"));
+    start();
+    copy("ZADIVI.HLP");
+    EXPECT_EQ(s.row(0), COMMAND_LINE) << "no question about a file the folder does not hold";
+    EXPECT_EQ(c.read("ZADIVI.HLP"), "letter");
+    EXPECT_EQ(installed.read("zadivi.hlp"), "#help\r\n");
+}
+
 // Files the host will not let the user read
 
 // Runs the test's body in a child process as an ordinary user, since the
@@ -220,6 +234,24 @@ TEST(UnreadableSource, CopyRefusesAndWritesNothing) {
         }
         EXPECT_EQ(c.read("OK.TXT"), "kept");
         EXPECT_FALSE(c.exists("NEW.TXT"));
+    });
+}
+
+TEST(UnreadableSource, ADestinationThatDoesNotOpenIsNotCut) {
+    harness::TempFolder c;
+    open_to_everyone(c);
+    as_ordinary_user([&c] {
+        c.write("A.TXT", "source");
+        c.write("WRITE.TXT", "write only");
+        chmod(c.file("WRITE.TXT").c_str(), 0200);
+        Session s;
+        s.map_drive('C', c.path());
+        s.start();
+        s.keys("c");
+        s.keys("WRITE.TXT\r");
+        EXPECT_EQ(s.row(24), message("Could not Open Destination File"));
+        chmod(c.file("WRITE.TXT").c_str(), 0600);
+        EXPECT_EQ(c.read("WRITE.TXT"), "write only");
     });
 }
 
