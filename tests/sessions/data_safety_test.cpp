@@ -41,20 +41,24 @@ std::vector<std::string> listed(const Session& s) {
 }
 
 
+void start_on(Session& s, const harness::TempFolder& c) {
+    s.map_drive('C', c.path());
+    s.start();
+}
+
+void copy(Session& s, const std::string& destination) {
+    s.keys("c");
+    s.keys(destination + "\r");
+}
+
 class DataSafety : public ::testing::Test {
 protected:
-    void start() {
-        s.map_drive('C', c.path());
-        s.start();
-    }
+    void start() { start_on(s, c); }
     void erase_selected() {
         s.keys("d");
         s.keys("y");
     }
-    void copy(const std::string& destination) {
-        s.keys("c");
-        s.keys(destination + "\r");
-    }
+    void copy(const std::string& destination) { ::copy(s, destination); }
 
     harness::TempFolder c;
     Session s;
@@ -197,13 +201,16 @@ TEST_F(DataSafety, TheLentHelpFileIsNoFileOfTheDrive) {
 
 // Files the host will not let the user read
 
-// Runs the test's body in a child process as an ordinary user, since the
-// superuser reads every file; the child's failures fail the test.
-void as_ordinary_user(const std::function<void()>& body) {
+// Runs the body in a child process as an ordinary user (the superuser reads
+// every file), on a folder of its own that the user may write; the child's
+// failures fail the test.
+void as_ordinary_user(const std::function<void(const harness::TempFolder&)>& body) {
+    harness::TempFolder c;
+    chmod(c.path().c_str(), 0777);
     pid_t child = fork();
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-        body();
+        body(c);
         _exit(::testing::Test::HasFailure() ? 1 : 0);
     }
     int status = 0;
@@ -212,22 +219,16 @@ void as_ordinary_user(const std::function<void()>& body) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks as an ordinary user failed";
 }
 
-void open_to_everyone(const harness::TempFolder& folder) { chmod(folder.path().c_str(), 0777); }
-
 TEST(UnreadableSource, CopyRefusesAndWritesNothing) {
-    harness::TempFolder c;
-    open_to_everyone(c);
-    as_ordinary_user([&c] {
+    as_ordinary_user([](const harness::TempFolder& c) {
         c.write("LOCKED.TXT", "secret");
         c.write("OK.TXT", "kept");
         chmod(c.file("LOCKED.TXT").c_str(), 0);
         Session s;
-        s.map_drive('C', c.path());
-        s.start();
+        start_on(s, c);
         EXPECT_EQ(listed(s), (std::vector<std::string>{"LOCKED.TXT", "OK.TXT"}));
         for (const char* destination : {"OK.TXT", "NEW.TXT"}) {
-            s.keys("c");
-            s.keys(std::string(destination) + "\r");
+            copy(s, destination);
             EXPECT_EQ(s.row(24), message("Could not Open Source File")) << destination;
             s.key(Key::Esc);
             EXPECT_EQ(s.row(0), COMMAND_LINE);
@@ -238,17 +239,13 @@ TEST(UnreadableSource, CopyRefusesAndWritesNothing) {
 }
 
 TEST(UnreadableSource, ADestinationThatDoesNotOpenIsNotCut) {
-    harness::TempFolder c;
-    open_to_everyone(c);
-    as_ordinary_user([&c] {
+    as_ordinary_user([](const harness::TempFolder& c) {
         c.write("A.TXT", "source");
         c.write("WRITE.TXT", "write only");
         chmod(c.file("WRITE.TXT").c_str(), 0200);
         Session s;
-        s.map_drive('C', c.path());
-        s.start();
-        s.keys("c");
-        s.keys("WRITE.TXT\r");
+        start_on(s, c);
+        copy(s, "WRITE.TXT");
         EXPECT_EQ(s.row(24), message("Could not Open Destination File"));
         chmod(c.file("WRITE.TXT").c_str(), 0600);
         EXPECT_EQ(c.read("WRITE.TXT"), "write only");
@@ -256,21 +253,17 @@ TEST(UnreadableSource, ADestinationThatDoesNotOpenIsNotCut) {
 }
 
 TEST(UnreadableSource, AReadThatFailsDuringTheCopyIsReported) {
-    harness::TempFolder c;
-    open_to_everyone(c);
-    as_ordinary_user([&c] {
+    as_ordinary_user([](const harness::TempFolder& c) {
         c.write("NEW.TXT", "new");
         c.write("OLD.TXT", "old\x1a");
         Session s;
-        s.map_drive('C', c.path());
-        s.start();
+        start_on(s, c);
         struct Case {
             const char* choice;
             const char* left;  // what the destination holds afterwards
         };
         for (Case k : {Case{"a", "old\x1a"}, Case{"r", ""}}) {
-            s.keys("c");
-            s.keys("OLD.TXT\r");
+            copy(s, "OLD.TXT");
             ASSERT_EQ(s.row(0), QUESTION);
             chmod(c.file("NEW.TXT").c_str(), 0);  // while the question waits
             s.keys(k.choice);

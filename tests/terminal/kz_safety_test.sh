@@ -19,18 +19,6 @@ wait_for "EXIT=2"
 screen_text | grep -q 'the terminal "dumb" cannot move its cursor' || fail "TERM=dumb is not refused with a message"
 
 # vt100 inside tmux: PgUp, PgDn, Home, End and F5 come as xterm's sequences.
-bright_row() {
-    for r in $(seq 3 23); do
-        row_with_attributes "$r" | grep -q $'\e\\[1m' && { echo "$r"; return; }
-    done
-}
-wait_for_bright_row() {
-    for ((i = 0; i < 200; i++)); do
-        [ "$(bright_row)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "the selection is on row $(bright_row), not $1"
-}
 wait_for_row_start() {
     for ((i = 0; i < 200; i++)); do
         [[ "$(row "$1")" == "$2"* ]] && return 0
