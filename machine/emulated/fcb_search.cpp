@@ -11,7 +11,6 @@
 // file of the folder.
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "machine/emulated/file_services.h"
 #include "machine/emulated/host_drive.h"
@@ -39,6 +38,22 @@ void put_record(uint8_t drive, const DosName& name, const FileFacts& facts) {
     record.date = facts.date;
     record.size = facts.size_bytes;
     std::memcpy(transfer_area(), &record, sizeof record);
+}
+
+// A match with its name as a NAME.EXT text, NUL-padded, so that a name that
+// is the start of another sorts first, as the program's own sort has it.
+struct NamedHit {
+    char text[DOS_NAME_BYTES + 1];
+    uint32_t index;
+};
+
+NamedHit named_hit(const DosName& name, uint32_t index) {
+    NamedHit hit{{}, index};
+    size_t n = 0;
+    for (size_t i = 0; i < 8 && name.bytes[i] != ' '; i++) hit.text[n++] = name.bytes[i];
+    if (name.bytes[8] != ' ') hit.text[n++] = '.';
+    for (size_t i = 8; i < DOS_NAME_BYTES && name.bytes[i] != ' '; i++) hit.text[n++] = name.bytes[i];
+    return hit;
 }
 
 // Hands out the next hit whose file is still there; the search ends with
@@ -99,13 +114,14 @@ uint8_t dos_search_first(FileControlBlock* block) {
 
     Search search{static_cast<uint8_t>(drive), listing_of(drive), {}, 0};
     const std::vector<FolderEntry>& entries = search.listing.entries();
-    std::vector<std::pair<std::string, uint32_t>> named_hits;
+    std::vector<NamedHit> named_hits;
     for (uint32_t i = 0; i < entries.size(); i++) {
         if (entries[i].kind == EntryKind::File && name_matches(pattern, entries[i].name))
-            named_hits.emplace_back(host_text(entries[i].name), i);
+            named_hits.push_back(named_hit(entries[i].name, i));
     }
-    std::sort(named_hits.begin(), named_hits.end());
-    for (const auto& hit : named_hits) search.hits.push_back(hit.second);
+    std::sort(named_hits.begin(), named_hits.end(),
+              [](const NamedHit& a, const NamedHit& b) { return std::memcmp(a.text, b.text, sizeof a.text) < 0; });
+    for (const NamedHit& hit : named_hits) search.hits.push_back(hit.index);
     state.searches.insert_or_assign(block, std::move(search));
     return deliver_next(block);
 }

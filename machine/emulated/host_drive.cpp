@@ -95,6 +95,8 @@ uint32_t NameTable::first_suffix(const std::string& stem) const {
 FolderListing::FolderListing(const std::string& folder, NameTable& names) : folder_(folder) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
+    entries_.reserve(names.size());
+    index_.reserve(names.size());
     std::vector<FolderEntry> unnamed;
     while (const dirent* d = readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;

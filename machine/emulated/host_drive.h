@@ -54,6 +54,8 @@ public:
     // of this base and extension, and the record that it was taken.
     uint32_t first_suffix(const std::string& stem) const;
     void suffix_taken(const std::string& stem, uint32_t n) { next_suffix_[stem] = n + 1; }
+    // How many host names have a name.
+    size_t size() const { return by_host_.size(); }
 
 private:
     std::unordered_map<std::string, DosName> by_host_;             // host name to its name
