@@ -299,7 +299,7 @@ int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileCo
         }
     }
     // A source that ends before the size it opened with was not read whole.
-    if (result == COPY_DONE && source->random_record != source->file_size) result = COPY_READ_FAILED;
+    if (result == COPY_DONE && source->random_record < source->file_size) result = COPY_READ_FAILED;
     if (result == COPY_DONE && appending == 0) {
         destination->date = source->date;
         destination->time = source->time;
