@@ -21,6 +21,7 @@
 namespace kz {
 
 const char SEARCH_PATTERN[] = "????????.???";
+const char NO_ROOM_FOR_TABLE[] = "Not Enough Memory to Read Directory";
 
 DirTable* first_table;
 DirTable* current_table;
@@ -73,21 +74,34 @@ DirEntry* entry_from_record(const machine::SearchRecord& record) {
     return entry;
 }
 
-// Searches the default drive; fills collected and returns the count, with
-// *more set when the drive holds files beyond the table's capacity.
-int16_t collect_entries(DirEntry** collected, DirTable* table, bool* more) {
+// A request's room in the heap: made even, with its header.
+uint32_t block_bytes(uint32_t size) { return BLOCK_HEADER + size + (size & 1u); }
+
+// Room for one more entry and for the sorted array of all collected so far.
+bool room_for_entry(int16_t count) {
+    return largest_allocation() >= block_bytes(sizeof(DirEntry)) + block_bytes((count + 2u) * sizeof(DirEntry*));
+}
+
+// Searches the default drive; fills collected and returns the count. When
+// memory runs short the search stops there and *cut_short is set; *more is
+// set when the drive holds files beyond the table's capacity.
+int16_t collect_entries(DirEntry** collected, DirTable* table, bool* cut_short, bool* more) {
     auto* search = static_cast<SearchState*>(allocate(sizeof(SearchState)));
     machine::dos_set_transfer_area(&search->record);
     fill_search_block(&search->block);
     int16_t count = 0;
     uint8_t result = machine::dos_search_first(&search->block);
     while (result == 0 && count < MAX_ENTRIES) {
+        if (!room_for_entry(count)) {
+            *cut_short = true;
+            break;
+        }
         DirEntry* entry = entry_from_record(search->record);
         add_bytes_used(table, entry->size);
         collected[count++] = entry;
         result = machine::dos_search_next(&search->block);
     }
-    *more = result == 0;
+    *more = result == 0 && !*cut_short;
     release(search);
     return count;
 }
@@ -117,6 +131,12 @@ char* append_field(char* out, const char* field, uint16_t width) {
 
 }  // namespace
 
+uint16_t full_table_bytes() {
+    uint32_t pointers = block_bytes((MAX_ENTRIES + 1) * sizeof(DirEntry*));
+    return static_cast<uint16_t>(block_bytes(sizeof(DirTable)) + block_bytes(sizeof(SearchState)) + 2 * pointers +
+                                 MAX_ENTRIES * block_bytes(sizeof(DirEntry)));
+}
+
 int16_t drive_present(uint8_t drive) {
     uint8_t previous = machine::dos_get_default_drive();
     machine::dos_select_drive(drive);
@@ -136,8 +156,8 @@ DirEntry** read_directory(uint8_t drive) {
     table->bytes_used = 0;
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
     auto** collected = static_cast<DirEntry**>(allocate(list_bytes));
-    bool more = false;
-    int16_t count = collect_entries(collected, table, &more);
+    bool cut_short = false, more = false;
+    int16_t count = collect_entries(collected, table, &cut_short, &more);
     collected[count] = nullptr;
     entry_count = count;
     uint16_t array_bytes = static_cast<uint16_t>((count + 1) * sizeof(DirEntry*));
@@ -149,6 +169,7 @@ DirEntry** read_directory(uint8_t drive) {
     table->count = count;
     table->drive = static_cast<char>('A' + drive);
     table->entries = entries;
+    if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
     if (more && !told_table_full) {
         told_table_full = true;
         show_message(TABLE_FULL_MESSAGE, BROWSER_KEYS_LINE);

@@ -36,6 +36,7 @@ const char SOURCE_UNOPENED_MESSAGE[] = "Could not Open Source File";
 const char DESTINATION_UNOPENED_MESSAGE[] = "Could not Open Destination File";
 const char READ_FAILED_MESSAGE[] = "Error in Reading File";
 const char TOO_LARGE_MESSAGE[] = "File Too Large to Copy Whole";
+const char NO_ROOM_MESSAGE[] = "Not Enough Memory to Copy File";
 
 uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
 
@@ -55,13 +56,6 @@ uint8_t drive_of(const FileControlBlock* block) {
     return block->drive != 0 ? block->drive : static_cast<uint8_t>(drive_name[0] - 'A' + 1);
 }
 
-// The size of the copy and append-scan buffers. Without room above the slack
-// it asks for more than the segment holds, so that the request ends the
-// program as out of memory rather than copying through a buffer of nothing.
-uint16_t copy_buffer_bytes() {
-    return memory_available > COPY_SLACK ? static_cast<uint16_t>(memory_available - COPY_SLACK) : 0xFFFF;
-}
-
 // Index of the first end-of-text mark in the bytes, or the count without one.
 uint16_t text_length(const uint8_t* bytes, uint16_t count) {
     for (uint16_t i = 0; i < count; i++) {
@@ -72,13 +66,16 @@ uint16_t text_length(const uint8_t* bytes, uint16_t count) {
 
 // Whether the drive's directory holds the name: what the destination
 // question is about. A file that the machine only lends for reading (the
-// help file of kz in the terminal) opens but is not there.
-bool in_directory(const FileControlBlock* block) {
+// help file of kz in the terminal) opens but is not there. Without room for
+// the search, whether the name opens stands in for it.
+bool in_directory(FileControlBlock* block) {
     struct Search {
         FileControlBlock block;
         machine::SearchRecord record;
     };
-    auto* search = static_cast<Search*>(allocate(sizeof(Search)));
+    auto* search = static_cast<Search*>(allocate_raw(sizeof(Search)));
+    if (search == nullptr) return machine::dos_open(block) == 0;
+    runtime::mem_fill(search, 0, sizeof(Search));
     runtime::mem_copy(&search->block, block, NAME_FIELDS_BYTES);
     machine::dos_set_transfer_area(&search->record);
     bool found = machine::dos_search_first(&search->block) == 0;
@@ -131,13 +128,6 @@ int create_destination(FileControlBlock* block, const char* menu_line, int16_t* 
     return 1;
 }
 
-void prepare_append(FileControlBlock* block, int16_t* appending) {
-    uint16_t size = copy_buffer_bytes();
-    auto* buffer = static_cast<uint8_t*>(allocate(size));
-    find_text_end(buffer, block, size);
-    release(buffer);
-    *appending = 1;
-}
 
 // The copy prompt with the letter of the drive written to, left on the
 // command row while that drive's tables are read again.
@@ -149,16 +139,24 @@ void echo_destination_drive(const char* destination, const char* prompt) {
     fill_chars(' ', DRIVE_ECHO_BLANKS, ATTR_NORMAL);
 }
 
-// Opens the source, copies it through a buffer of all free memory and
-// reports a failed write or read.
-void copy_contents(FileControlBlock* source, FileControlBlock* destination, int16_t appending,
-                   const char* menu_line) {
-    uint16_t size = copy_buffer_bytes();
-    auto* buffer = static_cast<uint8_t*>(allocate(size));
-    int result = copy_blocks(size, buffer, source, destination, appending);
+bool take_buffer(uint16_t slack, CopyBuffer* buffer, const char* menu_line) {
+    buffer->bytes = static_cast<uint8_t*>(allocate_buffer(slack, COPY_RECORD_BYTES, &buffer->size));
+    if (buffer->bytes != nullptr) return true;
+    show_message(NO_ROOM_MESSAGE, menu_line);
+    return false;
+}
+
+// Copies through the buffer that open_destination took and reports a failed
+// write or read. 1 when the destination was opened.
+int copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
+    int16_t appending = 0;
+    CopyBuffer buffer{};
+    if (open_destination(destination, menu_line, &appending, COPY_SLACK, &buffer) == 0) return 0;
+    int result = copy_blocks(buffer.size, buffer.bytes, source, destination, appending);
     if (result == COPY_WRITE_FAILED) show_message(WRITE_FAILED_MESSAGE, menu_line);
     if (result == COPY_READ_FAILED) show_message(READ_FAILED_MESSAGE, menu_line);
-    release(buffer);
+    release(buffer.bytes);
+    return 1;
 }
 
 // Whether the copy may go ahead: the two names are different files and the
@@ -227,11 +225,13 @@ int delete_file(const char* name) {
     return result;
 }
 
-int open_destination(FileControlBlock* block, const char* menu_line, int16_t* appending) {
+int open_destination(FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,
+                     CopyBuffer* buffer) {
     if (has_wildcard(block)) {
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
     }
+    Choice choice = Choice::REPLACE;
     if (in_directory(block)) {
         // A file that is there but does not open is neither asked about nor
         // cut to nothing.
@@ -239,18 +239,22 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
             show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
             return 0;
         }
-        Choice choice = ask_about_existing(menu_line);
-        if (choice == Choice::QUIT) return 0;
-        if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
-            show_message(TOO_LARGE_MESSAGE, menu_line);
-            return 0;
-        }
-        if (choice == Choice::APPEND) {
-            prepare_append(block, appending);
-            return 1;
-        }
+        choice = ask_about_existing(menu_line);
     }
-    return create_destination(block, menu_line, appending);
+    if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
+        show_message(TOO_LARGE_MESSAGE, menu_line);
+        return 0;
+    }
+    if (choice == Choice::QUIT || !take_buffer(slack, buffer, menu_line)) return 0;
+    if (choice == Choice::APPEND) {
+        find_text_end(buffer->bytes, block, buffer->size);
+        *appending = 1;
+        return 1;
+    }
+    if (create_destination(block, menu_line, appending) != 0) return 1;
+    release(buffer->bytes);
+    buffer->bytes = nullptr;
+    return 0;
 }
 
 void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size) {
@@ -322,11 +326,7 @@ int copy_file(const char* source, const char* destination, const char* menu_line
         release(destination_block);
         return 0;
     }
-    int16_t appending = 0;
-    if (made && open_destination(destination_block, menu_line, &appending) != 0) {
-        opened = 1;
-        copy_contents(source_block, destination_block, appending, menu_line);
-    }
+    if (made) opened = copy_to_destination(source_block, destination_block, menu_line);
     echo_destination_drive(destination, prompt);
     if (source_block != nullptr) release(source_block);
     if (destination_block != nullptr) release(destination_block);
