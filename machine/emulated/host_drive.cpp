@@ -110,10 +110,23 @@ FolderListing::FolderListing(const std::string& folder, NameTable& names) : fold
         }
     }
     closedir(dir);
+    if (unnamed.empty()) return;
+    std::vector<std::string> arrival;
+    for (const FolderEntry& entry : unnamed) arrival.push_back(entry.host_name);
+    size_t first_placed = entries_.size();
     std::sort(unnamed.begin(), unnamed.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.host_name < b.host_name; });
     place_own_names(unnamed, names);
     place_generated_names(unnamed, names);
+    // The table learns the new names in the folder's own order, the order
+    // in which every later reading looks them up: so its records lie in
+    // memory as they are read.
+    std::unordered_map<std::string_view, const DosName*> placed;
+    for (size_t i = first_placed; i < entries_.size(); i++) placed.emplace(entries_[i].host_name, &entries_[i].name);
+    for (const std::string& host : arrival) {
+        auto found = placed.find(host);
+        if (found != placed.end()) names.give(*found->second, host);
+    }
 }
 
 void FolderListing::add(FolderEntry entry) {
@@ -124,7 +137,7 @@ void FolderListing::add(FolderEntry entry) {
 // A valid 8.3 host name goes by itself in upper case unless an entry holds
 // that name or it was given to another host name; of names differing only in
 // case, the byte-smaller comes first and keeps it. The rest stay unnamed.
-void FolderListing::place_own_names(std::vector<FolderEntry>& unnamed, NameTable& names) {
+void FolderListing::place_own_names(std::vector<FolderEntry>& unnamed, const NameTable& names) {
     std::vector<FolderEntry> rest;
     for (FolderEntry& entry : unnamed) {
         DosName own;
@@ -135,7 +148,6 @@ void FolderListing::place_own_names(std::vector<FolderEntry>& unnamed, NameTable
             continue;
         }
         entry.name = own;
-        names.give(own, entry.host_name);
         add(std::move(entry));
     }
     unnamed = std::move(rest);
@@ -154,7 +166,6 @@ void FolderListing::place_generated_names(std::vector<FolderEntry>& unnamed, Nam
             entry.name = generated_name(base, ext, n);
             if (find(entry.name) || !names.free_for(entry.name, entry.host_name)) continue;
             names.suffix_taken(stem, n);
-            names.give(entry.name, entry.host_name);
             add(std::move(entry));
             break;
         }

@@ -79,7 +79,7 @@ public:
     std::string path_of(const std::string& host_name) const { return folder_ + "/" + host_name; }
 
 private:
-    void place_own_names(std::vector<FolderEntry>& unnamed, NameTable& names);
+    void place_own_names(std::vector<FolderEntry>& unnamed, const NameTable& names);
     void place_generated_names(std::vector<FolderEntry>& unnamed, NameTable& names);
     void add(FolderEntry entry);
 
