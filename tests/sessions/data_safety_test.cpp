@@ -105,8 +105,12 @@ TEST_F(DataSafety, CaseVariantsKeepTheirNamesThroughRenameAndCopy) {
     EXPECT_EQ(c.read("readme.txt"), "lower");
     EXPECT_EQ(listed(s), (std::vector<std::string>{"MIXED.TXT", "README~2.TXT"}));
     s.key(Key::Down);
+    // Another spelling of the deleted README.TXT is another file: it takes
+    // a name never given before.
+    c.write("Readme.TXT", "new");
     copy("LOWER.TXT");
     EXPECT_EQ(c.read("LOWER.TXT"), "lower");
+    EXPECT_EQ(listed(s), (std::vector<std::string>{"LOWER.TXT", "MIXED.TXT", "README~2.TXT", "README~3.TXT"}));
 }
 
 // The same file under another spelling
