@@ -68,8 +68,9 @@ int16_t find_entry(const char* key, DirEntry** entries);
 void remove_entry(int16_t index);
 // Frees every DirEntry of the table (not its pointer array).
 void free_entries(DirTable* table);
-// Marks the last loaded table of the drive letter stale.
-void mark_drive_stale(char drive_letter);
+// Marks every loaded table of the drive letter stale but kept (a table
+// that already follows the change), wherever it stands in the stack.
+void mark_drive_stale(char drive_letter, const DirTable* kept = nullptr);
 // The largest 32-bit size: a file size of 4 GiB or more (DOS cannot hold
 // more, and cannot tell it from a file one byte short of 4 GiB), and a total
 // that reached 4 GiB. Sums saturate there and never wrap.

@@ -79,6 +79,18 @@ bool make_empty(const std::string& path, bool existing) {
     return true;
 }
 
+// Opens the device the name is, on any drive, without a host file: 1 when
+// the name is a device's.
+bool open_device(machine::FileControlBlock* block, int drive, const DosName& name) {
+    Device device = device_of(name);
+    if (device == Device::None) return false;
+    uint16_t date, time;
+    pack_dos_time(std::time(nullptr), &date, &time);
+    fill_opened(block, drive, 0, date, time);
+    files().open_files[block] = {"", static_cast<uint8_t>(drive), true, false, device, device_printer(name)};
+    return true;
+}
+
 // Renames without ever replacing a host file that appeared in the meantime.
 bool rename_no_replace(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -108,13 +120,16 @@ using namespace emulated;
 
 uint8_t dos_open(FileControlBlock* block) {
     files().open_files.erase(block);
+    int drive = block_drive(*block);
+    DosName name = block_name(*block);
+    if (drive < 0 || !exact_name(name)) return REFUSED;
+    if (open_device(block, drive, name)) return DONE;
     bool lent = false;
     std::string path = host_path_of(*block, &lent);
     FileFacts facts;
     // A file that the host will not let the user read does not open, as DOS
     // fails an open it cannot carry out.
     if (path.empty() || !file_facts(path, &facts) || !readable(path)) return REFUSED;
-    int drive = block_drive(*block);
     fill_opened(block, drive, facts.size_bytes, facts.date, facts.time);
     files().open_files[block] = {path, static_cast<uint8_t>(drive), !lent && !facts.read_only, false};
     return DONE;
@@ -135,6 +150,7 @@ uint8_t dos_create(FileControlBlock* block) {
     DosName name = block_name(*block);
     // A wildcard is refused here, so that no file with "?" in its name is made.
     if (drive < 0 || !exact_name(name)) return REFUSED;
+    if (open_device(block, drive, name)) return DONE;
     FolderListing listing = listing_of(drive);
     const FolderEntry* entry = listing.find(name);
     if (entry && entry->kind != EntryKind::File) return REFUSED;
@@ -178,7 +194,7 @@ uint8_t dos_rename(FileControlBlock* block) {
     FileFacts facts;
     if (!file_facts(old_path, &facts) || facts.read_only) return REFUSED;
     DosName new_name = apply_template(template_name, old_name);
-    if (!exact_name(new_name) || listing.find(new_name)) return REFUSED;
+    if (!exact_name(new_name) || device_of(new_name) != Device::None || listing.find(new_name)) return REFUSED;
     if (!rename_no_replace(old_path, listing.path_of(host_text(new_name)))) return REFUSED;
     give_name(drive, new_name, host_text(new_name));
     return DONE;
