@@ -75,7 +75,7 @@ void take_identifiers(FilterBlock& block) {
 }
 
 void hook_printer_vector(const FilterBlock& block) {
-    machine::FarPtr entry = machine::printer_handler_entry(filter_request);
+    machine::FarPtr entry = machine::printer_handler_entry(filter_request, block.old_handler);
     machine::interrupts_off();
     machine::far_copy_out(machine::FarPtr{block.vector_address, 0}, &entry, sizeof entry);
     machine::interrupts_on();

@@ -13,6 +13,8 @@ extern char __resident_load[];
 extern char __resident_end[];
 extern char resident_printer_entry[];
 extern machine::PrinterHandler resident_printer_handler;
+extern machine::FarPtr resident_previous_handler;
+extern uint16_t resident_interrupted_ss;
 }
 
 namespace machine {
@@ -62,8 +64,10 @@ uint16_t next_program(uint16_t after) {
     }
 }
 
-FarPtr printer_handler_entry(PrinterHandler handler) {
+FarPtr printer_handler_entry(PrinterHandler handler, FarPtr previous) {
     resident_printer_handler = handler;
+    resident_previous_handler = previous;
+    resident_interrupted_ss = 0;
     ResidentLayout layout = resident_layout();
     return {static_cast<uint16_t>(layout.entry - layout.start),
             static_cast<uint16_t>(dos::data_segment() + layout.start / 16)};

@@ -149,6 +149,24 @@ TEST_F(Quillix, SecondRunInstallsWhenTheResidentFilterIsUnhooked) {
     EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("{}", input));
 }
 
+// A resident program that asks the printer's status on every timer tick
+// (PRNTICK) enters the printer service again whenever a tick lands inside a
+// request the filter is passing on: that request goes on untouched to the
+// previous service, and the filter's own stack and state stay the outer
+// request's.
+TEST_F(Quillix, StatusRequestsFromTheTimerTickWhileTheFilterPrints) {
+    std::string input = dosbox::deepest_paths_stream();
+    dosbox::DosboxPc dos;
+    dos.d().write("IN.TXT", input);
+    dos.command("D:\\PRNCAP.COM");
+    dos.command("D:\\QUILLIX.COM >NUL");
+    dos.command("D:\\PRNTICK.COM");
+    dos.command("D:\\PRNSEND.COM D:\\IN.TXT");
+    dos.command("D:\\PRNDUMP.COM D:\\OUT.PRN");
+    ASSERT_TRUE(dos.run(60)) << "DOSBox did not end";
+    EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("", input));
+}
+
 // A 386 program gets every register back as it was, AH aside, whatever path
 // its request takes through the filter: the high halves of the 32-bit
 // registers and of ESP, FS and GS, and the flags as IRET gives them back
