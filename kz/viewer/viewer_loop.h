@@ -1,0 +1,15 @@
+// The viewer: opens the file the browser names, shows it in the window rows
+// given, reads the viewer's keys and commands until Q or F5, and gives back
+// every block it took. On return the window rows are blank; rows 0 and 24
+// still show the viewer's last lines, and the caller redraws its screen.
+#pragma once
+#include <cstdint>
+
+namespace kz {
+
+constexpr uint8_t VIEWER_PROMPT_COLUMN = 66;  // where the cursor waits on row 0
+
+// name stays valid while the viewer runs (the block put opens it again).
+void view_file(const char* name, uint8_t top_row, uint8_t bottom_row);
+
+}  // namespace kz
