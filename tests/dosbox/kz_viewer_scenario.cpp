@@ -1,0 +1,58 @@
+// The viewer under DOSBox as on the emulated PC: the same screens at every
+// mark while a file is paged, jumped in, shifted and its steps modified, and
+// a file too large for the index opened with the same lines held.
+#include <gtest/gtest.h>
+
+#include "tests/dosbox/dosbox_pc.h"
+#include "tests/dosbox/kz_comparison.h"
+
+namespace {
+
+using dosbox::KeyScript;
+using harness::Key;
+
+// Listed in this order: BIG.TXT, LETTER.TXT, TEXT.TXT.
+std::map<std::string, std::string> files() {
+    std::string big;
+    for (int i = 0; i < 40000; i++) big += "row " + std::to_string(i) + " " + std::string(50, 'x') + "\r\n";
+    std::string text;
+    for (int i = 0; i < 3000; i++) {
+        text += std::to_string(i) + "\t" + std::string(i % 120, static_cast<char>('a' + i % 26)) +
+                (i % 7 == 0 ? "\r" : "") + (i % 11 == 0 ? "  \xc1\x01 end  " : "") + "\r\n";
+    }
+    return {
+        {"BIG.TXT", big},
+        {"LETTER.TXT", "Dear Sir,\r\n\tThank you.\r\n\x1a" "after the end\r\n"},
+        {"TEXT.TXT", text},
+    };
+}
+
+struct Script {
+    const char* name;
+    KeyScript keys;
+};
+
+void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
+
+class KzViewer : public dosbox::Scenario, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(KzViewer, SameScreens) { dosbox::compare_kz({.files = files(), .keys = GetParam().keys}); }
+
+KeyScript on_text() { return std::move(KeyScript().press(Key::Down, 2).type("v").mark()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, KzViewer,
+    ::testing::Values(
+        Script{"Pages", on_text().press(Key::PgDn).mark().press(Key::Down, 3).mark().press(Key::PgUp).mark()
+                            .press(Key::End).mark().press(Key::Up).mark().press(Key::Home).mark().type("qq")},
+        Script{"Jumps", on_text().type("+").type("1500\r").mark().type("-").type("77\r").mark().type("l")
+                            .type("0\r").mark().press(Key::Esc).type("2990\r").mark().type("q").type("q")},
+        Script{"ShiftsAndModifies", on_text().press(Key::Right, 2).mark().type("m").mark().type("h7\r")
+                                        .press(Key::Left).mark().type("mv5\r").press(Key::PgDn, 2).mark()
+                                        .press(Key::F5).mark().type("q")},
+        Script{"TextEndsAt1Ah", KeyScript().press(Key::Down).type("v").mark().type("q").mark().type("q")},
+        Script{"TooLargeForTheIndex", KeyScript().type("v").mark().press(Key::Esc).press(Key::End).mark()
+                                          .type("q").type("q")}),
+    [](const ::testing::TestParamInfo<Script>& info) { return info.param.name; });
+
+}  // namespace
