@@ -7,73 +7,27 @@ writes to the terminal for one line down and one page down.
 kz and less each run in a pseudo-terminal of 80 by 25 (TERM xterm-256color).
 A key is sent once the program has gone quiet; its time runs until the last
 byte written before it is quiet again (QUIET_SECONDS of silence), so the
-waiting for silence is not counted. less runs with -S (long lines cut, as
+waiting for silence is not counted. Every figure is the median of 5 runs.
+kz's open is V in its browser (the program already runs); less's is its start
+on the file, process start included, as wc -l's is. less runs with -S (long lines cut, as
 the viewer cuts them) and -n (no line numbers, which it would count).
 
     bench/viewer_bench.py build/bin/kz
 """
 import curses
-import fcntl
 import os
-import pty
-import select
-import struct
+import re
 import subprocess
 import sys
 import tempfile
-import termios
 import time
 
-COLUMNS, ROWS = 80, 25
-TERM = "xterm-256color"
+from pty_pane import COLUMNS, ROWS, TERM, Pane
+
 QUIET_SECONDS = 0.25
 SIZES = tuple(int(s) for s in os.environ.get("VIEWER_BENCH_SIZES", "2000 20000 200000").split())
 PAGES = 50
-
-
-class Pane:
-    def __init__(self, argv, folder):
-        env = dict(os.environ, TERM=TERM, LANG="C.UTF-8", LC_ALL="C.UTF-8", COLUMNS=str(COLUMNS), LINES=str(ROWS))
-        env.pop("KZDEMO", None)
-        env.pop("LESS", None)
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.chdir(folder)
-            os.execvpe(argv[0], argv, env)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-        self.startup = self.drain(time.monotonic())[1]
-
-    def drain(self, sent):
-        """Reads until quiet; returns (bytes, seconds from sent to the last byte)."""
-        count, last = 0, sent
-        self.text = b""
-        while select.select([self.fd], [], [], QUIET_SECONDS)[0]:
-            try:
-                data = os.read(self.fd, 65536)
-            except OSError:
-                break
-            if not data:
-                break
-            count += len(data)
-            last = time.monotonic()
-            self.text += data
-        return count, last - sent
-
-    def key(self, sequence):
-        sent = time.monotonic()
-        os.write(self.fd, sequence)
-        return self.drain(sent)
-
-    def keys(self, sequence, times):
-        total = 0.0
-        for _ in range(times):
-            total += self.key(sequence)[1]
-        return total
-
-    def close(self, quit_keys):
-        os.write(self.fd, quit_keys)
-        self.drain(time.monotonic())
-        os.waitpid(self.pid, 0)
+REPEATS = 5
 
 
 def write_file(path, lines):
@@ -82,13 +36,57 @@ def write_file(path, lines):
             f.write("%06d the quick brown fox jumps over the lazy dog %08d\r\n" % (i, i * 7))
 
 
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2]
+
+
 def measure(pane, keys, figures):
-    """Times of End, Home and PgDn x 50; bytes of one Down and one PgDn."""
-    figures["end"] = pane.key(keys["end"])[1]
-    figures["home"] = pane.key(keys["home"])[1]
-    figures["pages"] = pane.keys(keys["page"], PAGES)
+    """Times of End, Home and PgDn x 50 (medians of REPEATS); bytes of one
+    Down and one PgDn."""
+    ends, homes, pages = [], [], []
+    for _ in range(REPEATS):
+        ends.append(pane.key(keys["end"])[1])
+        homes.append(pane.key(keys["home"])[1])
+        pages.append(pane.seconds(keys["page"], PAGES))
+        pane.key(keys["home"])
+    figures.update(end=median(ends), home=median(homes), pages=median(pages))
     figures["down bytes"] = pane.key(keys["down"])[0]
     figures["page bytes"] = pane.key(keys["page"])[0]
+
+
+def kz_figures(kz, folder, keys):
+    """kz opens the file REPEATS times from the browser (V, then Q)."""
+    pane = Pane([kz], folder, QUIET_SECONDS)
+    opens, figures = [], {}
+    for _ in range(REPEATS):
+        opens.append(pane.key(b"v")[1])
+        held = re.search(rb"First (\d+) Lines", pane.text)
+        if held:
+            figures["note"] = "index stopped at %s lines" % held.group(1).decode()
+            pane.key(b"\x1b")
+        pane.key(b"q")
+    figures["open"] = median(opens)
+    pane.key(b"v")
+    if "note" in figures:
+        pane.key(b"\x1b")
+    measure(pane, keys, figures)
+    pane.close(b"qq")
+    return figures
+
+
+def less_figures(folder, keys):
+    """less starts REPEATS times: its open is its start on the file."""
+    opens = []
+    for _ in range(REPEATS):
+        pane = Pane(["less", "-S", "-n", "TEXT.TXT"], folder, QUIET_SECONDS)
+        opens.append(pane.startup)
+        pane.close(b"q")
+    pane = Pane(["less", "-S", "-n", "TEXT.TXT"], folder, QUIET_SECONDS)
+    figures = {"open": median(opens)}
+    measure(pane, keys, figures)
+    pane.close(b"q")
+    return figures
 
 
 def main():
@@ -102,23 +100,12 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "TEXT.TXT")
             write_file(path, lines)
-            start = time.monotonic()
-            subprocess.run(["wc", "-l", path], check=True, stdout=subprocess.DEVNULL)
-            wc = time.monotonic() - start
-
-            pane = Pane([kz], folder)
-            kz_figures = {"open": pane.key(b"v")[1]}
-            if b"Too Large" in pane.text:
-                kz_figures["note"] = "index stopped"
-                pane.key(b"\x1b")
-            measure(pane, keys, kz_figures)
-            pane.close(b"qq")
-
-            pane = Pane(["less", "-S", "-n", "TEXT.TXT"], folder)
-            less_figures = {"open": pane.startup}
-            measure(pane, less_keys, less_figures)
-            pane.close(b"q")
-        rows.append((lines, wc, kz_figures, less_figures))
+            wcs = []
+            for _ in range(REPEATS):
+                start = time.monotonic()
+                subprocess.run(["wc", "-l", path], check=True, stdout=subprocess.DEVNULL)
+                wcs.append(time.monotonic() - start)
+            rows.append((lines, median(wcs), kz_figures(kz, folder, keys), less_figures(folder, less_keys)))
 
     print("Viewer against less in a terminal of %d by %d, wc -l as the floor (seconds):" % (COLUMNS, ROWS))
     print("  %8s %9s | %9s %9s %9s %9s | %9s %9s %9s %9s" % ("lines", "wc -l", "kz open", "End", "Home",
