@@ -268,10 +268,6 @@ void EmulatedPc::run(const ProgramImage& image, const std::string& tail) {
     image_ = image;
     place_command_tail(image, tail);
     place_environment();
-    if (image.resident_data != nullptr) {
-        std::memcpy(linear(state_->frame.data_segment * 16u + image.resident.start), image.resident_data,
-                    image.resident_data_bytes);
-    }
     state_->run_state = RunState::Running;
     enter_program(image.entry, &stack_base_);
     // A program start-up never returns; if it does, DOS would run off the
