@@ -51,11 +51,6 @@ uint8_t drive_of(const FileControlBlock* block) {
     return block->drive != 0 ? block->drive : static_cast<uint8_t>(drive_name[0] - 'A' + 1);
 }
 
-bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
-    return drive_of(a) == drive_of(b) && runtime::mem_compare(a->name, b->name, sizeof a->name) == 0 &&
-           runtime::mem_compare(a->ext, b->ext, sizeof a->ext) == 0;
-}
-
 // The size of the copy and append-scan buffers. Without room above the slack
 // it asks for more than the segment holds, so that the request ends the
 // program as out of memory rather than copying through a buffer of nothing.
@@ -160,6 +155,11 @@ bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const
 }
 
 }  // namespace
+
+bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
+    return drive_of(a) == drive_of(b) && runtime::mem_compare(a->name, b->name, sizeof a->name) == 0 &&
+           runtime::mem_compare(a->ext, b->ext, sizeof a->ext) == 0;
+}
 
 FileControlBlock* make_control_block(const char* text) {
     auto* block = static_cast<FileControlBlock*>(allocate_zeroed(1, CONTROL_BLOCK_BYTES));

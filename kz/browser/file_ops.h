@@ -47,6 +47,10 @@ int open_destination(machine::FileControlBlock* block, const char* menu_line, in
 // the file's last buffer-full, or its end when that holds none.
 void find_text_end(uint8_t* buffer, machine::FileControlBlock* destination, uint16_t size);
 
+// Whether the two blocks name one file: the same drive (0 counting as the
+// list's drive), name and extension.
+bool same_file(const machine::FileControlBlock* a, const machine::FileControlBlock* b);
+
 // Copies the source to the destination from its random record on, then
 // closes the destination; a replaced or new file takes the source's date and
 // time. 0 copied, 1 a write failed (what fitted stays written).
