@@ -7,13 +7,13 @@ PREFIX ?= /usr/local
 
 .PHONY: all test host sanitize freestanding-check deps run install clean bench-dir bench-quillix bench-terminal bench-dos
 
-all: host
+all: host man
 
 deps:
 	@tools/install-deps
 
 host: deps
-	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos)
+	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist)
 	cmake --build $(BUILD)/host -j $(JOBS)
 	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin
 	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix && ln -sf ../host/bin/kz $(BUILD)/bin/kz
@@ -25,7 +25,7 @@ sanitize: deps
 freestanding-check:
 	@tools/freestanding-check
 
-test: host sanitize freestanding-check dos
+test: host sanitize freestanding-check dos dist
 	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -40,6 +40,9 @@ bench-dos: host dos
 # make dos: the real PC's programs in $(BUILD)/dos.
 include dos.mk
 dos: deps
+
+# make dist: kz.zip, kz.img and the Debian package in $(BUILD)/dist.
+include dist/dist.mk
 
 bench-quillix: host
 	$(BUILD)/host/bin/quillix_bench $(BUILD)/bin/quillix $(BUILD)
@@ -58,12 +61,12 @@ run: host
 	cd $(BUILD)/demo && KZ_DRIVE_B="$${KZ_DRIVE_B:-$(abspath $(BUILD))/demo-b}" $(abspath $(BUILD))/host/bin/kz
 
 # kz, quillix (when built), the help file and the manual pages under PREFIX.
-install: host
+install: host man
 	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/kz $(DESTDIR)$(PREFIX)/share/man/man1
 	install -m 755 $(BUILD)/host/bin/kz $(DESTDIR)$(PREFIX)/bin/kz
 	if [ -x $(BUILD)/host/bin/quillix ]; then install -m 755 $(BUILD)/host/bin/quillix $(DESTDIR)$(PREFIX)/bin/quillix; fi
 	install -m 644 data/zadivi.hlp $(DESTDIR)$(PREFIX)/share/kz/zadivi.hlp
-	install -m 644 data/man/kz.1 data/man/quillix.1 $(DESTDIR)$(PREFIX)/share/man/man1
+	install -m 644 $(MAN_PAGES) $(DESTDIR)$(PREFIX)/share/man/man1
 
 clean:
 	rm -rf $(BUILD)

@@ -14,7 +14,10 @@ add_library(kz_terminal STATIC
   ${CMAKE_SOURCE_DIR}/host/terminal_screen.cpp)
 target_include_directories(kz_terminal PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(kz_terminal PRIVATE ${KZ_WARNINGS})
-target_compile_definitions(kz_terminal PRIVATE KZ_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+# Where kz looks for its help file when none is installed beside it: the
+# source tree's, except in the Debian package, which has no source tree.
+set(KZ_HELP_FALLBACK_DIR "${CMAKE_SOURCE_DIR}/data" CACHE PATH "The help file's folder when none is installed beside kz")
+target_compile_definitions(kz_terminal PRIVATE KZ_SOURCE_DATA_DIR="${KZ_HELP_FALLBACK_DIR}")
 target_link_libraries(kz_terminal PUBLIC machine_emulated PkgConfig::NCURSESW)
 
 add_executable(kz ${CMAKE_SOURCE_DIR}/host/kz_main.cpp)

@@ -4,11 +4,13 @@
 
 #include "machine/memory.h"
 #include "machine/resident.h"
+#include "runtime/version.h"
 
 namespace quillix {
 
 [[gnu::section(".resident.data")]] FilterBlock resident_block = {
-    {'Q', 'U', 'I', 'L', 'L', ' ', 'S', 'H', 'A', 'P', 'E', 'R', ' ', '2', '.', '2'},
+    {'Q', 'U', 'I', 'L', 'L', ' ', 'S', 'H', 'A', 'P', 'E', 'R', ' ', runtime::VERSION[0], runtime::VERSION[1],
+     runtime::VERSION[2]},
     0,        // printer_number
     0x005C,   // vector_address: 4 x 17h
     '[',

@@ -2,6 +2,7 @@
 # run under DOSBox and are compared with the emulated PC and the host
 # filter. The plain build runs it; the sanitizer build has nothing to add.
 set(KZ_DOS_DIR "${CMAKE_SOURCE_DIR}/build/dos" CACHE PATH "Where make dos puts KZ.EXE, QUILLIX.COM and the DOS tools")
+set(KZ_DIST_DIR "${CMAKE_SOURCE_DIR}/build/dist" CACHE PATH "Where make dist puts kz.zip, kz.img and the Debian package")
 
 if(NOT KZ_SANITIZE)
   # One file per scenario (*_scenario.cpp); the rest runs DOSBox and
@@ -15,7 +16,7 @@ if(NOT KZ_SANITIZE)
   endif()
   add_library(dosbox_support STATIC ${DOSBOX_SUPPORT})
   target_compile_options(dosbox_support PRIVATE ${KZ_WARNINGS})
-  target_compile_definitions(dosbox_support PRIVATE KZ_DOS_PROGRAMS="${KZ_DOS_DIR}")
+  target_compile_definitions(dosbox_support PRIVATE KZ_DOS_PROGRAMS="${KZ_DOS_DIR}" KZ_DIST_PACKAGES="${KZ_DIST_DIR}")
   target_link_libraries(dosbox_support PUBLIC ${SESSION_LIBS} GTest::gtest)
 
   add_executable(dosbox_tests ${DOSBOX_SCENARIOS})

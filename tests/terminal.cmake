@@ -10,6 +10,10 @@ if(TARGET kz_terminal)
   target_compile_options(kz_terminal_probe PRIVATE ${KZ_WARNINGS})
   target_link_libraries(kz_terminal_probe PRIVATE kz_terminal)
 
+  add_executable(kz_terminal_memory_stop ${CMAKE_CURRENT_SOURCE_DIR}/terminal/memory_stop_main.cpp)
+  target_compile_options(kz_terminal_memory_stop PRIVATE ${KZ_WARNINGS})
+  target_link_libraries(kz_terminal_memory_stop PRIVATE kz_terminal test_programs)
+
   # Each script prints SKIP and returns 77 when tmux is missing (or, for
   # kz's sessions, when kz has no browser screen yet).
   file(GLOB TERMINAL_SESSION_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/terminal/*_test.sh)

@@ -27,6 +27,12 @@ const char NO_COMMAND[] = "Incorrect Command Character Entered";
 const char BAD_DRIVE[] = "Incorrect Drive Specifier";
 const char NO_FILE[] = "No Files Listed";
 
+// What Read Dir keeps free beyond a full table, for the commands that follow
+// while the table is shown: a copy's control blocks and buffer, and reading
+// a stale table again afterwards, whose collected pointers and search state
+// come on top of the room its own entries give back.
+constexpr uint16_t BROWSER_RESERVE = 1024 + (MAX_ENTRIES + 1) * sizeof(DirEntry*);
+
 struct LoopState {
     ListPosition position;       // the list position, kept across tables
     char selected_name[15];      // "D:NAME.EXT" of the selected entry; empty when there is none
@@ -85,8 +91,13 @@ void find(LoopState& s) {
     show_entry(s.position, find_entry(answer, current_entries));
 }
 
+// Whether a table of MAX_ENTRIES files can be pushed with the reserve left.
+bool room_for_table() { return largest_allocation() >= uint32_t{full_table_bytes()} + BROWSER_RESERVE; }
+
 void push_table() {
+    uint16_t available = memory_available;
     auto* table = static_cast<DirTable*>(allocate(sizeof(DirTable)));
+    table->memory_before = available;
     DirTable* last = first_table;
     while (last->next != nullptr) last = last->next;
     last->next = table;
@@ -97,13 +108,16 @@ void push_table() {
 
 // A letter from A to H that the machine has no drive for is refused too:
 // DOS would leave the previous drive selected and its files would be listed
-// under the typed letter.
+// under the typed letter. Without room for a full table nothing is pushed
+// and the shown table stays as it was.
 void read_dir(LoopState& s) {
     char answer[ANSWER_BYTES];
     if (prompt_line("Enter Drive Letter : ", answer, DRIVE_ANSWER_LIMIT, 1, F5_SCAN) == 0) {
         int16_t drive = static_cast<int16_t>(static_cast<uint8_t>(answer[0]) - 'A');
         if (drive < 0 || drive > static_cast<int16_t>(MAX_DRIVE) || drive_present(static_cast<uint8_t>(drive)) == 0) {
             show_message(BAD_DRIVE, BROWSER_KEYS_LINE);
+        } else if (!room_for_table()) {
+            show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
         } else {
             push_table();
             current_entries = read_directory(static_cast<uint8_t>(drive));
@@ -126,7 +140,11 @@ void close_table(LoopState& s) {
     table->entries = nullptr;
     DirTable* opener = table->opener;
     table->prev->next = table->next;
+    uint16_t available = table->memory_before;
     release(table);
+    // The estimate comes back to what it was before the push: each request
+    // lowered it, while a release only raises it to the largest free block.
+    if (memory_available < available) memory_available = available;
     current_table = opener;
     drive_name[0] = opener->drive;
     current_entries = read_directory(static_cast<uint8_t>(opener->drive - 'A'));

@@ -9,6 +9,7 @@
 #include "kz/browser/dir_table.h"
 
 #include "kz/browser/list_position.h"
+#include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/startup/heap.h"
 #include "machine/dos.h"
@@ -20,6 +21,7 @@
 namespace kz {
 
 const char SEARCH_PATTERN[] = "????????.???";
+const char NO_ROOM_FOR_TABLE[] = "Not Enough Memory to Read Directory";
 
 DirTable* first_table;
 DirTable* current_table;
@@ -67,14 +69,27 @@ DirEntry* entry_from_record(const machine::SearchRecord& record) {
     return entry;
 }
 
-// Searches the default drive; fills collected and returns the count.
-int16_t collect_entries(DirEntry** collected, uint32_t* bytes_used) {
+// A request's room in the heap: made even, with its header.
+uint32_t block_bytes(uint32_t size) { return BLOCK_HEADER + size + (size & 1u); }
+
+// Room for one more entry and for the sorted array of all collected so far.
+bool room_for_entry(int16_t count) {
+    return largest_allocation() >= block_bytes(sizeof(DirEntry)) + block_bytes((count + 2u) * sizeof(DirEntry*));
+}
+
+// Searches the default drive; fills collected and returns the count. When
+// memory runs short the search stops there and *cut_short is set.
+int16_t collect_entries(DirEntry** collected, uint32_t* bytes_used, bool* cut_short) {
     auto* search = static_cast<SearchState*>(allocate(sizeof(SearchState)));
     machine::dos_set_transfer_area(&search->record);
     fill_search_block(&search->block);
     int16_t count = 0;
     uint8_t result = machine::dos_search_first(&search->block);
     while (result == 0) {
+        if (!room_for_entry(count)) {
+            *cut_short = true;
+            break;
+        }
         DirEntry* entry = entry_from_record(search->record);
         *bytes_used += allocated_size(entry->size);
         collected[count++] = entry;
@@ -110,6 +125,12 @@ char* append_field(char* out, const char* field, uint16_t width) {
 
 }  // namespace
 
+uint16_t full_table_bytes() {
+    uint32_t pointers = block_bytes((MAX_ENTRIES + 1) * sizeof(DirEntry*));
+    return static_cast<uint16_t>(block_bytes(sizeof(DirTable)) + block_bytes(sizeof(SearchState)) + 2 * pointers +
+                                 MAX_ENTRIES * block_bytes(sizeof(DirEntry)));
+}
+
 int16_t drive_present(uint8_t drive) {
     uint8_t previous = machine::dos_get_default_drive();
     machine::dos_select_drive(drive);
@@ -129,7 +150,8 @@ DirEntry** read_directory(uint8_t drive) {
     table->bytes_used = 0;
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
     auto** collected = static_cast<DirEntry**>(allocate(list_bytes));
-    int16_t count = collect_entries(collected, &table->bytes_used);
+    bool cut_short = false;
+    int16_t count = collect_entries(collected, &table->bytes_used, &cut_short);
     collected[count] = nullptr;
     entry_count = count;
     uint16_t array_bytes = static_cast<uint16_t>((count + 1) * sizeof(DirEntry*));
@@ -141,6 +163,7 @@ DirEntry** read_directory(uint8_t drive) {
     table->count = count;
     table->drive = static_cast<char>('A' + drive);
     table->entries = entries;
+    if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
     return entries;
 }
 

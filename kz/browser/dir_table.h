@@ -9,6 +9,7 @@ namespace kz {
 constexpr int16_t MAX_ENTRIES = 300;
 constexpr uint32_t ALLOC_UNIT = 1024;
 extern const char SEARCH_PATTERN[];  // "????????.???", every ordinary file
+extern const char NO_ROOM_FOR_TABLE[];  // "Not Enough Memory to Read Directory"
 
 // One listed file.
 struct DirEntry {
@@ -29,6 +30,7 @@ struct DirTable {
     DirTable* next;        // next table in creation order
     DirTable* opener;      // the table current when this one was made; the first: itself
     DirTable* prev;        // previous table in creation order
+    uint16_t memory_before;  // memory_available before Read Dir made it; given back when it is closed
 };
 
 extern DirTable* first_table;
@@ -37,12 +39,19 @@ extern DirEntry** current_entries;
 extern int16_t entry_count;
 extern char drive_name[3];  // "A:" with the letter of the drive shown
 
+// Heap bytes, headers included, that pushing and loading a table of
+// MAX_ENTRIES files takes at its peak: the record, the search state, the
+// collected pointers, the entries and the sorted array. When one free block
+// of this size can be had, the push cannot fail for want of memory.
+uint16_t full_table_bytes();
 // 1 when the machine has the drive (selecting it makes it the default
 // drive), else 0; the default drive is left as it was.
 int16_t drive_present(uint8_t drive);
 // Selects the drive, loads current_table when it is not loaded (showing
 // "Reading Directory" on row 1 meanwhile), sets entry_count; returns the
-// entries array of current_table.
+// entries array of current_table. When memory runs short while the entries
+// are read, the files read so far are listed and NO_ROOM_FOR_TABLE is shown
+// (a table that grew since it was last read, or the first one).
 DirEntry** read_directory(uint8_t drive);
 // Sorts the array in place by file-name text (shell sort).
 void sort_entries(DirEntry** entries, int16_t count);

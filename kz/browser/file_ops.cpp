@@ -32,6 +32,7 @@ const char CREATE_FAILED_MESSAGE[] = "Could not Create File";
 const char WRITE_FAILED_MESSAGE[] = "Error in Writing File";
 const char SAME_FILE_MESSAGE[] = "Cannot Copy a File to Itself";
 const char SOURCE_MISSING_MESSAGE[] = "Source File Not Found";
+const char NO_ROOM_MESSAGE[] = "Not Enough Memory to Copy File";
 
 uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
 
@@ -49,13 +50,6 @@ bool has_wildcard(const FileControlBlock* block) {
 // list, which is the DOS default drive while the list is shown.
 uint8_t drive_of(const FileControlBlock* block) {
     return block->drive != 0 ? block->drive : static_cast<uint8_t>(drive_name[0] - 'A' + 1);
-}
-
-// The size of the copy and append-scan buffers. Without room above the slack
-// it asks for more than the segment holds, so that the request ends the
-// program as out of memory rather than copying through a buffer of nothing.
-uint16_t copy_buffer_bytes() {
-    return memory_available > COPY_SLACK ? static_cast<uint16_t>(memory_available - COPY_SLACK) : 0xFFFF;
 }
 
 // Index of the first end-of-text mark in the bytes, or the count without one.
@@ -111,13 +105,6 @@ int create_destination(FileControlBlock* block, const char* menu_line, int16_t* 
     return 1;
 }
 
-void prepare_append(FileControlBlock* block, int16_t* appending) {
-    uint16_t size = copy_buffer_bytes();
-    auto* buffer = static_cast<uint8_t*>(allocate(size));
-    find_text_end(buffer, block, size);
-    release(buffer);
-    *appending = 1;
-}
 
 // The copy prompt with the letter of the drive written to, left on the
 // command row while that drive's tables are read again.
@@ -129,14 +116,24 @@ void echo_destination_drive(const char* destination, const char* prompt) {
     fill_chars(' ', DRIVE_ECHO_BLANKS, ATTR_NORMAL);
 }
 
-// Opens the source, copies it through a buffer of all free memory and
-// reports a failed write.
-void copy_contents(FileControlBlock* source, FileControlBlock* destination, int16_t appending,
-                   const char* menu_line) {
-    uint16_t size = copy_buffer_bytes();
-    auto* buffer = static_cast<uint8_t*>(allocate(size));
-    if (copy_blocks(size, buffer, source, destination, appending) != 0) show_message(WRITE_FAILED_MESSAGE, menu_line);
-    release(buffer);
+bool take_buffer(uint16_t slack, CopyBuffer* buffer, const char* menu_line) {
+    buffer->bytes = static_cast<uint8_t*>(allocate_buffer(slack, COPY_RECORD_BYTES, &buffer->size));
+    if (buffer->bytes != nullptr) return true;
+    show_message(NO_ROOM_MESSAGE, menu_line);
+    return false;
+}
+
+// Copies through the buffer that open_destination took and reports a failed
+// write. 1 when the destination was opened.
+int copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
+    int16_t appending = 0;
+    CopyBuffer buffer{};
+    if (open_destination(destination, menu_line, &appending, COPY_SLACK, &buffer) == 0) return 0;
+    if (copy_blocks(buffer.size, buffer.bytes, source, destination, appending) != 0) {
+        show_message(WRITE_FAILED_MESSAGE, menu_line);
+    }
+    release(buffer.bytes);
+    return 1;
 }
 
 // Whether the copy may go ahead: the two names are different files and the
@@ -203,20 +200,23 @@ int delete_file(const char* name) {
     return result;
 }
 
-int open_destination(FileControlBlock* block, const char* menu_line, int16_t* appending) {
+int open_destination(FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,
+                     CopyBuffer* buffer) {
     if (has_wildcard(block)) {
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
     }
-    if (machine::dos_open(block) == 0) {
-        Choice choice = ask_about_existing(menu_line);
-        if (choice == Choice::QUIT) return 0;
-        if (choice == Choice::APPEND) {
-            prepare_append(block, appending);
-            return 1;
-        }
+    Choice choice = machine::dos_open(block) == 0 ? ask_about_existing(menu_line) : Choice::REPLACE;
+    if (choice == Choice::QUIT || !take_buffer(slack, buffer, menu_line)) return 0;
+    if (choice == Choice::APPEND) {
+        find_text_end(buffer->bytes, block, buffer->size);
+        *appending = 1;
+        return 1;
     }
-    return create_destination(block, menu_line, appending);
+    if (create_destination(block, menu_line, appending) != 0) return 1;
+    release(buffer->bytes);
+    buffer->bytes = nullptr;
+    return 0;
 }
 
 void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size) {
@@ -283,11 +283,7 @@ int copy_file(const char* source, const char* destination, const char* menu_line
         release(destination_block);
         return 0;
     }
-    int16_t appending = 0;
-    if (made && open_destination(destination_block, menu_line, &appending) != 0) {
-        opened = 1;
-        copy_contents(source_block, destination_block, appending, menu_line);
-    }
+    if (made) opened = copy_to_destination(source_block, destination_block, menu_line);
     echo_destination_drive(destination, prompt);
     if (source_block != nullptr) release(source_block);
     if (destination_block != nullptr) release(destination_block);

@@ -13,8 +13,17 @@
 
 namespace kz {
 
-// The copy buffer and the append-scan buffer take all free memory but this.
+// The buffer a destination is written through, taken by open_destination
+// and released by its caller.
+struct CopyBuffer {
+    uint8_t* bytes;  // null while none is taken
+    uint16_t size;   // bytes
+};
+
+// The copy buffer, which also serves the append scan, takes all free memory
+// but this; with less to spare, the most that can be had, down to one record.
 constexpr uint16_t COPY_SLACK = 1200;
+constexpr uint16_t COPY_RECORD_BYTES = 1;
 // The help topic of the destination question.
 constexpr int16_t DESTINATION_HELP_TOPIC = 2;
 // DOS's end-of-text mark.
@@ -40,8 +49,13 @@ int delete_file(const char* name);
 // 1 when open, with *appending set and the random record where writing
 // starts; 0 when nothing is to be written (after a message of its own where
 // there was a failure). A name holding "?" or "*" names no one file and is
-// refused as a file that cannot be created.
-int open_destination(machine::FileControlBlock* block, const char* menu_line, int16_t* appending);
+// refused as a file that cannot be created. Once the user has chosen, and
+// before the file is created, cut or searched for its end, the buffer of all
+// memory but slack bytes is taken (allocate_buffer); without room for one
+// record the answer is a message and 0, and no file is touched. On 1 the
+// caller writes through *buffer and releases it.
+int open_destination(machine::FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,
+                     CopyBuffer* buffer);
 
 // Sets the block's random record to the append position: the first 1Ah of
 // the file's last buffer-full, or its end when that holds none.
@@ -58,7 +72,8 @@ int copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* sourc
                 machine::FileControlBlock* destination, int16_t appending);
 
 // The whole copy with its question and messages. 1 when the destination was
-// opened (the copy ran, perhaps with a write error), 0 otherwise. When the
+// opened (the copy ran, perhaps with a write error), 0 otherwise; without
+// room for a buffer of one record it says so and touches no file. When the
 // destination names a drive, the command row then shows the prompt and that
 // drive letter while tables are read again.
 int copy_file(const char* source, const char* destination, const char* menu_line, const char* prompt);

@@ -22,6 +22,7 @@ namespace kz {
 namespace {
 
 const char HELP_FILE[] = "zadivi.hlp";
+const char OUT_OF_MEMORY[] = "Out of Memory";
 constexpr uint16_t READ_BUFFER_BYTES = 2048;
 constexpr uint16_t PAGE_BYTES = 4096;
 constexpr uint16_t LINE_LIMIT = 79;        // characters kept of a help line
@@ -89,7 +90,7 @@ void show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
     void* saved = allocate_raw(PAGE_BYTES);
     if (saved == nullptr) {
         runtime::file_close(file);
-        show_message("Out of Memory", menu_line);
+        show_message(OUT_OF_MEMORY, menu_line);
         return;
     }
     machine::far_copy_in(saved, text_page(), PAGE_BYTES);
@@ -105,8 +106,10 @@ void show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
 
 }  // namespace
 
-// Every block taken is given back on every way out, so that pressing H over
-// and over without a help file costs no memory. The estimate memory_available
+// Help is there whenever H can be pressed, so a shortage of either block is
+// a message, never the end of the program. Every block taken is given back
+// on every way out, so that pressing H over and over without a help file
+// costs no memory. The estimate memory_available
 // is put back too: each allocation lowers it by the request, a release only
 // raises it to the largest free block, so a showing that holds nothing
 // afterwards would otherwise still shrink the buffers sized from it.
@@ -116,15 +119,17 @@ void show_help(int16_t topic, const char* menu_line) {
     get_cursor(&row, &column);
     uint8_t entry_drive = machine::dos_get_default_drive();
     machine::dos_select_drive(static_cast<uint8_t>(start_drive));
-    auto* buffer = static_cast<uint8_t*>(allocate(READ_BUFFER_BYTES));
-    int16_t file = runtime::file_open(HELP_FILE, buffer, READ_BUFFER_BYTES);
-    if (file == 0) {
+    auto* buffer = static_cast<uint8_t*>(allocate_raw(READ_BUFFER_BYTES));
+    int16_t file = buffer != nullptr ? runtime::file_open(HELP_FILE, buffer, READ_BUFFER_BYTES) : 0;
+    if (buffer == nullptr) {
+        show_message(OUT_OF_MEMORY, menu_line);
+    } else if (file == 0) {
         show_message("Help File Not Found", menu_line);
     } else {
         show_over_saved_page(file, topic, menu_line);
         set_cursor(row, column);
     }
-    release(buffer);
+    if (buffer != nullptr) release(buffer);
     if (memory_available < available) memory_available = available;
     machine::dos_select_drive(entry_drive);
 }

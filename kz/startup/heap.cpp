@@ -1,7 +1,6 @@
 #include "kz/startup/heap.h"
 
 #include "kz/screen/lines.h"
-#include "kz/spooler/spooler.h"
 #include "kz/startup/startup.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
@@ -11,9 +10,13 @@ namespace kz {
 
 uint16_t memory_available;
 uint16_t stack_limit;
+uint16_t stack_ceiling;
 BlockHeader free_list;
 
 namespace {
+
+const char MEMORY_EXHAUSTED[] = "*** MEMORY EXHAUSTED ***";
+const char MEMORY_EXHAUSTED_CONSOLE[] = "*** MEMORY EXHAUSTED ***$";
 
 BlockHeader* header_at(uint16_t offset) { return static_cast<BlockHeader*>(machine::near_pointer(offset)); }
 
@@ -25,15 +28,29 @@ void lower_memory_available(uint32_t bytes) {
     memory_available = bytes >= memory_available ? 0 : static_cast<uint16_t>(memory_available - bytes);
 }
 
+// The highest stack_limit that growing may reach: the ceiling, and in any
+// case below the stack position of the moment.
+uint32_t growth_bound() {
+    uint16_t sp = machine::stack_pointer();
+    uint32_t below_stack = sp == 0 ? 0 : sp - 1u;
+    return below_stack < stack_ceiling ? below_stack : stack_ceiling;
+}
+
 }  // namespace
 
-void start_heap(uint16_t static_end) {
+void start_heap(uint16_t static_end, uint16_t stack_top) {
     stack_limit = static_cast<uint16_t>(static_end + HEAP_GUARD);
+    stack_ceiling = stack_top > STACK_RESERVE ? static_cast<uint16_t>(stack_top - STACK_RESERVE) : 0;
     free_list = {0, 0};
 }
 
+void reserve_heap() {
+    memory_available = largest_allocation();
+    release(allocate(memory_available));
+}
+
 uint16_t grow_heap(uint32_t bytes) {
-    if (stack_limit + bytes >= machine::stack_pointer()) return 0;
+    if (stack_limit + bytes > growth_bound()) return 0;
     uint16_t start = static_cast<uint16_t>(stack_limit - HEAP_GUARD);
     stack_limit = static_cast<uint16_t>(stack_limit + bytes);
     return start;
@@ -71,12 +88,34 @@ void* allocate_raw(uint16_t bytes) {
     return user_area(found);
 }
 
+uint16_t largest_allocation() {
+    uint32_t largest = 0;
+    for (uint16_t o = free_list.link; o != 0; o = header_at(o)->link) {
+        if (header_at(o)->size > largest) largest = header_at(o)->size;
+    }
+    // New space takes a header of its own, and requests are made even.
+    uint32_t bound = growth_bound();
+    if (bound > stack_limit + uint32_t{BLOCK_HEADER}) {
+        uint32_t growable = (bound - stack_limit - BLOCK_HEADER) & ~1u;
+        if (growable > largest) largest = growable;
+    }
+    return static_cast<uint16_t>(largest > 0xFFFE ? 0xFFFE : largest);
+}
+
+void* allocate_buffer(uint16_t slack, uint16_t minimum, uint16_t* size) {
+    uint16_t largest = largest_allocation();
+    uint16_t wanted = memory_available > slack ? static_cast<uint16_t>(memory_available - slack) : largest;
+    if (wanted > largest) wanted = largest;
+    if (wanted < minimum || wanted == 0) return nullptr;
+    *size = wanted;
+    return allocate_raw(wanted);
+}
+
 void* allocate(uint16_t bytes) {
     void* block = allocate_raw(bytes);
     if (block == nullptr) {
-        show_message("*** MEMORY EXHAUSTED ***", " ");
-        remove_spooler();
-        end_program();
+        show_message(MEMORY_EXHAUSTED, " ");
+        fatal_stop(MEMORY_EXHAUSTED_CONSOLE);
     }
     runtime::mem_fill(block, 0, static_cast<BlockHeader*>(block)[-1].size);
     return block;
@@ -93,9 +132,7 @@ void release(void* block) {
     uint16_t offset = static_cast<uint16_t>(machine::near_offset(block) - BLOCK_HEADER);
     BlockHeader* released = header_at(offset);
     if (released->link != offset) {
-        machine::dos_print("FREE$");
-        remove_spooler();
-        end_program();
+        fatal_stop("FREE$");
     }
     BlockHeader* previous = &free_list;
     uint16_t previous_offset = 0;

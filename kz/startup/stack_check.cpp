@@ -4,7 +4,6 @@
 // __cyg_profile_func_enter right after each routine's prologue, when its
 // local storage is reserved. The platform-service wrappers of machine/ are not
 // instrumented and do without, as do the hooks themselves.
-#include "kz/spooler/spooler.h"
 #include "kz/startup/heap.h"
 #include "kz/startup/startup.h"
 #include "machine/dos.h"
@@ -12,25 +11,14 @@
 
 namespace kz {
 
-namespace {
-
-// Set once the stop has begun, so that the routines it calls do not stop again.
-bool stopping;
-
-}  // namespace
-
-[[gnu::no_instrument_function]] void stack_overflow_stop() {
-    stopping = true;
-    machine::dos_print("\r\nNO CORE$");
-    remove_spooler();
-    end_program();
-}
+[[gnu::no_instrument_function]] void stack_overflow_stop() { fatal_stop("\r\nNO CORE$"); }
 
 }  // namespace kz
 
 extern "C" [[gnu::no_instrument_function]] void __cyg_profile_func_enter(void*, void*) {
-    // Before the start-up sets the heap break, stack_limit is 0 and nothing is checked.
-    if (kz::stopping || kz::stack_limit == 0) return;
+    // Before the start-up sets the heap break, and once a fatal stop has
+    // begun, stack_limit is 0 and nothing is checked.
+    if (kz::stack_limit == 0) return;
     if (machine::stack_pointer() <= kz::stack_limit) kz::stack_overflow_stop();
 }
 

@@ -49,7 +49,7 @@ int16_t drive_argument(int16_t count, char** arguments) {
 // fresh program image.
 void start_up() {
     machine::ProgramFrame frame = machine::program_frame();
-    start_heap(frame.static_end);
+    start_heap(frame.static_end, frame.command_tail);
     init_video_config();
     start_demo_from_environment();
     char* arguments[MAX_ARGUMENT_SLOTS];
@@ -86,10 +86,11 @@ uint16_t module_service_status() {
     return machine::module_service(0, 0);
 }
 
+// The start drive is taken first, so that a stop of the heap reserve
+// already has a drive to give back.
 int main(int16_t count, char** arguments) {
-    memory_available = static_cast<uint16_t>(stack_space() - STACK_RESERVE);
-    release(allocate(memory_available));
     start_drive = machine::dos_get_default_drive();
+    reserve_heap();
     int16_t drive = drive_argument(count, arguments);
     if (drive < 0) refuse_drive();
     install_spooler();
@@ -120,5 +121,21 @@ void shutdown() {
 }
 
 void end_program() { machine::dos_terminate(0); }
+
+// With stack_limit at 0 the stack check passes everything: the stop may run
+// on the last bytes of the stack, since nothing of the heap is used again.
+// It is not checked at its own entry, so that the stack-overflow stop can
+// call it.
+[[gnu::no_instrument_function]] void fatal_stop(const char* console_text) {
+    stack_limit = 0;
+    remove_spooler();
+    clear_screen();
+    set_cursor(0, 0);
+    machine::dos_print(console_text);
+    machine::dos_print("\r\n$");
+    set_cursor_shape(CURSOR_UNDERLINE);
+    machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
+    machine::dos_terminate(FATAL_EXIT_STATUS);
+}
 
 }  // namespace kz

@@ -32,7 +32,6 @@ const char TO_DEVICE[] = "Cannot Put a Block to a Device";
 const char TO_ITSELF[] = "Cannot Copy a File to Itself";
 const char WRITE_FAILED[] = "Error in Writing File";
 const char READ_FAILED[] = "Error in Reading File";
-const char NO_ROOM[] = "Not Enough Memory to Copy File";
 
 enum class PutResult : uint8_t { DONE, WRITE_FAILED, READ_FAILED };
 
@@ -86,22 +85,6 @@ void block_range(int16_t first, int16_t last, uint32_t* start, uint32_t* end) {
     *end = byte_position(line_position(view, static_cast<int16_t>(last + 1)));
 }
 
-// FIXME: take the buffer through open_destination once it sizes the copy
-// buffer itself, before the destination is touched.
-uint8_t* take_buffer(uint16_t* size) {
-    uint16_t want = memory_available > PUT_SLACK ? static_cast<uint16_t>(memory_available - PUT_SLACK) : 0;
-    uint16_t largest = largest_free_block();
-    if (want == 0 || want > largest) want = largest;
-    for (; want > 0; want /= 2) {
-        auto* bytes = static_cast<uint8_t*>(allocate_raw(want));
-        if (bytes != nullptr) {
-            *size = want;
-            return bytes;
-        }
-    }
-    return nullptr;
-}
-
 // Writes the records in the buffer at the destination's random record:
 // true when all were written.
 bool write_records(FileControlBlock* destination, uint16_t count) {
@@ -147,22 +130,18 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
         show_message(TO_ITSELF, VIEWER_KEYS_LINE);
         return 0;
     }
+    // The buffer is taken before the destination is created, cut or
+    // searched for its end: with no room for one record nothing is touched.
     int16_t appending = 0;
-    if (open_destination(destination, VIEWER_KEYS_LINE, &appending) == 0) return 0;
-    uint16_t size = 0;
-    uint8_t* buffer = take_buffer(&size);
-    if (buffer == nullptr) {
-        machine::dos_close(destination);
-        show_message(NO_ROOM, VIEWER_KEYS_LINE);
-        return 1;
-    }
+    CopyBuffer buffer{};
+    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) return 0;
     uint32_t start = 0;
     uint32_t end = 0;
     block_range(first, last, &start, &end);
-    PutResult result = copy_range(buffer, size, source, destination, start, end - start, appending);
+    PutResult result = copy_range(buffer.bytes, buffer.size, source, destination, start, end - start, appending);
     if (result == PutResult::WRITE_FAILED) show_message(WRITE_FAILED, VIEWER_KEYS_LINE);
     if (result == PutResult::READ_FAILED) show_message(READ_FAILED, VIEWER_KEYS_LINE);
-    release(buffer);
+    release(buffer.bytes);
     return 1;
 }
 

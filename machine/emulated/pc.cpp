@@ -240,13 +240,16 @@ void EmulatedPc::place_command_tail(const ProgramImage& image, const std::string
         state_->stack_top = 0xFFFE;
         return;
     }
-    // The .EXE layout of kz: the tail is copied to the top of the data
-    // segment (length byte, text and CR, padded to an even size) and the stack
-    // starts right below it.
+    // The .EXE layout of kz: the data segment gets the memory above its start,
+    // at most 64 KiB; the tail is copied to its top (length byte, text and CR,
+    // padded to an even size) and the stack starts right below it.
     frame.data_segment = static_cast<uint16_t>(load_segment_ + 0x100);
     frame.static_end = image.static_bytes;
+    uint32_t paragraphs = memory_top_ > frame.data_segment ? memory_top_ - frame.data_segment : 0;
+    uint32_t segment_bytes = paragraphs >= 0x1000 ? 0x10000 : paragraphs * 16;
     uint16_t copied = static_cast<uint16_t>((length + 2 + 1) & ~1u);
-    frame.command_tail = static_cast<uint16_t>(0x10000 - copied);
+    if (segment_bytes < image.static_bytes + copied) crash("not enough memory to load the program");
+    frame.command_tail = static_cast<uint16_t>(segment_bytes - copied);
     std::memcpy(linear(frame.data_segment * 16u + frame.command_tail), psp + 0x80, length + 2u);
     state_->stack_top = frame.command_tail;
 }

@@ -40,6 +40,7 @@ constexpr uint16_t EQUIPMENT_MONO = 0x0030;    // 80x25 monochrome
 constexpr uint32_t KEY_QUEUE_WORDS = 4096;
 constexpr uint32_t CONSOLE_BYTES = 65536;
 constexpr uint16_t PSP_SEGMENT = 0x1000;  // where the first program loads
+constexpr uint16_t MEMORY_TOP = 0xA000;   // end of conventional memory (640 KiB)
 constexpr uint16_t PRINTER_COUNT = 3;      // LPT1 to LPT3
 constexpr uint16_t EXE_DATA_SEGMENT = PSP_SEGMENT + 0x100;  // kz's data segment when it loads first
 constexpr uint8_t PIC_MASK_AT_START = 0xB8;  // IRQ 3, 4, 5 and 7 masked, as the BIOS leaves it
@@ -247,6 +248,9 @@ public:
     // The stay-resident exit: keeps the paragraphs from the PSP's start and
     // loads the next program above them, as DOS does.
     [[noreturn]] void end_resident(uint16_t paragraphs);
+    // From now on a program gets only this many paragraphs from its PSP on,
+    // as when a resident program holds all the memory but those.
+    void hold_memory(uint16_t paragraphs_left) { memory_top_ = static_cast<uint16_t>(load_segment_ + paragraphs_left); }
     // The image of the program loaded last.
     const ProgramImage& image() const { return image_; }
 
@@ -273,6 +277,7 @@ private:
     std::array<std::string, PRINTER_COUNT> printer_output_;
     ProgramImage image_{};
     uint16_t load_segment_ = PSP_SEGMENT;
+    uint16_t memory_top_ = MEMORY_TOP;
     uintptr_t stack_base_ = 0;
     EmulatedPc* previous_ = nullptr;
 };

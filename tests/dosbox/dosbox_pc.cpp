@@ -84,7 +84,11 @@ void DosboxPc::record_status(const std::string& name) {
 std::string DosboxPc::configuration() const {
     std::string text = SETTINGS;
     text += "[autoexec]\n@echo off\n";
-    text += "mount c \"" + c_.path() + "\"\n";
+    if (c_image_.empty()) {
+        text += "mount c \"" + c_.path() + "\"\n";
+    } else {
+        text += "imgmount c \"" + c_image_ + "\" -t floppy\n";
+    }
     text += "mount d \"" + d_.path() + "\"\n";
     text += "c:\ncls\n";
     for (const std::string& line : commands_) text += line + "\n";

@@ -31,6 +31,9 @@ public:
     const harness::TempFolder& c() const { return c_; }
     const harness::TempFolder& d() const { return d_; }
 
+    // Drive C becomes the FAT image at path (a 1.44 MB diskette), mounted
+    // with imgmount, in place of the folder c().
+    void mount_c_image(const std::string& path) { c_image_ = path; }
     // A line of the batch, run after the ones before.
     void command(const std::string& line) { commands_.push_back(line); }
     // Records whether the last program ended with a nonzero exit status, in
@@ -47,6 +50,7 @@ private:
     harness::TempFolder c_;
     harness::TempFolder d_;
     harness::TempFolder home_;
+    std::string c_image_;
     std::vector<std::string> commands_;
 };
 

@@ -7,6 +7,11 @@
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include <sys/stat.h>
 
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/harness/temp_folder.h"
@@ -25,15 +30,34 @@ void write_files(const harness::TempFolder& folder, const std::map<std::string, 
     }
 }
 
-std::map<std::string, std::string> files_of(const harness::TempFolder& folder) {
-    std::map<std::string, std::string> files;
+// A folder's files by upper-case name; with their modification times when
+// with_times is set, else with time 0.
+std::map<std::string, DiskFile> files_of(const harness::TempFolder& folder, bool with_times) {
+    std::map<std::string, DiskFile> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         std::string name = entry.path().filename().string();
         std::string upper = name;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-        files[upper] = folder.read(name);
+        struct stat info {};
+        stat(entry.path().c_str(), &info);
+        files[upper] = {folder.read(name), with_times ? info.st_mtime : 0};
     }
     return files;
+}
+
+// The case's files on a copy of its image (emptied first if asked), and the
+// image's files, with their dates and times, in the emulated PC's folder.
+std::unique_ptr<FatImage> prepare_image(const KzCase& run, const harness::TempFolder& emulated_c) {
+    if (run.image.empty()) return nullptr;
+    auto disk = std::make_unique<FatImage>(run.image);
+    if (run.empty_image) disk->clear();
+    time_t when = harness::local_time(1994, 6, 15, 10, 20, 30);
+    for (const auto& [name, bytes] : run.files) disk->write(name, bytes, when);
+    for (const auto& [name, file] : disk->files()) {
+        emulated_c.write(name, file.bytes);
+        emulated_c.stamp(name, file.modified);
+    }
+    return disk;
 }
 
 std::string dump_name(size_t n) {
@@ -42,13 +66,39 @@ std::string dump_name(size_t n) {
     return name;
 }
 
-// The list window's date and time columns, blanked.
-ScreenDump without_listed_times(ScreenDump screen) {
+// The name a list row shows ("NEW.TXT"), from its name and extension columns.
+std::string listed_name(const ScreenDump& screen, int row) {
+    std::string text = row_of(screen, row) + std::string(80, ' ');
+    auto trimmed = [](std::string field) { return field.substr(0, field.find_last_not_of(' ') + 1); };
+    return trimmed(text.substr(5, 8)) + "." + trimmed(text.substr(14, 3));
+}
+
+// The list window's date and time columns, blanked: on every row, or only
+// on the rows of the files named in only.
+ScreenDump without_listed_times(ScreenDump screen, const std::set<std::string>* only = nullptr) {
     constexpr int FIRST_LIST_ROW = 3, LAST_LIST_ROW = 23, FIRST_COLUMN = 35, LAST_COLUMN = 54;
     for (int row = FIRST_LIST_ROW; row <= LAST_LIST_ROW; row++) {
+        if (only != nullptr && only->count(listed_name(screen, row)) == 0) continue;
         for (int column = FIRST_COLUMN; column <= LAST_COLUMN; column++) screen.page[(row * 80 + column) * 2] = ' ';
     }
     return screen;
+}
+
+// The files that the run created or changed; a new name with the bytes of
+// a name that is gone is a rename, not a write.
+std::set<std::string> written_files(const std::map<std::string, DiskFile>& before,
+                                    const std::map<std::string, DiskFile>& after) {
+    std::set<std::string> gone_bytes;
+    for (const auto& [name, file] : before) {
+        if (after.count(name) == 0) gone_bytes.insert(file.bytes);
+    }
+    std::set<std::string> written;
+    for (const auto& [name, file] : after) {
+        auto old = before.find(name);
+        bool renamed = old == before.end() && gone_bytes.count(file.bytes) != 0;
+        if (!renamed && (old == before.end() || old->second.bytes != file.bytes)) written.insert(name);
+    }
+    return written;
 }
 
 struct DosboxSide {
@@ -56,15 +106,21 @@ struct DosboxSide {
     std::optional<Snapshot> before, after;
     bool nonzero_status = false;
     std::string console;
+    std::map<std::string, DiskFile> files;  // drive C's afterwards
 };
 
-DosboxSide run_under_dosbox(const KzCase& run, std::map<std::string, std::string>* files) {
+DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     DosboxPc dos;
-    write_files(dos.c(), run.files);
+    if (disk) {
+        dos.mount_c_image(disk->path());
+    } else {
+        write_files(dos.c(), run.files);
+    }
     dos.d().write("KEYS.KEY", run.keys.file_bytes());
     dos.command("D:\\SNAPSHOT.COM D:\\BEFORE.SNP");
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
-    dos.command("D:\\KZ.EXE" + run.tail + (run.console_to_file ? ">D:\\CONSOLE.TXT" : ""));
+    std::string program = run.program_on_c ? "C:\\KZ.EXE" : "D:\\KZ.EXE";
+    dos.command(program + run.tail + (run.console_to_file ? ">D:\\CONSOLE.TXT" : ""));
     dos.record_status("STATUS.TXT");
     dos.command("D:\\SNAPSHOT.COM D:\\AFTER.SNP");
     DosboxSide side;
@@ -79,7 +135,7 @@ DosboxSide run_under_dosbox(const KzCase& run, std::map<std::string, std::string
     side.after = parse_snapshot(dos.d().read("AFTER.SNP"));
     side.nonzero_status = !dos.d().read("STATUS.TXT").empty();
     side.console = dos.d().read("CONSOLE.TXT");
-    *files = files_of(dos.c());
+    side.files = disk ? disk->files() : files_of(dos.c(), false);
     return side;
 }
 
@@ -87,7 +143,9 @@ DosboxSide run_under_dosbox(const KzCase& run, std::map<std::string, std::string
 
 KzOutcome compare_kz(const KzCase& run) {
     harness::TempFolder c;
-    write_files(c, run.files);
+    std::unique_ptr<FatImage> disk = prepare_image(run, c);
+    if (!disk) write_files(c, run.files);
+    std::map<std::string, DiskFile> emulated_before = files_of(c, true);
     harness::Session emulated;
     emulated.map_drive('C', c.path());
     emulated.set_default_drive('C');
@@ -98,9 +156,15 @@ KzOutcome compare_kz(const KzCase& run) {
         ADD_FAILURE() << "the key script does not end kz on the emulated PC";
         return {};
     }
-    std::map<std::string, std::string> dos_files;
-    DosboxSide dos = run_under_dosbox(run, &dos_files);
-    auto comparable = [&run](const ScreenDump& screen) {
+    DosboxSide dos = run_under_dosbox(run, disk.get());
+    std::map<std::string, DiskFile> emulated_files = files_of(c, disk != nullptr);
+    // DOSBox's FAT driver, unlike DOS, does not take a written file's date
+    // and time from the control block: a file created gets 0 (00-00-80
+    // 00:00:00), one replaced keeps what its entry had. Every other file's
+    // date and time are compared.
+    std::set<std::string> written = written_files(emulated_before, emulated_files);
+    auto comparable = [&](const ScreenDump& screen) {
+        if (disk) return without_listed_times(screen, &written);
         return run.written_times_differ ? without_listed_times(screen) : screen;
     };
 
@@ -118,6 +182,7 @@ KzOutcome compare_kz(const KzCase& run) {
     outcome.before = *dos.before;
     outcome.after = *dos.after;
     outcome.console = dos.console;
+    outcome.marks = dos.marks;
     EXPECT_FALSE(dos.nonzero_status) << "kz ended with a nonzero exit status under DOSBox";
     if (run.console_to_file) {
         EXPECT_EQ(dos.console, emulated.console());
@@ -125,7 +190,18 @@ KzOutcome compare_kz(const KzCase& run) {
         ScreenDump a = comparable(outcome.after.screen), b = comparable(screen_of(emulated));
         EXPECT_TRUE(a == b) << "after kz ended:\n" << describe_difference(a, b);
     }
-    EXPECT_EQ(dos_files, files_of(c)) << "drive C's files after the run";
+    EXPECT_EQ(dos.files.size(), emulated_files.size()) << "drive C's files after the run";
+    for (const auto& [name, file] : emulated_files) {
+        auto under_dosbox = dos.files.find(name);
+        if (under_dosbox == dos.files.end()) {
+            ADD_FAILURE() << name << " is missing under DOSBox";
+            continue;
+        }
+        EXPECT_TRUE(under_dosbox->second.bytes == file.bytes) << name << "'s bytes differ";
+        if (written.count(name) == 0) {
+            EXPECT_EQ(under_dosbox->second.modified, file.modified) << name << "'s date and time differ";
+        }
+    }
     return outcome;
 }
 

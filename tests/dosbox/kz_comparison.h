@@ -2,12 +2,14 @@
 // and key script, compared at every point both reach: the screen at every
 // mark of the script, the screen when kz has ended, the exit status, what
 // kz wrote on the console, and the files of drive C afterwards (names and
-// contents; DOSBox cannot give a copy the source's date and time).
+// contents; on a host folder DOSBox cannot give a copy the source's date and
+// time, on a FAT image it can, and there they are compared too).
 #pragma once
 #include <map>
 #include <string>
 
 #include "tests/dosbox/dumps.h"
+#include "tests/dosbox/fat_image.h"
 
 namespace dosbox {
 
@@ -21,6 +23,14 @@ struct KzCase {
     // A file written under DOSBox gets the current time, where DOS gives a
     // copy its source's: the listed dates and times are left out.
     bool written_times_differ = false;
+    // Drive C under DOSBox is a copy of this FAT image (kz.img), emptied
+    // first when empty_image is set, instead of a host folder: the files are
+    // put on it and read back with mtools. The emulated PC's drive C holds
+    // what the image holds, with the same dates and times.
+    std::string image = "";
+    bool empty_image = false;
+    // KZ.EXE runs from drive C, the image's own, instead of from the lab.
+    bool program_on_c = false;
 };
 
 // What DOSBox showed around kz's run, for checks of a scenario's own.
@@ -28,6 +38,7 @@ struct KzOutcome {
     Snapshot before;
     Snapshot after;
     std::string console;  // when the console went to a file
+    std::vector<ScreenDump> marks;  // the screens at the marks
 };
 
 // Runs the case on both PCs and reports every difference as a test failure.

@@ -1,13 +1,15 @@
 // Rename, Delete and Copy under DOSBox as on the emulated PC: the same
 // screens at every mark and the same files afterwards. They go through the
 // services that DOSBox does differently (the random block count of a copy,
-// the rename template) and that the real PC's machine layer mends. A
-// written file's time cannot be mended there, so the listed times are left
-// out.
+// the rename template) and that the real PC's machine layer mends. On a
+// mounted host folder a written file's time cannot be mended, so the listed
+// times are left out; on a FAT diskette (an emptied copy of kz.img, read
+// back with mtools) DOSBox keeps them, and they are compared too.
 #include <gtest/gtest.h>
 
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/kz_comparison.h"
+#include "tests/dosbox/fat_image.h"
 
 namespace {
 
@@ -39,11 +41,16 @@ TEST_P(KzFileCommands, SameScreensAndFiles) {
     dosbox::compare_kz({.files = files(), .keys = GetParam().keys, .written_times_differ = true});
 }
 
+class KzFileCommandsOnADiskette : public dosbox::DisketteScenario, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(KzFileCommandsOnADiskette, SameScreensFilesAndTimes) {
+    dosbox::compare_kz({.files = files(), .keys = GetParam().keys, .image = dosbox::diskette(), .empty_image = true});
+}
+
 KeyScript on_letter() { return std::move(KeyScript().mark().press(Key::Down, 2)); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, KzFileCommands,
-    ::testing::Values(
+auto scripts() {
+    return ::testing::Values(
         Script{"CopyToANewFile", on_letter().type("c").mark().type("NEW.TXT\r").mark().type("q")},
         Script{"CopyReplacing", on_letter().type("c").type("OLD.TXT\r").mark().type("r").mark().type("q")},
         Script{"CopyAppending", on_letter().type("c").type("OLD.TXT\r").mark().type("a").mark().type("q")},
@@ -51,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"RenameWithATemplate", on_letter().type("n").mark().type("?ETTER.DOC\r").mark().type("q")},
         Script{"RenameToAnExistingName", on_letter().type("n").type("OLD.TXT\r").mark().press(Key::Esc).mark()
                                              .type("q")},
-        Script{"Delete", on_letter().type("d").mark().type("y").mark().type("q")}),
-    [](const ::testing::TestParamInfo<Script>& info) { return info.param.name; });
+        Script{"Delete", on_letter().type("d").mark().type("y").mark().type("q")});
+}
+
+std::string script_name(const ::testing::TestParamInfo<Script>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Commands, KzFileCommands, scripts(), script_name);
+INSTANTIATE_TEST_SUITE_P(Commands, KzFileCommandsOnADiskette, scripts(), script_name);
 
 }  // namespace

@@ -130,9 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (long_lines > KEYBOARD_ROOM || lines.size() > 2000) return 0;
     std::ofstream(viewer.folder + "/T.TXT", std::ios::binary) << file;
 
-    kz::start_heap(0x1400);
-    kz::memory_available = static_cast<uint16_t>(kz::stack_space() - kz::STACK_RESERVE);
-    kz::release(kz::allocate(kz::memory_available));
+    kz::start_heap(0x1400, state.stack_top);
+    kz::reserve_heap();
     for (size_t i = 0; i < long_lines; i++) viewer.pc.push_key(ESC_KEY);
     if (kz::open_view_window(1, 23) != 0) fail("no window", 0);
     kz::ViewPosition& view = *kz::view_window->view;

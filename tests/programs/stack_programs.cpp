@@ -18,9 +18,8 @@ volatile int depth_limit = 1 << 30;
 }  // namespace
 
 void reserve_heap() {
-    kz::start_heap(machine::program_frame().static_end);
-    kz::memory_available = static_cast<uint16_t>(kz::stack_space() - kz::STACK_RESERVE);
-    kz::release(kz::allocate(kz::memory_available));
+    kz::start_heap(machine::program_frame().static_end, machine::program_frame().command_tail);
+    kz::reserve_heap();
 }
 
 [[gnu::noinline]] int recurse(int depth) {

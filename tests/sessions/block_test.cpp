@@ -271,3 +271,31 @@ TEST_F(Block, AFullDiskSaysSoAndKeepsWhatWasWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// An index that fills the data segment leaves the put only the viewer's
+// reserve: the block goes out through the buffer there is, in many pieces.
+TEST_F(Block, APutWithAlmostNoMemoryLeft) {
+    std::string text;
+    for (int i = 0; i < 40000; i++) text += std::to_string(i) + "\n";
+    view(text);
+    ASSERT_EQ(s.row(24).substr(0, 15), "File Too Large ");
+    int shown = std::stoi(s.row(24).substr(std::string("File Too Large - Only the First ").size()));
+    s.key(Key::Esc);
+    s.key(Key::F3);
+    s.key(Key::End);
+    s.key(Key::Down, 22);
+    s.key(Key::F3);
+    put("OUT");
+    ASSERT_FALSE(s.ended()) << s.console();
+    EXPECT_EQ(s.row(24), indicator(0));
+    std::string expected;
+    for (int i = 0; i < shown; i++) expected += std::to_string(i) + "\n";
+    EXPECT_EQ(c.read("OUT"), expected + EOT);
+    s.keys("q");
+    s.keys("q");
+    EXPECT_TRUE(s.ended());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "kz/startup/startup.h"
 #include "tests/harness/session.h"
 #include "tests/programs/test_programs.h"
 
@@ -238,9 +239,11 @@ TEST(MemoryExhausted, ShowsTheMessageAndEndsOnEsc) {
     s.key(Key::Esc);
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.run_state(), emulated::RunState::Terminated);
-    EXPECT_EQ(s.exit_status(), 0);
-    EXPECT_EQ(s.row(24), "");
-    EXPECT_EQ(s.row(0), "");
+    EXPECT_EQ(s.exit_status(), kz::FATAL_EXIT_STATUS);
+    EXPECT_EQ(s.console(), "*** MEMORY EXHAUSTED ***\r\n");
+    EXPECT_EQ(s.row(0), "*** MEMORY EXHAUSTED ***") << "left to read above the DOS prompt";
+    EXPECT_EQ(s.rows(1, 24), harness::Rows(24, ""));
+    EXPECT_EQ(s.cursor_row(), 1);
 }
 
 }  // namespace

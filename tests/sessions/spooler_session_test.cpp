@@ -1,11 +1,13 @@
 // Every way out of kz after the spooler is installed puts the user timer
-// tick vector and the IRQ 7 mask bit back as they were before the start.
+// tick vector and the IRQ 7 mask bit back as they were before the start,
+// and leaves a cleared screen with nothing but its words from the top row.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "host/images.h"
 #include "kz/spooler/spooler.h"
+#include "kz/startup/startup.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/programs/test_programs.h"
@@ -22,8 +24,20 @@ struct WayOut {
     emulated::ProgramImage (*image)();
     uint16_t module_status;  // nonzero: a resident module service says stop
     const char* console;     // what the way out writes on the DOS console
-    bool screen_cleared;     // the screen is blank at the end
+    uint8_t status;          // the exit status
 };
+
+// The console's lines from the top row, then blank rows.
+harness::Rows screen_with(const std::string& console) {
+    harness::Rows rows;
+    size_t start = 0;
+    for (size_t end; (end = console.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        rows.push_back(console.substr(start, end - start));
+    }
+    if (start < console.size()) rows.push_back(console.substr(start));
+    rows.resize(25, "");
+    return rows;
+}
 
 class WayOutOfKz : public ::testing::TestWithParam<WayOut> {};
 
@@ -49,12 +63,9 @@ TEST_P(WayOutOfKz, PutsTheTickVectorAndIrq7MaskBack) {
 
     ASSERT_TRUE(s.ended()) << s.crash_reason();
     EXPECT_EQ(s.run_state(), emulated::RunState::Terminated);
-    EXPECT_EQ(s.exit_status(), 0);
+    EXPECT_EQ(s.exit_status(), c.status);
     EXPECT_EQ(s.console(), c.console);
-    if (c.screen_cleared) {
-        EXPECT_EQ(s.rows(0, 24), harness::Rows(25, ""));
-    }
-    EXPECT_EQ(s.row(24), "");
+    EXPECT_EQ(s.rows(0, 24), screen_with(c.console));
 
     const uint8_t* state = &s.state().memory[s.state().frame.data_segment * 16u +
                                              emulated::placed_state_offset(s.state().frame)];
@@ -67,12 +78,13 @@ TEST_P(WayOutOfKz, PutsTheTickVectorAndIrq7MaskBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Spooler, WayOutOfKz,
-    ::testing::Values(WayOut{"NormalQuit", host::kz_image, 0, "", true},
-                      WayOut{"ModuleServiceStop", host::kz_image, 1, "", true},
-                      WayOut{"MemoryExhausted", test_programs::spooler_then_memory_exhausted, 0, "", false},
-                      WayOut{"WrongBlockMark", test_programs::spooler_then_double_release, 0, "FREE", false},
-                      WayOut{"StackOverflow", test_programs::spooler_then_stack_overflow, 0, "\r\nNO CORE",
-                             false}),
+    ::testing::Values(WayOut{"NormalQuit", host::kz_image, 0, "", 0}, WayOut{"ModuleServiceStop", host::kz_image, 1, "", 0},
+                      WayOut{"MemoryExhausted", test_programs::spooler_then_memory_exhausted, 0,
+                             "*** MEMORY EXHAUSTED ***\r\n", kz::FATAL_EXIT_STATUS},
+                      WayOut{"WrongBlockMark", test_programs::spooler_then_double_release, 0, "FREE\r\n",
+                             kz::FATAL_EXIT_STATUS},
+                      WayOut{"StackOverflow", test_programs::spooler_then_stack_overflow, 0, "\r\nNO CORE\r\n",
+                             kz::FATAL_EXIT_STATUS}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Every way kz ends: what it shows, and that the exit status is always 0.
+// Every way kz ends: what it shows, what it gives back and its exit status.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "kz/startup/startup.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/programs/test_programs.h"
@@ -94,8 +95,8 @@ TEST(StackCheck, DeepRecursionStopsWithNoCore) {
         s.start();
         ASSERT_TRUE(s.ended());
         EXPECT_EQ(s.run_state(), emulated::RunState::Terminated);
-        EXPECT_EQ(s.exit_status(), 0);
-        EXPECT_EQ(s.console(), "\r\nNO CORE");
+        EXPECT_EQ(s.exit_status(), kz::FATAL_EXIT_STATUS);
+        EXPECT_EQ(s.console(), "\r\nNO CORE\r\n");
     }
 }
 

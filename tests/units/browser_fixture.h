@@ -17,9 +17,8 @@ protected:
 
     // A fresh heap and no tables.
     void reset() {
-        kz::start_heap(0x1400);
-        kz::memory_available = static_cast<uint16_t>(kz::stack_space() - kz::STACK_RESERVE);
-        kz::release(kz::allocate(kz::memory_available));
+        kz::start_heap(0x1400, state().stack_top);
+        kz::reserve_heap();
         kz::drive_name[0] = 'C';
         kz::first_table = nullptr;
         kz::current_table = nullptr;

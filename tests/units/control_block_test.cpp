@@ -10,7 +10,7 @@ namespace {
 class ControlBlock : public units::EmulatedFixture {
 protected:
     ControlBlock() {
-        kz::start_heap(0x1000);
+        kz::start_heap(0x1000, state().stack_top);
         kz::memory_available = 0x8000;
     }
 };

@@ -1,9 +1,13 @@
 // The append position and the block copy through small buffers, so that the
 // piece boundaries fall inside the files.
+#include <filesystem>
 #include <string>
 
 #include "kz/browser/file_ops.h"
+#include "kz/browser/dir_table.h"
+#include "kz/screen/screen.h"
 #include "kz/startup/heap.h"
+#include "tests/harness/keys.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/units/drive_fixture.h"
 #include "tests/units/emulated_fixture.h"
@@ -15,7 +19,7 @@ protected:
     CopyBlocks() {
         pc().map_drive('A', folder_.path());
         pc().set_default_drive(0);
-        kz::start_heap(0x1000);
+        kz::start_heap(0x1000, state().stack_top);
         kz::memory_available = 0x8000;
     }
 
@@ -87,6 +91,47 @@ TEST_F(CopyBlocks, AppendStartsAtTheRandomRecord) {
     EXPECT_EQ(read("DST.TXT"), "old123456789");
     kz::release(source);
     kz::release(destination);
+}
+
+// The copy with only so many bytes free beyond its two control blocks: a
+// buffer of one record still copies exactly; with none, a message, and no
+// file is created or cut.
+TEST_F(CopyBlocks, ALittleMemoryCopiesThroughASmallBufferNoneTouchesNoFile) {
+    const std::string source(1000, 's');
+    struct Case {
+        uint16_t spare;       // bytes free once the control blocks are made
+        bool existing;        // DEST.TXT is there (620 bytes): R is chosen
+        bool copied;
+    };
+    const Case cases[] = {{0, true, false}, {0, false, false}, {2 + kz::BLOCK_HEADER, true, true},
+                          {2 + kz::BLOCK_HEADER, false, true}, {600, true, true}};
+    kz::init_video_config();
+    kz::drive_name[0] = 'A';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spare);
+        SCOPED_TRACE(c.existing);
+        write("SOURCE.TXT", source);
+        std::filesystem::remove(folder_.file("DEST.TXT"));
+        if (c.existing) write("DEST.TXT", std::string(620, 'd'));
+        kz::start_heap(0x1000, state().stack_top);
+        constexpr uint16_t CONTROL_BLOCKS = 2 * (38 + kz::BLOCK_HEADER);
+        void* rest = kz::allocate_raw(static_cast<uint16_t>(kz::largest_allocation() - CONTROL_BLOCKS - c.spare -
+                                                             kz::BLOCK_HEADER));
+        ASSERT_NE(rest, nullptr);
+        kz::memory_available = 0x8000;  // an estimate far above the truth
+        if (c.existing) pc().push_key(harness::key_word_for('r'));
+        if (!c.copied) pc().push_key(static_cast<uint16_t>(harness::Key::Esc));
+        int opened = kz::copy_file("A:SOURCE.TXT", "A:DEST.TXT", "F1% First File%", "Destination Filename : ");
+        EXPECT_EQ(opened, c.copied ? 1 : 0);
+        if (c.copied) {
+            EXPECT_EQ(read("DEST.TXT"), source);
+        } else if (c.existing) {
+            EXPECT_EQ(read("DEST.TXT"), std::string(620, 'd'));
+        } else {
+            EXPECT_FALSE(folder_.exists("DEST.TXT"));
+        }
+        EXPECT_EQ(state().keys.head, state().keys.tail) << "every key was read";
+    }
 }
 
 }  // namespace

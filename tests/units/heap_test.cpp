@@ -6,44 +6,31 @@
 #include <vector>
 
 #include "kz/startup/heap.h"
+#include "kz/startup/startup.h"
 #include "machine/memory.h"
 #include "tests/units/emulated_fixture.h"
+#include "tests/units/free_list.h"
 
 namespace {
 
 constexpr uint16_t STATIC_END = 0x1000;
 
-struct Block {
-    uint16_t offset;  // of the header
-    uint16_t size;
-    bool operator==(const Block&) const = default;
-};
+using Block = units::FreeBlock;
 
 class Heap : public units::EmulatedFixture {
 protected:
     Heap() {
-        kz::start_heap(STATIC_END);
+        kz::start_heap(STATIC_END, state().stack_top);
         kz::memory_available = 0;
     }
 
     static uint16_t header_of(void* p) { return static_cast<uint16_t>(machine::near_offset(p) - kz::BLOCK_HEADER); }
     static uint16_t size_of(void* p) { return static_cast<kz::BlockHeader*>(p)[-1].size; }
 
-    static std::vector<Block> free_blocks() {
-        std::vector<Block> blocks;
-        for (uint16_t o = kz::free_list.link; o != 0;) {
-            auto* h = static_cast<kz::BlockHeader*>(machine::near_pointer(o));
-            blocks.push_back({o, h->size});
-            o = h->link;
-        }
-        return blocks;
-    }
+    static std::vector<Block> free_blocks() { return units::free_blocks(); }
 
     // The reserve that kz's main makes at start-up.
-    static void reserve() {
-        kz::memory_available = static_cast<uint16_t>(kz::stack_space() - kz::STACK_RESERVE);
-        kz::release(kz::allocate(kz::memory_available));
-    }
+    static void reserve() { kz::reserve_heap(); }
 };
 
 TEST_F(Heap, ReserveLeavesOneFreeBlockOfMemoryAvailable) {
@@ -53,7 +40,74 @@ TEST_F(Heap, ReserveLeavesOneFreeBlockOfMemoryAvailable) {
     EXPECT_EQ(blocks[0].offset, STATIC_END);
     EXPECT_EQ(blocks[0].size, kz::memory_available);
     EXPECT_EQ(kz::stack_limit, STATIC_END + 4 + blocks[0].size + kz::HEAP_GUARD);
-    EXPECT_EQ(kz::stack_space(), kz::STACK_RESERVE - 4);
+    EXPECT_EQ(kz::stack_limit, kz::stack_ceiling);
+    EXPECT_EQ(kz::stack_space(), kz::STACK_RESERVE);
+    EXPECT_EQ(kz::largest_allocation(), kz::memory_available);
+}
+
+// The stack keeps its reserve whatever depth it has when a request comes:
+// the heap that has used up its free block does not grow into it.
+TEST_F(Heap, TheHeapNeverGrowsIntoTheStackReserve) {
+    reserve();
+    void* all = kz::allocate(kz::memory_available);
+    uint16_t limit = kz::stack_limit;
+    ASSERT_GT(kz::stack_space(), 2 * kz::HEAP_GUARD);
+    EXPECT_EQ(kz::allocate_raw(2), nullptr);
+    EXPECT_EQ(kz::grow_heap(4), 0);
+    EXPECT_EQ(kz::stack_limit, limit);
+    EXPECT_EQ(kz::largest_allocation(), 0);
+    kz::release(all);
+}
+
+// Without a reserve made, the room up to the ceiling can be had by growing.
+TEST_F(Heap, LargestAllocationCountsTheRoomBelowTheCeiling) {
+    uint16_t room = static_cast<uint16_t>(kz::stack_ceiling - kz::stack_limit - kz::BLOCK_HEADER);
+    EXPECT_EQ(kz::largest_allocation(), room);
+    uint16_t before = kz::memory_available;
+    EXPECT_NE(kz::allocate_raw(room), nullptr);
+    EXPECT_EQ(kz::allocate_raw(2), nullptr);
+    kz::memory_available = before;
+}
+
+// A buffer of the estimate less the slack, or the most that can be had, or
+// none; a refusal takes nothing and leaves the estimate alone.
+TEST_F(Heap, BufferIsTheEstimateLessSlackOrTheMostThereIs) {
+    struct Case {
+        uint16_t free_bytes;  // the one free block
+        uint16_t estimate;    // memory_available when the buffer is asked for
+        uint16_t slack, minimum;
+        uint16_t expected;    // 0: no buffer
+    };
+    const Case cases[] = {
+        {20000, 20000, 1200, 1, 18800},  // as much as the estimate less the slack
+        {20000, 1000, 1200, 1, 20000},   // the estimate within the slack: all there is
+        {600, 5000, 1200, 1, 600},       // an estimate above the truth: all there is
+        {2, 2, 1200, 1, 2},              // one record's room
+        {2, 2, 1200, 4, 0},              // less than the minimum
+        {0, 0, 1200, 1, 0},              // nothing free
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.free_bytes);
+        kz::start_heap(STATIC_END, state().stack_top);
+        void* block = kz::allocate_raw(c.free_bytes);
+        kz::stack_ceiling = kz::stack_limit;  // no room to grow
+        if (c.free_bytes != 0) kz::release(block);
+        kz::memory_available = c.estimate;
+        auto before = free_blocks();
+        uint16_t size = 0;
+        void* buffer = kz::allocate_buffer(c.slack, c.minimum, &size);
+        if (c.expected == 0) {
+            EXPECT_EQ(buffer, nullptr);
+            EXPECT_EQ(free_blocks(), before);
+            EXPECT_EQ(kz::memory_available, c.estimate);
+            continue;
+        }
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(size, c.expected);
+        EXPECT_GE(size_of(buffer), size);
+        kz::release(buffer);
+        EXPECT_EQ(free_blocks(), before);
+    }
 }
 
 TEST_F(Heap, OddRequestsAreMadeEven) {
@@ -130,9 +184,9 @@ TEST_F(Heap, WrongBlockMarkEndsTheProgramWithFree) {
         FAIL() << "a second release returned";
     } catch (const emulated::ProgramEnded& e) {
         EXPECT_EQ(e.how, emulated::RunState::Terminated);
-        EXPECT_EQ(e.status, 0);
+        EXPECT_EQ(e.status, kz::FATAL_EXIT_STATUS);
     }
-    EXPECT_EQ(std::string(state().console, state().console_length), "FREE");
+    EXPECT_EQ(std::string(state().console, state().console_length), "FREE\r\n");
 }
 
 // A simple model of the segment: free intervals in address order, the
@@ -197,7 +251,7 @@ private:
 TEST_F(Heap, RandomSequencesMatchTheModel) {
     std::mt19937 random(1987);
     for (int round = 0; round < 20; round++) {
-        kz::start_heap(STATIC_END);
+        kz::start_heap(STATIC_END, state().stack_top);
         Model model(STATIC_END);
         std::vector<void*> live;
         for (int step = 0; step < 400; step++) {

@@ -12,23 +12,12 @@
 #include "machine/memory.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/units/browser_fixture.h"
+#include "tests/units/free_list.h"
 
 namespace {
 
-struct FreeBlock {
-    uint16_t offset, size;
-    bool operator==(const FreeBlock&) const = default;
-};
-
-std::vector<FreeBlock> free_blocks() {
-    std::vector<FreeBlock> blocks;
-    for (uint16_t o = kz::free_list.link; o != 0;) {
-        auto* h = static_cast<kz::BlockHeader*>(machine::near_pointer(o));
-        blocks.push_back({o, h->size});
-        o = h->link;
-    }
-    return blocks;
-}
+using units::free_blocks;
+using units::FreeBlock;
 
 class HelpScreen : public units::BrowserFixture {};
 
@@ -125,6 +114,22 @@ TEST_F(HelpSections, WithoutAHelpFileTheMessageShows) {
     kz::show_help(0, kz::BROWSER_KEYS_LINE);
     EXPECT_EQ(picture.at(24), "Help File Not Found.  Press ESC :");
     EXPECT_EQ(state().default_drive, 0);
+}
+
+// Help can be asked for whatever memory is left: without room for the read
+// buffer, or for the save area, it says so and the program goes on.
+TEST_F(HelpSections, WithoutMemoryTheMessageShows) {
+    start.write("ZADIVI.HLP", "%help%\r\n");
+    for (uint16_t room : {uint16_t{2000}, uint16_t{3000}}) {
+        SCOPED_TRACE(room);
+        reset();
+        void* rest = kz::allocate_raw(static_cast<uint16_t>(kz::largest_allocation() - room - kz::BLOCK_HEADER));
+        std::vector<FreeBlock> blocks = free_blocks();
+        kz::show_help(0, kz::BROWSER_KEYS_LINE);
+        EXPECT_EQ(picture.at(24), "Out of Memory.  Press ESC :");
+        EXPECT_EQ(free_blocks(), blocks);
+        kz::release(rest);
+    }
 }
 
 TEST(HelpFile, SectionsFitTheHelpScreen) {

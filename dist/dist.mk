@@ -1,0 +1,60 @@
+# make dist: the packages in build/dist, built from a clean clone:
+#   kz.zip                 the FreeDOS package (dist/build-zip)
+#   kz.img                 a 1.44 MB FAT12 diskette (dist/build-image)
+#   kz_VERSION_ARCH.deb    the Debian package (dist/build-deb)
+# and the manual pages with the version filled in, in build/man.
+
+# The one version number, as the programs have it.
+VERSION := $(shell sed -n 's/^constexpr char VERSION\[\] = "\(.*\)";$$/\1/p' runtime/version.h)
+$(if $(VERSION),,$(error runtime/version.h holds no line constexpr char VERSION[] = "...";))
+MAINTAINER := kz maintainers <maintainers@users.noreply.c-seed-4366458d.example>
+COPYING := No licence has been published yet: all rights are reserved.
+# The packages' dates are the last commit's, so that one commit gives the
+# same packages wherever it is built.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || date +%s)
+export VERSION MAINTAINER COPYING SOURCE_DATE_EPOCH
+
+DIST_OUT := $(BUILD)/dist
+DEB_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
+DIST_DEB := $(DIST_OUT)/kz_$(VERSION)_$(DEB_ARCH).deb
+MAN_PAGES := $(BUILD)/man/kz.1 $(BUILD)/man/quillix.1
+DIST_SCRIPTS := dist/common.sh runtime/version.h dist/dist.mk
+
+.PHONY: dist man
+dist: deps $(DIST_OUT)/kz.zip $(DIST_OUT)/kz.img $(DIST_DEB)
+man: $(MAN_PAGES)
+
+$(BUILD)/man/%.1: data/man/%.1 runtime/version.h
+	@mkdir -p $(@D)
+	sed 's/@VERSION@/$(VERSION)/g' $< > $@
+
+$(DIST_OUT)/kz.zip: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.HLP $(MAN_PAGES) \
+                    dist/build-zip dist/kz.lsm.in dist/README.TXT $(DIST_SCRIPTS)
+	@mkdir -p $(@D)
+	dist/build-zip $@ $(DOS_OUT) $(BUILD)/man
+
+$(DIST_OUT)/kz.img: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.HLP $(wildcard data/demo/*) \
+                    dist/build-image $(DIST_SCRIPTS)
+	@mkdir -p $(@D)
+	dist/build-image $@ $(DOS_OUT)
+
+# The Debian package's programs are built on their own, with Debian's
+# hardening flags and without the source tree's help file to fall back on.
+# Ninja runs every time and touches them only when they change, so the
+# package is made again only then.
+DIST_HOST := $(DIST_OUT)/host
+DIST_PROGRAMS := $(DIST_HOST)/bin/kz $(DIST_HOST)/bin/quillix
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+$(DIST_PROGRAMS) &: dist-host-always | deps
+	cmake -S . -B $(DIST_HOST) -G Ninja -DCMAKE_BUILD_TYPE=None -DKZ_HELP_FALLBACK_DIR=/usr/share/kz \
+	    -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" > /dev/null
+	cmake --build $(DIST_HOST) -j $(JOBS) --target kz quillix
+
+.PHONY: dist-host-always
+dist-host-always:
+
+$(DIST_DEB): $(DIST_PROGRAMS) $(MAN_PAGES) data/zadivi.hlp dist/build-deb dist/control.in dist/changelog.in \
+             dist/copyright.in $(DIST_SCRIPTS)
+	@mkdir -p $(@D)
+	dist/build-deb $@ $(DIST_HOST)/bin $(BUILD)/man

@@ -1,0 +1,57 @@
+// A copy of a FAT diskette image for DOSBox's imgmount, written and read
+// back with mtools: names, bytes, and the dates and times that the FAT
+// directory keeps (which DOSBox's FAT driver writes, where a mounted host
+// folder cannot).
+//
+//     FatImage disk(diskette());
+//     disk.clear();
+//     disk.write("LETTER.TXT", "Dear Sir,\r\n", when);
+//     ... imgmount the disk's path, run ...
+//     std::map<std::string, DiskFile> files = disk.files();
+#pragma once
+#include <ctime>
+#include <map>
+#include <string>
+
+#include "tests/dosbox/dosbox_pc.h"
+#include "tests/harness/temp_folder.h"
+
+namespace dosbox {
+
+// kz.img, the diskette make dist built.
+std::string diskette();
+// True when mtools can be run.
+bool mtools_available();
+
+struct DiskFile {
+    std::string bytes;
+    time_t modified;  // the host time of the directory entry's date and time
+    bool operator==(const DiskFile&) const = default;
+};
+
+class FatImage {
+public:
+    // A copy of the image at path.
+    explicit FatImage(const std::string& path);
+
+    const std::string& path() const { return path_; }
+    // Deletes every file on it.
+    void clear() const;
+    // Writes a file under its DOS name with the date and time given.
+    void write(const std::string& name, const std::string& bytes, time_t modified) const;
+    // Every file on it, by name.
+    std::map<std::string, DiskFile> files() const;
+
+private:
+    harness::TempFolder folder_;
+    std::string path_;
+};
+
+// The fixture of a DOSBox scenario on the diskette: skipped where dosbox or
+// mtools is not installed or make dist has not built kz.img.
+class DisketteScenario : public Scenario {
+protected:
+    void SetUp() override;
+};
+
+}  // namespace dosbox

@@ -1,0 +1,161 @@
+// kz under DOSBox when memory runs short, made at will with HOLDMEM: Read
+// Dir pushed on a full drive until no table more fits, F5 back through every
+// table, a copy and an append of a large file with the table stack full, a
+// copy with little memory, and a start-up with little. The homes
+// differ in how many tables fit (their pointers and static data differ in
+// size), so each run is checked on its own terms.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/dosbox/dosbox_pc.h"
+#include "tests/dosbox/dumps.h"
+
+namespace {
+
+using dosbox::KeyScript;
+using dosbox::row_of;
+using dosbox::ScreenDump;
+using harness::Key;
+
+const char NO_TABLE[] = "Not Enough Memory to Read Directory.  Press ESC :";
+const char KEYS_LINE[] = "F1 First File  F2 Last File  F5 Quit";
+
+struct KzRun {
+    std::vector<ScreenDump> marks;
+    ScreenDump after;       // the screen once kz has ended
+    bool nonzero_status;
+    bool finished;          // DOSBox ran the whole batch
+};
+
+std::string dump_name(size_t n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "SCREEN%02zu.DMP", n);
+    return name;
+}
+
+// KEYFEED, then HOLDMEM leaving the paragraphs (0: all memory), then kz.
+KzRun run_kz(dosbox::DosboxPc& dos, const KeyScript& keys, int paragraphs_left, const std::string& tail = "") {
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    if (paragraphs_left != 0) dos.command("D:\\HOLDMEM.COM " + std::to_string(paragraphs_left));
+    dos.command("D:\\KZ.EXE" + tail);
+    dos.record_status("STATUS.TXT");
+    dos.command("D:\\SNAPSHOT.COM D:\\AFTER.SNP");
+    KzRun run{};
+    run.finished = dos.run();
+    for (size_t n = 1; dos.d().exists(dump_name(n)); n++) {
+        run.marks.push_back(dosbox::parse_screen_dump(dos.d().read(dump_name(n))).value_or(ScreenDump{}));
+    }
+    auto after = dosbox::parse_snapshot(dos.d().read("AFTER.SNP"));
+    if (after) run.after = after->screen;
+    run.nonzero_status = !dos.d().read("STATUS.TXT").empty();
+    return run;
+}
+
+// Drive C: 299 numbered files and BIG.DAT, 300 in all.
+[[maybe_unused]] std::string fill_drive(const harness::TempFolder& c) {
+    for (int i = 0; i < 299; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.TXT", i);
+        c.write(name, std::string(static_cast<size_t>(i % 5), 'x'));
+    }
+    std::string big;
+    for (size_t i = 0; i < 150000; i++) big += static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    c.write("BIG.DAT", big);
+    return big;
+}
+
+// The paragraphs DOS needs to load KZ.EXE, from its header: the PSP, the
+// image and the minimum of extra paragraphs.
+int load_paragraphs(const std::string& exe) {
+    auto word = [&exe](size_t at) { return static_cast<uint8_t>(exe[at]) | static_cast<uint8_t>(exe[at + 1]) << 8; };
+    int last = word(2), pages = word(4), header = word(8), minimum = word(10);
+    int file_bytes = (last == 0 ? pages : pages - 1) * 512 + last;
+    return 16 + (file_bytes - header * 16 + 15) / 16 + minimum;
+}
+
+class KzMemory : public dosbox::Scenario {};
+
+// The fourth push of a table of 300 files does not fit on the real PC: the
+// message, the tables all there, the copy and the append exact with the
+// table stack full, and F5 back to the first table.
+TEST_F(KzMemory, ReadDirUntilShortThenCopyAndAppend) {
+    dosbox::DosboxPc dos;
+    std::string big = fill_drive(dos.c());
+    KeyScript keys;
+    keys.type("rc\r").type("rc\r").type("rc\r").mark();             // 1: the fourth table
+    keys.type("rc\r").mark();                                       // 2: no room for a fifth
+    keys.press(Key::Esc).mark();                                    // 3: the fourth as it was
+    keys.type("fbig\r").type("cd:copy.dat\r").mark();               // 4: copied
+    keys.type("cd:copy.dat\r").type("a").mark();                    // 5: appended
+    keys.press(Key::F5).mark().press(Key::F5).mark().press(Key::F5).mark();  // 6-8: back to the first
+    keys.press(Key::F5).mark().type("y");                           // 9: the quit question
+    KzRun run = run_kz(dos, keys, 0);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.marks.size(), 9u);
+    EXPECT_EQ(row_of(run.marks[1], 24), NO_TABLE);
+    for (int row = 1; row <= 23; row++) EXPECT_EQ(row_of(run.marks[2], row), row_of(run.marks[0], row)) << row;
+    EXPECT_EQ(row_of(run.marks[2], 24), KEYS_LINE);
+    EXPECT_EQ(row_of(run.marks[4], 24), KEYS_LINE);
+    EXPECT_EQ(dos.d().read("COPY.DAT"), big + big);
+    for (int m = 5; m <= 7; m++) {
+        EXPECT_EQ(row_of(run.marks[m], 1).substr(0, 9), "Drive = C") << m;
+        EXPECT_EQ(row_of(run.marks[m], 3).substr(0, 17), "     BIG      DAT") << m;
+    }
+    EXPECT_EQ(row_of(run.marks[8], 0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_FALSE(run.nonzero_status);
+}
+
+// A little more memory than kz needs to load: today's copy with R cut
+// DEST.TXT to nothing and then stopped; it copies through the largest
+// buffer there is.
+TEST_F(KzMemory, CopyWithLittleMemoryIsExact) {
+    dosbox::DosboxPc dos;
+    std::string source(5000, 's');
+    for (size_t i = 0; i < source.size(); i++) source[i] = static_cast<char>('a' + i % 23);
+    dos.c().write("SOURCE.TXT", source);
+    dos.c().write("DEST.TXT", std::string(620, 'd'));
+    KeyScript keys;
+    keys.type("fsource\r").type("cdest.txt\r").mark().type("r").mark().type("q");
+    KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + 60);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.marks.size(), 2u);
+    EXPECT_EQ(row_of(run.marks[0], 0), "Destination File Exists : Append, Replace, Help, Quit []");
+    EXPECT_EQ(row_of(run.marks[1], 24), KEYS_LINE);
+    EXPECT_EQ(dos.c().read("DEST.TXT"), source);
+    EXPECT_FALSE(run.nonzero_status);
+}
+
+// Little more memory than kz needs to load, on a drive of 150 files: today
+// the heap met the stack at start-up ("NO CORE"); the files that fit are
+// listed with the message, and kz goes on. (DOS loads kz only with room for
+// the first table's record and pointers, so the start-up's memory stop is
+// not reached on the real PC; the emulated PC and the terminal check it.)
+TEST_F(KzMemory, StartUpWithLittleMemoryListsWhatFits) {
+    dosbox::DosboxPc dos;
+    for (int i = 0; i < 150; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.TXT", i);
+        dos.c().write(name, "x");
+    }
+    KeyScript keys;
+    keys.mark().press(Key::Esc).mark().type("q");
+    KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + 40);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.marks.size(), 2u);
+    EXPECT_EQ(row_of(run.marks[0], 24), NO_TABLE);
+    EXPECT_EQ(row_of(run.marks[1], 3).substr(0, 17), "     F0000    TXT");
+    std::string totals = row_of(run.marks[1], 1);
+    int listed = std::stoi(totals.substr(totals.rfind('=') + 1));
+    EXPECT_GT(listed, 0);
+    EXPECT_LT(listed, 150);
+    EXPECT_FALSE(run.nonzero_status);
+    EXPECT_EQ(run.after.cursor_shape, 0x0607) << "the underline cursor";
+}
+
+}  // namespace

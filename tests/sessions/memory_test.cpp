@@ -1,0 +1,167 @@
+// kz when memory runs short: Read Dir on full drives until no table more
+// fits, the tables all there on the way back, a copy and an append with the
+// table stack full, a copy with next to no memory, and the start-up that
+// cannot go on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "kz/startup/startup.h"
+#include "tests/harness/session.h"
+#include "tests/harness/temp_folder.h"
+
+using harness::Key;
+using harness::Rows;
+using harness::Session;
+
+namespace {
+
+const char KEYS_LINE[] = "F1 First File  F2 Last File  F5 Quit";
+const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
+const char NO_TABLE[] = "Not Enough Memory to Read Directory.  Press ESC :";
+
+// count files named after the drive: A0000.TXT, A0001.TXT, ...
+void fill(const harness::TempFolder& folder, char letter, int count) {
+    for (int i = 0; i < count; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%c%04d.TXT", letter, i);
+        folder.write(name, std::string(static_cast<size_t>(i % 7), 'x'));
+    }
+}
+
+// Bytes that show a piece out of place: no two 64 KiB stretches alike.
+std::string large_file(size_t bytes) {
+    std::string text;
+    for (size_t i = 0; i < bytes; i++) text += static_cast<char>((i * 7 + i / 251) % 256 == 0x1A ? 'z' : (i * 7 + i / 251) % 256);
+    return text;
+}
+
+// The first file of the list shown, as its row begins.
+std::string first_listed_of(const Session& s) { return s.row(3).substr(0, 17); }
+
+class ShortMemory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fill(c, 'C', 300);
+        fill(a, 'A', 300);
+        fill(b, 'B', 299);
+        b.write("BIG.DAT", big);
+        for (auto [letter, folder] : {std::pair{'A', &a}, {'B', &b}, {'C', &c}, {'D', &d}}) {
+            s.map_drive(letter, folder->path());
+        }
+        s.set_default_drive('C');
+    }
+
+    std::string first_listed() const { return first_listed_of(s); }
+
+    // Pushes tables of A and B, then asks for one more of C, which does not
+    // fit: the message, and the table of B as it was.
+    void fill_the_stack() {
+        s.start();
+        s.keys("ra\r");
+        EXPECT_EQ(first_listed(), "     A0000    TXT");
+        s.keys("rb\r");
+        EXPECT_EQ(first_listed(), "     B0000    TXT");
+        Rows shown = s.rows(1, 23);
+        s.keys("rc\r");
+        ASSERT_FALSE(s.ended()) << "kz ended at the push that does not fit";
+        EXPECT_EQ(s.row(24), NO_TABLE);
+        s.key(Key::Esc);
+        EXPECT_EQ(s.rows(1, 23), shown) << "the shown table stays";
+        EXPECT_EQ(s.row(0), COMMAND_LINE);
+        EXPECT_EQ(s.row(24), KEYS_LINE);
+    }
+
+    std::string big = large_file(150000);
+    harness::TempFolder a, b, c, d;
+    Session s;
+};
+
+TEST_F(ShortMemory, ReadDirSaysSoAndF5GoesBackThroughEveryTable) {
+    fill_the_stack();
+    s.key(Key::F5);
+    EXPECT_EQ(first_listed(), "     A0000    TXT");
+    EXPECT_EQ(s.row(1).substr(0, 9), "Drive = A");
+    s.key(Key::F5);
+    EXPECT_EQ(first_listed(), "     C0000    TXT");
+    EXPECT_EQ(s.row(1).substr(0, 9), "Drive = C");
+    // Memory comes back with the tables: the push of C that was refused fits now.
+    s.keys("rc\r");
+    EXPECT_EQ(first_listed(), "     C0000    TXT");
+    EXPECT_NE(s.row(24), NO_TABLE);
+    s.key(Key::F5);
+    s.key(Key::F5);
+    EXPECT_EQ(s.row(0), "EXIT TO DOS :  Yes, No []");
+    s.keys("y");
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.exit_status(), 0);
+}
+
+TEST_F(ShortMemory, CopyAndAppendWithTheStackFullAreExact) {
+    fill_the_stack();
+    s.keys("fbig\r");
+    ASSERT_EQ(s.row_untrimmed(s.cursor_row()).substr(5, 12), "BIG      DAT") << "BIG.DAT is selected";
+    s.keys("cd:big.dat\r");
+    EXPECT_EQ(d.read("BIG.DAT"), big);
+    s.keys("cd:big.dat\ra");
+    EXPECT_EQ(d.read("BIG.DAT"), big + big);
+    s.keys("cd:big.dat\rr");
+    EXPECT_EQ(d.read("BIG.DAT"), big);
+    EXPECT_EQ(s.row(24), KEYS_LINE) << "no message on the way";
+    s.keys("q");
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.exit_status(), 0);
+}
+
+class StartUpMemory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fill(e, 'E', 150);
+        s.map_drive('C', c.path());
+        s.map_drive('E', e.path());
+        s.set_default_drive('C');
+        s.set_monochrome();
+    }
+
+    harness::TempFolder c, e;
+    Session s;
+};
+
+// With room for part of the first table the files that fit are listed and
+// the user is told; kz goes on.
+TEST_F(StartUpMemory, APartOfTheFirstTableIsListedWithTheMessage) {
+    s.pc().hold_memory(0x100 + 0x400);  // a data segment of 16 KiB
+    s.start(" E:");
+    ASSERT_FALSE(s.ended());
+    EXPECT_EQ(s.row(24), NO_TABLE);
+    s.key(Key::Esc);
+    EXPECT_EQ(first_listed_of(s), "     E0000    TXT");
+    int listed = std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1));
+    EXPECT_GT(listed, 0);
+    EXPECT_LT(listed, 150);
+    s.keys("q");
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.exit_status(), 0);
+}
+
+// Without room for the first table the start-up cannot go on: the memory
+// message, then the screen cleared with the words left on its top row, the
+// cursor and the drive given back, and a status that is not 0.
+TEST_F(StartUpMemory, TooLittleForTheFirstTableStopsWithItsStatus) {
+    s.pc().hold_memory(0x100 + 0x200);  // a data segment of 8 KiB
+    s.start(" E:");
+    ASSERT_FALSE(s.ended());
+    EXPECT_EQ(s.row(24), "*** MEMORY EXHAUSTED ***.  Press ESC :");
+    s.key(Key::Esc);
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.run_state(), emulated::RunState::Terminated) << s.crash_reason();
+    EXPECT_EQ(s.exit_status(), kz::FATAL_EXIT_STATUS);
+    EXPECT_EQ(s.console(), "*** MEMORY EXHAUSTED ***\r\n");
+    EXPECT_EQ(s.row(0), "*** MEMORY EXHAUSTED ***");
+    EXPECT_EQ(s.rows(1, 24), Rows(24, ""));
+    EXPECT_EQ(s.cursor_shape(), 0x0C0D) << "the underline cursor";
+    EXPECT_EQ(s.default_drive_letter(), 'C');
+}
+
+}  // namespace
