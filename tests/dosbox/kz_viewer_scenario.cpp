@@ -3,6 +3,8 @@
 // a file too large for the index opened with the same lines held.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/kz_comparison.h"
 
@@ -13,8 +15,13 @@ using harness::Key;
 
 // Listed in this order: BIG.TXT, LETTER.TXT, TEXT.TXT.
 std::map<std::string, std::string> files() {
+    // Lines as make bench-viewer writes them: the real PC holds as many.
     std::string big;
-    for (int i = 0; i < 40000; i++) big += "row " + std::to_string(i) + " " + std::string(50, 'x') + "\r\n";
+    for (int i = 0; i < 40000; i++) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%06d the quick brown fox jumps over the lazy dog %08d\r\n", i, i * 7);
+        big += line;
+    }
     std::string text;
     for (int i = 0; i < 3000; i++) {
         text += std::to_string(i) + "\t" + std::string(i % 120, static_cast<char>('a' + i % 26)) +

@@ -225,6 +225,20 @@ TEST_F(Viewer, KeysWithoutAMeaningAreRefused) {
     expect_top(0);
 }
 
+TEST_F(Viewer, HelpShowsTheViewerSectionAndGivesTheScreenBack) {
+    c.write("T.TXT", numbered(40));
+    c.write("ZADIVI.HLP", "%browser%\r\n#\r\n#%destination%\r\n#%THE VIEWER%\r\nUp%  one line%\r\n");
+    view("T.TXT");
+    s.key(Key::PgDn);
+    Rows before = s.rows(0, 24);
+    s.keys("h");
+    EXPECT_EQ(s.rows(0, 1), (Rows{"     THE VIEWER", "     Up  one line"}));
+    s.key(Key::Esc);
+    EXPECT_EQ(s.rows(0, 24), before);
+    s.key(Key::Down);
+    expect_top(24);
+}
+
 TEST_F(Viewer, AFileThatIsGoneIsReported) {
     c.write("GONE.TXT", "text\r\n");
     view("GONE.TXT");
