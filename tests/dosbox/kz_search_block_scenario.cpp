@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                                .press(Key::F1).press(Key::Enter).mark().press(Key::F1, 2).press(Key::Enter).mark()
                                .press(Key::F1).press(Key::Enter).mark().press(Key::F2).press(Key::Enter).mark()
                                .type("sOFFICE\r").mark().press(Key::Esc).mark().type("q").type("q"),
-               5, "F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit        Line =   120  Col =    90"},
+               5, "F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit        Line =   120  Col =    98"},
         Script{"MarksAndPuts", on_letter().press(Key::Down, 10).press(Key::F3).mark().press(Key::Down, 5)
                                    .press(Key::F3).mark().type("pnew.txt\r").mark().type("pold.txt\r").mark()
                                    .type("a").mark().press(Key::PgDn).press(Key::F3).press(Key::Up, 3)
