@@ -10,6 +10,8 @@
 #include "kz/startup/heap.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/view_render.h"
+#include "runtime/file_name.h"
+#include "runtime/memory.h"
 #include "runtime/text.h"
 
 namespace kz {
@@ -35,35 +37,45 @@ const char READ_FAILED[] = "Error in Reading File";
 
 enum class PutResult : uint8_t { DONE, WRITE_FAILED, READ_FAILED };
 
-// What a typed destination names beside files: the printer, which is not a
-// target in this program; the console and NUL, which take the block and
-// keep nothing; another device, which a block is not sent to.
+// What a device name takes: the printer is not a target in this program;
+// the console and NUL take the block and keep nothing; another device (AUX,
+// COM1 to COM4, CLOCK$) is never sent a block.
 enum class Target : uint8_t { FILE, PRINTER, NOTHING, DEVICE };
 
-struct DeviceName {
-    const char* name;
+struct DeviceTarget {
+    char name[9];  // as it stands in a name field, blank-padded
     Target target;
 };
 
-const DeviceName DEVICE_NAMES[] = {
-    {"PRN", Target::PRINTER}, {"LPT1", Target::PRINTER}, {"LPT2", Target::PRINTER}, {"LPT3", Target::PRINTER},
-    {"CON", Target::NOTHING}, {"NUL", Target::NOTHING},  {"AUX", Target::DEVICE},   {"COM1", Target::DEVICE},
-    {"COM2", Target::DEVICE}, {"COM3", Target::DEVICE},  {"COM4", Target::DEVICE},  {"CLOCK$", Target::DEVICE},
+const DeviceTarget DEVICE_TARGETS[] = {
+    {"PRN     ", Target::PRINTER}, {"LPT1    ", Target::PRINTER}, {"LPT2    ", Target::PRINTER},
+    {"LPT3    ", Target::PRINTER}, {"CON     ", Target::NOTHING}, {"NUL     ", Target::NOTHING},
 };
 
-// DOS takes a device's name on any drive, with any extension and with a
-// colon after it ("B:NUL.TXT", "AUX:"), so the entry is classed by the name
-// between the drive and the first dot or colon.
-Target target_of(const char* entry) {
-    if (entry[0] != '\0' && entry[1] == ':') entry += 2;
-    char name[PUT_NAME_CHARACTERS + 1];
-    uint16_t n = 0;
-    for (; entry[n] != '\0' && entry[n] != '.' && entry[n] != ':'; n++) name[n] = entry[n];
-    name[n] = '\0';
-    for (const DeviceName& d : DEVICE_NAMES) {
-        if (runtime::text_compare(name, d.name) == 0) return d.target;
+// DOS takes a device's name on any drive and with any extension.
+Target target_of(const FileControlBlock& block) {
+    if (!runtime::names_device(block)) return Target::FILE;
+    for (const DeviceTarget& d : DEVICE_TARGETS) {
+        if (runtime::mem_compare(block.name, d.name, sizeof block.name) == 0) return d.target;
     }
-    return Target::FILE;
+    return Target::DEVICE;
+}
+
+// Says why a device is no destination: true when the block is a file's.
+bool file_destination(const FileControlBlock& block) {
+    switch (target_of(block)) {
+        case Target::PRINTER:
+            show_message(NO_PRINTING, VIEWER_KEYS_LINE);
+            return false;
+        case Target::DEVICE:
+            show_message(TO_DEVICE, VIEWER_KEYS_LINE);
+            return false;
+        case Target::NOTHING:
+            return false;
+        case Target::FILE:
+            break;
+    }
+    return true;
 }
 
 // The block's last line cut to the lines the text has: a block marked on
@@ -185,28 +197,22 @@ void put_command() {
     }
     char entry[PUT_NAME_CHARACTERS + 1];
     if (prompt_line("Put Block to File : ", entry, PUT_NAME_CHARACTERS, 1, F5_SCAN) != 0) return;
-    switch (target_of(entry)) {
-        case Target::PRINTER:
-            show_message(NO_PRINTING, VIEWER_KEYS_LINE);
-            return;
-        case Target::NOTHING:
-            return;
-        case Target::DEVICE:
-            show_message(TO_DEVICE, VIEWER_KEYS_LINE);
-            return;
-        case Target::FILE:
-            break;
+    if (runtime::text_compare(entry, "PRN:") == 0) {
+        show_message(NO_PRINTING, VIEWER_KEYS_LINE);
+        return;
     }
+    if (runtime::text_compare(entry, "CON:") == 0) return;
     if (put_block(viewed_file.file_name, entry, block_first, last) == 1) mark_drive_stale(destination_drive(entry));
 }
 
 int put_block(const char* source_name, const char* destination_name, int16_t first, int16_t last) {
-    FileControlBlock* destination = make_control_block(destination_name);
+    FileControlBlock* destination = make_typed_block(destination_name, runtime::NameUse::ONE_FILE, VIEWER_KEYS_LINE);
+    if (destination == nullptr) return 0;
     FileControlBlock* source = make_control_block(source_name);
     int result = 0;
-    if (destination != nullptr && source != nullptr) result = put_between(source, destination, first, last);
+    if (source != nullptr && file_destination(*destination)) result = put_between(source, destination, first, last);
     if (source != nullptr) release(source);
-    if (destination != nullptr) release(destination);
+    release(destination);
     return result;
 }
 
