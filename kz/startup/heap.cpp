@@ -162,14 +162,6 @@ void release(void* block) {
     }
 }
 
-uint16_t largest_free_block() {
-    uint16_t largest = 0;
-    for (uint16_t o = free_list.link; o != 0; o = header_at(o)->link) {
-        if (header_at(o)->size > largest) largest = header_at(o)->size;
-    }
-    return largest;
-}
-
 uint16_t stack_space() { return static_cast<uint16_t>(machine::stack_pointer() - stack_limit); }
 
 }  // namespace kz

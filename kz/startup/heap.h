@@ -65,8 +65,5 @@ void release(void* block);
 uint16_t grow_heap(uint32_t bytes);
 // Bytes between the current stack position and stack_limit.
 uint16_t stack_space();
-// The user area of the largest free block: what one allocation can surely
-// have without growing the heap (memory_available is only an estimate).
-uint16_t largest_free_block();
 
 }  // namespace kz

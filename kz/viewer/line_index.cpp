@@ -50,7 +50,7 @@ int16_t close_node(IndexBuild& build) {
     PendingNode& p = build.pending;
     auto bytes = static_cast<uint16_t>(NODE_HEADER_BYTES + p.length_bytes);
     auto* node = static_cast<IndexNode*>(allocate_raw(bytes));
-    if (build.first_node != nullptr && (node == nullptr || largest_free_block() < VIEW_RESERVE)) {
+    if (build.first_node != nullptr && (node == nullptr || largest_allocation() < VIEW_RESERVE)) {
         if (node != nullptr) release(node);
         return 0;
     }
@@ -169,7 +169,7 @@ uint16_t text_buffer_size() {
     constexpr uint16_t KEPT = BLOCK_HEADER + (BLOCK_HEADER + NODE_HEADER_BYTES) +
                               (BLOCK_HEADER + NODE_HEADER_BYTES + NODE_LENGTH_BYTES) + VIEW_RESERVE;
     uint16_t size = static_cast<uint16_t>(memory_available / 2 / BLOCK_UNIT * BLOCK_UNIT);
-    uint16_t largest = largest_free_block();
+    uint16_t largest = largest_allocation();
     uint16_t room = largest > KEPT ? static_cast<uint16_t>((largest - KEPT) / BLOCK_UNIT * BLOCK_UNIT) : 0;
     return size < room ? size : room;
 }

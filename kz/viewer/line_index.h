@@ -93,7 +93,7 @@ uint16_t encode_length(uint32_t length, uint8_t* out);
 uint32_t decode_length(const uint8_t** code);
 
 // S for the memory there is now: half of memory_available, a multiple of 512,
-// cut down so that the largest free block keeps room for the index's first
+// cut down so that the largest allocation leaves room for the index's first
 // nodes and VIEW_RESERVE after it; 0 when not even 512 bytes can be had so.
 uint16_t text_buffer_size();
 

@@ -113,7 +113,7 @@ void forward(LoopState& s) {
     if (v <= 0) return;
     int32_t left = int32_t{s.total_lines} - view().top_line;
     if (v > left) {
-        scroll_view(static_cast<int16_t>(left - (LAST_WINDOW_ROW)));
+        scroll_view(static_cast<int16_t>(left - LAST_WINDOW_ROW));
     } else {
         scroll_view(v);
     }

@@ -1,6 +1,9 @@
 // The viewer under DOSBox as on the emulated PC: the same screens at every
-// mark while a file is paged, jumped in, shifted and its steps modified, and
-// a file too large for the index opened with the same lines held.
+// mark while a file is paged, jumped in, shifted and its steps modified. A
+// file too large for the index opens under DOSBox with the lines held and the
+// message; how many lines it holds depends on the memory of each home (the
+// real PC's static data is not the emulated PC's), so that screen is checked
+// on its own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,9 +60,34 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"ShiftsAndModifies", on_text().press(Key::Right, 2).mark().type("m").mark().type("h7\r")
                                         .press(Key::Left).mark().type("mv5\r").press(Key::PgDn, 2).mark()
                                         .press(Key::F5).mark().type("q")},
-        Script{"TextEndsAt1Ah", KeyScript().press(Key::Down).type("v").mark().type("q").mark().type("q")},
-        Script{"TooLargeForTheIndex", KeyScript().type("v").mark().press(Key::Esc).press(Key::End).mark()
-                                          .type("q").type("q")}),
+        Script{"TextEndsAt1Ah", KeyScript().press(Key::Down).type("v").mark().type("q").mark().type("q")}),
     [](const ::testing::TestParamInfo<Script>& info) { return info.param.name; });
+
+using KzViewerAlone = dosbox::Scenario;
+
+TEST_F(KzViewerAlone, AFileTooLargeForTheIndexOpensWithTheLinesHeld) {
+    dosbox::DosboxPc dos;
+    dos.c().write("BIG.TXT", files().at("BIG.TXT"));
+    KeyScript keys;
+    keys.type("v").mark().press(Key::Esc).press(Key::End).mark().type("q").type("q");
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    ASSERT_TRUE(dos.run()) << "kz ended with the script";
+    auto opened = dosbox::parse_screen_dump(dos.d().read("SCREEN01.DMP"));
+    auto at_end = dosbox::parse_screen_dump(dos.d().read("SCREEN02.DMP"));
+    ASSERT_TRUE(opened && at_end);
+    std::string message = dosbox::row_of(*opened, 24);
+    const std::string lead = "File Too Large - Only the First ";
+    ASSERT_EQ(message.substr(0, lead.size()), lead) << message;
+    int held = std::stoi(message.substr(lead.size()));
+    std::printf("the real PC holds %d lines of the benchmark's 59 characters\n", held);
+    EXPECT_GT(held, 15000);
+    EXPECT_EQ(dosbox::row_of(*opened, 1).substr(0, 7), "000000 ");
+    char last[16];
+    std::snprintf(last, sizeof last, "%06d ", held - 1);
+    EXPECT_EQ(dosbox::row_of(*at_end, 22).substr(0, 7), last);
+    EXPECT_EQ(dosbox::row_of(*at_end, 23).substr(0, 7), "**EOF**");
+}
 
 }  // namespace

@@ -174,6 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kz::close_view_window();
     kz::viewed_file = {};
     kz::block_cache = {};
-    if (kz::largest_free_block() != kz::memory_available) fail("memory not all given back", 0);
+    if (kz::largest_allocation() != kz::memory_available) fail("memory not all given back", 0);
     return 0;
 }

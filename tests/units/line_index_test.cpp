@@ -165,7 +165,7 @@ TEST_F(LineIndex, AFileTooLargeForMemoryStopsWithReserveLeft) {
     EXPECT_EQ(kz::viewed_file.index_cut, 1);
     EXPECT_GT(held, 10000);
     EXPECT_LT(held, 60000);
-    EXPECT_GE(kz::largest_free_block(), kz::VIEW_RESERVE);
+    EXPECT_GE(kz::largest_allocation(), kz::VIEW_RESERVE);
     char last[8];
     std::snprintf(last, sizeof last, "%05d ", held - 1);
     EXPECT_EQ(line(static_cast<int16_t>(held - 1)).substr(0, 6), last);

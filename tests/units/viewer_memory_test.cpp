@@ -49,4 +49,16 @@ TEST_F(ViewerMemory, AViewingGivesBackEveryBlock) {
     }
 }
 
+TEST_F(ViewerMemory, WithTooLittleMemoryTheViewerSaysSoAndTakesNothing) {
+    folder.write("T.TXT", "text\r\n");
+    while (kz::largest_allocation() > 6000) kz::allocate_raw(2000);
+    auto blocks = free_blocks();
+    uint32_t beeps = state().beeps;
+    pc().push_key(units::ESC_KEY);
+    kz::view_file("C:T.TXT", 1, 23);
+    EXPECT_EQ(state().beeps, beeps + 1) << "Not Enough Memory to View File";
+    EXPECT_FALSE(pc().key_waiting());
+    EXPECT_EQ(free_blocks(), blocks);
+}
+
 }  // namespace
