@@ -7,31 +7,20 @@
 
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/sessions/viewer_lines.h"
 
 using harness::Key;
 using harness::Rows;
 using harness::Session;
+using viewer_lines::COMMAND_LINE;
+using viewer_lines::indicator;
+using viewer_lines::numbered;
 
 namespace {
 
-const char KEYS_LINE[] = "F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit";
-const char COMMAND_LINE[] = "VIEW FILE: + fwd, - bkwd, Line, Search, Put, Modify, Help, Quit []";
 const char NO_BLOCK[] = "No Block Selected.  Press ESC :";
 const char QUESTION[] = "Destination File Exists : Append, Replace, Help, Quit []";
 const std::string EOT = "\x1a";
-
-std::string indicator(int line) {
-    char text[40];
-    std::snprintf(text, sizeof text, "Line = %5d  Col = %5d", line, 0);
-    return std::string(KEYS_LINE) + std::string(54 - std::string(KEYS_LINE).size(), ' ') + text;
-}
-
-// n lines "line 0", "line 1", ..., each ended by CR LF.
-std::string numbered(int n, int from = 0) {
-    std::string text;
-    for (int i = from; i < from + n; i++) text += "line " + std::to_string(i) + "\r\n";
-    return text;
-}
 
 // "B" for each bright row from top to bottom, "." for each normal one.
 std::string bright_rows(const Session& s, int top, int bottom) {

@@ -6,30 +6,19 @@
 
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/sessions/viewer_lines.h"
 
 using harness::Key;
 using harness::Rows;
 using harness::Session;
+using viewer_lines::indicator;
+using viewer_lines::numbered;
 
 namespace {
 
-const char KEYS_LINE[] = "F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit";
 const char NOT_FOUND[] = "Search key not found.  Press ESC :";
 const char NO_KEY[] = "No Search Key.  Press ESC :";
 constexpr uint32_t FLASH_BUDGET = 40;
-
-std::string indicator(int line, int column) {
-    char text[40];
-    std::snprintf(text, sizeof text, "Line = %5d  Col = %5d", line, column);
-    return std::string(KEYS_LINE) + std::string(54 - std::string(KEYS_LINE).size(), ' ') + text;
-}
-
-// n lines "line 0", "line 1", ..., each ended by CR LF.
-std::string numbered(int n) {
-    std::string text;
-    for (int i = 0; i < n; i++) text += "line " + std::to_string(i) + "\r\n";
-    return text;
-}
 
 class Search : public ::testing::Test {
 protected:
