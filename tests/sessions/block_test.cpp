@@ -3,6 +3,7 @@
 // listing of the drive written to.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/harness/session.h"
@@ -289,6 +290,30 @@ TEST_F(Block, APutWithAlmostNoMemoryLeft) {
     s.keys("q");
     s.keys("q");
     EXPECT_TRUE(s.ended());
+}
+
+}  // namespace
+
+namespace {
+
+// The viewed file under another spelling: another drive letter on its
+// folder, and a second name for the same host file.
+TEST_F(Block, TheViewedFileIsRefusedHoweverItIsNamed) {
+    c.write("T.TXT", numbered(5));
+    std::filesystem::create_hard_link(c.file("T.TXT"), c.file("LINK.TXT"));
+    s.map_drive('C', c.path());
+    s.map_drive('D', c.path());
+    s.start();
+    s.keys("fT.TXT\r");
+    s.keys("v");
+    s.key(Key::F3);
+    for (const char* name : {"d:t.txt", "link.txt", "D:LINK.TXT"}) {
+        SCOPED_TRACE(name);
+        put(name);
+        EXPECT_EQ(s.row(24), "Cannot Copy a File to Itself.  Press ESC :");
+        s.key(Key::Esc);
+        EXPECT_EQ(c.read("T.TXT"), numbered(5));
+    }
 }
 
 }  // namespace
