@@ -5,6 +5,7 @@
 
 #include "kz/browser/dir_table.h"
 #include "kz/browser/file_commands.h"
+#include "kz/browser/file_ops.h"
 #include "kz/browser/list_screen.h"
 #include "kz/help/help.h"
 #include "kz/screen/keys.h"
@@ -71,11 +72,14 @@ void copy(LoopState& s) {
     if (!table_empty()) copy_command(s.position);
 }
 
-// The viewer takes rows 1 to 23 and leaves them blank; the browser's screen
-// is put back, and the tables that a block put made stale are read again.
+// The viewer opens the entry by its own name bytes, as the file commands
+// do, takes rows 1 to 23 and leaves them blank; the browser's screen is put
+// back, and the tables that a block put made stale are read again.
 void view(LoopState& s) {
     if (table_empty()) return;
-    view_file(s.selected_name, list_top_row - 2, list_top_row + list_rows - 1);
+    machine::FileControlBlock* block = make_entry_block(*current_entries[s.position.top + s.position.row]);
+    view_file(s.selected_name, block, list_top_row - 2, list_top_row + list_rows - 1);
+    if (block != nullptr) release(block);
     show_column_header();
     if (current_table->stale == 0) draw_rows(0, s.position.top, list_rows, ATTR_NORMAL);
     refresh_stale_tables(s.position);

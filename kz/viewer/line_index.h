@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "kz/viewer/view_position.h"
+#include "machine/files.h"
 
 namespace kz {
 
@@ -65,7 +66,8 @@ struct TextPosition {
 // What the viewer keeps about the open file.
 struct ViewedFile {
     int16_t handle;           // from opening it for reading; 0: no file open
-    const char* file_name;    // the name it was opened by (the caller's text)
+    const char* file_name;    // its name as the caller gave it ("D:NAME.EXT")
+    const machine::FileControlBlock* file_block;  // the caller's block it was opened by; null: by file_name
     IndexNode* line_index;    // the first node of its index
     int16_t total_lines;      // sum of the line_count of every node
     uint8_t index_cut;        // 1 when the index stopped before the end of the text

@@ -232,14 +232,15 @@ void viewer_loop() {
 }
 
 // 0 when the file is open, indexed and shown; -1 after a message.
-int16_t open_view(const char* name) {
+int16_t open_view(const char* name, const machine::FileControlBlock* block) {
     uint16_t block_bytes = text_buffer_size();
     if (block_bytes == 0) {
         show_message(NO_MEMORY, "");
         return -1;
     }
     auto* text = static_cast<uint8_t*>(allocate(block_bytes));
-    int16_t handle = runtime::file_open(name, text, block_bytes);
+    int16_t handle = block != nullptr ? runtime::file_open_block(*block, text, block_bytes)
+                                      : runtime::file_open(name, text, block_bytes);
     if (handle == 0) {
         release(text);
         show_message(NO_FILE, "");
@@ -248,7 +249,7 @@ int16_t open_view(const char* name) {
     block_cache = {};
     block_cache.text = text;
     block_cache.block_bytes = block_bytes;
-    viewed_file = {handle, name, nullptr, 0, 0};
+    viewed_file = {handle, name, block, nullptr, 0, 0};
     view().handle = static_cast<uint8_t>(handle);
     viewed_file.line_index = build_line_index(handle);
     reset_index_cursor(view(), viewed_file.line_index);
@@ -284,14 +285,14 @@ void close_view() {
 // The estimate memory_available is put back when the viewing ends, as the
 // help screen does: the viewer holds nothing afterwards, and its many small
 // allocations would otherwise still shrink the buffers sized from it.
-void view_file(const char* name, uint8_t top_row, uint8_t bottom_row) {
+void view_file(const char* name, const machine::FileControlBlock* block, uint8_t top_row, uint8_t bottom_row) {
     uint16_t available = memory_available;
     reset_block_marks();
     reset_search();
     release_line_buffer();
     if (open_view_window(top_row, bottom_row) != 0) {
         show_message(NO_MEMORY, "");
-    } else if (open_view(name) == 0) {
+    } else if (open_view(name, block) == 0) {
         viewer_loop();
     }
     close_view();

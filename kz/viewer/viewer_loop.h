@@ -5,11 +5,16 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/files.h"
+
 namespace kz {
 
 constexpr uint8_t VIEWER_PROMPT_COLUMN = 66;  // where the cursor waits on row 0
 
-// name stays valid while the viewer runs (the block put opens it again).
-void view_file(const char* name, uint8_t top_row, uint8_t bottom_row);
+// name ("D:NAME.EXT") and block stay valid while the viewer runs (the block
+// put opens the file again). block, when given, names the file by the listed
+// entry's own bytes and is what the file is opened by; without it the name
+// is.
+void view_file(const char* name, const machine::FileControlBlock* block, uint8_t top_row, uint8_t bottom_row);
 
 }  // namespace kz

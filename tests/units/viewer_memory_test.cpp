@@ -40,7 +40,7 @@ TEST_F(ViewerMemory, AViewingGivesBackEveryBlock) {
     };
     for (const Run& run : runs) {
         for (uint16_t k : run.keys) pc().push_key(k);
-        kz::view_file(run.name, 1, 23);
+        kz::view_file(run.name, nullptr, 1, 23);
         EXPECT_FALSE(pc().key_waiting()) << run.name;
         EXPECT_EQ(free_blocks(), blocks) << run.name;
         EXPECT_EQ(kz::memory_available, available) << run.name;
@@ -55,7 +55,7 @@ TEST_F(ViewerMemory, WithTooLittleMemoryTheViewerSaysSoAndTakesNothing) {
     auto blocks = free_blocks();
     uint32_t beeps = state().beeps;
     pc().push_key(units::ESC_KEY);
-    kz::view_file("C:T.TXT", 1, 23);
+    kz::view_file("C:T.TXT", nullptr, 1, 23);
     EXPECT_EQ(state().beeps, beeps + 1) << "Not Enough Memory to View File";
     EXPECT_FALSE(pc().key_waiting());
     EXPECT_EQ(free_blocks(), blocks);
