@@ -34,6 +34,7 @@ const char TO_DEVICE[] = "Cannot Put a Block to a Device";
 const char TO_ITSELF[] = "Cannot Copy a File to Itself";
 const char WRITE_FAILED[] = "Error in Writing File";
 const char READ_FAILED[] = "Error in Reading File";
+const char SOURCE_UNOPENED[] = "Could not Open Source File";
 
 enum class PutResult : uint8_t { DONE, WRITE_FAILED, READ_FAILED };
 
@@ -104,13 +105,13 @@ bool write_records(FileControlBlock* destination, uint16_t count) {
     return machine::dos_random_block_write(destination, &written) == 0 && written == count;
 }
 
-// Copies length bytes of the source from start to the destination's
+// Copies length bytes of the open source from start to the destination's
 // position through the buffer, then one 1Ah; an appended file ends there.
-// The destination is closed in every case.
+// Both are closed in every case.
 PutResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* source, FileControlBlock* destination,
                      uint32_t start, uint32_t length, int16_t appending) {
     machine::dos_set_transfer_area(buffer);
-    PutResult result = machine::dos_open(source) == 0 ? PutResult::DONE : PutResult::READ_FAILED;
+    PutResult result = PutResult::DONE;
     source->record_size = 1;
     source->random_record = start;
     destination->record_size = 1;
@@ -142,11 +143,20 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
         show_message(TO_ITSELF, VIEWER_KEYS_LINE);
         return 0;
     }
+    // The viewed file may have gone since it was opened: a destination is
+    // never cut or created for a block that cannot be read.
+    if (machine::dos_open(source) != 0) {
+        show_message(SOURCE_UNOPENED, VIEWER_KEYS_LINE);
+        return 0;
+    }
     // The buffer is taken before the destination is created, cut or
     // searched for its end: with no room for one record nothing is touched.
     int16_t appending = 0;
     CopyBuffer buffer{};
-    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) return 0;
+    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) {
+        machine::dos_close(source);
+        return 0;
+    }
     uint32_t start = 0;
     uint32_t end = 0;
     block_range(first, last, &start, &end);
