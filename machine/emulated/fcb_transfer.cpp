@@ -2,6 +2,7 @@
 // and 28h): records of the block's record size from its random record on,
 // through the transfer area.
 //
+// A read ends at the file size the block holds, as DOS reads an open file.
 // Sizes and record numbers are 32 bits, as DOS keeps them: no transfer goes
 // past the last byte a 32-bit size can reach or the last random record, so
 // neither wraps; of a host file of 4 GiB or more only that much is reached.
@@ -142,8 +143,12 @@ uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
     uint64_t record = record_bytes(block);
     uint16_t reachable = reachable_records(block, record, asked);
     uint64_t wanted = reachable * record;
+    // An open file ends at the size its block holds, whatever the host file
+    // has grown to since (another program writing it): so a copy of it ends.
+    uint64_t start = block->random_record * record;
+    uint64_t held = start >= block->file_size ? 0 : block->file_size - start;
     uint8_t* area = transfer_area();
-    uint64_t got = read_at(file->path, area, block->random_record * record, wanted);
+    uint64_t got = read_at(file->path, area, start, std::min(wanted, held));
     uint64_t partial = got % record;
     // The rest of a partly read record is zero, as DOS leaves it.
     if (partial) std::memset(area + got, 0, record - partial);

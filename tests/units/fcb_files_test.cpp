@@ -253,6 +253,33 @@ TEST_F(DriveTest, RandomBlockReadReportsTheEndAsDosDoes) {
     }
 }
 
+// A file that another program grows while it is open (a log being written)
+// is read to the size its block holds, as DOS reads an open file: a copy of
+// it ends, and one that grows past 4 GiB is never cut short in silence.
+TEST_F(DriveTest, ReadsEndAtTheSizeTheBlockHolds) {
+    c_.write("GROWING.LOG", "0123456789");
+    machine::FileControlBlock block;
+    open_block(&block, "GROWING.LOG");
+    c_.write("GROWING.LOG", "0123456789abcdefghij");
+    std::string area(32, 'x');
+    machine::dos_set_transfer_area(area.data());
+    uint16_t count = 32;
+    EXPECT_EQ(machine::dos_random_block_read(&block, &count), 1);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(area.substr(0, 11), "0123456789x");
+    // The block's own writes move its size on.
+    block.random_record = 10;
+    uint16_t done;
+    EXPECT_EQ(write_bytes(&block, "AB", &done), 0) << "a file of DOS's own is written";
+    block.random_record = 8;
+    count = 8;
+    machine::dos_set_transfer_area(area.data());
+    EXPECT_EQ(machine::dos_random_block_read(&block, &count), 1);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(area.substr(0, 4), "89AB");
+    machine::dos_close(&block);
+}
+
 // A sparse file of 5 GiB: its size and the random record stop at the last
 // value 32 bits hold, and neither wraps to the file's start.
 TEST_F(DriveTest, TransfersStopWhere32BitSizesEnd) {
