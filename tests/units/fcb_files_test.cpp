@@ -280,6 +280,43 @@ TEST_F(DriveTest, ReadsEndAtTheSizeTheBlockHolds) {
     machine::dos_close(&block);
 }
 
+// An open file is the host file it opened, not whatever another program
+// puts under its name in the meantime: a copy never reads the rest of its
+// bytes from a newcomer, never writes into one nor cuts one at its close, and
+// never waits for ever on a pipe put in its place.
+TEST_F(DriveTest, AnOpenFileNeverReachesANewcomerUnderItsName) {
+    c_.write("SOURCE.TXT", "old bytes");
+    c_.write("OUT.TXT", "");
+    c_.write("other", "precious bytes of another file");
+    machine::FileControlBlock source, out;
+    open_block(&source, "SOURCE.TXT");
+    open_block(&out, "OUT.TXT", true);
+    ASSERT_EQ(std::rename(c_.file("other").c_str(), c_.file("SOURCE.TXT").c_str()), 0);
+    std::string area(16, 'x');
+    machine::dos_set_transfer_area(area.data());
+    uint16_t count = 16;
+    EXPECT_NE(machine::dos_random_block_read(&source, &count), 0);
+    EXPECT_EQ(area, std::string(16, 'x')) << "read from the newcomer";
+
+    uint16_t done;
+    EXPECT_EQ(write_bytes(&out, "abc", &done), 0);
+    c_.write("other", "precious bytes of another file");
+    ASSERT_EQ(std::rename(c_.file("other").c_str(), c_.file("OUT.TXT").c_str()), 0);
+    EXPECT_NE(write_bytes(&out, "def", &done), 0);
+    EXPECT_NE(machine::dos_close(&out), 0);
+    EXPECT_EQ(c_.read("OUT.TXT"), "precious bytes of another file");
+
+    // A pipe in the file's place: the read fails at once (the alarm ends a
+    // read that waits for a writer).
+    ASSERT_EQ(unlink(c_.file("SOURCE.TXT").c_str()), 0);
+    ASSERT_EQ(mkfifo(c_.file("SOURCE.TXT").c_str(), 0644), 0);
+    alarm(10);
+    count = 16;
+    EXPECT_NE(machine::dos_random_block_read(&source, &count), 0);
+    alarm(0);
+    EXPECT_EQ(count, 0);
+}
+
 // A sparse file of 5 GiB: its size and the random record stop at the last
 // value 32 bits hold, and neither wraps to the file's start.
 TEST_F(DriveTest, TransfersStopWhere32BitSizesEnd) {
