@@ -64,7 +64,7 @@ struct FileServices {
     void* transfer_area = nullptr;  // null: the default one at PSP:80h
     std::map<const machine::FileControlBlock*, OpenFile> open_files;
     std::map<const machine::FileControlBlock*, Search> searches;
-    std::map<std::string, NameTable> name_tables;  // host folder to the names given there
+    std::map<std::string, NameTable> name_tables;  // host folder (resolved) to the names given there
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
                                        NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA};
 };

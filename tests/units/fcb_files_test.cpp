@@ -129,6 +129,25 @@ TEST_F(DriveTest, ReadOnlyFilesAreReadButNeverChanged) {
     EXPECT_EQ(c_.read("LOCKED.TXT"), "keep");
 }
 
+// Two drives on one folder, however the folder is spelled, give each file
+// one name: a name typed on one drive reaches the file the other lists
+// under it.
+TEST_F(DriveTest, DrivesOnOneFolderGiveEachFileOneName) {
+    pc_.map_drive('D', c_.path() + "/.");
+    for (const char* name : {"longfile1.txt", "longfile2.txt"}) c_.write(name, name);
+    EXPECT_EQ(listed("D:????????.???"), (std::vector<std::string>{"LONGFI~1.TXT", "LONGFI~2.TXT"}));
+    EXPECT_EQ(delete_named("LONGFI~1.TXT"), 0);
+    machine::FileControlBlock made;
+    open_block(&made, "LONGFI~1.TXT", true);
+    EXPECT_EQ(machine::dos_close(&made), 0);
+    c_.write("longfile9.txt", "nine");
+    EXPECT_EQ(listed("????????.???"), (std::vector<std::string>{"LONGFI~1.TXT", "LONGFI~2.TXT", "LONGFI~3.TXT"}));
+    EXPECT_EQ(listed("D:????????.???"), listed("????????.???"));
+    EXPECT_EQ(delete_named("D:LONGFI~3.TXT"), 0);
+    EXPECT_FALSE(c_.exists("longfile9.txt"));
+    EXPECT_TRUE(c_.exists("LONGFI~1.TXT"));
+}
+
 TEST_F(DriveTest, DeleteTakesEveryMatchingFile) {
     for (const char* host : {"#$&0001.TM", "#$&AB", "#$&0001.TMP", "#$&00012", "#$&0002.TM"})
         c_.write(host, "x");
