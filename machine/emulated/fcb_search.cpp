@@ -86,11 +86,16 @@ int block_drive(const machine::FileControlBlock& block) {
 
 // The names of a drive's folder: one table for the folder however it is
 // spelled (two drives on one folder, a link to it), so that a name means one
-// file on every drive.
+// file on every drive. The spelling is resolved when the folder is first
+// named and kept: a folder that is replaced by a link later keeps its names.
 NameTable& names_of(int drive) {
     const std::string& folder = current_pc().drive_folder(static_cast<uint8_t>(drive));
-    char resolved[PATH_MAX];
-    return files().name_tables[realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder];
+    auto key = files().table_keys.find(folder);
+    if (key == files().table_keys.end()) {
+        char resolved[PATH_MAX];
+        key = files().table_keys.emplace(folder, realpath(folder.c_str(), resolved) ? resolved : folder).first;
+    }
+    return files().name_tables[key->second];
 }
 
 FolderListing listing_of(int drive) {

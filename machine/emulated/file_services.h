@@ -65,6 +65,7 @@ struct FileServices {
     std::map<const machine::FileControlBlock*, OpenFile> open_files;
     std::map<const machine::FileControlBlock*, Search> searches;
     std::map<std::string, NameTable> name_tables;  // host folder (resolved) to the names given there
+    std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
                                        NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA};
 };

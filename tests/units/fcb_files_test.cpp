@@ -148,6 +148,26 @@ TEST_F(DriveTest, DrivesOnOneFolderGiveEachFileOneName) {
     EXPECT_TRUE(c_.exists("LONGFI~1.TXT"));
 }
 
+// A drive's folder that is replaced by a link to a copy of it keeps the
+// names its files had: a name listed before reaches the same host name.
+TEST_F(DriveTest, AFolderReplacedByALinkKeepsItsNames) {
+    harness::TempFolder outer;
+    std::string folder = outer.path() + "/work", copy = outer.path() + "/copy";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ASSERT_TRUE(std::filesystem::create_directory(copy));
+    pc_.map_drive('D', folder);
+    for (const char* name : {"longfile1.txt", "longfile2.txt", "longfile3.txt"}) {
+        outer.write(std::string("work/") + name, name);
+        if (name[8] != '1') outer.write(std::string("copy/") + name, name);
+    }
+    EXPECT_EQ(listed("D:????????.???"), (std::vector<std::string>{"LONGFI~1.TXT", "LONGFI~2.TXT", "LONGFI~3.TXT"}));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory_symlink(copy, folder);
+    EXPECT_EQ(delete_named("D:LONGFI~2.TXT"), 0);
+    EXPECT_FALSE(std::filesystem::exists(copy + "/longfile2.txt"));
+    EXPECT_TRUE(std::filesystem::exists(copy + "/longfile3.txt"));
+}
+
 TEST_F(DriveTest, DeleteTakesEveryMatchingFile) {
     for (const char* host : {"#$&0001.TM", "#$&AB", "#$&0001.TMP", "#$&00012", "#$&0002.TM"})
         c_.write(host, "x");
