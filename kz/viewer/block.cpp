@@ -88,6 +88,17 @@ int16_t existing_last() {
 
 char destination_drive(const char* entry) { return entry[0] != '\0' && entry[1] == ':' ? entry[0] : drive_name[0]; }
 
+// A fresh block naming the same file: the name text of an entry can name
+// another file than its own bytes do (a blank inside, "A B", gives "A").
+FileControlBlock* copy_of(const FileControlBlock& block) {
+    auto* copy = static_cast<FileControlBlock*>(allocate_zeroed(1, sizeof(FileControlBlock)));
+    if (copy == nullptr) return nullptr;
+    copy->drive = block.drive;
+    runtime::mem_copy(copy->name, block.name, sizeof block.name);
+    runtime::mem_copy(copy->ext, block.ext, sizeof block.ext);
+    return copy;
+}
+
 // Byte positions of the start of line first and of the end of line last
 // (after its line feed, or the end of the text).
 void block_range(int16_t first, int16_t last, uint32_t* start, uint32_t* end) {
@@ -212,13 +223,16 @@ void put_command() {
         return;
     }
     if (runtime::text_compare(entry, "CON:") == 0) return;
-    if (put_block(viewed_file.file_name, entry, block_first, last) == 1) mark_drive_stale(destination_drive(entry));
+    if (put_block(viewed_file.file_name, viewed_file.file_block, entry, block_first, last) == 1) {
+        mark_drive_stale(destination_drive(entry));
+    }
 }
 
-int put_block(const char* source_name, const char* destination_name, int16_t first, int16_t last) {
+int put_block(const char* source_name, const FileControlBlock* source_block, const char* destination_name,
+              int16_t first, int16_t last) {
     FileControlBlock* destination = make_typed_block(destination_name, runtime::NameUse::ONE_FILE, VIEWER_KEYS_LINE);
     if (destination == nullptr) return 0;
-    FileControlBlock* source = make_control_block(source_name);
+    FileControlBlock* source = source_block != nullptr ? copy_of(*source_block) : make_control_block(source_name);
     int result = 0;
     if (source != nullptr && file_destination(*destination)) result = put_between(source, destination, first, last);
     if (source != nullptr) release(source);
