@@ -60,6 +60,14 @@ uint8_t drive_of(const FileControlBlock* block) {
     return block->drive != 0 ? block->drive : static_cast<uint8_t>(drive_name[0] - 'A' + 1);
 }
 
+// Whether the block that just opened reached a device: DOS opens the device
+// of such a name in every directory, empty. DOSBox has fewer devices than
+// DOS (AUX, COMn, LPT2 and CLOCK$ may be files there), and a file of such a
+// name that opens with its bytes is a file.
+bool opened_device(const FileControlBlock* block) {
+    return runtime::names_device(*block) && block->file_size == 0;
+}
+
 bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
     return drive_of(a) == drive_of(b) && runtime::mem_compare(a->name, b->name, sizeof a->name) == 0 &&
            runtime::mem_compare(a->ext, b->ext, sizeof a->ext) == 0;
@@ -157,7 +165,9 @@ bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const
         show_message(SAME_FILE_MESSAGE, menu_line);
         return false;
     }
-    if (machine::dos_open(source) != 0) {
+    // A listed file named as a device cannot be read: DOS reads the device
+    // (nothing, or the keyboard for ever).
+    if (machine::dos_open(source) != 0 || opened_device(source)) {
         show_message(SOURCE_MISSING_MESSAGE, menu_line);
         return false;
     }
@@ -237,7 +247,7 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
     }
-    bool exists = !runtime::names_device(*block) && machine::dos_open(block) == 0;
+    bool exists = machine::dos_open(block) == 0 && !opened_device(block);
     Choice choice = exists ? ask_about_existing(menu_line) : Choice::REPLACE;
     if (choice == Choice::QUIT || !take_buffer(slack, buffer, menu_line)) return 0;
     if (choice == Choice::APPEND) {

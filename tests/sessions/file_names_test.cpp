@@ -189,4 +189,27 @@ TEST_F(FileNames, ACopyReachesTheBottomTableUnderAnotherDrive) {
     EXPECT_EQ(files_of(a), (Files{{"X.TXT", "x"}, {"Y.TXT", "x"}}));
 }
 
+// A host file whose name is a device's (aux, con.txt, common in source
+// trees) is listed, but DOS opens the device for that name: a copy from it
+// would read nothing and empty the destination. It is refused, and no file
+// changes.
+TEST_F(FileNames, ACopyFromAFileNamedAsADeviceIsRefused) {
+    const Files files = {{"aux", "aux file"}, {"con.txt", "con file"}, {"X.TXT", "x"}};
+    start(files);
+    ASSERT_EQ(window(s), (std::vector<std::string>{"AUX", "CON.TXT", "X.TXT"}));
+    for (int entry = 0; entry < 2; entry++) {
+        SCOPED_TRACE(entry);
+        s.key(Key::F1);
+        s.key(Key::Down, entry);
+        for (const char* destination : {"X.TXT", "NEW.TXT"}) {
+            SCOPED_TRACE(destination);
+            command("c", destination);
+            EXPECT_EQ(s.row(24), message("Source File Not Found"));
+            s.key(Key::Esc);
+            EXPECT_EQ(files_of(a), files);
+        }
+    }
+}
+
 }  // namespace
+
