@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"CopyToDriveQ", BIG, std::move(refused("c", "Q:A.TXT").type("q"))},
         Script{"CopyToNulTwice", BIG,
                std::move(KeyScript().type("c").type("NUL\r").mark().type("c").type("NUL\r").mark().type("q"))},
+        Script{"CopyToCon", BIG,
+               std::move(KeyScript().press(Key::Down).type("c").type("CON\r").mark().type("q"))},
         Script{"CopyToPrn", BIG, std::move(KeyScript().type("c").type("PRN\r").mark().type("q"))},
         Script{"DeleteUnderTheSameDrive", {{"ONE.TXT", "1"}, {"TWO.TXT", "2"}},
                std::move(KeyScript().type("r").type("C\r").type("dy").mark().press(Key::F5).mark().type("q"))},

@@ -161,6 +161,17 @@ TEST_F(FileNames, DevicesTakeACopyOnce) {
     EXPECT_EQ(window(s), std::vector<std::string>{"LETTER.TXT"});
 }
 
+// A copy to CON writes the file on the screen, as DOS does; kz's screen is
+// whole again afterwards, as it was before the copy.
+TEST_F(FileNames, TheScreenIsWholeAfterACopyToTheConsole) {
+    start({{"A.TXT", "a"}, {"BIG.TXT", std::string(3000, 'x')}});
+    s.key(Key::Down);
+    harness::Rows before = s.rows(0, 24);
+    command("c", "CON");
+    EXPECT_EQ(s.rows(0, 24), before);
+    EXPECT_EQ(s.console(), std::string(3000, 'x'));
+}
+
 // Tables stacked on one drive: each change in the top one shows in every
 // other table of the drive when it comes back.
 TEST_F(FileNames, EveryTableOfTheChangedDriveIsReadAgain) {
