@@ -107,7 +107,7 @@ TEST_F(KzUnderDosbox, CommandsNeverReachTheSevenBitTwin) {
     };
     const Case cases[] = {{0xE1, "dy", "Could Not Delete File", ""},
                           {0xE1, "nNEW.TXT\r", "Could not Rename File", "NEW.TXT"},
-                          {0xE1, "cCOPY.TXT\r", "Source File Not Found", "COPY.TXT"},
+                          {0xE1, "cCOPY.TXT\r", "Could not Open Source File", "COPY.TXT"},
                           {0x80, "dy", "Could Not Delete File", ""},
                           {0x9F, "dy", "Could Not Delete File", ""},
                           {0xA0, "dy", "Could Not Delete File", ""},
@@ -183,7 +183,7 @@ TEST_F(KzUnderDosbox, OnlyATrueDeviceIsWrittenWithoutAQuestion) {
     for (int n = 0; n < 4; n++) {
         EXPECT_EQ(dosbox::row_of(run.screens[n], 0).substr(0, 23), "Destination File Exists") << n;
     }
-    EXPECT_EQ(run.last_rows[4], "Source File Not Found.  Press ESC :");
+    EXPECT_EQ(run.last_rows[4], "Could not Open Source File.  Press ESC :");
 }
 
 // KZ.EXE started from C: finds ZADIVI.HLP beside itself on D (in the root

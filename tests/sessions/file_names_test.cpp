@@ -215,7 +215,7 @@ TEST_F(FileNames, ACopyFromAFileNamedAsADeviceIsRefused) {
         for (const char* destination : {"X.TXT", "NEW.TXT"}) {
             SCOPED_TRACE(destination);
             command("c", destination);
-            EXPECT_EQ(s.row(24), message("Source File Not Found"));
+            EXPECT_EQ(s.row(24), message("Could not Open Source File"));
             s.key(Key::Esc);
             EXPECT_EQ(files_of(a), files);
         }
