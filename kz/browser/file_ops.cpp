@@ -64,14 +64,6 @@ uint8_t drive_of(const FileControlBlock* block) {
     return block->drive != 0 ? block->drive : static_cast<uint8_t>(drive_name[0] - 'A' + 1);
 }
 
-// Whether the block that just opened reached a device: DOS opens the device
-// of such a name in every directory, empty. DOSBox has fewer devices than
-// DOS (AUX, COMn, LPT2 and CLOCK$ may be files there), and a file of such a
-// name that opens with its bytes is a file.
-bool opened_device(const FileControlBlock* block) {
-    return runtime::names_device(*block) && block->file_size == 0;
-}
-
 // Index of the first end-of-text mark in the bytes, or the count without one.
 uint16_t text_length(const uint8_t* bytes, uint16_t count) {
     for (uint16_t i = 0; i < count; i++) {
@@ -182,7 +174,7 @@ bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const
     const char* refusal = nullptr;
     if (same_file(source, destination)) {
         refusal = SAME_FILE_MESSAGE;
-    } else if (machine::dos_open(source) != 0 || opened_device(source)) {
+    } else if (machine::dos_open(source) != 0 || runtime::opened_device(*source)) {
         // A listed file named as a device cannot be read: DOS reads the
         // device (nothing, or the keyboard for ever).
         refusal = SOURCE_UNOPENED_MESSAGE;
@@ -280,7 +272,7 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
             show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
             return 0;
         }
-        if (!opened_device(block)) choice = ask_about_existing(menu_line);
+        if (!runtime::opened_device(*block)) choice = ask_about_existing(menu_line);
     }
     if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
         show_message(TOO_LARGE_MESSAGE, menu_line);

@@ -168,22 +168,23 @@ TEST_F(KzUnderDosbox, DeleteOfAStarNameIsNoWildcard) {
 // DOSBox has fewer devices than DOS: with its serial ports off, AUX, COM1,
 // LPT2 and CLOCK$ are file names there, and a copy onto such a file asks
 // before it replaces it. CON is a device: a listed file CON.TXT cannot be
-// read, and a copy from it is refused where DOSBox would wait on the
-// keyboard for ever.
+// read: a copy from it and the viewer on it are refused, where DOSBox would
+// wait on the keyboard for ever.
 TEST_F(KzUnderDosbox, OnlyATrueDeviceIsWrittenWithoutAQuestion) {
     const std::map<std::string, std::string> files = {
         {"A.TXT", "a"}, {"AUX", "aux"}, {"CLOCK$", "clock"}, {"COM1", "com1"}, {"LPT2", "lpt2"}, {"CON.TXT", "con"}};
     KeyScript keys;
     for (const char* name : {"AUX", "CLOCK$", "COM1", "LPT2"}) keys.type("c").type(std::string(name) + "\r").mark().type("q");
-    keys.press(Key::F1).press(Key::Down, 4).type("cX.TXT\r").mark();
+    keys.press(Key::F1).press(Key::Down, 4).type("cX.TXT\r").mark().press(Key::Esc).type("v").mark();
     for (int round = 0; round < 2; round++) keys.press(Key::Esc).press(Key::F5).type("y");
     DosboxRun run = run_kz(files, keys);
     EXPECT_EQ(run.files, files);
-    ASSERT_EQ(run.screens.size(), 5u);
+    ASSERT_EQ(run.screens.size(), 6u);
     for (int n = 0; n < 4; n++) {
         EXPECT_EQ(dosbox::row_of(run.screens[n], 0).substr(0, 23), "Destination File Exists") << n;
     }
     EXPECT_EQ(run.last_rows[4], "Could not Open Source File.  Press ESC :");
+    EXPECT_EQ(run.last_rows[5], "File Does not Exist.  Press ESC :");
 }
 
 // KZ.EXE started from C: finds ZADIVI.HLP beside itself on D (in the root

@@ -161,6 +161,14 @@ TEST_F(FileNames, DevicesTakeACopyOnce) {
     EXPECT_EQ(window(s), std::vector<std::string>{"LETTER.TXT"});
 }
 
+// The viewer on a listed file named as a device says that there is no such
+// file, rather than showing the device's nothing as the file.
+TEST_F(FileNames, TheViewerRefusesAFileNamedAsADevice) {
+    start({{"aux", "aux file"}});
+    s.keys("v");
+    EXPECT_EQ(s.row(24), message("File Does not Exist"));
+}
+
 // A copy to CON writes the file on the screen, as DOS does; kz's screen is
 // whole again afterwards, as it was before the copy.
 TEST_F(FileNames, TheScreenIsWholeAfterACopyToTheConsole) {
