@@ -175,7 +175,9 @@ bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const
     const char* refusal = nullptr;
     if (same_file(source, destination)) {
         refusal = SAME_FILE_MESSAGE;
-    } else if (machine::dos_open(source) != 0) {
+    } else if (machine::dos_open(source) != 0 || runtime::opened_device(*source)) {
+        // A listed file named as a device cannot be read: DOS reads the
+        // device (nothing, or the keyboard for ever).
         refusal = SOURCE_UNOPENED_MESSAGE;
     } else if (source->file_size == SIZE_SATURATED) {
         refusal = TOO_LARGE_MESSAGE;
@@ -264,14 +266,14 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
         return 0;
     }
     Choice choice = Choice::REPLACE;
-    if (!runtime::names_device(*block) && in_directory(block)) {
+    if (in_directory(block)) {
         // A file that is there but does not open is neither asked about nor
         // cut to nothing.
         if (machine::dos_open(block) != 0) {
             show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
             return 0;
         }
-        choice = ask_about_existing(menu_line);
+        if (!runtime::opened_device(*block)) choice = ask_about_existing(menu_line);
     }
     if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
         show_message(TOO_LARGE_MESSAGE, menu_line);
