@@ -1,6 +1,9 @@
 // The real PC's figures: the sizes of KZ.EXE and QUILLIX.COM, kz's code and
-// static data, quillix's resident size, and kz's memory_available at start,
-// measured under DOSBox.
+// static data, kz's memory_available at start, and quillix's resident
+// footprint: its resident part piece by piece from the map, the memory that
+// the DOS memory chain holds for it once it has ended (every block it owns,
+// with its header, beside the program block alone) and the depth its stack
+// reaches on the filter's deepest paths, measured under DOSBox.
 //
 //     dos_figures        (make bench-dos)
 //
@@ -11,6 +14,7 @@
 // stack_limit is the end of the static data + BLOCK_HEADER + the reserve +
 // HEAP_GUARD. KEYFEED dumps kz's data segment right then; the map file
 // says where stack_limit lies.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +25,7 @@
 #include "kz/startup/heap.h"
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
+#include "tests/dosbox/quillix_figures.h"
 
 namespace {
 
@@ -59,18 +64,46 @@ long memory_available_at_start(const std::string& kz_map) {
     return stack_limit - static_end - kz::BLOCK_HEADER - kz::HEAP_GUARD;
 }
 
+void print_quillix_figures() {
+    std::printf("  resident part             %04lXh to %04lXh of the PSP, piece by piece:\n",
+                dosbox::quillix_map_symbol("__resident_start"), dosbox::quillix_map_symbol("__resident_end"));
+    for (const dosbox::ResidentPiece& piece : dosbox::quillix_resident_pieces()) {
+        std::printf("    %-16s %-20s %5ld bytes\n", piece.section.c_str(), piece.object.c_str(), piece.bytes);
+    }
+    long stack = dosbox::quillix_map_symbol("resident_stack_top") - dosbox::quillix_map_symbol("resident_stack_bottom");
+    std::printf("    %-16s %-20s %5ld bytes\n", "stack", "quillix.ld", stack);
+    // Ticks land at other depths in every run: the least is the filter's own
+    // deepest request, the most what a tick on top of it adds.
+    constexpr int RUNS = 5;
+    dosbox::StackRun run;
+    uint16_t least = 0xFFFF, most = 0;
+    for (int i = 0; i < RUNS; i++) {
+        run = dosbox::run_deepest_paths(dosbox::deepest_paths_stream());
+        if (!run.ran) {
+            std::printf("  (no DOSBox: the memory chain and the stack are not measured)\n");
+            return;
+        }
+        least = std::min(least, run.deepest);
+        most = std::max(most, run.deepest);
+    }
+    std::printf("  program block             %6u bytes (%u paragraphs), from the memory chain under DOSBox\n",
+                run.held.program_paragraphs * 16u, run.held.program_paragraphs);
+    std::printf("  all memory held           %6u bytes in %u block(s), headers included\n", run.held.bytes,
+                run.held.blocks);
+    std::printf("  resident stack            %6u bytes: deepest use %u to %u in %d runs, interrupt allowance %ld\n",
+                run.stack_bytes, least, most, RUNS, dosbox::quillix_map_symbol("RESIDENT_STACK_ALLOWANCE"));
+}
+
 }  // namespace
 
 int main() {
     std::string kz_map = read_file(dosbox::programs_folder() + "/KZ.MAP");
-    std::string quillix_map = read_file(dosbox::programs_folder() + "/QUILLIX.MAP");
     long code_paragraphs = map_address(kz_map, "__code_paragraphs = ");
     std::printf("KZ.EXE                      %6ld bytes\n", file_bytes("KZ.EXE"));
     std::printf("  code segment              %6ld bytes\n", code_paragraphs < 0 ? -1 : code_paragraphs * 16);
     std::printf("  static data               %6ld bytes\n", map_address(kz_map, "__static_end = "));
     std::printf("  memory_available at start %6ld bytes (under DOSBox)\n", memory_available_at_start(kz_map));
     std::printf("QUILLIX.COM                 %6ld bytes\n", file_bytes("QUILLIX.COM"));
-    std::printf("  resident size             %6ld bytes, from the start of the PSP\n",
-                map_address(quillix_map, "__resident_end = "));
+    print_quillix_figures();
     return 0;
 }

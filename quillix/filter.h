@@ -19,20 +19,9 @@ namespace quillix {
 // kept, otherwise what the previous handler returned for the last byte sent.
 uint8_t filter_request(uint8_t function, uint8_t character, uint16_t printer);
 
-// Sends one request to old_handler as an interrupt call would and keeps the
-// AH that comes back in status.
-void pass_on(FilterBlock& block, uint8_t function, uint8_t character, uint16_t printer);
-
-// Copies a printer table (TABLE_I or TABLE_O of the block), with its end
-// marker, into printer_table.
-void load_printer_table(FilterBlock& block, const uint8_t* table);
-
-// Ends the command at its close identifier: sends out_codes, then in mode X
-// one blank per character of raw_text.
-void end_command(FilterBlock& block);
-
-// Ends the command as a failure: sends raw_text exactly as it came in.
-void abort_command(FilterBlock& block);
+// Copies a printer table of the live block (TABLE_I or TABLE_O, whose last
+// byte is its end marker), bytes long, into printer_table.
+void load_printer_table(const uint8_t* table, uint16_t bytes);
 
 // Prints count characters on the filtered printer exactly as count requests
 // of function 0 to filter_request would, faster; returns the last status.

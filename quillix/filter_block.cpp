@@ -2,8 +2,6 @@
 // installation, and the command and printer tables.
 #include "quillix/filter_block.h"
 
-#include "machine/memory.h"
-#include "machine/resident.h"
 #include "runtime/version.h"
 
 namespace quillix {
@@ -54,9 +52,5 @@ namespace quillix {
      'D', 2, 0x1D, 0x1F,
      TABLE_END},
 };
-
-[[gnu::section(".resident.text")]] FilterBlock& filter_block() {
-    return *static_cast<FilterBlock*>(machine::near_pointer(machine::resident_layout().start));
-}
 
 }  // namespace quillix

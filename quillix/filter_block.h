@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/resident.h"
 #include "machine/types.h"
 
 namespace quillix {
@@ -82,7 +83,11 @@ static_assert(offsetof(FilterBlock, TABLE_O) == 492);
 // reaches the copy through filter_block().
 extern FilterBlock resident_block;
 
-// The live block: at the resident part's start in the data segment.
-FilterBlock& filter_block();
+// The live block: at the resident part's start in the data segment. Inline,
+// so that on the real PC, where that start is a fixed address, the resident
+// code reaches each field at its own address.
+[[gnu::always_inline]] inline FilterBlock& filter_block() {
+    return *static_cast<FilterBlock*>(machine::resident_part());
+}
 
 }  // namespace quillix

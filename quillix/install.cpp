@@ -37,6 +37,7 @@ const char DEFAULT_IDENTIFIERS[] =
     " after the \r\n QUILLIX command.  Example: \r\n\n A>QUILLIX {} \r\n\n to use curly"
     " brackets instead. \r\n$";
 const char DONE[] = "\r\n QUILL SHAPER has been initialized. \r\n$";
+const char ALREADY_RESIDENT[] = "\r\n QUILL SHAPER was already resident: its identifiers are changed. \r\n$";
 
 void copy_tail() {
     area.psp_segment = machine::program_frame().psp_segment;
@@ -79,6 +80,27 @@ void hook_printer_vector(const FilterBlock& block) {
     machine::interrupts_on();
 }
 
+// A filter of this program is resident when the previous handler's segment
+// begins with our signature, version included: the block behind it then has
+// our layout.
+bool is_our_filter(const FilterBlock& block, machine::FarPtr handler) {
+    char signature[sizeof block.signature];
+    machine::far_copy_in(signature, machine::FarPtr{0, handler.segment}, sizeof signature);
+    for (uint16_t i = 0; i < sizeof signature; i++) {
+        if (signature[i] != block.signature[i]) return false;
+    }
+    return true;
+}
+
+// The resident filter takes the identifiers parsed into our block; the two
+// bytes change together, between two of its requests.
+void change_identifiers(const FilterBlock& block, machine::FarPtr resident) {
+    static_assert(offsetof(FilterBlock, close_id) == offsetof(FilterBlock, open_id) + 1);
+    machine::interrupts_off();
+    machine::far_copy_out(machine::FarPtr{offsetof(FilterBlock, open_id), resident.segment}, &block.open_id, 2);
+    machine::interrupts_on();
+}
+
 // The bytes kept, counted from the start of the prefix: everything up to the
 // end of the resident part.
 uint16_t resident_size() {
@@ -89,17 +111,24 @@ uint16_t resident_size() {
 }  // namespace
 
 void install_filter() {
-    FilterBlock& block = filter_block();
     copy_tail();
+    machine::place_resident_part();
+    FilterBlock& block = filter_block();
     print_banner(block);
     if (area.tail[0] == 0) machine::dos_print(DEFAULT_IDENTIFIERS);
     machine::FarPtr old_handler;
     machine::far_copy_in(&old_handler, machine::FarPtr{block.vector_address, 0}, sizeof old_handler);
     block.old_handler = old_handler;
     take_identifiers(block);
-    load_printer_table(block, block.TABLE_I);
+    if (is_our_filter(block, old_handler)) {
+        change_identifiers(block, old_handler);
+        machine::dos_print(ALREADY_RESIDENT);
+        machine::dos_terminate(0);
+    }
+    load_printer_table(block.TABLE_I, TABLE_I_BYTES);
     hook_printer_vector(block);
     machine::dos_print(DONE);
+    machine::release_environment();
     machine::far_copy_out(machine::FarPtr{1, area.psp_segment}, &INT_27H, 1);
     machine::far_jump(machine::FarPtr{0, area.psp_segment}, resident_size());
 }

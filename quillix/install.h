@@ -2,11 +2,16 @@
 //
 // It prints its banner, takes up to two identifier characters from the
 // first 10 characters of the command tail, makes TABLE_I the active printer
-// table, puts filter_request in front of the previous printer service and
-// ends resident, keeping the program segment prefix, the FilterBlock and the
-// handler. Its own code and messages lie after the resident part and go back
-// to DOS. It has no failure paths, and no test for a copy already resident:
-// a second run puts a second filter in front of the first.
+// table, puts filter_request in front of the previous printer service, gives
+// its environment back and ends resident, keeping the head of the program
+// segment prefix, the FilterBlock, the handler and its stack. Its own code
+// and messages lie after the resident part and go back to DOS.
+//
+// When the printer vector already leads to a filter of this program (its
+// signature at offset 0 of the vector's segment), a second filter would
+// change the printed text: the installer then sets the resident filter's
+// identifiers from its command line instead, says so, and ends keeping no
+// memory.
 #pragma once
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // file that the caller's buffer holds.
 #include "runtime/file_handle.h"
 
+#include "runtime/file_name.h"
 #include "runtime/memory.h"
-#include "runtime/text.h"
 
 namespace runtime {
 
@@ -25,18 +25,6 @@ FileSlot* slot_of(int16_t handle) {
     if (handle < 1 || handle > FILE_HANDLES) return nullptr;
     FileSlot* slot = &slots[handle - 1];
     return slot->buffer != nullptr ? slot : nullptr;
-}
-
-// Copies the characters of one name field until the stop character or the
-// end; returns where it stopped, or null for a blank or control character.
-const char* fill_field(const char* text, char* field, uint16_t width, char stop) {
-    uint16_t n = 0;
-    for (; *text != '\0' && *text != stop; text++) {
-        uint8_t c = upper_ascii(static_cast<uint8_t>(*text) & 0x7F);
-        if (c < 0x21) return nullptr;
-        if (n < width) field[n++] = static_cast<char>(c);
-    }
-    return text;
 }
 
 // Reads bytes from the file's position into the transfer area at area. With
@@ -61,27 +49,12 @@ bool buffered(const FileSlot* slot) {
 
 }  // namespace
 
-int16_t control_block_from_name(const char* text, machine::FileControlBlock* block) {
-    mem_fill(block, 0, sizeof *block);
-    if (text[0] != '\0' && text[1] == ':') {
-        uint8_t letter = upper_ascii(static_cast<uint8_t>(text[0]));
-        if (letter < 'A' || letter > 'P') return -1;
-        block->drive = static_cast<uint8_t>(letter - 'A' + 1);
-        text += 2;
-    }
-    mem_fill(block->name, ' ', 11);
-    text = fill_field(text, block->name, 8, '.');
-    if (text == nullptr) return -1;
-    if (*text == '.' && fill_field(text + 1, block->ext, 3, '.') == nullptr) return -1;
-    return 0;
-}
-
 int16_t file_open(const char* name, uint8_t* buffer, uint16_t buffer_bytes) {
     int16_t handle = 1;
     while (handle <= FILE_HANDLES && slots[handle - 1].buffer != nullptr) handle++;
     if (handle > FILE_HANDLES || buffer == nullptr || buffer_bytes == 0) return 0;
     FileSlot* slot = &slots[handle - 1];
-    if (control_block_from_name(name, &slot->block) != 0) return 0;
+    if (control_block_from_name(name, &slot->block, NameUse::ONE_FILE) != NameFault::NONE) return 0;
     if (machine::dos_open(&slot->block) != 0) return 0;
     slot->block.record_size = 1;
     slot->buffer = buffer;

@@ -16,15 +16,9 @@ namespace runtime {
 
 constexpr int16_t FILE_HANDLES = 4;
 
-// Fills the control block from a file-name text: an optional drive letter and
-// colon (A to P), then the name and the extension upper-cased and cut to 7
-// bits, 8 and 3 characters kept; "?" stays a wildcard. Returns 0, or -1 for a
-// text that names no file (a bad drive, a blank or control character).
-int16_t control_block_from_name(const char* text, machine::FileControlBlock* block);
-
 // Opens an existing file for reading through the caller's buffer of
-// buffer_bytes (at least 1): the handle, or 0 when the name is unusable, the
-// file does not exist or no handle is free.
+// buffer_bytes (at least 1): the handle, or 0 when the name is unusable
+// (runtime/file_name.h), the file does not exist or no handle is free.
 int16_t file_open(const char* name, uint8_t* buffer, uint16_t buffer_bytes);
 // Reads up to bytes from the current position into destination; returns the
 // number read, 0 at the end of the file. A run of at least the buffer's size

@@ -59,15 +59,15 @@ bool table_empty() {
 }
 
 void rename(LoopState& s) {
-    if (!table_empty()) rename_command(s.position, s.selected_name);
+    if (!table_empty()) rename_command(s.position);
 }
 
 void remove(LoopState& s) {
-    if (!table_empty()) delete_command(s.position, s.selected_name);
+    if (!table_empty()) delete_command(s.position);
 }
 
 void copy(LoopState& s) {
-    if (!table_empty()) copy_command(s.position, s.selected_name);
+    if (!table_empty()) copy_command(s.position);
 }
 
 // FIXME: the viewer (view_file on rows 1 to 23, then the column header, the

@@ -231,12 +231,10 @@ void free_entries(DirTable* table) {
     for (DirEntry** p = table->entries; *p != nullptr; p++) release(*p);
 }
 
-void mark_drive_stale(char drive_letter) {
-    DirTable* last = nullptr;
+void mark_drive_stale(char drive_letter, const DirTable* kept) {
     for (DirTable* t = first_table; t != nullptr; t = t->next) {
-        if (t->entries != nullptr && t->drive == drive_letter) last = t;
+        if (t->entries != nullptr && t->drive == drive_letter && t != kept) t->stale = 1;
     }
-    if (last != nullptr) last->stale = 1;
 }
 
 uint32_t allocated_size(uint32_t size) {

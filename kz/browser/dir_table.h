@@ -66,8 +66,9 @@ int16_t find_entry(const char* key, DirEntry** entries);
 void remove_entry(int16_t index);
 // Frees every DirEntry of the table (not its pointer array).
 void free_entries(DirTable* table);
-// Marks the last loaded table of the drive letter stale.
-void mark_drive_stale(char drive_letter);
+// Marks every loaded table of the drive letter stale but kept (a table
+// that already follows the change), wherever it stands in the stack.
+void mark_drive_stale(char drive_letter, const DirTable* kept = nullptr);
 // The size rounded up to whole units of 1024 bytes.
 uint32_t allocated_size(uint32_t size);
 

@@ -5,6 +5,7 @@
 #include "kz/browser/list_screen.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
+#include "kz/startup/heap.h"
 #include "runtime/memory.h"
 
 namespace kz {
@@ -50,33 +51,50 @@ void close_gap(ListPosition& position, int16_t removed) {
     }
 }
 
+// The current table follows a rename or delete in place; every other table
+// of its drive is read again, wherever it stands in the stack.
+void refresh_other_tables(ListPosition& position) {
+    mark_drive_stale(current_table->drive, current_table);
+    refresh_stale_tables(position);
+}
+
 }  // namespace
 
-void rename_command(ListPosition& position, const char* selected_name) {
+void rename_command(ListPosition& position) {
     if (!has_selection(position)) return;
     char answer[RENAME_ANSWER_MAX + 1];
     if (prompt_line(RENAME_PROMPT, answer, RENAME_ANSWER_MAX, 1, CANCEL_SCAN_CODE) != 0) return;
+    machine::FileControlBlock* target = make_typed_block(answer, runtime::NameUse::TEMPLATE, BROWSER_KEYS_LINE);
+    if (target == nullptr) return;
+    DirEntry* entry = selected_entry(position);
+    machine::FileControlBlock* block = make_entry_block(*entry);
     // The entry takes the name the file now has on disk, which is what DOS
     // made of the typed text: the name cut to 8, the extension after the dot,
     // a "?" keeping the old character, a typed drive left out.
     char applied[NAME_FIELD + EXT_FIELD];
-    if (rename_file(selected_name, answer, applied) != 0) {
+    int result = block != nullptr ? rename_file(block, target, applied) : -1;
+    if (block != nullptr) release(block);
+    release(target);
+    if (result != 0) {
         show_message("Could not Rename File", BROWSER_KEYS_LINE);
         return;
     }
-    DirEntry* entry = selected_entry(position);
     runtime::mem_copy(entry->name, applied, NAME_FIELD);
     runtime::mem_copy(entry->ext, applied + NAME_FIELD, EXT_FIELD);
     sort_entries(current_entries, entry_count);
     redraw_list(position);
+    refresh_other_tables(position);
 }
 
-void delete_command(ListPosition& position, const char* selected_name) {
+void delete_command(ListPosition& position) {
     if (!has_selection(position)) return;
     set_cursor(COMMAND_ROW, 0);
     show_menu_line(DELETE_QUESTION);
     if (read_yes_no() == 0) return;
-    if (delete_file(selected_name) != 0) {
+    machine::FileControlBlock* block = make_entry_block(*selected_entry(position));
+    int result = block != nullptr ? delete_one_file(block) : -1;
+    if (block != nullptr) release(block);
+    if (result != 0) {
         show_message("Could Not Delete File", BROWSER_KEYS_LINE);
         return;
     }
@@ -87,13 +105,21 @@ void delete_command(ListPosition& position, const char* selected_name) {
     close_gap(position, index);
     highlight(position);
     show_totals(current_table);
+    refresh_other_tables(position);
 }
 
-void copy_command(ListPosition& position, const char* selected_name) {
+void copy_command(ListPosition& position) {
     if (!has_selection(position)) return;
     char answer[COPY_ANSWER_MAX + 1];
     if (prompt_line(COPY_PROMPT, answer, COPY_ANSWER_MAX, 1, CANCEL_SCAN_CODE) != 0) return;
-    if (copy_file(selected_name, answer, BROWSER_KEYS_LINE, COPY_PROMPT) == 0) return;
+    machine::FileControlBlock* source = make_entry_block(*selected_entry(position));
+    if (source == nullptr) {
+        show_message("Source File Not Found", BROWSER_KEYS_LINE);
+        return;
+    }
+    int copied = copy_file(source, answer, BROWSER_KEYS_LINE, COPY_PROMPT);
+    release(source);
+    if (copied == 0) return;
     char written_drive = answer[0] != '\0' && answer[1] == ':' ? answer[0] : drive_name[0];
     mark_drive_stale(static_cast<char>(to_upper(static_cast<uint8_t>(written_drive))));
     refresh_stale_tables(position);

@@ -4,8 +4,10 @@
 
 namespace kz {
 
-void rename_command(ListPosition& position, const char* selected_name);
-void delete_command(ListPosition& position, const char* selected_name);
-void copy_command(ListPosition& position, const char* selected_name);
+// Each acts on the selected entry of the current table, by the name and
+// extension bytes the entry holds.
+void rename_command(ListPosition& position);
+void delete_command(ListPosition& position);
+void copy_command(ListPosition& position);
 
 }  // namespace kz

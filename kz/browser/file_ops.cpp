@@ -25,6 +25,8 @@ constexpr uint16_t RENAME_NEW_NAME_BYTES = 16;
 // open (size, date, position) may carry over.
 constexpr uint16_t CREATE_CLEARED_FROM = 12;
 constexpr uint16_t DRIVE_ECHO_BLANKS = 45;
+constexpr uint16_t NAME_FIELD_BYTES = 8;
+constexpr uint16_t EXT_FIELD_BYTES = 3;
 
 const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
 const char INVALID_CHOICE_MESSAGE[] = "Invalid Command Character Entered";
@@ -34,17 +36,23 @@ const char SAME_FILE_MESSAGE[] = "Cannot Copy a File to Itself";
 const char SOURCE_MISSING_MESSAGE[] = "Source File Not Found";
 const char NO_ROOM_MESSAGE[] = "Not Enough Memory to Copy File";
 
-uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
-
-bool has_wildcard(const FileControlBlock* block) {
-    for (char c : block->name) {
-        if (c == '?' || c == '*') return true;
+// Why a typed name was refused.
+const char* name_fault_message(runtime::NameFault fault) {
+    switch (fault) {
+        case runtime::NameFault::BAD_DRIVE:
+            return "Incorrect Drive Specifier";
+        case runtime::NameFault::WILDCARD:
+            return "Wildcards are not Allowed Here";
+        case runtime::NameFault::EMPTY_NAME:
+            return "Filename Has No Name Before the Extension";
+        default:
+            return "Invalid Character in Filename";
     }
-    for (char c : block->ext) {
-        if (c == '?' || c == '*') return true;
-    }
-    return false;
 }
+
+FileControlBlock* new_block() { return static_cast<FileControlBlock*>(allocate_zeroed(1, CONTROL_BLOCK_BYTES)); }
+
+uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
 
 // The drive a block names: a drive byte of 0 stands for the drive of the
 // list, which is the DOS default drive while the list is shown.
@@ -159,54 +167,78 @@ bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const
 }  // namespace
 
 FileControlBlock* make_control_block(const char* text) {
-    auto* block = static_cast<FileControlBlock*>(allocate_zeroed(1, CONTROL_BLOCK_BYTES));
+    FileControlBlock* block = new_block();
     if (block == nullptr) return nullptr;
-    if (runtime::control_block_from_name(text, block) != 0) {
+    if (runtime::control_block_from_name(text, block, runtime::NameUse::TEMPLATE) != runtime::NameFault::NONE) {
         release(block);
         return nullptr;
     }
     return block;
 }
 
-int rename_file(const char* old_name, const char* new_name, char* applied_name) {
-    FileControlBlock* old_block = make_control_block(old_name);
-    if (old_block == nullptr) return -1;
-    FileControlBlock* new_block = make_control_block(new_name);
-    if (new_block == nullptr) {
-        release(old_block);
-        return -1;
+FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const char* menu_line) {
+    FileControlBlock* block = new_block();
+    if (block == nullptr) {
+        show_message("Out of Memory", menu_line);
+        return nullptr;
     }
+    runtime::NameFault fault = runtime::control_block_from_name(text, block, use);
+    if (fault == runtime::NameFault::NONE) return block;
+    release(block);
+    show_message(name_fault_message(fault), menu_line);
+    return nullptr;
+}
+
+FileControlBlock* make_entry_block(const DirEntry& entry) {
+    for (uint16_t i = 0; i < NAME_FIELD_BYTES + EXT_FIELD_BYTES; i++) {
+        uint8_t c = static_cast<uint8_t>(i < NAME_FIELD_BYTES ? entry.name[i] : entry.ext[i - NAME_FIELD_BYTES]);
+        if (c != ' ' && !runtime::name_character(c)) return nullptr;
+    }
+    FileControlBlock* block = new_block();
+    if (block == nullptr) return nullptr;
+    block->drive = static_cast<uint8_t>(drive_name[0] - 'A' + 1);
+    runtime::mem_copy(block->name, entry.name, NAME_FIELD_BYTES);
+    runtime::mem_copy(block->ext, entry.ext, EXT_FIELD_BYTES);
+    return block;
+}
+
+int rename_file(FileControlBlock* old_block, const FileControlBlock* new_block, char* applied_name) {
+    if (runtime::has_wildcard(*old_block) || runtime::names_device(*new_block)) return -1;
     runtime::mem_copy(bytes_of(old_block) + RENAME_NEW_NAME_OFFSET, new_block, RENAME_NEW_NAME_BYTES);
-    int result = machine::dos_rename(old_block) == 0 ? 0 : -1;
-    if (result == 0 && applied_name != nullptr) {
+    if (machine::dos_rename(old_block) != 0) return -1;
+    if (applied_name != nullptr) {
         // The old name names one file (it holds no "?"), so its characters
         // are the ones that DOS keeps where the new name has a "?".
         const char* typed = new_block->name;
         const char* kept = old_block->name;
-        for (uint16_t i = 0; i < sizeof old_block->name + sizeof old_block->ext; i++) {
+        for (uint16_t i = 0; i < NAME_FIELD_BYTES + EXT_FIELD_BYTES; i++) {
             applied_name[i] = typed[i] == '?' ? kept[i] : typed[i];
         }
     }
-    release(new_block);
-    release(old_block);
-    return result;
+    return 0;
 }
 
-int delete_file(const char* name) {
-    FileControlBlock* block = make_control_block(name);
+int delete_file(const char* pattern) {
+    FileControlBlock* block = make_control_block(pattern);
     if (block == nullptr) return -1;
     int result = machine::dos_delete(block) == 0 ? 0 : -1;
     release(block);
     return result;
 }
 
+int delete_one_file(FileControlBlock* block) {
+    if (runtime::has_wildcard(*block)) return -1;
+    return machine::dos_delete(block) == 0 ? 0 : -1;
+}
+
 int open_destination(FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,
                      CopyBuffer* buffer) {
-    if (has_wildcard(block)) {
+    if (runtime::has_wildcard(*block)) {
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
     }
-    Choice choice = machine::dos_open(block) == 0 ? ask_about_existing(menu_line) : Choice::REPLACE;
+    bool exists = !runtime::names_device(*block) && machine::dos_open(block) == 0;
+    Choice choice = exists ? ask_about_existing(menu_line) : Choice::REPLACE;
     if (choice == Choice::QUIT || !take_buffer(slack, buffer, menu_line)) return 0;
     if (choice == Choice::APPEND) {
         find_text_end(buffer->bytes, block, buffer->size);
@@ -273,20 +305,16 @@ int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileCo
     return result;
 }
 
-int copy_file(const char* source, const char* destination, const char* menu_line, const char* prompt) {
-    FileControlBlock* destination_block = make_control_block(destination);
-    FileControlBlock* source_block = make_control_block(source);
-    bool made = destination_block != nullptr && source_block != nullptr;
-    int opened = 0;
-    if (made && !copy_allowed(source_block, destination_block, menu_line)) {
-        release(source_block);
+int copy_file(FileControlBlock* source, const char* destination, const char* menu_line, const char* prompt) {
+    FileControlBlock* destination_block = make_typed_block(destination, runtime::NameUse::ONE_FILE, menu_line);
+    if (destination_block == nullptr) return 0;
+    if (!copy_allowed(source, destination_block, menu_line)) {
         release(destination_block);
         return 0;
     }
-    if (made) opened = copy_to_destination(source_block, destination_block, menu_line);
+    int opened = copy_to_destination(source, destination_block, menu_line);
     echo_destination_drive(destination, prompt);
-    if (source_block != nullptr) release(source_block);
-    if (destination_block != nullptr) release(destination_block);
+    release(destination_block);
     return opened;
 }
 

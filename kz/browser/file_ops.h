@@ -9,7 +9,9 @@
 #pragma once
 #include <cstdint>
 
+#include "kz/browser/dir_table.h"
 #include "machine/files.h"
+#include "runtime/file_name.h"
 
 namespace kz {
 
@@ -29,31 +31,52 @@ constexpr int16_t DESTINATION_HELP_TOPIC = 2;
 // DOS's end-of-text mark.
 constexpr uint8_t END_OF_TEXT = 0x1A;
 
-// The file-name text ("D:NAME.EXT", drive and extension optional) as a
-// control block; null when the drive is not A to P, a character of the name
-// is a blank or a control character, or memory is short.
+// A name the program builds ("D:NAME.EXT", drive and extension optional,
+// "?" a template) as a control block; null when the text is refused
+// (runtime/file_name.h) or memory is short.
 machine::FileControlBlock* make_control_block(const char* text);
 
-// Renames the file: 0 done, -1 refused (no such file, the new name exists,
-// an unusable name). When done and applied_name is given, it receives the 11
-// name and extension bytes the file now has, with each "?" of the new name
-// replaced by the old name's character at that place.
-int rename_file(const char* old_name, const char* new_name, char* applied_name = nullptr);
+// A name the user typed as a control block: null when it is refused or
+// memory is short, after a message on row 24 that says why (menu_line is
+// put back after it). Rename, Copy and the viewer's block put all take
+// their names through this one check.
+machine::FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const char* menu_line);
 
-// Deletes the files that the name matches ("?" matches any character):
-// 0 done, -1 nothing deleted.
-int delete_file(const char* name);
+// The listed entry as a control block on the drive of the list: its own
+// name and extension bytes, exactly as the directory search gave them
+// (bytes from 80h on and blanks inside included). Null when memory is short
+// or when those bytes hold a wildcard or a separator, which no DOS name
+// holds and which a lax DOS would take as a pattern or a path.
+machine::FileControlBlock* make_entry_block(const DirEntry& entry);
+
+// Renames the file of the old block to the new block's name ("?" keeping
+// the old character): 0 done, -1 refused (no such file, the new name exists,
+// a device name). When done and applied_name is given, it receives the 11
+// name and extension bytes the file now has.
+int rename_file(machine::FileControlBlock* old_block, const machine::FileControlBlock* new_block,
+                char* applied_name = nullptr);
+
+// Deletes the files that the pattern matches ("?" matches any character):
+// 0 done, -1 nothing deleted. Only the scratch files at shutdown go this way.
+int delete_file(const char* pattern);
+
+// Deletes the one file the block names: 0 done, -1 refused. A block holding
+// a wildcard is refused without asking DOS.
+int delete_one_file(machine::FileControlBlock* block);
 
 // Opens the destination for writing: a new file is created; for an existing
 // one the user chooses Append, Replace, Help or Quit on the command row.
 // 1 when open, with *appending set and the random record where writing
 // starts; 0 when nothing is to be written (after a message of its own where
 // there was a failure). A name holding "?" or "*" names no one file and is
-// refused as a file that cannot be created. Once the user has chosen, and
-// before the file is created, cut or searched for its end, the buffer of all
-// memory but slack bytes is taken (allocate_buffer); without room for one
-// record the answer is a message and 0, and no file is touched. On 1 the
-// caller writes through *buffer and releases it.
+// refused as a file that cannot be created. A device (NUL, PRN, CON, ...)
+// is never asked about: it is opened as a new file is, and written once
+// from the start, so that Append never searches a device for its end. Once
+// the user has chosen, and before the file is created, cut or searched for
+// its end, the buffer of all memory but slack bytes is taken
+// (allocate_buffer); without room for one record the answer is a message
+// and 0, and no file is touched. On 1 the caller writes through *buffer and
+// releases it.
 int open_destination(machine::FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,
                      CopyBuffer* buffer);
 
@@ -67,11 +90,13 @@ void find_text_end(uint8_t* buffer, machine::FileControlBlock* destination, uint
 int copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
                 machine::FileControlBlock* destination, int16_t appending);
 
-// The whole copy with its question and messages. 1 when the destination was
+// The whole copy of the source block (the caller's) to the typed
+// destination, with its question and messages. 1 when the destination was
 // opened (the copy ran, perhaps with a write error), 0 otherwise; without
 // room for a buffer of one record it says so and touches no file. When the
 // destination names a drive, the command row then shows the prompt and that
 // drive letter while tables are read again.
-int copy_file(const char* source, const char* destination, const char* menu_line, const char* prompt);
+int copy_file(machine::FileControlBlock* source, const char* destination, const char* menu_line,
+              const char* prompt);
 
 }  // namespace kz

@@ -6,6 +6,10 @@
 // from 80h up (one more byte, normally the line feed, is dropped), a "#" ends
 // the section and drops the line it ends. The whole text page is saved in
 // one copy and put back in one copy, so the caller redraws nothing.
+//
+// The file is looked for beside the program's own file (the path DOS 3 and
+// later put after the environment), then in the current directory of the
+// drive kz was started on.
 #include "kz/help/help.h"
 
 #include "kz/screen/keys.h"
@@ -13,7 +17,9 @@
 #include "kz/screen/screen.h"
 #include "kz/startup/heap.h"
 #include "kz/startup/startup.h"
+#include "machine/directories.h"
 #include "machine/dos.h"
+#include "machine/environment.h"
 #include "machine/memory.h"
 #include "runtime/file_handle.h"
 
@@ -22,6 +28,7 @@ namespace kz {
 namespace {
 
 const char HELP_FILE[] = "zadivi.hlp";
+constexpr uint16_t PROGRAM_PATH_BYTES = 80;  // "D:\", a directory path of up to 64 bytes, the file's name
 const char OUT_OF_MEMORY[] = "Out of Memory";
 constexpr uint16_t READ_BUFFER_BYTES = 2048;
 constexpr uint16_t PAGE_BYTES = 4096;
@@ -83,6 +90,37 @@ void wait_for_escape() {
     }
 }
 
+// Opens the help file in the folder of the program's own file: that folder
+// is made its drive's current directory for the open alone (an open file
+// stays reachable when the directory changes), and the drive's directory
+// is put back. 0 when DOS named no program file or the folder is not there.
+int16_t open_beside_program(uint8_t* buffer) {
+    char path[PROGRAM_PATH_BYTES];
+    int16_t length = machine::program_path(path, sizeof path);
+    if (length < 3 || length >= static_cast<int16_t>(sizeof path) || path[1] != ':') return 0;
+    char* last_separator = nullptr;
+    for (char* p = path + 2; *p != '\0'; p++) {
+        if (*p == '\\') last_separator = p;
+    }
+    if (last_separator == nullptr) return 0;
+    last_separator[last_separator == path + 2 ? 1 : 0] = '\0';  // "D:\" for the root, else "D:\DIR"
+    char saved[3 + machine::DIRECTORY_PATH_BYTES] = {path[0], ':', '\\'};
+    uint8_t drive = static_cast<uint8_t>((path[0] | 0x20) - 'a' + 1);
+    if (machine::dos_get_directory(drive, saved + 3) != 0 || machine::dos_set_directory(path) != 0) return 0;
+    char name[] = "?:zadivi.hlp";
+    name[0] = path[0];
+    int16_t file = runtime::file_open(name, buffer, READ_BUFFER_BYTES);
+    machine::dos_set_directory(saved);
+    return file;
+}
+
+// Beside the program first, then in the current directory of the start
+// drive (which is selected).
+int16_t open_help_file(uint8_t* buffer) {
+    int16_t file = open_beside_program(buffer);
+    return file != 0 ? file : runtime::file_open(HELP_FILE, buffer, READ_BUFFER_BYTES);
+}
+
 machine::FarPtr text_page() { return {0, video_config.text_segment}; }
 
 // Shows the section over the saved page; the buffer is the open file's.
@@ -120,7 +158,7 @@ void show_help(int16_t topic, const char* menu_line) {
     uint8_t entry_drive = machine::dos_get_default_drive();
     machine::dos_select_drive(static_cast<uint8_t>(start_drive));
     auto* buffer = static_cast<uint8_t*>(allocate_raw(READ_BUFFER_BYTES));
-    int16_t file = buffer != nullptr ? runtime::file_open(HELP_FILE, buffer, READ_BUFFER_BYTES) : 0;
+    int16_t file = buffer != nullptr ? open_help_file(buffer) : 0;
     if (buffer == nullptr) {
         show_message(OUT_OF_MEMORY, menu_line);
     } else if (file == 0) {

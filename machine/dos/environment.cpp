@@ -33,10 +33,12 @@ int16_t copy_value(uint16_t segment, uint16_t offset, char* value, uint16_t capa
     return static_cast<int16_t>(length);
 }
 
+uint16_t environment_segment() { return dos::far_read_word({PSP_ENVIRONMENT, program_frame().psp_segment}); }
+
 }  // namespace
 
 int16_t environment_read(const char* name, char* value, uint16_t capacity) {
-    uint16_t segment = dos::far_read_word({PSP_ENVIRONMENT, program_frame().psp_segment});
+    uint16_t segment = environment_segment();
     if (segment == 0) return -1;
     uint16_t offset = 0;
     while (offset < ENVIRONMENT_LIMIT && dos::far_read_byte({offset, segment}) != 0) {
@@ -46,6 +48,20 @@ int16_t environment_read(const char* name, char* value, uint16_t capacity) {
         offset++;
     }
     return -1;
+}
+
+// After the strings' closing empty string: a word count of the strings that
+// follow (1 from DOS 3 on), then the program's path.
+int16_t program_path(char* path, uint16_t capacity) {
+    uint16_t segment = environment_segment();
+    if (segment == 0) return -1;
+    uint16_t offset = 0;
+    while (offset < ENVIRONMENT_LIMIT && dos::far_read_byte({offset, segment}) != 0) {
+        while (dos::far_read_byte({offset, segment}) != 0) offset++;
+        offset++;
+    }
+    if (offset >= ENVIRONMENT_LIMIT || dos::far_read_word({static_cast<uint16_t>(offset + 1), segment}) == 0) return -1;
+    return copy_value(segment, static_cast<uint16_t>(offset + 3), path, capacity);
 }
 
 }  // namespace machine

@@ -10,7 +10,11 @@
 //   the random record field moved by, and a read that ends at the end of the
 //   file after some records reports the partial block as real DOS does;
 // - its rename takes "?" in the new name literally; the template is applied
-//   to a copy of the block before the call.
+//   to a copy of the block before the call;
+// - it drops a blank inside a name on the way to the file ("A B     TXT",
+//   which a FAT directory can hold, reaches AB.TXT): a name with a blank
+//   inside is refused, as a file DOS cannot find or make, before DOSBox can
+//   reach another file with it.
 #include <cstddef>
 
 #include "machine/dos/dosbox.h"
@@ -48,6 +52,29 @@ void* transfer_area;
 // Where DOSBox's search writes its record, which is longer than the
 // program's transfer area need be.
 DosboxSearchRecord dosbox_found;
+
+constexpr uint8_t REFUSED = 0xFF;
+constexpr uint16_t NAME_BYTES = 8;
+constexpr uint16_t EXT_BYTES = 3;
+
+// A blank with something after it in the same field.
+bool blank_inside(const char* field, uint16_t width) {
+    bool blank = false;
+    for (uint16_t i = 0; i < width; i++) {
+        if (field[i] == ' ') {
+            blank = true;
+        } else if (blank) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The 11 name bytes at fields (a block's name, or a rename's new name)
+// would reach another file under DOSBox.
+bool dosbox_reaches_another(const char* fields) {
+    return dos::under_dosbox() && (blank_inside(fields, NAME_BYTES) || blank_inside(fields + NAME_BYTES, EXT_BYTES));
+}
 
 uint8_t fcb_service(uint8_t function, FileControlBlock* block) {
     Registers r;
@@ -106,6 +133,11 @@ uint8_t random_block(uint8_t function, FileControlBlock* block, uint16_t* record
     return result;
 }
 
+// A named file's service, unless DOSBox would take the name for another.
+uint8_t named_service(uint8_t function, FileControlBlock* block) {
+    return dosbox_reaches_another(reinterpret_cast<const char*>(block) + 1) ? REFUSED : fcb_service(function, block);
+}
+
 }  // namespace
 
 void dos_set_transfer_area(void* buffer) {
@@ -115,22 +147,23 @@ void dos_set_transfer_area(void* buffer) {
 
 uint8_t dos_search_first(FileControlBlock* block) { return search(0x11, block); }
 uint8_t dos_search_next(FileControlBlock* block) { return search(0x12, block); }
-uint8_t dos_open(FileControlBlock* block) { return fcb_service(0x0F, block); }
+
+uint8_t dos_open(FileControlBlock* block) { return named_service(0x0F, block); }
 uint8_t dos_close(FileControlBlock* block) { return fcb_service(0x10, block); }
-uint8_t dos_create(FileControlBlock* block) { return fcb_service(0x16, block); }
-uint8_t dos_delete(FileControlBlock* block) { return fcb_service(0x13, block); }
+uint8_t dos_create(FileControlBlock* block) { return named_service(0x16, block); }
+uint8_t dos_delete(FileControlBlock* block) { return named_service(0x13, block); }
 
 uint8_t dos_rename(FileControlBlock* block) {
     if (!dos::under_dosbox()) return fcb_service(0x17, block);
     // The new name's drive byte, name and extension stand 16 bytes after the
     // old ones; each "?" in the new name keeps the old name's character.
     constexpr uint16_t NEW_NAME = 16;
-    constexpr uint16_t NAME_BYTES = 11;
     FileControlBlock copy = *block;
     auto* bytes = reinterpret_cast<char*>(&copy);
-    for (uint16_t i = 1; i <= NAME_BYTES; i++) {
+    for (uint16_t i = 1; i <= NAME_BYTES + EXT_BYTES; i++) {
         if (bytes[NEW_NAME + i] == '?') bytes[NEW_NAME + i] = bytes[i];
     }
+    if (dosbox_reaches_another(bytes + 1) || dosbox_reaches_another(bytes + NEW_NAME + 1)) return REFUSED;
     return fcb_service(0x17, &copy);
 }
 

@@ -1,7 +1,7 @@
 // The machine services of the real PC that are single instructions or plain
 // casts, compiled inline wherever they are used. Every source of the DOS
-// build includes this first (dos.mk); machine/ports.h and machine/memory.h
-// then only declare the same functions again.
+// build includes this first (dos.mk); machine/ports.h, machine/memory.h and
+// machine/resident.h then only declare the same functions again.
 //
 // Inline they serve code that may call nothing outside itself: a placed
 // interrupt handler (machine/interrupt_handler.h) runs from a copy, and
@@ -39,5 +39,10 @@ namespace machine {
 [[gnu::always_inline, gnu::no_instrument_function]] inline uint16_t near_offset(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
+
+// The resident part starts at a fixed address of quillix's link (quillix.ld).
+extern "C" char __resident_start[];
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline void* resident_part() { return __resident_start; }
 
 }  // namespace machine

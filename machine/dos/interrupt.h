@@ -38,6 +38,18 @@ template <uint8_t N>
                  : "cc", "memory");
 }
 
+// Interrupt N as call_interrupt, for a service that reports its failure in
+// the carry flag: true when the flag came back set.
+template <uint8_t N>
+[[gnu::always_inline]] inline bool call_interrupt_failed(Registers& r) {
+    uint8_t carry;
+    asm volatile("pushw %%bp\n\tint %[n]\n\tpopw %%bp\n\tsetc %[carry]"
+                 : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di), [carry] "=m"(carry)
+                 : [n] "i"(N)
+                 : "cc", "memory");
+    return carry != 0;
+}
+
 // The offset of a pointer in the data segment, as DS:DX services want it.
 inline uint16_t offset_of(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));

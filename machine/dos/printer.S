@@ -4,7 +4,9 @@
 //
 // quillix's resident handler passes every byte on through these, so they
 // live in its resident part, written small: the compiler's 16-bit code would
-// take three times the room there.
+// take three times the room there. The arguments are reached through BP with
+// 16-bit addressing, which needs no address-size prefix (the stack's ESP has
+// a clear high half, so SP is the whole of it).
 
     .code16
     .section .resident.text, "ax"
@@ -13,12 +15,12 @@
     .globl _ZN7machine12printer_callENS_6FarPtrEhht
 _ZN7machine12printer_callENS_6FarPtrEhht:
     pushl %ebp
-    movl %esp, %ebp
-    movb 12(%ebp), %ah
-    movb 16(%ebp), %al
-    movw 20(%ebp), %dx
+    movw %sp, %bp
+    movb 12(%bp), %ah
+    movb 16(%bp), %al
+    movw 20(%bp), %dx
     pushfw
-    lcallw *8(%ebp)
+    lcallw *8(%bp)
     movb %ah, %al
     popl %ebp
     retl
@@ -28,11 +30,10 @@ _ZN7machine12printer_callENS_6FarPtrEhht:
     .globl _ZN7machine12printer_sendENS_6FarPtrEPKhtth
 _ZN7machine12printer_sendENS_6FarPtrEPKhtth:
     pushl %ebp
-    movl %esp, %ebp
+    movw %sp, %bp
     pushl %esi
-    pushl %ebx
-    movw 12(%ebp), %si          // the next character
-    movw $1, %bx                // and on by one each time
+    movw 12(%bp), %si           // the next character
+    pushw $1                    // and on by one each time
     jmp print_run
 
 // uint8_t printer_repeat(FarPtr handler, uint8_t character, uint16_t count,
@@ -40,29 +41,29 @@ _ZN7machine12printer_sendENS_6FarPtrEPKhtth:
     .globl _ZN7machine14printer_repeatENS_6FarPtrEhtth
 _ZN7machine14printer_repeatENS_6FarPtrEhtth:
     pushl %ebp
-    movl %esp, %ebp
+    movw %sp, %bp
     pushl %esi
-    pushl %ebx
     leaw 12(%bp), %si           // the character argument itself, over and over
-    xorw %bx, %bx
+    pushw $0
 
-// Prints count characters from DS:SI, SI moving on by BX; returns the status
-// of the last, or the status argument when count is 0.
+// Prints count characters from DS:SI, SI moving on by the step the entry
+// pushed (at BP - 6); returns the status of the last, or the status
+// argument when count is 0.
 print_run:
-    movb 24(%ebp), %al
-    movw 16(%ebp), %cx
+    movb 24(%bp), %al
+    movw 16(%bp), %cx
     jcxz 2f
 1:  movb (%si), %al
-    addw %bx, %si
+    addw -6(%bp), %si
     movb $0, %ah
-    movw 20(%ebp), %dx
+    movw 20(%bp), %dx
     pushw %cx
     pushfw
-    lcallw *8(%ebp)
+    lcallw *8(%bp)
     popw %cx
     loop 1b
     movb %ah, %al
-2:  popl %ebx
+2:  popw %dx                    // the step
     popl %esi
     popl %ebp
     retl

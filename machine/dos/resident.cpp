@@ -4,9 +4,12 @@
 #include "machine/resident.h"
 
 #include "machine/dos/interrupt.h"
+#include "machine/memory.h"
 
 extern "C" {
 extern char __resident_start[];
+extern char __resident_image_end[];
+extern char __resident_load[];
 extern char __resident_end[];
 extern char resident_printer_entry[];
 extern machine::PrinterHandler resident_printer_handler;
@@ -14,10 +17,31 @@ extern machine::PrinterHandler resident_printer_handler;
 
 namespace machine {
 
-// filter_block() asks for the layout from the resident part, so this stays
-// there too.
-[[gnu::section(".resident.text")]] ResidentLayout resident_layout() {
+ResidentLayout resident_layout() {
     return {dos::offset_of(__resident_start), dos::offset_of(resident_printer_entry), dos::offset_of(__resident_end)};
+}
+
+// The image lies above its place (quillix.ld), so a move upward through the
+// bytes never overwrites one it has still to read.
+void place_resident_part() {
+    const char* from = __resident_load;
+    char* to = __resident_start;
+    uint16_t bytes = static_cast<uint16_t>(__resident_image_end - __resident_start);
+    asm volatile("rep movsb" : "+S"(from), "+D"(to), "+c"(bytes) : : "memory");
+}
+
+// Function 49h frees the block at ES.
+void release_environment() {
+    constexpr uint16_t ENVIRONMENT_WORD = 0x2C;
+    FarPtr word{ENVIRONMENT_WORD, program_frame().psp_segment};
+    uint16_t environment = dos::far_read_word(word);
+    if (environment == 0) return;
+    uint16_t ax = 0x4900;
+    asm volatile("pushw %%es\n\tmovw %w1, %%es\n\tint $0x21\n\tpopw %%es"
+                 : "+a"(ax)
+                 : "b"(environment)
+                 : "cc", "memory");
+    dos::far_write_word(word, 0);
 }
 
 FarPtr printer_handler_entry(PrinterHandler handler) {

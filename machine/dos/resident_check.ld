@@ -7,14 +7,16 @@ OUTPUT_FORMAT(binary)
 
 SECTIONS
 {
-    .resident 0x103 : {
-        KEEP(*(.resident.front))
-        . = ALIGN(16);
+    .resident 0x60 : {
         __resident_start = .;
         KEEP(*(.resident.data))
         KEEP(*(.resident.entry))
         *(.resident.text)
-        *(.resident.stack)
+        __resident_image_end = .;
+        *(.resident.bss)
+        resident_stack_bottom = .;
+        . += 4;
+        resident_stack_top = .;
         __resident_end = .;
     }
     __resident_paragraphs = __resident_start / 16;

@@ -5,11 +5,14 @@
 // It first jumps to itself in the program's own segment, where the code is
 // linked, then keeps the caller's SS:ESP, switches to a stack of its own
 // (the compiled code takes SS = DS and a clear high half of ESP), saves
-// every register there, and calls the handler with AH, AL and DX. The
-// handler's result goes into AH; every other register goes back as it came,
-// and IRET returns with the caller's flags.
-
-#include "machine/dos/entry.inc"
+// there the registers that compiled code may change (EAX, ECX, EDX and the
+// segment registers; it keeps EBX, ESI, EDI and EBP itself), and calls the
+// handler with AH, AL and DX. The handler's result goes into AH; every other
+// register goes back as it came, and IRET returns with the caller's flags.
+//
+// The arguments are pushed as the registers hold them: the i386 calling
+// convention leaves the bits above an argument's own type unspecified, and
+// the compiled handler reads only its low byte or word.
 
     .code16
     .section .resident.entry, "ax"
@@ -22,8 +25,14 @@ resident_printer_entry:
     pushw $1f
     lretw
 1:  popw %ax
-    SWITCH_TO_OWN_STACK resident_interrupted_ss, resident_interrupted_esp, resident_stack_top
-    pushal
+    movw %ss, %cs:resident_interrupted_ss
+    movl %esp, %cs:resident_interrupted_esp
+    pushw %cs
+    popw %ss
+    movl $resident_stack_top, %esp
+    pushl %edx
+    pushl %ecx
+    pushl %eax
     pushw %ds
     pushw %es
     pushw %cs
@@ -31,40 +40,31 @@ resident_printer_entry:
     pushw %cs
     popw %es
     cld
-    movzwl %dx, %edx
-    pushl %edx                          // printer
-    movzbl %al, %ecx
-    pushl %ecx                          // character
-    movzbl %ah, %ecx
-    pushl %ecx                          // function
+    pushl %edx                          // printer, in DX
+    pushl %eax                          // character, in AL
+    movb %ah, %al
+    pushl %eax                          // function, in the low byte
     calll *resident_printer_handler
-    addl $12, %esp
-    movb %al, 4 + 29(%esp)              // AH of the EAX that POPAL restores
+    movb %al, %dl                       // EDX comes back last
+    addw $12, %sp
     popw %es
     popw %ds
-    popal
-    BACK_TO_INTERRUPTED_STACK resident_interrupted_ss, resident_interrupted_esp
+    popl %eax
+    movb %dl, %ah
+    popl %ecx
+    popl %edx
+    lssl %cs:resident_interrupted_esp, %esp
     iretw
 
-    // The entry's own data, in the room between the program's first jump
-    // and the resident part's paragraph, which is kept resident anyway.
-    .section .resident.front, "aw"
+    // The entry's own data, after the resident part's image: the installer
+    // sets the handler once the part is in its place. The interrupted
+    // SS:ESP is kept as LSS reads it, the offset first. The entry's stack
+    // follows (quillix.ld sizes it).
+    .section .resident.bss, "aw", @nobits
     .globl resident_printer_handler
 resident_printer_handler:
-    .long 0
+    .skip 4
 resident_interrupted_esp:
-    .long 0
+    .skip 4
 resident_interrupted_ss:
-    .word 0
-
-    // The entry's stack, kept resident with the code. The filter's deepest
-    // path (an abort printing the command as typed, through the previous
-    // handler) takes about 200 bytes, and since the filter turns interrupts
-    // on, hardware interrupts nest on the same stack: 512 bytes leave them
-    // room without reaching the code below.
-    .section .resident.stack, "aw"
-    .balign 4
-    .skip RESIDENT_STACK_BYTES
-resident_stack_top:
-
-    .set RESIDENT_STACK_BYTES, 512
+    .skip 2

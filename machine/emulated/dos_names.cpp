@@ -25,6 +25,23 @@ bool padded_part(const char* part, size_t length) {
 
 bool pattern_character(char c) { return c == '?' || c == ' ' || dos_name_character(static_cast<uint8_t>(c)); }
 
+// True when the text holds a byte from 80h on and every such byte is part of
+// a well-formed UTF-8 sequence.
+bool spells_utf8(std::string_view text) {
+    bool high = false;
+    for (size_t i = 0; i < text.size();) {
+        uint8_t c = static_cast<uint8_t>(text[i]);
+        size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (size_t k = 1; k < length; k++) {
+            if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        high = high || length > 1;
+        i += length;
+    }
+    return high;
+}
+
 DosName folded(const void* eleven_bytes) {
     DosName name;
     std::memcpy(name.bytes, eleven_bytes, DOS_NAME_BYTES);
@@ -40,12 +57,12 @@ size_t DosNameHash::operator()(const DosName& name) const {
     return static_cast<size_t>(hash);
 }
 
-bool dos_name_character(uint8_t c) {
-    // Bytes from 80h on are refused too: the host's names are UTF-8, and a
-    // single such byte would not make a name of it.
+bool ascii_name_character(uint8_t c) {
     if (c <= ' ' || c >= 0x7F) return false;
     return FORBIDDEN.find(static_cast<char>(c)) == std::string_view::npos;
 }
+
+bool dos_name_character(uint8_t c) { return c >= 0x80 || ascii_name_character(c); }
 
 char fold_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -100,7 +117,7 @@ bool dos_name_of_host(std::string_view host_name, DosName* name) {
     std::string_view ext = dot == std::string_view::npos ? std::string_view{} : host_name.substr(dot + 1);
     // "NAME." is left to a generated name: as a DOS name it would be NAME,
     // which is another host file's name.
-    if (base.empty() || base.size() > NAME_PART || ext.size() > EXT_PART) return false;
+    if (base.empty() || base.size() > NAME_PART || ext.size() > EXT_PART || spells_utf8(host_name)) return false;
     if (dot != std::string_view::npos && ext.empty()) return false;
     for (std::string_view part : {base, ext}) {
         for (char c : part) {

@@ -30,8 +30,11 @@ struct DosNameHash {
     size_t operator()(const DosName& name) const;
 };
 
-// True for a byte DOS allows in a file name, either case.
+// True for a byte DOS allows in a file name, either case: the printable
+// ASCII bytes but the separators, and every byte from 80h to FFh.
 bool dos_name_character(uint8_t c);
+// The same without the bytes from 80h on: what a generated name is made of.
+bool ascii_name_character(uint8_t c);
 // a-z made upper case; every other byte as it is.
 char fold_upper(char c);
 
@@ -55,7 +58,9 @@ DosName apply_template(const DosName& template_name, const DosName& old_name);
 // file made under this name.
 std::string host_text(const DosName& name);
 // The DOS name of a host name that is a valid 8.3 name, ignoring case;
-// false for any other host name.
+// false for any other host name. Bytes from 80h on stand for themselves,
+// as DOS keeps them, unless they spell UTF-8: a host name such as "café"
+// is a name of characters, and gets a generated name.
 bool dos_name_of_host(std::string_view host_name, DosName* name);
 
 }  // namespace emulated

@@ -34,4 +34,22 @@ int16_t environment_read(const char* name, char* value, uint16_t capacity) {
     return -1;
 }
 
+int16_t program_path(char* path, uint16_t capacity) {
+    auto& pc = emulated::current_pc();
+    const uint8_t* psp = pc.linear(pc.state().frame.psp_segment * 16u);
+    uint16_t segment = static_cast<uint16_t>(psp[emulated::PSP_ENVIRONMENT] | psp[emulated::PSP_ENVIRONMENT + 1] << 8);
+    const char* strings = reinterpret_cast<const char*>(pc.linear(segment * 16u));
+    size_t at = 0;
+    while (at < emulated::ENVIRONMENT_BYTES && strings[at] != '\0') at += strnlen(strings + at, emulated::ENVIRONMENT_BYTES - at) + 1;
+    if (at + 3 >= emulated::ENVIRONMENT_BYTES || (strings[at + 1] == 0 && strings[at + 2] == 0)) return -1;
+    const char* text = strings + at + 3;
+    size_t length = strnlen(text, emulated::ENVIRONMENT_BYTES - at - 3);
+    if (capacity > 0) {
+        size_t kept = length < capacity ? length : capacity - 1u;
+        std::memcpy(path, text, kept);
+        path[kept] = '\0';
+    }
+    return static_cast<int16_t>(length);
+}
+
 }  // namespace machine

@@ -61,6 +61,18 @@ bool make_empty(const std::string& path, bool existing) {
     return true;
 }
 
+// Opens the device the name is, on any drive, without a host file: 1 when
+// the name is a device's.
+bool open_device(machine::FileControlBlock* block, int drive, const DosName& name) {
+    Device device = device_of(name);
+    if (device == Device::None) return false;
+    uint16_t date, time;
+    pack_dos_time(std::time(nullptr), &date, &time);
+    fill_opened(block, drive, 0, date, time);
+    files().open_files[block] = {"", static_cast<uint8_t>(drive), true, false, device, device_printer(name)};
+    return true;
+}
+
 // Renames without ever replacing a host file that appeared in the meantime.
 bool rename_no_replace(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -90,6 +102,7 @@ uint8_t dos_open(FileControlBlock* block) {
     int drive = block_drive(*block);
     DosName name = block_name(*block);
     if (drive < 0 || !exact_name(name)) return REFUSED;
+    if (open_device(block, drive, name)) return DONE;
     FolderListing listing = listing_of(drive);
     const FolderEntry* entry = find_file(listing, name);
     // A file the drive lends (the installed help file) stands in for one
@@ -118,6 +131,7 @@ uint8_t dos_create(FileControlBlock* block) {
     DosName name = block_name(*block);
     // A wildcard is refused here, so that no file with "?" in its name is made.
     if (drive < 0 || !exact_name(name)) return REFUSED;
+    if (open_device(block, drive, name)) return DONE;
     FolderListing listing = listing_of(drive);
     const FolderEntry* entry = listing.find(name);
     if (entry && entry->kind != EntryKind::File) return REFUSED;
@@ -160,7 +174,7 @@ uint8_t dos_rename(FileControlBlock* block) {
     FileFacts facts;
     if (!file_facts(old_path, &facts) || facts.read_only) return REFUSED;
     DosName new_name = apply_template(template_name, old_name);
-    if (!exact_name(new_name) || listing.find(new_name)) return REFUSED;
+    if (!exact_name(new_name) || device_of(new_name) != Device::None || listing.find(new_name)) return REFUSED;
     return rename_no_replace(old_path, listing.path_of(host_text(new_name))) ? DONE : REFUSED;
 }
 

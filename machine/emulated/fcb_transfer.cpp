@@ -123,7 +123,7 @@ uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
     uint16_t asked = *records;
     *records = 0;
     OpenFile* file = open_file(block);
-    if (!file) return END_OF_FILE;
+    if (!file || file->device != Device::None) return END_OF_FILE;
     uint64_t record = record_bytes(block);
     uint64_t wanted = asked * record;
     uint8_t* area = transfer_area();
@@ -145,6 +145,12 @@ uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records) {
     if (!file || !file->writable) return END_OF_FILE;
     uint64_t record = record_bytes(block);
     uint64_t start = block->random_record * record;
+    if (file->device != Device::None) {
+        device_write(*file, transfer_area(), asked * record);
+        *records = asked;
+        advance(block, asked);
+        return ALL_DONE;
+    }
     if (asked == 0) return set_size(block, *file, start);
     uint64_t wanted = asked * record;
     uint64_t fitting = fitting_bytes(*file, start, wanted) / record * record;

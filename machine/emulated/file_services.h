@@ -24,11 +24,21 @@ constexpr int64_t NO_QUOTA = -1;
 constexpr size_t MAX_SEARCHES = 16;
 constexpr uint16_t DEFAULT_RECORD_BYTES = 128;  // what open and create put in the block
 
+// What an open name reaches besides a host file: a character device.
+enum class Device : uint8_t {
+    None,     // a host file
+    Console,  // CON: the console record
+    Printer,  // PRN, LPT1 to LPT3: a printer's output
+    Nowhere,  // NUL, AUX, COMn, CLOCK$: written bytes are dropped
+};
+
 struct OpenFile {
-    std::string path;  // the host file
-    uint8_t drive;     // 0 = A
-    bool writable;     // false for a read-only file
-    bool written;      // created or written to: closing updates the host file
+    std::string path;              // the host file; empty for a device
+    uint8_t drive;                 // 0 = A
+    bool writable;                 // false for a read-only file
+    bool written;                  // created or written to: closing updates the host file
+    Device device = Device::None;  // the device the name opened
+    uint16_t printer = 0;          // for Device::Printer: 0 = LPT1
 };
 
 // A search under way: the folder as search first read it, and which of its
@@ -53,5 +63,12 @@ struct FileServices {
 int block_drive(const machine::FileControlBlock& block);
 // The transfer area the services write to and read from.
 uint8_t* transfer_area();
+
+// The device a name is (fcb_devices.cpp), or Device::None; for a printer,
+// which one.
+Device device_of(const DosName& name);
+uint16_t device_printer(const DosName& name);
+// Hands bytes written through an open device to it.
+void device_write(const OpenFile& file, const uint8_t* bytes, size_t count);
 
 }  // namespace emulated

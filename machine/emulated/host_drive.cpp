@@ -44,7 +44,7 @@ std::string allowed_upper(std::string_view part, size_t limit) {
     std::string out;
     for (char c : part) {
         if (out.size() == limit) break;
-        if (dos_name_character(static_cast<uint8_t>(c))) out += fold_upper(c);
+        if (ascii_name_character(static_cast<uint8_t>(c))) out += fold_upper(c);
     }
     return out;
 }

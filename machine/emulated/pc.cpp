@@ -205,8 +205,9 @@ void EmulatedPc::set_environment(const std::string& name, const std::string& val
 
 // DOS keeps the environment as NAME=value strings, each ended by a NUL, with
 // one more NUL after the last; its segment stands at PSP offset 2Ch. A string
-// that would not leave room for the closing NUL is left out. (DOS 3 adds the
-// program's path after the closing NUL; nothing here reads it.)
+// that would not leave room for the closing NUL is left out. After the
+// closing NUL, as DOS 3 puts them, come a word count of 1 and the program's
+// path, when one was set.
 void EmulatedPc::place_environment() {
     uint8_t* environment = linear(ENVIRONMENT_SEGMENT * 16u);
     uint32_t used = 0;
@@ -217,6 +218,10 @@ void EmulatedPc::place_environment() {
         used += static_cast<uint32_t>(text.size() + 1);
     }
     environment[used] = 0;
+    bool named = !program_path_.empty() && used + 3 + program_path_.size() + 1 <= ENVIRONMENT_BYTES;
+    environment[used + 1] = named ? 1 : 0;
+    environment[used + 2] = 0;
+    if (named) std::memcpy(environment + used + 3, program_path_.c_str(), program_path_.size() + 1);
     uint8_t* psp = linear(load_segment_ * 16u);
     psp[PSP_ENVIRONMENT] = ENVIRONMENT_SEGMENT & 0xFF;
     psp[PSP_ENVIRONMENT + 1] = ENVIRONMENT_SEGMENT >> 8;
@@ -268,10 +273,6 @@ void EmulatedPc::run(const ProgramImage& image, const std::string& tail) {
     image_ = image;
     place_command_tail(image, tail);
     place_environment();
-    if (image.resident_data != nullptr) {
-        std::memcpy(linear(state_->frame.data_segment * 16u + image.resident.start), image.resident_data,
-                    image.resident_data_bytes);
-    }
     state_->run_state = RunState::Running;
     enter_program(image.entry, &stack_base_);
     // A program start-up never returns; if it does, DOS would run off the

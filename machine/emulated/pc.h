@@ -192,6 +192,9 @@ public:
     // The program's environment: NAME=value strings laid down at start, in
     // the order set; setting a name again replaces its value.
     void set_environment(const std::string& name, const std::string& value);
+    // The program's own file as DOS 3 names it after the environment
+    // ("D:\KZ.EXE"); none unless set.
+    void set_program_path(const std::string& path) { program_path_ = path; }
     // A limit on the bytes that the regular files of a drive's folder may
     // hold together, to make its disk full; writes beyond it fail as on a
     // full disk.
@@ -271,6 +274,7 @@ private:
     std::array<std::string, 8> drive_folders_;
     std::map<std::pair<uint8_t, std::string>, std::string> lent_files_;
     std::vector<std::pair<std::string, std::string>> environment_;
+    std::string program_path_;
     std::map<uint32_t, HostHandler> host_handlers_;
     std::unique_ptr<FileServices> files_;
     std::vector<std::pair<uint32_t, PrinterEntry>> printer_entries_;

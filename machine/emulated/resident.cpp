@@ -1,13 +1,36 @@
 // The resident part of a program on the emulated PC, and the far jump of
 // the stay-resident exit.
 #include <cstdio>
+#include <cstring>
 
 #include "machine/resident.h"
+#include "machine/memory.h"
 #include "machine/emulated/pc.h"
 
 namespace machine {
 
 ResidentLayout resident_layout() { return emulated::current_pc().image().resident; }
+
+void* resident_part() { return near_pointer(resident_layout().start); }
+
+// The loader leaves the resident part's initial data out of the segment, as
+// DOS loads it at the end of the prefix; here it goes into its place.
+void place_resident_part() {
+    auto& pc = emulated::current_pc();
+    const emulated::ProgramImage& image = pc.image();
+    if (image.resident_data == nullptr) return;
+    std::memcpy(pc.at({image.resident.start, pc.state().frame.data_segment}), image.resident_data,
+                image.resident_data_bytes);
+}
+
+// The emulated PC keeps no chain of memory blocks: the environment is given
+// back by clearing the prefix's word, which every reader of it goes by.
+void release_environment() {
+    auto& pc = emulated::current_pc();
+    uint8_t* word = pc.at({emulated::PSP_ENVIRONMENT, pc.state().frame.psp_segment});
+    word[0] = 0;
+    word[1] = 0;
+}
 
 // The entry's far address is what the real PC's linker gives: the entry's
 // offset counted from the resident part's start, in the segment where that

@@ -8,35 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <regex>
-#include <sstream>
 
 #include "host/images.h"
+#include "runtime/version.h"
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
+#include "tests/dosbox/quillix_figures.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 
 namespace {
 
 class Quillix : public dosbox::Scenario {};
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-// The end of the resident part as the linker placed it: the bytes kept,
-// counted from the start of the program segment prefix.
-uint16_t resident_end() {
-    std::string map = read_file(dosbox::programs_folder() + "/QUILLIX.MAP");
-    std::smatch found;
-    if (!std::regex_search(map, found, std::regex("0x([0-9a-f]+) +__resident_end = \\."))) return 0;
-    return static_cast<uint16_t>(std::stoul(found[1], nullptr, 16));
-}
 
 // The host filter: build/bin/quillix with the identifiers, the input on its
 // standard input.
@@ -56,9 +39,22 @@ std::string emulated_console(const std::string& tail) {
     return s.console();
 }
 
+
+// The resident layout of the real PC's link, which the emulated PC keeps
+// too (host/images.h).
+TEST_F(Quillix, EmulatedPcKeepsTheRealLayout) {
+    machine::ResidentLayout layout = host::quillix_image().resident;
+    EXPECT_EQ(dosbox::quillix_map_symbol("__resident_start"), layout.start);
+    EXPECT_EQ(dosbox::quillix_map_symbol("resident_printer_entry"), layout.entry);
+    EXPECT_EQ(dosbox::quillix_map_symbol("__resident_end"), layout.end);
+}
+
 // A tail of blanks only is not among the cases: DOSBox's shell drops
 // trailing blanks from a command tail, so QUILLIX would see none.
 TEST_F(Quillix, BannerAndResidentExit) {
+    long start = dosbox::quillix_map_symbol("__resident_start");
+    long end = dosbox::quillix_map_symbol("__resident_end");
+    ASSERT_GT(start, 0);
     for (const char* tail : {"", " {}", " !", " x y z"}) {
         SCOPED_TRACE(std::string("tail \"") + tail + "\"");
         dosbox::DosboxPc dos;
@@ -70,17 +66,60 @@ TEST_F(Quillix, BannerAndResidentExit) {
         std::optional<dosbox::Snapshot> after = dosbox::parse_snapshot(dos.d().read("AFTER.SNP"));
         ASSERT_TRUE(after);
         EXPECT_EQ(after->printer_segment_start, "QUILL SHAPER 2.2");
-        bool kept = false;
-        for (const dosbox::MemoryBlock& block : after->blocks) {
-            if (block.name != "QUILLIX") continue;
-            kept = true;
-            EXPECT_EQ(block.paragraphs, (resident_end() + 15) / 16) << "the resident exit keeps the resident part";
-            // The vector's segment begins at the resident part, which
-            // begins at a paragraph of the program's segment.
-            EXPECT_EQ(after->vectors[0x17].segment, block.owner + 0x11);
-        }
-        EXPECT_TRUE(kept) << "no memory block of QUILLIX after its exit";
+        dosbox::HeldMemory held = dosbox::held_by_quillix(*after);
+        ASSERT_NE(held.psp, 0) << "no memory block of QUILLIX after its exit";
+        EXPECT_EQ(held.blocks, 1) << "QUILLIX keeps its environment";
+        EXPECT_EQ(held.program_paragraphs, (end + 15) / 16) << "the resident exit keeps the resident part";
+        // The vector's segment begins at the resident part, which begins at
+        // a paragraph of the program's segment.
+        EXPECT_EQ(after->vectors[0x17].segment, held.psp + start / 16);
     }
+}
+
+// A second QUILLIX finds the first by its signature, gives it the new
+// identifiers and ends keeping nothing: one filter turns each command once.
+TEST_F(Quillix, SecondRunChangesTheIdentifiersAndKeepsNothing) {
+    const std::string input = "a[91E]b{91E}c\r\n";
+    dosbox::DosboxPc dos;
+    dos.d().write("IN.TXT", input);
+    dos.command("D:\\PRNCAP.COM");
+    dos.command("D:\\QUILLIX.COM >NUL");
+    dos.command("D:\\SNAPSHOT.COM D:\\FIRST.SNP");
+    dos.command("D:\\QUILLIX.COM {} >D:\\SECOND.TXT");
+    dos.command("D:\\SNAPSHOT.COM D:\\SECOND.SNP");
+    dos.command("D:\\PRNSEND.COM D:\\IN.TXT");
+    dos.command("D:\\PRNDUMP.COM D:\\OUT.PRN");
+    ASSERT_TRUE(dos.run());
+    std::optional<dosbox::Snapshot> first = dosbox::parse_snapshot(dos.d().read("FIRST.SNP"));
+    std::optional<dosbox::Snapshot> second = dosbox::parse_snapshot(dos.d().read("SECOND.SNP"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->vectors[0x17].segment, first->vectors[0x17].segment);
+    EXPECT_EQ(second->vectors[0x17].offset, first->vectors[0x17].offset);
+    int quillix_blocks = 0;
+    for (const dosbox::MemoryBlock& block : second->blocks) quillix_blocks += block.owner != 0 && block.name == "QUILLIX";
+    EXPECT_EQ(quillix_blocks, 1) << "the second run kept memory";
+    EXPECT_EQ(dosbox::held_by_quillix(*second).bytes, dosbox::held_by_quillix(*first).bytes);
+    EXPECT_EQ(dos.d().read("SECOND.TXT"),
+              "\r\n QUILL SHAPER utility   Version " + std::string(runtime::VERSION) +
+                  " \r\n\r\n QUILL SHAPER was already resident: its identifiers are changed. \r\n");
+    EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("{}", input));
+}
+
+// The resident stack holds the deepest request with room to spare for the
+// hardware interrupts that nest on it (RESIDENT_STACK_ALLOWANCE in
+// machine/dos/resident_entry.S); the printed bytes are the host filter's.
+TEST_F(Quillix, StackHoldsTheDeepestPathsWithTheInterruptAllowance) {
+    std::string input = dosbox::deepest_paths_stream();
+    dosbox::StackRun run = dosbox::run_deepest_paths(input);
+    ASSERT_TRUE(run.ran);
+    long allowance = dosbox::quillix_map_symbol("RESIDENT_STACK_ALLOWANCE");
+    ASSERT_GT(allowance, 0);
+    RecordProperty("deepest", run.deepest);
+    EXPECT_GT(run.deepest, 0) << "the stack was not used";
+    EXPECT_LE(run.deepest + allowance, run.stack_bytes)
+        << "the deepest request took " << run.deepest << " of " << run.stack_bytes << " bytes";
+    EXPECT_EQ(run.held.blocks, 1);
+    EXPECT_EQ(run.printed, host_filter("", input));
 }
 
 struct Stream {

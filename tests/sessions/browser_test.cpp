@@ -362,4 +362,45 @@ TEST_F(Browser, HelpReadsTheStartDriveAndPutsThePageBackExactly) {
     EXPECT_EQ(s.default_drive_letter(), 'B');
 }
 
+// The help file is looked for beside the program's own file first (the path
+// DOS 3 puts after the environment), then on the start drive.
+TEST_F(Browser, HelpIsFoundBesideTheProgramThenOnTheStartDrive) {
+    struct Case {
+        const char* program;  // as DOS names it; "" for none
+        const char* shown;    // row 0 of the help screen
+    };
+    const Case cases[] = {
+        {"D:\\KZ.EXE", "     Beside the program"},
+        {"d:\\kz.exe", "     Beside the program"},
+        {"D:\\UTIL\\KZ.EXE", "     On the start drive"},  // no such folder on the drive: the start drive
+        {"E:\\KZ.EXE", "     On the start drive"},         // no such drive
+        {"", "     On the start drive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        harness::TempFolder start, programs;
+        start.write("A.TXT", "a");
+        start.write("ZADIVI.HLP", "%On the start drive%\r\n");
+        programs.write("ZADIVI.HLP", "%Beside the program%\r\n");
+        programs.write("KZ.EXE", "");
+        Session session;
+        session.map_drive('C', start.path());
+        session.map_drive('D', programs.path());
+        session.set_default_drive('C');
+        session.pc().set_program_path(c.program);
+        session.start();
+        session.keys("h");
+        EXPECT_EQ(session.row(0), c.shown);
+        session.key(Key::Esc);
+        EXPECT_EQ(session.default_drive_letter(), 'C');
+    }
+    harness::TempFolder start, programs;
+    programs.write("ZADIVI.HLP", "%Beside the program%\r\n");
+    s.map_drive('D', programs.path());
+    s.pc().set_program_path("D:\\KZ.EXE");
+    start_on(start);
+    s.keys("h");
+    EXPECT_EQ(s.row(0), "     Beside the program") << "with none on the start drive";
+}
+
 }  // namespace

@@ -13,10 +13,12 @@
 
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/sessions/listed_files.h"
 #include "tests/programs/scratch_programs.h"
 
 using harness::Key;
 using harness::Session;
+using sessions::listed;
 
 namespace {
 
@@ -51,23 +53,6 @@ std::vector<std::string> names_in(const harness::TempFolder& folder) {
 // DOS keeps times in two-second steps.
 time_t dos_step(time_t t) { return t - t % 2; }
 
-// The file listed on a window row, as NAME.EXT, or "" for a blank row.
-std::string listed(const Session& s, int window_row) {
-    std::string row = s.row_untrimmed(3 + window_row);
-    std::string name = row.substr(5, 8), ext = row.substr(14, 3);
-    name.erase(name.find_last_not_of(' ') + 1);
-    ext.erase(ext.find_last_not_of(' ') + 1);
-    return ext.empty() ? name : name + "." + ext;
-}
-
-// The files listed in the window, top down, to the last row that shows one.
-std::vector<std::string> window(const Session& s) {
-    std::vector<std::string> names;
-    for (int r = 0; r < 21; r++) names.push_back(listed(s, r));
-    while (!names.empty() && names.back().empty()) names.pop_back();
-    return names;
-}
-
 // The window row drawn bright, or -1.
 int bright_row(const Session& s) {
     for (int r = 0; r < 21; r++) {
@@ -91,7 +76,7 @@ class FileCommands : public ::testing::Test {
 protected:
     void SetUp() override { s.map_drive('B', b.path()); }
 
-    std::vector<std::string> window() const { return ::window(s); }
+    std::vector<std::string> window() const { return sessions::window(s); }
     int bright_row() const { return ::bright_row(s); }
     void start() { start_on(s, a); }
     void copy(const std::string& destination) { ::copy(s, destination); }
@@ -230,10 +215,10 @@ TEST_F(FileCommands, MissingSourceLeavesTheDestinationAlone) {
 TEST_F(FileCommands, WildcardDestinationIsNotCreated) {
     a.write("LETTER.TXT", LETTER);
     start();
-    for (const char* name : {"NEW?.TXT", "*.TXT", "NEW.T?T"}) {
+    for (const char* name : {"NEW?.TXT", "NEW.T?T"}) {
         SCOPED_TRACE(name);
         copy(name);
-        EXPECT_EQ(s.row(24), message("Could not Create File"));
+        EXPECT_EQ(s.row(24), message("Wildcards are not Allowed Here"));
         s.key(Key::Esc);
     }
     EXPECT_EQ(window(), (std::vector<std::string>{"LETTER.TXT"}));

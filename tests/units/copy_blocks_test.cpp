@@ -114,14 +114,16 @@ TEST_F(CopyBlocks, ALittleMemoryCopiesThroughASmallBufferNoneTouchesNoFile) {
         std::filesystem::remove(folder_.file("DEST.TXT"));
         if (c.existing) write("DEST.TXT", std::string(620, 'd'));
         kz::start_heap(0x1000, state().stack_top);
-        constexpr uint16_t CONTROL_BLOCKS = 2 * (38 + kz::BLOCK_HEADER);
-        void* rest = kz::allocate_raw(static_cast<uint16_t>(kz::largest_allocation() - CONTROL_BLOCKS - c.spare -
+        // The source's block is the caller's; the destination's is made by the copy.
+        machine::FileControlBlock* source_block = kz::make_control_block("A:SOURCE.TXT");
+        constexpr uint16_t CONTROL_BLOCK = 38 + kz::BLOCK_HEADER;
+        void* rest = kz::allocate_raw(static_cast<uint16_t>(kz::largest_allocation() - CONTROL_BLOCK - c.spare -
                                                              kz::BLOCK_HEADER));
         ASSERT_NE(rest, nullptr);
         kz::memory_available = 0x8000;  // an estimate far above the truth
         if (c.existing) pc().push_key(harness::key_word_for('r'));
         if (!c.copied) pc().push_key(static_cast<uint16_t>(harness::Key::Esc));
-        int opened = kz::copy_file("A:SOURCE.TXT", "A:DEST.TXT", "F1% First File%", "Destination Filename : ");
+        int opened = kz::copy_file(source_block, "A:DEST.TXT", "F1% First File%", "Destination Filename : ");
         EXPECT_EQ(opened, c.copied ? 1 : 0);
         if (c.copied) {
             EXPECT_EQ(read("DEST.TXT"), source);

@@ -86,7 +86,9 @@ TEST_F(DirTable, RemovingTheLastEntryKeepsTheArrayNullEnded) {
     EXPECT_EQ(kz::current_entries[1], nullptr);
 }
 
-TEST_F(DirTable, StaleMarkGoesOnTheLaterTableOfTheDrive) {
+// Every loaded table of the drive is marked, wherever it stands in the
+// stack, but the one that already follows the change.
+TEST_F(DirTable, StaleMarkGoesOnEveryTableOfTheDrive) {
     kz::DirTable* a = make_table('A', {"X"});
     kz::DirTable* b1 = make_table('B', {"X"});
     kz::DirTable* b2 = make_table('B', {"X"});
@@ -96,10 +98,14 @@ TEST_F(DirTable, StaleMarkGoesOnTheLaterTableOfTheDrive) {
     unloaded->entries = nullptr;
     kz::mark_drive_stale('B');
     EXPECT_EQ(a->stale, 0);
-    EXPECT_EQ(b1->stale, 0);
+    EXPECT_NE(b1->stale, 0);
     EXPECT_NE(b2->stale, 0);
     EXPECT_EQ(unloaded->stale, 0);
     kz::mark_drive_stale('D');  // no table of D: nothing happens
+    b1->stale = b2->stale = 0;
+    kz::mark_drive_stale('B', b2);
+    EXPECT_NE(b1->stale, 0);
+    EXPECT_EQ(b2->stale, 0);
 }
 
 // Row 1 holds "Reading Directory" and blanks to its end while a table is

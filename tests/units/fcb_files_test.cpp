@@ -2,6 +2,7 @@
 // random block transfers, on real host files.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/units/drive_fixture.h"
@@ -171,7 +172,7 @@ TEST_F(DriveTest, NamesThatDosRefusesNeverReachTheHost) {
     for (const char* name : {"A/B", "A\\B", "..", "../GOOD.TXT", "AB:C", "A*", "A B",
                              "\x01"
                              "A",
-                             "A.T/X", "\xe9.TXT", "   .TXT"}) {
+                             "A.T/X", "   .TXT"}) {
         machine::FileControlBlock block = control_block(name);
         EXPECT_EQ(machine::dos_create(&block), 0xFF) << name;
         block = control_block(name);
@@ -192,6 +193,29 @@ TEST_F(DriveTest, NamesThatDosRefusesNeverReachTheHost) {
     }
     EXPECT_EQ(folder_names(c_.file("drive")), std::vector<std::string>{"GOOD.TXT"});
     EXPECT_EQ(folder_names(c_.path()), std::vector<std::string>{"drive"});
+}
+
+// A byte from 80h on is a name's own byte, as DOS keeps it: a host name of
+// such bytes is listed under them and reached by them, and a file made under
+// them gets them as its host name. A host name that spells UTF-8 characters
+// is not read as bytes: it gets a generated name.
+TEST_F(DriveTest, BytesFrom80hOnAreNamesOwn) {
+    c_.write("STRA\xe1" "E.TXT", "sharp s");
+    c_.write("STRAAE.TXT", "a e");
+    c_.write("caf\xc3\xa9.txt", "utf-8");
+    std::vector<std::string> names = listed();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CAF~1.TXT", "STRAAE.TXT", "STRA\xe1" "E.TXT"}));
+    machine::FileControlBlock block = control_block("STRA\xe1" "E.TXT");
+    EXPECT_EQ(machine::dos_delete(&block), 0);
+    EXPECT_FALSE(c_.exists("STRA\xe1" "E.TXT"));
+    EXPECT_EQ(c_.read("STRAAE.TXT"), "a e");
+    for (int c = 0x80; c <= 0xFF; c++) {
+        std::string name = "N" + std::string(1, static_cast<char>(c)) + ".X";
+        open_block(&block, name, true);
+        EXPECT_EQ(machine::dos_close(&block), 0);
+        EXPECT_TRUE(c_.exists(name)) << c;
+    }
 }
 
 TEST_F(DriveTest, RandomBlockReadReportsTheEndAsDosDoes) {

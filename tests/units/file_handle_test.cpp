@@ -72,16 +72,10 @@ TEST_F(FileHandles, HandlesRunFromOneAndAreGivenBackOnClose) {
 }
 
 TEST_F(FileHandles, NamesOfNoFileAreRefused) {
-    for (const char* name : {"MISSING.TXT", "E:TEXT.DAT", "Q:TEXT.DAT", "TE XT.DAT", "TEXT.D\tT", ""}) {
+    for (const char* name :
+         {"MISSING.TXT", "E:TEXT.DAT", "Q:TEXT.DAT", "TE XT.DAT", "TEXT.D\tT", "", "TEXT.?AT", "\\TEXT.DAT"}) {
         EXPECT_EQ(runtime::file_open(name, buffer(0), 128), 0) << name;
     }
-    machine::FileControlBlock block;
-    EXPECT_EQ(runtime::control_block_from_name("b:letter.text.old", &block), 0);
-    EXPECT_EQ(block.drive, 2);
-    EXPECT_EQ(std::string(block.name, 11), "LETTER  TEX");
-    EXPECT_EQ(runtime::control_block_from_name("LONGFILENAME.?", &block), 0);
-    EXPECT_EQ(std::string(block.name, 11), "LONGFILE?  ");
-    EXPECT_EQ(block.drive, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "host/images.h"
 #include "machine/emulated/pc.h"
 #include "quillix/filter.h"
+#include "runtime/version.h"
 
 namespace {
 
@@ -151,6 +152,21 @@ TEST(Filter, EndOfStreamPrintsTheOpenCommandAsTyped) {
     EXPECT_EQ(pc.print("[E]"), "\x1B\x45" + blanks(3));
 }
 
+// load_printer_table copies a table by its size, so each table's end marker
+// must be its last byte: the walk over its entries ends there.
+TEST(Filter, EachPrinterTableEndsAtItsLastByte) {
+    struct Table {
+        const uint8_t* bytes;
+        uint16_t size;
+    };
+    for (Table t : {Table{quillix::resident_block.TABLE_I, quillix::TABLE_I_BYTES},
+                    Table{quillix::resident_block.TABLE_O, quillix::TABLE_O_BYTES}}) {
+        uint16_t at = 0;
+        while (at < t.size && t.bytes[at] != quillix::TABLE_END) at = static_cast<uint16_t>(at + 2 + t.bytes[at + 1]);
+        EXPECT_EQ(at, t.size - 1);
+    }
+}
+
 struct IdentifierCase {
     std::string tail;
     std::string input;
@@ -190,30 +206,42 @@ TEST(Installer, ShowsTheBannerAndTheDefaultsOnlyForAnEmptyTail) {
     EXPECT_EQ(FilterPc("  ").console(), banner + done);
 }
 
+// The layout of the real PC's link: the resident part from 60h of the
+// prefix, the vector's segment beginning at the FilterBlock, the prefix's
+// environment word cleared.
 TEST(Installer, StaysResidentWithTheSignatureAtTheVectorsSegment) {
     FilterPc pc;
     EXPECT_EQ(pc.ended().how, emulated::RunState::Resident);
-    EXPECT_EQ(pc.pc().state().resident_paragraphs, 0xA5);
+    EXPECT_EQ(pc.pc().state().resident_paragraphs, (host::QUILLIX_RESIDENT_END + 15) / 16);
     machine::FarPtr vector = pc.pc().vector(0x17);
-    EXPECT_EQ(vector.segment, emulated::PSP_SEGMENT + 0x11);
-    EXPECT_EQ(vector.offset, 0x200);
+    EXPECT_EQ(vector.segment, emulated::PSP_SEGMENT + host::QUILLIX_RESIDENT_START / 16);
+    EXPECT_EQ(vector.offset, sizeof(quillix::FilterBlock));
     EXPECT_EQ(std::memcmp(pc.pc().at({0, vector.segment}), "QUILL SHAPER 2.2", 16), 0);
-    EXPECT_EQ(*pc.pc().linear(emulated::PSP_SEGMENT * 16u + 1), 0x27);
+    const uint8_t* psp = pc.pc().linear(emulated::PSP_SEGMENT * 16u);
+    EXPECT_EQ(psp[1], 0x27);
+    EXPECT_EQ(psp[emulated::PSP_ENVIRONMENT] | psp[emulated::PSP_ENVIRONMENT + 1] << 8, 0) << "the environment is kept";
 }
 
-TEST(Installer, ASecondInstallationChainsInFrontOfTheFirst) {
-    FilterPc pc(" {}");
+// A second run finds the first filter, gives it the new identifiers and
+// keeps nothing: one filter stays in the chain, so a command is turned once.
+TEST(Installer, ASecondRunChangesTheResidentFiltersIdentifiers) {
+    const std::string banner = "\r\n QUILL SHAPER utility   Version " + std::string(runtime::VERSION) + " \r\n";
+    const std::string already = "\r\n QUILL SHAPER was already resident: its identifiers are changed. \r\n";
+    FilterPc pc;
     machine::FarPtr first = pc.pc().vector(0x17);
-    EXPECT_EQ(pc.install("").how, emulated::RunState::Resident);
-    machine::FarPtr second = pc.pc().vector(0x17);
-    EXPECT_EQ(second.segment, first.segment + 0xA5);
-    machine::FarPtr old_handler;
-    std::memcpy(&old_handler, pc.pc().at({offsetof(quillix::FilterBlock, old_handler), second.segment}), 4);
-    EXPECT_EQ(old_handler.segment, first.segment);
-    EXPECT_EQ(old_handler.offset, first.offset);
-    // The second filter turns [E]; {E} passes through it to the first.
-    EXPECT_EQ(pc.print("{E}[E]{"), "\x1B\x45" + blanks(3) + "\x1B\x45" + blanks(3));
-    EXPECT_EQ(pc.print("W}"), "\x0E" + blanks(3));
+    // [91E] sends 91 (an open bracket), ESC E and five blanks: a second
+    // filter in the chain would take that bracket as the start of a command.
+    const std::string turned = "a[\x1B\x45" + blanks(5) + "b";
+    EXPECT_EQ(pc.print("a[91E]b"), turned);
+    size_t before = pc.console().size();
+    EXPECT_EQ(pc.install(" {}").how, emulated::RunState::Terminated);
+    EXPECT_EQ(pc.console().substr(before), banner + already);
+    EXPECT_EQ(pc.pc().vector(0x17).segment, first.segment);
+    EXPECT_EQ(pc.pc().vector(0x17).offset, first.offset);
+    EXPECT_EQ(pc.print("{E}[E]"), "\x1B\x45" + blanks(3) + "[E]");
+    // With no identifiers the resident filter goes back to square brackets.
+    EXPECT_EQ(pc.install("").how, emulated::RunState::Terminated);
+    EXPECT_EQ(pc.print("a[91E]b{E}"), turned + "{E}");
 }
 
 // The pipeline as a user runs it: identifiers as arguments, text on
