@@ -78,9 +78,14 @@ bool room_for_entry(int16_t count) {
 }
 
 // Searches the default drive; fills collected and returns the count. When
-// memory runs short the search stops there and *cut_short is set.
+// memory runs short the search stops there (or does not begin, without room
+// for its state) and *cut_short is set.
 int16_t collect_entries(DirEntry** collected, uint32_t* bytes_used, bool* cut_short) {
-    auto* search = static_cast<SearchState*>(allocate(sizeof(SearchState)));
+    auto* search = static_cast<SearchState*>(allocate_zeroed(1, sizeof(SearchState)));
+    if (search == nullptr) {
+        *cut_short = true;
+        return 0;
+    }
     machine::dos_set_transfer_area(&search->record);
     fill_search_block(&search->block);
     int16_t count = 0;
@@ -148,16 +153,25 @@ DirEntry** read_directory(uint8_t drive) {
     }
     show_reading(true);
     table->bytes_used = 0;
+    // A table read again gets back the room of its old entries, but other
+    // tables read again before it may have grown into that room: without
+    // room for the collected pointers or the search state it lists nothing.
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
-    auto** collected = static_cast<DirEntry**>(allocate(list_bytes));
-    bool cut_short = false;
-    int16_t count = collect_entries(collected, &table->bytes_used, &cut_short);
-    collected[count] = nullptr;
+    auto** collected = static_cast<DirEntry**>(allocate_raw(list_bytes));
+    bool cut_short = collected == nullptr;
+    int16_t count = collected != nullptr ? collect_entries(collected, &table->bytes_used, &cut_short) : 0;
+    if (count == 0 && collected != nullptr) {
+        release(collected);  // its room is the empty array's
+        collected = nullptr;
+    }
     entry_count = count;
     uint16_t array_bytes = static_cast<uint16_t>((count + 1) * sizeof(DirEntry*));
     auto** entries = static_cast<DirEntry**>(allocate(array_bytes));
-    runtime::mem_copy(entries, collected, array_bytes);
-    release(collected);
+    if (collected != nullptr) {
+        collected[count] = nullptr;
+        runtime::mem_copy(entries, collected, array_bytes);
+        release(collected);
+    }
     sort_entries(entries, count);
     show_reading(false);
     table->count = count;
