@@ -12,34 +12,21 @@
 // and what is left of STACK_RESERVE (the stack check stops kz with "NO CORE"
 // once the stack comes down to stack_limit, at most stack_ceiling).
 #include <cstdio>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 
+#include "bench/dos_map.h"
 #include "kz/startup/heap.h"
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
 
 namespace {
 
+using bench::map_address;
+using bench::read_file;
 using dosbox::KeyScript;
 using harness::Key;
 
 constexpr uint8_t PAINT = 0xA5;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-long map_address(const std::string& map, const std::string& pattern) {
-    std::smatch found;
-    if (!std::regex_search(map, found, std::regex("0x([0-9a-f]+) +" + pattern))) return -1;
-    return std::stol(found[1], nullptr, 16);
-}
 
 unsigned word_at(const std::string& data, long at) {
     return static_cast<uint8_t>(data[at]) | static_cast<uint8_t>(data[at + 1]) << 8;
