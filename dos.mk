@@ -37,8 +37,8 @@ TOOL_PROGRAMS := $(foreach f,$(TOOL_MAIN_SOURCES),$(DOS_OUT)/$(call dos_tool_nam
 .PHONY: dos
 dos: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/ZADIVI.HLP $(if $(QUILLIX_DOS_SOURCES),$(DOS_OUT)/QUILLIX.COM) $(TOOL_PROGRAMS)
 
-# kz reads its help file from the current directory of the drive it started on,
-# so the file goes beside the program.
+# kz looks for its help file beside its own file first, so it goes beside the
+# program.
 $(DOS_OUT)/ZADIVI.HLP: data/zadivi.hlp
 	@mkdir -p $(@D)
 	$(Q)cp $< $@

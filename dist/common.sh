@@ -3,8 +3,9 @@
 # scripts run from the top of the source tree.
 set -euo pipefail
 : "${VERSION:?}" "${MAINTAINER:?}" "${COPYING:?}" "${SOURCE_DATE_EPOCH:?}"
-# Dates and times in the packages do not depend on where they are built.
-export TZ=UTC
+# Dates and times in the packages, and the order of names (sort, globs), do
+# not depend on where they are built.
+export TZ=UTC LC_ALL=C
 
 # fill TEMPLATE [NAME=VALUE ...]: the template with @VERSION@, @MAINTAINER@,
 # @COPYING@ and each @NAME@ replaced by its value.
@@ -32,6 +33,12 @@ man_text() {
         /^\.SH/ { name = $0; sub(/^\.SH[ \t]+/, "", name); gsub(/"/, "", name); shown = (name in keep) }
         shown { print }' "$page" |
         groff -man -Tascii -P-cbou -rLL=78n -rcR=1 -rHY=0 | dos_text
+}
+
+# is_dos_name NAME: whether NAME is a DOS 8.3 name in capitals.
+is_dos_name() {
+    local char="[A-Z0-9!#\$%&'()@^_\`{}~-]"
+    [[ $1 =~ ^$char{1,8}(\.$char{1,3})?$ ]]
 }
 
 # Every file and folder under FOLDER gets the package's date.

@@ -18,7 +18,10 @@ DIST_OUT := $(BUILD)/dist
 DEB_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
 DIST_DEB := $(DIST_OUT)/kz_$(VERSION)_$(DEB_ARCH).deb
 MAN_PAGES := $(BUILD)/man/kz.1 $(BUILD)/man/quillix.1
-DIST_SCRIPTS := dist/common.sh runtime/version.h dist/dist.mk
+# The date is a prerequisite too, kept in a file that changes only with it:
+# after a new commit the packages are made again with its date.
+DIST_DATE := $(DIST_OUT)/source-date-epoch
+DIST_SCRIPTS := dist/common.sh runtime/version.h dist/dist.mk $(DIST_DATE)
 
 .PHONY: dist man
 dist: deps $(DIST_OUT)/kz.zip $(DIST_OUT)/kz.img $(DIST_DEB)
@@ -33,7 +36,8 @@ $(DIST_OUT)/kz.zip: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.H
 	@mkdir -p $(@D)
 	dist/build-zip $@ $(DOS_OUT) $(BUILD)/man
 
-$(DIST_OUT)/kz.img: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.HLP $(wildcard data/demo/*) \
+# The folder itself too, whose date changes when a file leaves it.
+$(DIST_OUT)/kz.img: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.HLP data/demo $(wildcard data/demo/*) \
                     dist/build-image $(DIST_SCRIPTS)
 	@mkdir -p $(@D)
 	dist/build-image $@ $(DOS_OUT)
@@ -53,6 +57,10 @@ $(DIST_PROGRAMS) &: dist-host-always | deps
 
 .PHONY: dist-host-always
 dist-host-always:
+
+$(DIST_DATE): dist-host-always
+	@mkdir -p $(@D)
+	@echo $(SOURCE_DATE_EPOCH) | cmp -s - $@ || echo $(SOURCE_DATE_EPOCH) > $@
 
 $(DIST_DEB): $(DIST_PROGRAMS) $(MAN_PAGES) data/zadivi.hlp dist/build-deb dist/control.in dist/changelog.in \
              dist/copyright.in $(DIST_SCRIPTS)

@@ -65,7 +65,11 @@ void TerminalHost::show(emulated::EmulatedPc& pc) {
 
 void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {
     TerminalKey key{};
-    for (int wait = timeout_ms; screen_.read_key(wait, &key); wait = 0) {
+    for (int wait = timeout_ms;; wait = 0) {
+        if (!screen_.read_key(wait, &key)) {
+            if (screen_.input_ended()) input_ended();
+            return;
+        }
         if (key.is_key_code && key.code == static_cast<uint32_t>(KEY_RESIZE)) {
             screen_.redraw_all();
             show(pc);
@@ -83,6 +87,15 @@ void TerminalHost::idle(emulated::EmulatedPc& pc) {
     if (ticks_at(now) == pc.state().ticks) take_input(pc, milliseconds_to_next_tick(now));
     else take_input(pc, 0);
     catch_up_clock(pc, ticks_at(local_day_time()));
+}
+
+// No key can come any more: kz would wait for ever. The terminal gets back
+// what it can, and the run ends.
+void TerminalHost::input_ended() {
+    screen_.stop();
+    disarm_signal_guard();
+    std::fprintf(stderr, "kz: the terminal's input has ended\n");
+    std::exit(1);
 }
 
 void TerminalHost::ended(emulated::EmulatedPc& pc) {

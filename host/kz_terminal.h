@@ -28,6 +28,7 @@ public:
 
 private:
     void take_input(emulated::EmulatedPc& pc, int timeout_ms);
+    [[noreturn]] void input_ended();
     void show(emulated::EmulatedPc& pc);
 
     TerminalScreen& screen_;

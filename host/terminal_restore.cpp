@@ -20,7 +20,11 @@ char restore_sequence[RESTORE_BYTES];
 size_t restore_length = 0;
 volatile sig_atomic_t armed = 0;
 
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the process (the crashes aside),
+// and the real-time signals, which end it too.
+constexpr int ENDING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1,   SIGUSR2, SIGPIPE,
+                                  SIGALRM, SIGTRAP, SIGSYS,  SIGVTALRM, SIGPROF,   SIGXCPU, SIGXFSZ,
+                                  SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void write_all(int fd, const char* bytes, size_t length) {
@@ -87,6 +91,7 @@ void prepare_restore_sequence(const std::string& bytes) {
 
 void install_signal_guard() {
     for (int s : ENDING_SIGNALS) take_over(s, on_ending);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; s++) take_over(s, on_ending);
     for (int s : CRASH_SIGNALS) take_over(s, on_crash);
 }
 

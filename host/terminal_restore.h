@@ -1,8 +1,10 @@
 // The guard that gives the terminal back as it was on every way out: the
-// normal end goes through the curses library; a signal that ends kz
-// (SIGINT, SIGTERM, SIGHUP, SIGQUIT) or a crash (SIGSEGV, SIGABRT, SIGBUS,
-// SIGFPE, SIGILL) sends a restore sequence prepared beforehand with write(2)
-// and puts back the saved terminal modes, then dies of the same signal.
+// normal end goes through the curses library; every signal whose default
+// action ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE,
+// SIGALRM, the real-time signals and the rest) and every crash (SIGSEGV,
+// SIGABRT, SIGBUS, SIGFPE, SIGILL) sends a restore sequence prepared
+// beforehand with write(2) and puts back the saved terminal modes, then dies
+// of the same signal. A signal that kz was started with ignored stays ignored.
 #pragma once
 #include <string>
 

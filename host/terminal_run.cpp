@@ -1,5 +1,7 @@
 #include "host/terminal_run.h"
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,10 @@ namespace host {
 
 void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "kz: needs a terminal: its input and output must both be one\n");
+        std::exit(2);
+    }
     KzSetup setup;
     std::string problem = read_setup(std::getenv, argv[0], &setup);
     if (!problem.empty()) {

@@ -6,7 +6,9 @@
 namespace host {
 
 // Runs the program until it ends; the process then ends with its exit
-// status. A drive variable that names no folder ends it with status 2.
+// status. Standard input or output that is no terminal, a terminal that
+// cannot show a full screen, and a drive variable that names no folder end it
+// with a message and status 2.
 [[noreturn]] void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv);
 
 }  // namespace host

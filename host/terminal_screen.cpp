@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -42,6 +43,41 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
+struct KeySequence {
+    const char* bytes;
+    int key_code;
+};
+
+// What xterm and the terminals that follow it send for the PC's extended
+// keys, for terminal descriptions that lack them (vt100 inside tmux sends
+// these for PgUp, Home and F5, and its description knows none of them).
+constexpr KeySequence XTERM_KEYS[] = {
+    {"\x1b[A", KEY_UP},      {"\x1b[B", KEY_DOWN},     {"\x1b[C", KEY_RIGHT},   {"\x1b[D", KEY_LEFT},
+    {"\x1bOA", KEY_UP},      {"\x1bOB", KEY_DOWN},     {"\x1bOC", KEY_RIGHT},   {"\x1bOD", KEY_LEFT},
+    {"\x1b[H", KEY_HOME},    {"\x1b[F", KEY_END},      {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},
+    {"\x1b[1~", KEY_HOME},   {"\x1b[4~", KEY_END},     {"\x1b[7~", KEY_HOME},   {"\x1b[8~", KEY_END},
+    {"\x1b[2~", KEY_IC},     {"\x1b[3~", KEY_DC},      {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},
+    {"\x1bOP", KEY_F(1)},    {"\x1bOQ", KEY_F(2)},     {"\x1bOR", KEY_F(3)},    {"\x1bOS", KEY_F(4)},
+    {"\x1b[11~", KEY_F(1)},  {"\x1b[12~", KEY_F(2)},   {"\x1b[13~", KEY_F(3)},  {"\x1b[14~", KEY_F(4)},
+    {"\x1b[15~", KEY_F(5)},  {"\x1b[17~", KEY_F(6)},   {"\x1b[18~", KEY_F(7)},  {"\x1b[19~", KEY_F(8)},
+    {"\x1b[20~", KEY_F(9)},  {"\x1b[21~", KEY_F(10)},  {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)},
+    {"\x1b[Z", KEY_BTAB},
+};
+
+// Teaches the key reader the sequences that the description leaves out; a
+// sequence it knows, or one that begins a longer one it knows, stays its own.
+void add_xterm_keys() {
+    for (const KeySequence& k : XTERM_KEYS) {
+        if (key_defined(k.bytes) == 0) define_key(k.bytes, k.key_code);
+    }
+}
+
+[[noreturn]] void refuse_terminal(const char* why) {
+    const char* name = getenv("TERM");
+    std::fprintf(stderr, "kz: the terminal \"%s\" %s\n", name ? name : "", why);
+    std::exit(2);
+}
+
 // The cursor's place on the terminal: the page's cursor, kept inside the page.
 void place_cursor(const PageView& page) {
     wmove(stdscr, page.cursor_row < PAGE_ROWS ? page.cursor_row : PAGE_ROWS - 1,
@@ -62,17 +98,18 @@ std::string size_notice(int width, int height) {
     std::snprintf(text, sizeof text,
                   "kz needs a terminal of at least %d columns by %d rows.\n"
                   "This one has %d columns by %d rows: please make it larger.\n"
-                  "Keys wait until then; Ctrl+C ends kz.",
+                  "Keys typed until then are not kept; Ctrl+C ends kz.",
                   PAGE_COLUMNS, PAGE_ROWS, width, height);
     return text;
 }
 
 void TerminalScreen::start() {
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
-        std::fprintf(stderr, "kz: the terminal \"%s\" cannot show a full screen\n",
-                     getenv("TERM") ? getenv("TERM") : "");
-        std::exit(1);
+    if (newterm(nullptr, stdout, stdin) == nullptr) refuse_terminal("is not known: kz cannot show a full screen");
+    // Without cursor addressing a full screen cannot be drawn.
+    if (capability("cup").empty()) {
+        endwin();
+        refuse_terminal("cannot move its cursor: kz needs a full-screen terminal");
     }
     if (getenv("ESCDELAY") == nullptr) set_escdelay(ESC_DELAY_MS);
     cbreak();
@@ -80,6 +117,7 @@ void TerminalScreen::start() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    add_xterm_keys();
     idlok(stdscr, TRUE);
     if (has_colors() && start_color() == OK && COLORS >= 8) {
         init_pair(NORMAL_PAIR, COLOR_WHITE, COLOR_BLACK);
@@ -203,6 +241,11 @@ bool TerminalScreen::read_key(int timeout_ms, TerminalKey* key) {
     key->is_key_code = result == KEY_CODE_YES;
     key->code = static_cast<uint32_t>(code);
     return true;
+}
+
+bool TerminalScreen::input_ended() const {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 std::string TerminalScreen::text_of(const uint8_t* bytes, int length) const {

@@ -6,7 +6,8 @@
 // with line moves allowed (idlok), a window whose rows moved up or down by
 // one is sent as a scroll of the terminal's scroll region, not as new rows.
 // A terminal smaller than the page gets a notice in its place until it is
-// large enough again.
+// large enough again; keys typed meanwhile are dropped, since the user cannot
+// see what they would do.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,7 +39,10 @@ std::string size_notice(int width, int height);
 class TerminalScreen {
 public:
     // Starts curses on the terminal: no echo, keys one at a time, Esc
-    // reported at once unless the user's ESCDELAY says otherwise.
+    // reported at once unless the user's ESCDELAY says otherwise, and the
+    // common xterm key sequences known beside the description's own. A
+    // terminal that is unknown or cannot address its cursor is refused with
+    // a message and exit status 2.
     void start();
     // Gives the terminal back (cursor shape included).
     void stop();
@@ -53,6 +57,9 @@ public:
     // Waits up to timeout_ms (0: only looks) for a key; false when none came.
     // A resize arrives as the key code KEY_RESIZE.
     bool read_key(int timeout_ms, TerminalKey* key);
+    // True when the terminal's input has gone (hung up, closed): no key will
+    // ever come again.
+    bool input_ended() const;
     // Text in the terminal's character set: glyphs, or ASCII where it has no UTF-8.
     std::string text_of(const uint8_t* bytes, int length) const;
 

@@ -72,4 +72,11 @@ uint8_t dos_rename(FileControlBlock* block);
 uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records);
 uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records);
 
+// Whether two control blocks name one file, however they spell it (another
+// drive letter on the same folder, a link): true when both name an existing
+// file and it is the same one. Neither block is opened or changed. The real
+// PC compares the names that DOS resolves them to (function 60h, true name,
+// which sees through SUBST, JOIN and ASSIGN), so there the file need not exist.
+bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b);
+
 }  // namespace machine

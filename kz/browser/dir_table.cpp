@@ -32,6 +32,11 @@ char drive_name[3] = {'A', ':', '\0'};
 namespace {
 
 constexpr uint16_t FILE_NAME_BYTES = 15;  // "D:NAME.EXT" and its NUL
+const char TABLE_FULL_MESSAGE[] = "Only the First 300 Files are Listed";
+
+// Whether the user was told that a table could not hold every file: once a
+// run is enough.
+bool told_table_full;
 constexpr uint8_t TOTALS_ROW = list_top_row - 2;
 
 // What the search hands DOS: the control block of the pattern, and the
@@ -79,8 +84,9 @@ bool room_for_entry(int16_t count) {
 
 // Searches the default drive; fills collected and returns the count. When
 // memory runs short the search stops there (or does not begin, without room
-// for its state) and *cut_short is set.
-int16_t collect_entries(DirEntry** collected, uint32_t* bytes_used, bool* cut_short) {
+// for its state) and *cut_short is set; *more is set when the drive holds
+// files beyond the table's capacity.
+int16_t collect_entries(DirEntry** collected, DirTable* table, bool* cut_short, bool* more) {
     auto* search = static_cast<SearchState*>(allocate_zeroed(1, sizeof(SearchState)));
     if (search == nullptr) {
         *cut_short = true;
@@ -90,17 +96,17 @@ int16_t collect_entries(DirEntry** collected, uint32_t* bytes_used, bool* cut_sh
     fill_search_block(&search->block);
     int16_t count = 0;
     uint8_t result = machine::dos_search_first(&search->block);
-    while (result == 0) {
+    while (result == 0 && count < MAX_ENTRIES) {
         if (!room_for_entry(count)) {
             *cut_short = true;
             break;
         }
         DirEntry* entry = entry_from_record(search->record);
-        *bytes_used += allocated_size(entry->size);
+        add_bytes_used(table, entry->size);
         collected[count++] = entry;
-        if (count == MAX_ENTRIES) break;
         result = machine::dos_search_next(&search->block);
     }
+    *more = result == 0 && !*cut_short;
     release(search);
     return count;
 }
@@ -158,8 +164,8 @@ DirEntry** read_directory(uint8_t drive) {
     // room for the collected pointers or the search state it lists nothing.
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
     auto** collected = static_cast<DirEntry**>(allocate_raw(list_bytes));
-    bool cut_short = collected == nullptr;
-    int16_t count = collected != nullptr ? collect_entries(collected, &table->bytes_used, &cut_short) : 0;
+    bool cut_short = collected == nullptr, more = false;
+    int16_t count = collected != nullptr ? collect_entries(collected, table, &cut_short, &more) : 0;
     if (count == 0 && collected != nullptr) {
         release(collected);  // its room is the empty array's
         collected = nullptr;
@@ -178,6 +184,10 @@ DirEntry** read_directory(uint8_t drive) {
     table->drive = static_cast<char>('A' + drive);
     table->entries = entries;
     if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
+    if (more && !told_table_full) {
+        told_table_full = true;
+        show_message(TABLE_FULL_MESSAGE, BROWSER_KEYS_LINE);
+    }
     return entries;
 }
 
@@ -253,7 +263,20 @@ void mark_drive_stale(char drive_letter, const DirTable* kept) {
 
 uint32_t allocated_size(uint32_t size) {
     if (size == 0) return 0;
+    if (size > SIZE_SATURATED - ALLOC_UNIT + 1) return SIZE_SATURATED;
     return ((size - 1) / ALLOC_UNIT + 1) * ALLOC_UNIT;
+}
+
+void add_bytes_used(DirTable* table, uint32_t size) {
+    uint32_t allocated = allocated_size(size);
+    bool overflows = table->bytes_used > SIZE_SATURATED - allocated;
+    table->bytes_used = overflows ? SIZE_SATURATED : table->bytes_used + allocated;
+}
+
+void remove_bytes_used(DirTable* table, uint32_t size) {
+    if (table->bytes_used == SIZE_SATURATED) return;
+    uint32_t allocated = allocated_size(size);
+    table->bytes_used = table->bytes_used > allocated ? table->bytes_used - allocated : 0;
 }
 
 }  // namespace kz

@@ -52,7 +52,9 @@ int16_t drive_present(uint8_t drive);
 // entries array of current_table. When memory runs short while the entries
 // are read, the files read so far (none, without room for the search
 // itself) are listed and NO_ROOM_FOR_TABLE is shown (a table that grew since
-// it was last read, one read again after others grew, or the first one).
+// it was last read, one read again after others grew, or the first one). The
+// first time in a run that a drive holds more files than a table, a message
+// says that only the first are listed.
 DirEntry** read_directory(uint8_t drive);
 // Sorts the array in place by file-name text (shell sort).
 void sort_entries(DirEntry** entries, int16_t count);
@@ -70,7 +72,17 @@ void free_entries(DirTable* table);
 // Marks every loaded table of the drive letter stale but kept (a table
 // that already follows the change), wherever it stands in the stack.
 void mark_drive_stale(char drive_letter, const DirTable* kept = nullptr);
-// The size rounded up to whole units of 1024 bytes.
+// The largest 32-bit size: a file size of 4 GiB or more (DOS cannot hold
+// more, and cannot tell it from a file one byte short of 4 GiB), and a total
+// that reached 4 GiB. Sums saturate there and never wrap.
+constexpr uint32_t SIZE_SATURATED = 0xFFFFFFFF;
+// The size rounded up to whole units of 1024 bytes; SIZE_SATURATED for a
+// size that rounds up to 4 GiB.
 uint32_t allocated_size(uint32_t size);
+// Adds a file's allocated size to the table's bytes_used, or takes it off;
+// a total that reached SIZE_SATURATED stays there, since what it holds is
+// not known.
+void add_bytes_used(DirTable* table, uint32_t size);
+void remove_bytes_used(DirTable* table, uint32_t size);
 
 }  // namespace kz

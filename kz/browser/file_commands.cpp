@@ -99,7 +99,7 @@ void delete_command(ListPosition& position) {
         return;
     }
     int16_t index = static_cast<int16_t>(position.top + position.row);
-    current_table->bytes_used -= allocated_size(selected_entry(position)->size);
+    remove_bytes_used(current_table, selected_entry(position)->size);
     show_totals(current_table);
     remove_entry(index);
     close_gap(position, index);

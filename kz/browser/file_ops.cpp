@@ -27,13 +27,17 @@ constexpr uint16_t CREATE_CLEARED_FROM = 12;
 constexpr uint16_t DRIVE_ECHO_BLANKS = 45;
 constexpr uint16_t NAME_FIELD_BYTES = 8;
 constexpr uint16_t EXT_FIELD_BYTES = 3;
+constexpr uint16_t NAME_FIELDS_BYTES = 1 + NAME_FIELD_BYTES + EXT_FIELD_BYTES;  // the drive byte, name and extension
 
 const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
 const char INVALID_CHOICE_MESSAGE[] = "Invalid Command Character Entered";
 const char CREATE_FAILED_MESSAGE[] = "Could not Create File";
 const char WRITE_FAILED_MESSAGE[] = "Error in Writing File";
 const char SAME_FILE_MESSAGE[] = "Cannot Copy a File to Itself";
-const char SOURCE_MISSING_MESSAGE[] = "Source File Not Found";
+const char SOURCE_UNOPENED_MESSAGE[] = "Could not Open Source File";
+const char DESTINATION_UNOPENED_MESSAGE[] = "Could not Open Destination File";
+const char READ_FAILED_MESSAGE[] = "Error in Reading File";
+const char TOO_LARGE_MESSAGE[] = "File Too Large to Copy Whole";
 const char NO_ROOM_MESSAGE[] = "Not Enough Memory to Copy File";
 
 // Why a typed name was refused.
@@ -60,17 +64,31 @@ uint8_t drive_of(const FileControlBlock* block) {
     return block->drive != 0 ? block->drive : static_cast<uint8_t>(drive_name[0] - 'A' + 1);
 }
 
-bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
-    return drive_of(a) == drive_of(b) && runtime::mem_compare(a->name, b->name, sizeof a->name) == 0 &&
-           runtime::mem_compare(a->ext, b->ext, sizeof a->ext) == 0;
-}
-
 // Index of the first end-of-text mark in the bytes, or the count without one.
 uint16_t text_length(const uint8_t* bytes, uint16_t count) {
     for (uint16_t i = 0; i < count; i++) {
         if (bytes[i] == END_OF_TEXT) return i;
     }
     return count;
+}
+
+// Whether the drive's directory holds the name: what the destination
+// question is about. A file that the machine only lends for reading (the
+// help file of kz in the terminal) opens but is not there. Without room for
+// the search, whether the name opens stands in for it.
+bool in_directory(FileControlBlock* block) {
+    struct Search {
+        FileControlBlock block;
+        machine::SearchRecord record;
+    };
+    auto* search = static_cast<Search*>(allocate_raw(sizeof(Search)));
+    if (search == nullptr) return machine::dos_open(block) == 0;
+    runtime::mem_fill(search, 0, sizeof(Search));
+    runtime::mem_copy(&search->block, block, NAME_FIELDS_BYTES);
+    machine::dos_set_transfer_area(&search->record);
+    bool found = machine::dos_search_first(&search->block) == 0;
+    release(search);
+    return found;
 }
 
 enum class Choice : uint8_t { APPEND, REPLACE, QUIT };
@@ -137,34 +155,41 @@ bool take_buffer(uint16_t slack, CopyBuffer* buffer, const char* menu_line) {
 }
 
 // Copies through the buffer that open_destination took and reports a failed
-// write. 1 when the destination was opened.
+// write or read. 1 when the destination was opened.
 int copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
     int16_t appending = 0;
     CopyBuffer buffer{};
     if (open_destination(destination, menu_line, &appending, COPY_SLACK, &buffer) == 0) return 0;
-    if (copy_blocks(buffer.size, buffer.bytes, source, destination, appending) != 0) {
-        show_message(WRITE_FAILED_MESSAGE, menu_line);
-    }
+    int result = copy_blocks(buffer.size, buffer.bytes, source, destination, appending);
+    if (result == COPY_WRITE_FAILED) show_message(WRITE_FAILED_MESSAGE, menu_line);
+    if (result == COPY_READ_FAILED) show_message(READ_FAILED_MESSAGE, menu_line);
     release(buffer.bytes);
     return 1;
 }
 
 // Whether the copy may go ahead: the two names are different files and the
-// source still opens, so that no destination is touched for a copy that
-// cannot happen.
+// source opens and fits DOS's sizes, so that no destination is touched for a
+// copy that cannot happen or cannot be whole.
 bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
+    const char* refusal = nullptr;
     if (same_file(source, destination)) {
-        show_message(SAME_FILE_MESSAGE, menu_line);
-        return false;
+        refusal = SAME_FILE_MESSAGE;
+    } else if (machine::dos_open(source) != 0) {
+        refusal = SOURCE_UNOPENED_MESSAGE;
+    } else if (source->file_size == SIZE_SATURATED) {
+        refusal = TOO_LARGE_MESSAGE;
     }
-    if (machine::dos_open(source) != 0) {
-        show_message(SOURCE_MISSING_MESSAGE, menu_line);
-        return false;
-    }
-    return true;
+    if (refusal != nullptr) show_message(refusal, menu_line);
+    return refusal == nullptr;
 }
 
 }  // namespace
+
+bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
+    bool spelled_alike = drive_of(a) == drive_of(b) && runtime::mem_compare(a->name, b->name, sizeof a->name) == 0 &&
+                         runtime::mem_compare(a->ext, b->ext, sizeof a->ext) == 0;
+    return spelled_alike || machine::dos_same_file(a, b);
+}
 
 FileControlBlock* make_control_block(const char* text) {
     FileControlBlock* block = new_block();
@@ -237,8 +262,20 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
     }
-    bool exists = !runtime::names_device(*block) && machine::dos_open(block) == 0;
-    Choice choice = exists ? ask_about_existing(menu_line) : Choice::REPLACE;
+    Choice choice = Choice::REPLACE;
+    if (!runtime::names_device(*block) && in_directory(block)) {
+        // A file that is there but does not open is neither asked about nor
+        // cut to nothing.
+        if (machine::dos_open(block) != 0) {
+            show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
+            return 0;
+        }
+        choice = ask_about_existing(menu_line);
+    }
+    if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
+        show_message(TOO_LARGE_MESSAGE, menu_line);
+        return 0;
+    }
     if (choice == Choice::QUIT || !take_buffer(slack, buffer, menu_line)) return 0;
     if (choice == Choice::APPEND) {
         find_text_end(buffer->bytes, block, buffer->size);
@@ -282,25 +319,30 @@ void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size
 int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,
                 int16_t appending) {
     machine::dos_set_transfer_area(buffer);
-    machine::dos_open(source);
+    int result = machine::dos_open(source) == 0 ? COPY_DONE : COPY_READ_FAILED;
     source->random_record = 0;
     source->record_size = 1;
     destination->record_size = 1;
-    int result = 0;
-    for (;;) {
+    while (result == COPY_DONE) {
         uint16_t count = size;
         uint8_t read = machine::dos_random_block_read(source, &count);
         uint16_t written = count;
-        if (machine::dos_random_block_write(destination, &written) != 0 || written != count) {
-            result = 1;
+        if (count != 0 && (machine::dos_random_block_write(destination, &written) != 0 || written != count)) {
+            result = COPY_WRITE_FAILED;
+        } else if (read != 0 || count == 0) {
             break;
         }
-        if (read != 0 || count == 0) break;
     }
-    if (result == 0 && appending == 0) {
+    // A source that ends before the size it opened with was not read whole.
+    if (result == COPY_DONE && source->random_record < source->file_size) result = COPY_READ_FAILED;
+    if (result == COPY_DONE && appending == 0) {
         destination->date = source->date;
         destination->time = source->time;
     }
+    // An appended file ends where the appended bytes end: a write of no
+    // records sets its size, so that no old byte after the mark is left.
+    uint16_t none = 0;
+    if (result == COPY_DONE && appending != 0) machine::dos_random_block_write(destination, &none);
     machine::dos_close(destination);
     return result;
 }

@@ -69,14 +69,15 @@ int delete_one_file(machine::FileControlBlock* block);
 // 1 when open, with *appending set and the random record where writing
 // starts; 0 when nothing is to be written (after a message of its own where
 // there was a failure). A name holding "?" or "*" names no one file and is
-// refused as a file that cannot be created. A device (NUL, PRN, CON, ...)
-// is never asked about: it is opened as a new file is, and written once
-// from the start, so that Append never searches a device for its end. Once
-// the user has chosen, and before the file is created, cut or searched for
-// its end, the buffer of all memory but slack bytes is taken
-// (allocate_buffer); without room for one record the answer is a message
-// and 0, and no file is touched. On 1 the caller writes through *buffer and
-// releases it.
+// refused as a file that cannot be created; a file in the directory that
+// does not open is refused too. A device (NUL, PRN, CON, ...) is never asked
+// about: it is opened as a new file is, and written once from the start, so
+// that Append never searches a device for its end. Once the user has chosen,
+// and before the file is created, cut or searched for its end, the buffer of
+// all memory but slack bytes is taken (allocate_buffer); without room for one
+// record the answer is a message and 0, and no file is touched. On 1 the
+// caller writes through *buffer and releases it. The transfer area is left
+// changed: the caller sets its own before writing.
 int open_destination(machine::FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,
                      CopyBuffer* buffer);
 
@@ -84,9 +85,19 @@ int open_destination(machine::FileControlBlock* block, const char* menu_line, in
 // the file's last buffer-full, or its end when that holds none.
 void find_text_end(uint8_t* buffer, machine::FileControlBlock* destination, uint16_t size);
 
+// What copy_blocks reports.
+constexpr int COPY_DONE = 0;
+constexpr int COPY_WRITE_FAILED = 1;  // what fitted stays written
+constexpr int COPY_READ_FAILED = 2;   // the source did not open or ended before its size
+
+// Whether the two blocks name one file, however spelled: the same drive (0
+// counting as the list's drive), name and extension, or what the machine
+// tells is one file (one host file; on the real PC one true name).
+bool same_file(const machine::FileControlBlock* a, const machine::FileControlBlock* b);
+
 // Copies the source to the destination from its random record on, then
 // closes the destination; a replaced or new file takes the source's date and
-// time. 0 copied, 1 a write failed (what fitted stays written).
+// time, an appended one ends where the source's bytes end.
 int copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
                 machine::FileControlBlock* destination, int16_t appending);
 

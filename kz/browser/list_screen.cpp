@@ -26,10 +26,18 @@ constexpr uint8_t LAST_LIST_ROW = list_top_row + list_rows - 1;
 
 uint8_t screen_row(int16_t window_row) { return static_cast<uint8_t>(list_top_row + window_row); }
 
+// A size or total in digits; the saturated one, which stands for 4 GiB or
+// more, as "4 GiB+" (no wider than ten digits, so the columns stay).
+const char* size_text(uint32_t size, char* out, uint16_t capacity) {
+    if (size == SIZE_SATURATED) return "4 GiB+";
+    runtime::format(out, capacity, "%lu", size);
+    return out;
+}
+
 void draw_entry(const DirEntry* entry, uint8_t row, uint16_t attribute) {
-    char text[64];
-    runtime::format(text, sizeof text, "%c%s %s\t%lu\t   %s    %s", ' ', entry->name, entry->ext, entry->size,
-                    entry->date_text, entry->time_text);
+    char text[64], size[12];
+    runtime::format(text, sizeof text, "%c%s %s\t%s\t   %s    %s", ' ', entry->name, entry->ext,
+                    size_text(entry->size, size, sizeof size), entry->date_text, entry->time_text);
     set_cursor(row, MARK_COLUMN);
     write_string(text, attribute);
 }
@@ -59,9 +67,9 @@ void redraw_list(const ListPosition& position) {
 }
 
 void show_totals(const DirTable* table) {
-    char text[81];
-    runtime::format(text, sizeof text, "Drive = %c          No. of Bytes Used = %-8lu          Number of Files = %3d",
-                    table->drive, table->bytes_used, table->count);
+    char text[81], bytes[12];
+    runtime::format(text, sizeof text, "Drive = %c          No. of Bytes Used = %-8s          Number of Files = %3d",
+                    table->drive, size_text(table->bytes_used, bytes, sizeof bytes), table->count);
     set_cursor(TOTALS_ROW, 0);
     write_string(text, ATTR_NORMAL);
 }

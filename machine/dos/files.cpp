@@ -15,6 +15,10 @@
 //   which a FAT directory can hold, reaches AB.TXT): a name with a blank
 //   inside is refused, as a file DOS cannot find or make, before DOSBox can
 //   reach another file with it.
+//
+// Whether two blocks name one file is told by the true names DOS gives their
+// names (function 60h): the drive, folder and name that the spelling
+// resolves to through SUBST, JOIN, ASSIGN and the current folders.
 #include <cstddef>
 
 #include "machine/dos/dosbox.h"
@@ -138,7 +142,52 @@ uint8_t named_service(uint8_t function, FileControlBlock* block) {
     return dosbox_reaches_another(reinterpret_cast<const char*>(block) + 1) ? REFUSED : fcb_service(function, block);
 }
 
+// Room for a true name: DOS writes at most 128 bytes.
+constexpr uint16_t TRUE_NAME_BYTES = 128;
+char first_true_name[TRUE_NAME_BYTES];
+char second_true_name[TRUE_NAME_BYTES];
+
+// "D:NAME.EXT" of a block (no drive for the default one), blanks left out.
+void block_text(const FileControlBlock* block, char* out) {
+    if (block->drive != 0) {
+        *out++ = static_cast<char>('A' + block->drive - 1);
+        *out++ = ':';
+    }
+    for (char c : block->name) {
+        if (c != ' ') *out++ = c;
+    }
+    if (block->ext[0] != ' ') *out++ = '.';
+    for (char c : block->ext) {
+        if (c != ' ') *out++ = c;
+    }
+    *out = '\0';
+}
+
+// Function 60h: the true name of the block's name, or false. Which DOS
+// versions set AX on success differs, so success is told by the name
+// written, not by the registers.
+bool true_name(const FileControlBlock* block, char* out) {
+    char text[16];
+    block_text(block, text);
+    out[0] = '\0';
+    Registers r;
+    r.ax = 0x6000;
+    r.si = dos::offset_of(text);
+    r.di = dos::offset_of(out);
+    call_interrupt<0x21>(r);
+    return out[0] != '\0';
+}
+
 }  // namespace
+
+bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b) {
+    if (!true_name(a, first_true_name) || !true_name(b, second_true_name)) return false;
+    for (uint16_t i = 0; i < TRUE_NAME_BYTES; i++) {
+        if (first_true_name[i] != second_true_name[i]) return false;
+        if (first_true_name[i] == '\0') return true;
+    }
+    return true;
+}
 
 void dos_set_transfer_area(void* buffer) {
     transfer_area = buffer;

@@ -4,8 +4,10 @@
 //
 // Every name is checked against the rules of a DOS name before it is looked
 // up or becomes part of a host path, and every name is looked up in a fresh
-// listing of the folder, so that a generated name reaches its real file and
-// a new file is never made over an entry that already holds its name.
+// listing of the folder named through the folder's one table, so that a
+// generated name reaches the file it was given to and no other, and a new
+// file is never made over an entry that already holds its name. A file made
+// or renamed through DOS is given the name it was made under.
 // Hidden files, folders and other entries are out of reach of an ordinary
 // control block, as they are on DOS; their names still count as taken.
 #include <fcntl.h>
@@ -30,14 +32,23 @@ constexpr uint8_t REFUSED = 0xFF;
 
 FileServices& files() { return current_pc().files(); }
 
-FolderListing listing_of(int drive) {
-    return FolderListing(current_pc().drive_folder(static_cast<uint8_t>(drive)));
-}
-
 // The ordinary file of that name, or null.
 const FolderEntry* find_file(const FolderListing& listing, const DosName& name) {
     const FolderEntry* entry = listing.find(name);
     return entry && entry->kind == EntryKind::File ? entry : nullptr;
+}
+
+// The host file an ordinary control block names: the file of its folder, or
+// the file the drive lends under that name; "" when there is none.
+std::string host_path_of(const machine::FileControlBlock& block, bool* lent) {
+    int drive = block_drive(block);
+    DosName name = block_name(block);
+    *lent = false;
+    if (drive < 0 || !exact_name(name)) return {};
+    FolderListing listing = listing_of(drive);
+    if (const FolderEntry* entry = find_file(listing, name)) return listing.path_of(entry->host_name);
+    *lent = true;
+    return current_pc().lent_file(static_cast<uint8_t>(drive), host_text(name));
 }
 
 // What open and create leave in the block, as DOS leaves it: the drive byte
@@ -50,6 +61,13 @@ void fill_opened(machine::FileControlBlock* block, int drive, uint32_t size_byte
     block->file_size = size_bytes;
     block->date = date;
     block->time = time;
+}
+
+bool readable(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 // Cuts an existing file to nothing, or makes a new one that no entry held.
@@ -82,9 +100,12 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-// The size and time that closing a written file gives the host file.
+// The size and time that closing a written file gives the host file. A file
+// larger than a 32-bit size holds keeps its size: its block cannot tell it.
 bool update_host_file(const std::string& path, const machine::FileControlBlock& block) {
-    if (truncate(path.c_str(), block.file_size) != 0) return false;
+    struct stat st;
+    bool beyond_reach = stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu;
+    if (!beyond_reach && truncate(path.c_str(), block.file_size) != 0) return false;
     struct timespec times[2] = {{0, UTIME_OMIT}, {unpack_dos_time(block.date, block.time), 0}};
     return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
@@ -103,16 +124,14 @@ uint8_t dos_open(FileControlBlock* block) {
     DosName name = block_name(*block);
     if (drive < 0 || !exact_name(name)) return REFUSED;
     if (open_device(block, drive, name)) return DONE;
-    FolderListing listing = listing_of(drive);
-    const FolderEntry* entry = find_file(listing, name);
-    // A file the drive lends (the installed help file) stands in for one
-    // its folder lacks, for reading only.
-    std::string lent = entry ? std::string() : current_pc().lent_file(static_cast<uint8_t>(drive), host_text(name));
-    std::string path = entry ? listing.path_of(entry->host_name) : lent;
+    bool lent = false;
+    std::string path = host_path_of(*block, &lent);
     FileFacts facts;
-    if (path.empty() || !file_facts(path, &facts)) return REFUSED;
+    // A file that the host will not let the user read does not open, as DOS
+    // fails an open it cannot carry out.
+    if (path.empty() || !file_facts(path, &facts) || !readable(path)) return REFUSED;
     fill_opened(block, drive, facts.size_bytes, facts.date, facts.time);
-    files().open_files[block] = {path, static_cast<uint8_t>(drive), entry && !facts.read_only, false};
+    files().open_files[block] = {path, static_cast<uint8_t>(drive), !lent && !facts.read_only, false};
     return DONE;
 }
 
@@ -139,6 +158,7 @@ uint8_t dos_create(FileControlBlock* block) {
     FileFacts facts;
     if (entry && (!file_facts(path, &facts) || facts.read_only)) return REFUSED;
     if (!make_empty(path, entry != nullptr)) return REFUSED;
+    if (!entry) give_name(drive, name, host_text(name));
     uint16_t date, time;
     pack_dos_time(std::time(nullptr), &date, &time);
     fill_opened(block, drive, 0, date, time);
@@ -175,7 +195,18 @@ uint8_t dos_rename(FileControlBlock* block) {
     if (!file_facts(old_path, &facts) || facts.read_only) return REFUSED;
     DosName new_name = apply_template(template_name, old_name);
     if (!exact_name(new_name) || device_of(new_name) != Device::None || listing.find(new_name)) return REFUSED;
-    return rename_no_replace(old_path, listing.path_of(host_text(new_name))) ? DONE : REFUSED;
+    if (!rename_no_replace(old_path, listing.path_of(host_text(new_name)))) return REFUSED;
+    give_name(drive, new_name, host_text(new_name));
+    return DONE;
+}
+
+bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b) {
+    bool lent = false;
+    std::string first = host_path_of(*a, &lent), second = host_path_of(*b, &lent);
+    struct stat one, other;
+    if (first.empty() || second.empty() || stat(first.c_str(), &one) != 0 || stat(second.c_str(), &other) != 0)
+        return false;
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 }  // namespace machine

@@ -3,9 +3,13 @@
 //
 // Search first reads the folder once and keeps every match; search next only
 // hands out the next of them, so reading a table of 300 entries from a
-// folder of thousands of files reads the folder once. The facts of a file
+// folder of thousands of files reads the folder once. The matches are handed
+// out in the order of their names as NAME.EXT texts, not in the host's
+// directory order, so that a table that holds only the first files of a
+// large folder holds the first by name, the same ones every time. The facts of a file
 // (size, time, read-only) are read when it is handed out, not for every
 // file of the folder.
+#include <algorithm>
 #include <cstring>
 
 #include "machine/emulated/file_services.h"
@@ -36,6 +40,22 @@ void put_record(uint8_t drive, const DosName& name, const FileFacts& facts) {
     std::memcpy(transfer_area(), &record, sizeof record);
 }
 
+// A match with its name as a NAME.EXT text, NUL-padded, so that a name that
+// is the start of another sorts first, as the program's own sort has it.
+struct NamedHit {
+    char text[DOS_NAME_BYTES + 1];
+    uint32_t index;
+};
+
+NamedHit named_hit(const DosName& name, uint32_t index) {
+    NamedHit hit{{}, index};
+    size_t n = 0;
+    for (size_t i = 0; i < 8 && name.bytes[i] != ' '; i++) hit.text[n++] = name.bytes[i];
+    if (name.bytes[8] != ' ') hit.text[n++] = '.';
+    for (size_t i = 8; i < DOS_NAME_BYTES && name.bytes[i] != ' '; i++) hit.text[n++] = name.bytes[i];
+    return hit;
+}
+
 // Hands out the next hit whose file is still there; the search ends with
 // the last one.
 uint8_t deliver_next(const machine::FileControlBlock* block) {
@@ -61,6 +81,15 @@ int block_drive(const machine::FileControlBlock& block) {
     return pc.drive_exists(static_cast<uint8_t>(drive)) ? drive : -1;
 }
 
+FolderListing listing_of(int drive) {
+    const std::string& folder = current_pc().drive_folder(static_cast<uint8_t>(drive));
+    return FolderListing(folder, files().name_tables[folder]);
+}
+
+void give_name(int drive, const DosName& name, const std::string& host_name) {
+    files().name_tables[current_pc().drive_folder(static_cast<uint8_t>(drive))].give(name, host_name);
+}
+
 uint8_t* transfer_area() {
     auto& pc = current_pc();
     if (pc.files().transfer_area) return static_cast<uint8_t*>(pc.files().transfer_area);
@@ -83,15 +112,16 @@ uint8_t dos_search_first(FileControlBlock* block) {
     // A program that never ends its searches must not fill the host's memory.
     if (state.searches.size() >= MAX_SEARCHES) state.searches.erase(state.searches.begin());
 
-    Search search{static_cast<uint8_t>(drive),
-                  FolderListing(current_pc().drive_folder(static_cast<uint8_t>(drive))),
-                  {},
-                  0};
+    Search search{static_cast<uint8_t>(drive), listing_of(drive), {}, 0};
     const std::vector<FolderEntry>& entries = search.listing.entries();
+    std::vector<NamedHit> named_hits;
     for (uint32_t i = 0; i < entries.size(); i++) {
         if (entries[i].kind == EntryKind::File && name_matches(pattern, entries[i].name))
-            search.hits.push_back(i);
+            named_hits.push_back(named_hit(entries[i].name, i));
     }
+    std::sort(named_hits.begin(), named_hits.end(),
+              [](const NamedHit& a, const NamedHit& b) { return std::memcmp(a.text, b.text, sizeof a.text) < 0; });
+    for (const NamedHit& hit : named_hits) search.hits.push_back(hit.index);
     state.searches.insert_or_assign(block, std::move(search));
     return deliver_next(block);
 }

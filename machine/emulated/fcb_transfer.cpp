@@ -2,6 +2,10 @@
 // and 28h): records of the block's record size from its random record on,
 // through the transfer area.
 //
+// Sizes and record numbers are 32 bits, as DOS keeps them: no transfer goes
+// past the last byte a 32-bit size can reach or the last random record, so
+// neither wraps; of a host file of 4 GiB or more only that much is reached.
+//
 // A drive's byte quota, when a test set one, stands for the free space of
 // its disk: a write that would make the folder's files hold more writes only
 // the records that fit and reports a full disk, as a real full disk (ENOSPC)
@@ -27,6 +31,7 @@ constexpr uint8_t ALL_DONE = 0;
 constexpr uint8_t END_OF_FILE = 1;  // on a write: the disk is full
 constexpr uint8_t PARTIAL_RECORD = 3;
 constexpr uint64_t UNLIMITED = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t LARGEST_32 = 0xFFFFFFFF;
 
 OpenFile* open_file(const machine::FileControlBlock* block) {
     auto& open_files = current_pc().files().open_files;
@@ -46,6 +51,16 @@ void advance(machine::FileControlBlock* block, uint16_t records) {
     block->random_record += records;
     block->current_block = static_cast<uint16_t>(block->random_record / 128);
     block->current_record = static_cast<uint8_t>(block->random_record % 128);
+}
+
+// Of the records asked for from the block's random record, those that end
+// within the reach of 32-bit record numbers and sizes.
+uint16_t reachable_records(const machine::FileControlBlock* block, uint64_t record, uint16_t asked) {
+    uint64_t first = block->random_record;
+    uint64_t by_number = LARGEST_32 - first;
+    uint64_t end_bytes = first * record;
+    uint64_t by_size = end_bytes >= LARGEST_32 ? 0 : (LARGEST_32 - end_bytes) / record;
+    return static_cast<uint16_t>(std::min<uint64_t>({asked, by_number, by_size}));
 }
 
 uint64_t host_size(const std::string& path) {
@@ -125,7 +140,8 @@ uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
     OpenFile* file = open_file(block);
     if (!file || file->device != Device::None) return END_OF_FILE;
     uint64_t record = record_bytes(block);
-    uint64_t wanted = asked * record;
+    uint16_t reachable = reachable_records(block, record, asked);
+    uint64_t wanted = reachable * record;
     uint8_t* area = transfer_area();
     uint64_t got = read_at(file->path, area, block->random_record * record, wanted);
     uint64_t partial = got % record;
@@ -134,7 +150,7 @@ uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
     uint16_t done = static_cast<uint16_t>(got / record + (partial ? 1 : 0));
     *records = done;
     advance(block, done);
-    if (got == wanted) return ALL_DONE;
+    if (got == wanted && reachable == asked) return ALL_DONE;
     return partial ? PARTIAL_RECORD : END_OF_FILE;
 }
 
@@ -152,13 +168,13 @@ uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records) {
         return ALL_DONE;
     }
     if (asked == 0) return set_size(block, *file, start);
-    uint64_t wanted = asked * record;
+    uint64_t wanted = reachable_records(block, record, asked) * record;
     uint64_t fitting = fitting_bytes(*file, start, wanted) / record * record;
     uint64_t written = write_at(file->path, transfer_area(), start, fitting);
     uint16_t done = static_cast<uint16_t>(written / record);
     file->written = true;
     uint64_t end = start + done * record;
-    if (end > block->file_size) block->file_size = static_cast<uint32_t>(std::min<uint64_t>(end, 0xFFFFFFFF));
+    if (end > block->file_size) block->file_size = static_cast<uint32_t>(end);
     *records = done;
     advance(block, done);
     return done == asked ? ALL_DONE : END_OF_FILE;

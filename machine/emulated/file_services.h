@@ -46,7 +46,7 @@ struct OpenFile {
 struct Search {
     uint8_t drive;  // 0 = A
     FolderListing listing;
-    std::vector<uint32_t> hits;  // indices of matching entries, in folder order
+    std::vector<uint32_t> hits;  // indices of matching entries, in name order
     size_t next;                 // index of the next hit to deliver
 };
 
@@ -54,6 +54,7 @@ struct FileServices {
     void* transfer_area = nullptr;  // null: the default one at PSP:80h
     std::map<const machine::FileControlBlock*, OpenFile> open_files;
     std::map<const machine::FileControlBlock*, Search> searches;
+    std::map<std::string, NameTable> name_tables;  // host folder to the names given there
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
                                        NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA};
 };
@@ -63,6 +64,10 @@ struct FileServices {
 int block_drive(const machine::FileControlBlock& block);
 // The transfer area the services write to and read from.
 uint8_t* transfer_area();
+// The drive's folder as it is now, named through the folder's one table.
+FolderListing listing_of(int drive);
+// Gives a name to a host name of the drive's folder (after a create or rename).
+void give_name(int drive, const DosName& name, const std::string& host_name);
 
 // The device a name is (fcb_devices.cpp), or Device::None; for a printer,
 // which one.

@@ -70,30 +70,63 @@ bool read_only_mode(const struct stat& st) {
 
 }  // namespace
 
-FolderListing::FolderListing(const std::string& folder) : folder_(folder) {
+const DosName* NameTable::name_of(const std::string& host_name) const {
+    auto found = by_host_.find(host_name);
+    return found == by_host_.end() ? nullptr : &found->second;
+}
+
+bool NameTable::free_for(const DosName& name, const std::string& host_name) const {
+    auto found = given_.find(name);
+    return found == given_.end() || found->second == host_name;
+}
+
+void NameTable::give(const DosName& name, const std::string& host_name) {
+    auto held = given_.find(name);
+    if (held != given_.end() && held->second != host_name) by_host_.erase(held->second);
+    given_[name] = host_name;
+    by_host_[host_name] = name;
+}
+
+uint32_t NameTable::first_suffix(const std::string& stem) const {
+    auto found = next_suffix_.find(stem);
+    return found == next_suffix_.end() ? 1 : found->second;
+}
+
+FolderListing::FolderListing(const std::string& folder, NameTable& names) : folder_(folder) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
+    entries_.reserve(names.size());
+    index_.reserve(names.size());
     std::vector<FolderEntry> unnamed;
     while (const dirent* d = readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
         FolderEntry entry{{}, d->d_name, EntryKind::File};
         if (!kind_of(folder, *d, &entry.kind)) continue;
-        if (entry.host_name[0] == '.' || !dos_name_of_host(entry.host_name, &entry.name)) {
-            unnamed.push_back(std::move(entry));
-            continue;
-        }
-        auto found = index_.find(entry.name);
-        if (found == index_.end()) {
+        if (const DosName* known = names.name_of(entry.host_name)) {
+            entry.name = *known;
             add(std::move(entry));
-            continue;
+        } else {
+            unnamed.push_back(std::move(entry));
         }
-        // Of two names differing only in case, the byte-smaller keeps the name.
-        FolderEntry& holder = entries_[found->second];
-        if (entry.host_name < holder.host_name) std::swap(holder, entry);
-        unnamed.push_back(std::move(entry));
     }
     closedir(dir);
-    place_generated_names(unnamed);
+    if (unnamed.empty()) return;
+    std::vector<std::string> arrival;
+    for (const FolderEntry& entry : unnamed) arrival.push_back(entry.host_name);
+    size_t first_placed = entries_.size();
+    std::sort(unnamed.begin(), unnamed.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.host_name < b.host_name; });
+    place_own_names(unnamed, names);
+    place_generated_names(unnamed, names);
+    // The table learns the new names in the folder's own order, the order
+    // in which every later reading looks them up: so its records lie in
+    // memory as they are read.
+    std::unordered_map<std::string_view, const DosName*> placed;
+    for (size_t i = first_placed; i < entries_.size(); i++) placed.emplace(entries_[i].host_name, &entries_[i].name);
+    for (const std::string& host : arrival) {
+        auto found = placed.find(host);
+        if (found != placed.end()) names.give(*found->second, host);
+    }
 }
 
 void FolderListing::add(FolderEntry entry) {
@@ -101,9 +134,26 @@ void FolderListing::add(FolderEntry entry) {
     entries_.push_back(std::move(entry));
 }
 
-void FolderListing::place_generated_names(std::vector<FolderEntry>& unnamed) {
-    std::sort(unnamed.begin(), unnamed.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.host_name < b.host_name; });
+// A valid 8.3 host name goes by itself in upper case unless an entry holds
+// that name or it was given to another host name; of names differing only in
+// case, the byte-smaller comes first and keeps it. The rest stay unnamed.
+void FolderListing::place_own_names(std::vector<FolderEntry>& unnamed, const NameTable& names) {
+    std::vector<FolderEntry> rest;
+    for (FolderEntry& entry : unnamed) {
+        DosName own;
+        bool placed = entry.host_name[0] != '.' && dos_name_of_host(entry.host_name, &own) && !find(own) &&
+                      names.free_for(own, entry.host_name);
+        if (!placed) {
+            rest.push_back(std::move(entry));
+            continue;
+        }
+        entry.name = own;
+        add(std::move(entry));
+    }
+    unnamed = std::move(rest);
+}
+
+void FolderListing::place_generated_names(std::vector<FolderEntry>& unnamed, NameTable& names) {
     for (FolderEntry& entry : unnamed) {
         std::string_view host = entry.host_name;
         host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
@@ -111,12 +161,13 @@ void FolderListing::place_generated_names(std::vector<FolderEntry>& unnamed) {
         std::string base = allowed_upper(host.substr(0, dot), GENERATED_BASE);
         std::string ext = dot == std::string_view::npos ? "" : allowed_upper(host.substr(dot + 1), 3);
         if (base.empty()) base = "_";
-        for (uint32_t n = 1; n <= MAX_GENERATED; n++) {
+        std::string stem = base + "." + ext;
+        for (uint32_t n = names.first_suffix(stem); n <= MAX_GENERATED; n++) {
             entry.name = generated_name(base, ext, n);
-            if (!find(entry.name)) {
-                add(std::move(entry));
-                break;
-            }
+            if (find(entry.name) || !names.free_for(entry.name, entry.host_name)) continue;
+            names.suffix_taken(stem, n);
+            add(std::move(entry));
+            break;
         }
     }
 }

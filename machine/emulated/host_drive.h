@@ -5,12 +5,18 @@
 // Names: a host name that is a valid 8.3 name, ignoring case, goes by that
 // name in upper case. Every other entry goes by a generated name, NAME~N.EXT:
 // up to six of its allowed characters before its last dot, the first three
-// allowed characters after it, and the lowest N that no other entry holds.
-// Generated names are handed out in the byte order of the host names, after
-// all the valid names are placed, so that they depend only on the set of
-// names in the folder: they stay the same while the folder is unchanged.
+// allowed characters after it, and the lowest N never given in the folder.
 // Two host names that differ only in case (a.txt and A.TXT) want the same
 // name; the byte-smaller one keeps it and the other is given a generated one.
+//
+// A folder's names are kept in one NameTable for the whole run, so that a
+// name never shifts from one file to another: a host name keeps the name it
+// was first given, whatever else comes and goes in the folder, and a name
+// given to one host name is never given to another, even after its file is
+// gone. Only the program itself moves a name to a new host name, by creating
+// or renaming a file under it. New host names are named in the byte order of
+// the names, after the valid names are placed, as the first reading of a
+// folder names them all.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -35,11 +41,35 @@ struct FolderEntry {
     EntryKind kind;
 };
 
-// All entries of a folder at the moment it was read.
+// Every DOS name given in one folder during the run, and to which host name.
+class NameTable {
+public:
+    // The name given to the host name, or null when it has none yet.
+    const DosName* name_of(const std::string& host_name) const;
+    // True when the name was never given to a host name other than this one.
+    bool free_for(const DosName& name, const std::string& host_name) const;
+    // Gives the name to the host name; a host name that held it before loses it.
+    void give(const DosName& name, const std::string& host_name);
+    // The lowest suffix number that may still be free for a generated name
+    // of this base and extension, and the record that it was taken.
+    uint32_t first_suffix(const std::string& stem) const;
+    void suffix_taken(const std::string& stem, uint32_t n) { next_suffix_[stem] = n + 1; }
+    // How many host names have a name.
+    size_t size() const { return by_host_.size(); }
+
+private:
+    std::unordered_map<std::string, DosName> by_host_;             // host name to its name
+    std::unordered_map<DosName, std::string, DosNameHash> given_;  // every name given, to its host name
+    std::unordered_map<std::string, uint32_t> next_suffix_;        // base and extension to a suffix
+};
+
+// All entries of a folder at the moment it was read, named through the
+// folder's table.
 class FolderListing {
 public:
-    // Reads the folder; an unreadable folder gives an empty listing.
-    explicit FolderListing(const std::string& folder);
+    // Reads the folder; an unreadable folder gives an empty listing. Entries
+    // that the table does not know yet are given names there.
+    FolderListing(const std::string& folder, NameTable& names);
 
     const std::string& folder() const { return folder_; }
     const std::vector<FolderEntry>& entries() const { return entries_; }
@@ -49,7 +79,8 @@ public:
     std::string path_of(const std::string& host_name) const { return folder_ + "/" + host_name; }
 
 private:
-    void place_generated_names(std::vector<FolderEntry>& unnamed);
+    void place_own_names(std::vector<FolderEntry>& unnamed, const NameTable& names);
+    void place_generated_names(std::vector<FolderEntry>& unnamed, NameTable& names);
     void add(FolderEntry entry);
 
     std::string folder_;

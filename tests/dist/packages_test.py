@@ -10,10 +10,12 @@ import gzip
 import io
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
 import tarfile
+import tempfile
 import unittest
 import zipfile
 
@@ -58,6 +60,12 @@ class FreeDosPackage(unittest.TestCase):
                 self.assertRegex(part, DOS_NAME, info.filename)
             self.assertEqual(info.create_system, 0, f"{info.filename} is not marked as made under DOS")
 
+    def test_entries_in_name_order(self):
+        # Not in the order the build machine's file system lists a folder:
+        # that order differs from one file system to the next.
+        names = [info.filename for info in self.zip.infolist()]
+        self.assertEqual(names, sorted(names))
+
     def test_programs_and_help_file_side_by_side_in_bin(self):
         for name in ("KZ.EXE", "QUILLIX.COM", "ZADIVI.HLP"):
             self.assertEqual(self.zip.read("BIN/" + name), read(os.path.join(DOS, name)), name)
@@ -73,6 +81,7 @@ class FreeDosPackage(unittest.TestCase):
                 self.assertLessEqual(max(len(line) for line in data.split(b"\r\n")), 79, f"{name} is too wide")
         self.assertIn(b"KZ AND QUILLIX, VERSION " + version().encode(), self.zip.read("DOC/KZ/README.TXT"))
         self.assertIn(b"FDNPKG INSTALL KZ.ZIP", self.zip.read("DOC/KZ/README.TXT"))
+        self.assert_copies_go_into_made_folders(self.zip.read("DOC/KZ/README.TXT").decode())
         keys = self.zip.read("DOC/KZ/KZ.TXT").decode()
         for heading in ("NAME", "THE LIST", "PROMPTS AND MESSAGES"):
             self.assertIn("\r\n" + heading + "\r\n", keys)
@@ -82,6 +91,19 @@ class FreeDosPackage(unittest.TestCase):
         for heading in ("NAME", "THE FILTER", "COMMANDS"):
             self.assertIn("\r\n" + heading + "\r\n", filter_text)
         self.assertNotIn("standard input", filter_text)
+
+    def assert_copies_go_into_made_folders(self, readme):
+        """A COPY into a folder that does not exist makes a file of that name,
+        and the next COPY replaces it: each folder the readme copies into is
+        made first."""
+        made = set()
+        for command in re.findall(r"^ *[A-Z]:\\>(.*)$", readme, re.MULTILINE):
+            words = command.split()
+            if words[0].upper() == "MD":
+                made.add(words[1].upper())
+            elif words[0].upper() == "COPY" and "." not in words[-1].split("\\")[-1]:
+                # A destination with no extension is a folder.
+                self.assertIn(words[-1].upper(), made, f"{command}: the folder is not made first")
 
     def test_lsm_has_its_fields(self):
         lines = self.zip.read("APPINFO/KZ.LSM").decode().split("\r\n")
@@ -149,6 +171,35 @@ class Diskette(unittest.TestCase):
             self.assertEqual(copy, read(source), name)
 
 
+class DisketteBuild(unittest.TestCase):
+    """dist/build-image on a source tree whose demonstration disk holds a file
+    with no DOS name (an editor's backup, a lower-case name): the diskette
+    would hold a made-up name, so the build stops and names the file."""
+
+    def test_a_name_that_is_not_8_3_stops_the_build(self):
+        with tempfile.TemporaryDirectory() as top:
+            os.symlink(os.path.join(SOURCE, "dist"), os.path.join(top, "dist"))
+            os.makedirs(os.path.join(top, "data/demo"))
+            os.makedirs(os.path.join(top, "dos"))
+            for name in ("KZ.EXE", "QUILLIX.COM", "ZADIVI.HLP"):
+                shutil.copy(os.path.join(DOS, name), os.path.join(top, "dos"))
+            env = dict(os.environ, VERSION=version(), MAINTAINER="m <m@example.org>", COPYING="c",
+                       SOURCE_DATE_EPOCH="1700000000")
+            for bad in ("LETTER.TXT~", "lower.txt", "LONGNAME1.TXT"):
+                with self.subTest(bad):
+                    demo = os.path.join(top, "data/demo")
+                    for name in os.listdir(demo):
+                        os.remove(os.path.join(demo, name))
+                    for name in ("LETTER.TXT", bad):
+                        with open(os.path.join(demo, name), "w") as f:
+                            f.write("x\r\n")
+                    result = subprocess.run(["dist/build-image", "kz.img", "dos"], cwd=top, env=env,
+                                            capture_output=True, text=True)
+                    self.assertNotEqual(result.returncode, 0, result.stderr)
+                    self.assertIn(bad, result.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(top, "kz.img")))
+
+
 class DebianPackage(unittest.TestCase):
     def setUp(self):
         self.deb = deb_path()
@@ -178,6 +229,16 @@ class DebianPackage(unittest.TestCase):
     def test_control_fields_and_dependencies(self):
         self.assertEqual(self.field("Package"), "kz")
         self.assertEqual(self.field("Version"), version())
+        # Installed-Size counts what is installed, in KiB, as dpkg-gencontrol
+        # does: a file's size rounded up, 1 for a folder. The build machine's
+        # block size plays no part.
+        listing = subprocess.run(["dpkg-deb", "-c", self.deb], capture_output=True, text=True, check=True).stdout
+        kib = 0
+        for line in listing.splitlines():
+            mode, _, size, _, _, path = line.split(None, 5)
+            if path != "./":
+                kib += 1 if mode.startswith("d") else (int(size) + 1023) // 1024
+        self.assertEqual(self.field("Installed-Size"), str(kib))
         depends = [d.split()[0] for d in self.field("Depends").split(", ")]
         for library in ("libc6", "libncursesw6", "libstdc++6"):
             self.assertIn(library, depends)

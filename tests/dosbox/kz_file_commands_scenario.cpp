@@ -16,7 +16,7 @@ namespace {
 using dosbox::KeyScript;
 using harness::Key;
 
-// Listed in this order: BIG.DAT, HUGE.DAT, LETTER.TXT, OLD.TXT.
+// Listed in this order: BIG.DAT, HUGE.DAT, LETTER.TXT, OLD.TXT, TAIL.TXT.
 std::map<std::string, std::string> files() {
     std::string huge;
     for (int i = 0; huge.size() < 150000; i++) huge += "line " + std::to_string(i) + " of a long file\r\n";
@@ -25,6 +25,7 @@ std::map<std::string, std::string> files() {
         {"HUGE.DAT", huge},
         {"LETTER.TXT", "Dear Sir,\r\nThank you.\r\n"},
         {"OLD.TXT", "Old text\r\n\x1a"},
+        {"TAIL.TXT", "HEAD\x1aTAIL-TAIL-TAIL"},
     };
 }
 
@@ -54,6 +55,8 @@ auto scripts() {
         Script{"CopyToANewFile", on_letter().type("c").mark().type("NEW.TXT\r").mark().type("q")},
         Script{"CopyReplacing", on_letter().type("c").type("OLD.TXT\r").mark().type("r").mark().type("q")},
         Script{"CopyAppending", on_letter().type("c").type("OLD.TXT\r").mark().type("a").mark().type("q")},
+        Script{"AppendEndsWithTheAppendedBytes",
+               on_letter().type("c").type("TAIL.TXT\r").type("a").mark().type("q")},
         Script{"CopyOfALargeFile", KeyScript().press(Key::Down).type("c").type("COPY.DAT\r").mark().type("q")},
         Script{"RenameWithATemplate", on_letter().type("n").mark().type("?ETTER.DOC\r").mark().type("q")},
         Script{"RenameToAnExistingName", on_letter().type("n").type("OLD.TXT\r").mark().press(Key::Esc).mark()

@@ -105,7 +105,7 @@ TEST_F(KzUnderDosbox, CommandsNeverReachTheSevenBitTwin) {
     };
     const Case cases[] = {{0xE1, "dy", "Could Not Delete File", ""},
                           {0xE1, "nNEW.TXT\r", "Could not Rename File", "NEW.TXT"},
-                          {0xE1, "cCOPY.TXT\r", "Source File Not Found", "COPY.TXT"},
+                          {0xE1, "cCOPY.TXT\r", "Could not Open Source File", "COPY.TXT"},
                           {0x80, "dy", "Could Not Delete File", ""},
                           {0x9F, "dy", "Could Not Delete File", ""},
                           {0xA0, "dy", "Could Not Delete File", ""},

@@ -65,7 +65,7 @@ TEST_F(Quillix, BannerAndResidentExit) {
 
         std::optional<dosbox::Snapshot> after = dosbox::parse_snapshot(dos.d().read("AFTER.SNP"));
         ASSERT_TRUE(after);
-        EXPECT_EQ(after->printer_segment_start, "QUILL SHAPER 2.2");
+        EXPECT_EQ(after->printer_segment_start, "QUILL SHAPER " + std::string(runtime::VERSION));
         dosbox::HeldMemory held = dosbox::held_by_quillix(*after);
         ASSERT_NE(held.psp, 0) << "no memory block of QUILLIX after its exit";
         EXPECT_EQ(held.blocks, 1) << "QUILLIX keeps its environment";

@@ -117,7 +117,16 @@ TEST_F(Browser, KeepsTheFirst300FilesAndListsNoHiddenOrFolders) {
     harness::TempFolder many, none;
     numbered_files(many, 301);
     start_on(many);
+    EXPECT_EQ(s.row(24), "Only the First 300 Files are Listed.  Press ESC :");
+    s.key(Key::Esc);
     EXPECT_EQ(s.row(1), "Drive = C          No. of Bytes Used = 307200            Number of Files = 300");
+    s.key(Key::F2);
+    EXPECT_EQ(s.row(23), numbered_row(299)) << "the first 300 by name";
+    // Told once a run: a copy that reads the full table again says nothing.
+    s.keys("c");
+    s.keys("A.TXT\r");
+    EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit");
+    EXPECT_TRUE(many.exists("A.TXT"));
     s.keys("q");
     EXPECT_TRUE(s.ended());
 

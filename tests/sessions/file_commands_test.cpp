@@ -203,7 +203,7 @@ TEST_F(FileCommands, MissingSourceLeavesTheDestinationAlone) {
     start();
     std::remove(a.file("LETTER.TXT").c_str());
     copy("OLD.TXT");
-    EXPECT_EQ(s.row(24), message("Source File Not Found"));
+    EXPECT_EQ(s.row(24), message("Could not Open Source File"));
     s.key(Key::Esc);
     EXPECT_EQ(s.row(0), COMMAND_LINE);
     EXPECT_EQ(a.read("OLD.TXT"), "old");

@@ -10,19 +10,6 @@ printf 'Dear Sir,\r\nThe office moves in April.\r\n' > "$WORK/c/LETTER.TXT"
 printf 'one\r\n' > "$WORK/b/ONE.TXT"
 printf 'two\r\n' > "$WORK/b/TWO.TXT"
 
-# The row (3 to 23) whose entry is bright, or nothing.
-bright_row() {
-    for r in $(seq 3 23); do
-        row_with_attributes "$r" | grep -q $'\e\\[1m' && { echo "$r"; return; }
-    done
-}
-wait_for_bright_row() {
-    for ((i = 0; i < 200; i++)); do
-        [ "$(bright_row)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "the selection is on row $(bright_row), not $1"
-}
 
 start_pane "$WORK/c" "KZ_DRIVE_B=$WORK/b" -- "$KZ"
 for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done

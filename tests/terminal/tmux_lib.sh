@@ -77,6 +77,20 @@ wait_for_row() {
 row() { screen_text | sed -n "$(( $1 + 1 ))p" | sed 's/[[:space:]]*$//'; }
 # The row with its attributes as tmux writes them (SGR sequences).
 row_with_attributes() { tm capture-pane -p -e -t kz | sed -n "$(( $1 + 1 ))p"; }
+# The row (3 to 23) of kz's list whose entry is bright, or nothing.
+bright_row() {
+    for r in $(seq 3 23); do
+        row_with_attributes "$r" | grep -q $'\e\\[1m' && { echo "$r"; return; }
+    done
+}
+wait_for_bright_row() {
+    for ((i = 0; i < 200; i++)); do
+        [ "$(bright_row)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "the selection is on row $(bright_row), not $1"
+}
+
 pane_format() { tm display -p -t kz "$1"; }
 # The program that the pane's shell runs.
 program_pid() { pgrep -P "$(pane_format '#{pane_pid}')" || fail "the program is not running"; }

@@ -1,6 +1,7 @@
 // Files through control blocks: open, create, close, delete, rename and the
 // random block transfers, on real host files.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -250,6 +251,39 @@ TEST_F(DriveTest, RandomBlockReadReportsTheEndAsDosDoes) {
         EXPECT_EQ(area, std::string(c.bytes.data(), 12)) << c.record_size << "/" << c.random_record;
         machine::dos_close(&block);
     }
+}
+
+// A sparse file of 5 GiB: its size and the random record stop at the last
+// value 32 bits hold, and neither wraps to the file's start.
+TEST_F(DriveTest, TransfersStopWhere32BitSizesEnd) {
+    c_.write("BIG.DAT", "");
+    ASSERT_EQ(truncate(c_.file("BIG.DAT").c_str(), 5ll << 30), 0);
+    machine::FileControlBlock block;
+    open_block(&block, "BIG.DAT");
+    EXPECT_EQ(block.file_size, 0xFFFFFFFFu);
+    block.record_size = 1;
+    block.random_record = 0xFFFFFFF0;
+    std::string area(32, 'x');
+    machine::dos_set_transfer_area(area.data());
+    uint16_t count = 32;
+    EXPECT_EQ(machine::dos_random_block_read(&block, &count), 1) << "the end that 32 bits reach";
+    EXPECT_EQ(count, 15);
+    EXPECT_EQ(block.random_record, 0xFFFFFFFFu);
+    count = 1;
+    EXPECT_EQ(machine::dos_random_block_read(&block, &count), 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(block.random_record, 0xFFFFFFFFu);
+    machine::dos_close(&block);
+
+    machine::FileControlBlock written;
+    open_block(&written, "BIG.DAT");
+    written.record_size = 1;
+    written.random_record = 0xFFFFFFFE;
+    uint16_t done;
+    EXPECT_EQ(write_bytes(&written, "abc", &done), 1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(machine::dos_close(&written), 0);
+    EXPECT_EQ(std::filesystem::file_size(c_.file("BIG.DAT")), 5ull << 30) << "closing never cuts what 32 bits cannot tell";
 }
 
 TEST_F(DriveTest, FullDiskWritesWhatFits) {

@@ -194,7 +194,7 @@ TEST(Installer, TakesIdentifiersFromTheFirstTenTailCharacters) {
 }
 
 TEST(Installer, ShowsTheBannerAndTheDefaultsOnlyForAnEmptyTail) {
-    const std::string banner = "\r\n QUILL SHAPER utility   Version 2.2 \r\n";
+    const std::string banner = "\r\n QUILL SHAPER utility   Version " + std::string(runtime::VERSION) + " \r\n";
     const std::string done = "\r\n QUILL SHAPER has been initialized. \r\n";
     const std::string defaults =
         "\r\n\n Square Brackets ([]) will be used as \r\n default format identifiers. \r\n\n"
@@ -216,7 +216,8 @@ TEST(Installer, StaysResidentWithTheSignatureAtTheVectorsSegment) {
     machine::FarPtr vector = pc.pc().vector(0x17);
     EXPECT_EQ(vector.segment, emulated::PSP_SEGMENT + host::QUILLIX_RESIDENT_START / 16);
     EXPECT_EQ(vector.offset, sizeof(quillix::FilterBlock));
-    EXPECT_EQ(std::memcmp(pc.pc().at({0, vector.segment}), "QUILL SHAPER 2.2", 16), 0);
+    std::string signature = "QUILL SHAPER " + std::string(runtime::VERSION);
+    EXPECT_EQ(std::memcmp(pc.pc().at({0, vector.segment}), signature.data(), 16), 0);
     const uint8_t* psp = pc.pc().linear(emulated::PSP_SEGMENT * 16u);
     EXPECT_EQ(psp[1], 0x27);
     EXPECT_EQ(psp[emulated::PSP_ENVIRONMENT] | psp[emulated::PSP_ENVIRONMENT + 1] << 8, 0) << "the environment is kept";
@@ -262,7 +263,8 @@ TEST(Pipeline, FiltersStandardInputToStandardOutput) {
         return std::string(std::istreambuf_iterator<char>(file), {});
     };
     EXPECT_EQ(contents(out), "Dear \x1B\x45   Sir\x1B\x47   ,\0[E] {P"s);
-    EXPECT_EQ(contents(err), "\r\n QUILL SHAPER utility   Version 2.2 \r\n\r\n QUILL SHAPER has been initialized. \r\n");
+    EXPECT_EQ(contents(err), "\r\n QUILL SHAPER utility   Version " + std::string(runtime::VERSION) +
+                                 " \r\n\r\n QUILL SHAPER has been initialized. \r\n");
     std::filesystem::remove_all(folder);
 }
 
