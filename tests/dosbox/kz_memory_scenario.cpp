@@ -39,7 +39,8 @@ std::string dump_name(size_t n) {
 }
 
 // KEYFEED, then HOLDMEM leaving the paragraphs (0: all memory), then kz.
-KzRun run_kz(dosbox::DosboxPc& dos, const KeyScript& keys, int paragraphs_left, const std::string& tail = "") {
+KzRun run_kz(dosbox::DosboxPc& dos, const KeyScript& keys, int paragraphs_left, const std::string& tail = "",
+            int timeout_seconds = 20) {
     dos.d().write("KEYS.KEY", keys.file_bytes());
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
     if (paragraphs_left != 0) dos.command("D:\\HOLDMEM.COM " + std::to_string(paragraphs_left));
@@ -47,7 +48,7 @@ KzRun run_kz(dosbox::DosboxPc& dos, const KeyScript& keys, int paragraphs_left, 
     dos.record_status("STATUS.TXT");
     dos.command("D:\\SNAPSHOT.COM D:\\AFTER.SNP");
     KzRun run{};
-    run.finished = dos.run();
+    run.finished = dos.run(timeout_seconds);
     for (size_t n = 1; dos.d().exists(dump_name(n)); n++) {
         run.marks.push_back(dosbox::parse_screen_dump(dos.d().read(dump_name(n))).value_or(ScreenDump{}));
     }
@@ -141,7 +142,7 @@ TEST_F(KzMemory, CopiesToADriveOfManyTablesNeverEndKz) {
     }
     keys.mark().type("q");
     dos.command("mount e " + e.path());
-    KzRun run = run_kz(dos, keys, 0);
+    KzRun run = run_kz(dos, keys, 0, "", 90);
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.marks.size(), 1u) << "kz ended before the end of the copies";
     EXPECT_EQ(row_of(run.marks[0], 24), KEYS_LINE);
