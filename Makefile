@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all test host sanitize freestanding-check deps run install clean bench-dir bench-quillix bench-terminal bench-dos bench-stack
+.PHONY: all test host sanitize freestanding-check deps run install clean bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
 
 all: host man
 
@@ -54,6 +54,11 @@ bench-quillix: host
 # Bytes that kz and less write to the terminal for a line and a page of scrolling.
 bench-terminal: host
 	bench/terminal_bytes.py $(BUILD)/host/bin/kz
+
+# The viewer against less and wc -l on files of 2,000 to 200,000 lines: open,
+# End, Home, 50 PgDn, and the bytes of one Down and one PgDn.
+bench-viewer: host
+	bench/viewer_bench.py $(BUILD)/host/bin/kz
 
 # kz in this terminal on a fresh copy of the demo disk as drive C (and its
 # second disk as drive B); KZDEMO=1 make run plays the first tour.

@@ -10,57 +10,11 @@ until it is quiet again is counted.
     bench/terminal_bytes.py build/bin/kz
 """
 import curses
-import fcntl
 import os
-import pty
-import select
-import struct
 import sys
 import tempfile
-import termios
 
-COLUMNS, ROWS = 80, 25
-TERM = "xterm-256color"
-QUIET_SECONDS = 0.3
-
-
-class Pane:
-    def __init__(self, argv, folder):
-        env = dict(os.environ, TERM=TERM, LANG="C.UTF-8", LC_ALL="C.UTF-8", COLUMNS=str(COLUMNS), LINES=str(ROWS))
-        env.pop("KZDEMO", None)
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.chdir(folder)
-            os.execvpe(argv[0], argv, env)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-        self.drain()
-
-    def drain(self):
-        """Reads until nothing comes for QUIET_SECONDS; returns the byte count."""
-        count = 0
-        self.last = b""
-        while select.select([self.fd], [], [], QUIET_SECONDS)[0]:
-            try:
-                data = os.read(self.fd, 65536)
-            except OSError:
-                break
-            if not data:
-                break
-            count += len(data)
-            self.last += data
-        return count
-
-    def key(self, sequence, times=1):
-        total = 0
-        for _ in range(times):
-            os.write(self.fd, sequence)
-            total = self.drain()
-        return total
-
-    def close(self, quit_key):
-        os.write(self.fd, quit_key)
-        self.drain()
-        os.waitpid(self.pid, 0)
+from pty_pane import COLUMNS, ROWS, TERM, Pane
 
 
 def main():
@@ -78,19 +32,19 @@ def main():
                 f.write("     FILE%03d  TXT   %8d          12-22-26    00:17:%02d\n" % (i, i * 37, i % 60))
 
         pane = Pane([kz], folder)
-        highlight = pane.key(down, 10)        # inside the window: the bright line moves
-        shown = {"highlight": pane.last}
-        pane.key(down, 10)
-        scroll = pane.key(down)               # at the window's foot: the list scrolls by one
-        shown["scroll"] = pane.last
-        page = pane.key(page_down)
-        shown["page"] = pane.last
+        highlight = pane.press(down, 10)        # inside the window: the bright line moves
+        shown = {"highlight": pane.text}
+        pane.press(down, 10)
+        scroll = pane.press(down)               # at the window's foot: the list scrolls by one
+        shown["scroll"] = pane.text
+        page = pane.press(page_down)
+        shown["page"] = pane.text
         pane.close(b"q")
 
         pane = Pane(["less", "LIST.TXT"], folder)
-        less_line = pane.key(down)
-        pane.key(down, 100)
-        less_page = pane.key(b" ")
+        less_line = pane.press(down)
+        pane.press(down, 100)
+        less_page = pane.press(b" ")
         pane.close(b"q")
 
     if "-v" in sys.argv:

@@ -50,11 +50,21 @@ bool buffered(const FileSlot* slot) {
 }  // namespace
 
 int16_t file_open(const char* name, uint8_t* buffer, uint16_t buffer_bytes) {
+    machine::FileControlBlock block;
+    if (control_block_from_name(name, &block, NameUse::ONE_FILE) != NameFault::NONE) return 0;
+    return file_open_block(block, buffer, buffer_bytes);
+}
+
+// The slot's own copy of the block is opened: DOS knows an open file by the
+// block it was opened with.
+int16_t file_open_block(const machine::FileControlBlock& block, uint8_t* buffer, uint16_t buffer_bytes) {
     int16_t handle = 1;
     while (handle <= FILE_HANDLES && slots[handle - 1].buffer != nullptr) handle++;
     if (handle > FILE_HANDLES || buffer == nullptr || buffer_bytes == 0) return 0;
     FileSlot* slot = &slots[handle - 1];
-    if (control_block_from_name(name, &slot->block, NameUse::ONE_FILE) != NameFault::NONE) return 0;
+    mem_fill(&slot->block, 0, sizeof slot->block);
+    slot->block.drive = block.drive;
+    mem_copy(slot->block.name, block.name, sizeof block.name + sizeof block.ext);
     if (machine::dos_open(&slot->block) != 0) return 0;
     slot->block.record_size = 1;
     slot->buffer = buffer;

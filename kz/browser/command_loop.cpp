@@ -5,6 +5,7 @@
 
 #include "kz/browser/dir_table.h"
 #include "kz/browser/file_commands.h"
+#include "kz/browser/file_ops.h"
 #include "kz/browser/list_screen.h"
 #include "kz/help/help.h"
 #include "kz/screen/keys.h"
@@ -12,6 +13,7 @@
 #include "kz/screen/screen.h"
 #include "kz/startup/heap.h"
 #include "kz/startup/startup.h"
+#include "kz/viewer/viewer_loop.h"
 
 namespace kz {
 
@@ -70,9 +72,22 @@ void copy(LoopState& s) {
     if (!table_empty()) copy_command(s.position);
 }
 
-// FIXME: the viewer (view_file on rows 1 to 23, then the column header, the
-// rows, the stale tables and the function-key line put back) is not built yet.
-void view(LoopState&) { table_empty(); }
+// The viewer opens the entry by its own name bytes, as the file commands
+// do, takes rows 1 to 23 and leaves them blank; the browser's screen is put
+// back, and the tables that a block put made stale are read again.
+void view(LoopState& s) {
+    if (table_empty()) return;
+    machine::FileControlBlock* block = make_entry_block(*current_entries[s.position.top + s.position.row]);
+    view_file(s.selected_name, block, list_top_row - 2, list_top_row + list_rows - 1);
+    if (block != nullptr) release(block);
+    show_column_header();
+    if (current_table->stale == 0) draw_rows(0, s.position.top, list_rows, ATTR_NORMAL);
+    refresh_stale_tables(s.position);
+    highlight(s.position);
+    show_totals(current_table);
+    set_cursor(STATUS_ROW, 0);
+    show_menu_line(BROWSER_KEYS_LINE);
+}
 
 void find(LoopState& s) {
     char answer[ANSWER_BYTES];

@@ -1,0 +1,20 @@
+// Block selection and put: F3 marks the line at the top of the window as
+// the first, then the last line of a block; the marked lines show bright;
+// P writes them, byte for byte, to a file the user names.
+#pragma once
+#include <cstdint>
+
+namespace kz {
+
+extern int16_t block_first;    // first line of the marked block; -1: none
+extern int16_t block_last;     // its last line; -1: none
+extern uint16_t mark_presses;  // F3 presses, from 1 at every entry
+
+// No block, at every entry into the viewer.
+void reset_block_marks();
+// The F3 key.
+void mark_block();
+// The P command.
+void put_command();
+
+}  // namespace kz

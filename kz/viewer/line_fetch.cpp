@@ -1,0 +1,162 @@
+// Fetching a line: the bytes are taken one at a time from the text buffer,
+// which is read on from the file when a line runs past its end, and expanded
+// into the line buffer.
+#include "kz/viewer/line_fetch.h"
+
+#include "kz/startup/heap.h"
+#include "kz/viewer/line_index.h"
+#include "runtime/file_handle.h"
+#include "runtime/memory.h"
+
+namespace kz {
+
+LineBuffer line_buffer{nullptr, 0, 0, FIRST_GROWTH_STEP};
+
+namespace {
+
+constexpr uint8_t TAB = 0x09;
+constexpr uint8_t LINE_FEED = 0x0A;
+constexpr uint8_t CARRIAGE_RETURN = 0x0D;
+constexpr uint8_t END_OF_TEXT = 0x1A;
+constexpr uint8_t CONTROL_MARK = 0x7F;
+constexpr uint16_t TAB_COLUMNS = 8;
+constexpr int16_t NO_BYTE = -1;
+
+// The next byte as stored, without taking it: the following block is read
+// when the buffer is used up. NO_BYTE at the end of the text, which is also
+// its first 1Ah: the index ends the text there, so the fetch does too.
+int16_t peek_byte() {
+    BlockCache& c = block_cache;
+    if (c.read_index >= c.valid_bytes) {
+        c.block_offset = static_cast<uint16_t>(c.block_offset + c.valid_bytes);
+        c.valid_bytes = runtime::file_read(c.loaded_handle, c.text, c.block_bytes);
+        c.read_index = 0;
+        while (c.block_offset >= c.block_bytes) {
+            c.block_offset = static_cast<uint16_t>(c.block_offset - c.block_bytes);
+            c.loaded_block++;
+        }
+        if (c.valid_bytes == 0) return NO_BYTE;
+    }
+    uint8_t b = c.text[c.read_index];
+    return b == END_OF_TEXT ? NO_BYTE : b;
+}
+
+void store(const char* characters, uint16_t count) {
+    LineBuffer& l = line_buffer;
+    if (l.line_capacity <= l.line_length + count) grow_line_buffer(static_cast<uint16_t>(l.line_length + count + 1));
+    runtime::mem_copy(l.line_text + l.line_length, characters, count);
+    l.line_length = static_cast<uint16_t>(l.line_length + count);
+}
+
+// The characters a byte is shown as; their count. A carriage return is
+// dropped before a line feed, even when the feed opens the next block.
+uint16_t expand(uint8_t byte, char* out) {
+    uint8_t c = byte & 0x7F;
+    if (c == CARRIAGE_RETURN && peek_byte() == LINE_FEED) return 0;
+    if (c == TAB) {
+        auto blanks = static_cast<uint16_t>(TAB_COLUMNS - line_buffer.line_length % TAB_COLUMNS);
+        runtime::mem_fill(out, ' ', blanks);
+        return blanks;
+    }
+    if (c < 0x20) {
+        out[0] = static_cast<char>(CONTROL_MARK);
+        out[1] = static_cast<char>(c + 0x40);
+        return 2;
+    }
+    out[0] = static_cast<char>(c);
+    return 1;
+}
+
+void drop_trailing_blanks() {
+    LineBuffer& l = line_buffer;
+    while (l.line_length > 1 && l.line_text[l.line_length - 2] == ' ') {
+        l.line_text[l.line_length - 2] = l.line_text[l.line_length - 1];
+        l.line_length--;
+    }
+}
+
+}  // namespace
+
+void load_block(int16_t handle, int16_t block, uint16_t offset) {
+    BlockCache& c = block_cache;
+    line_buffer.line_length = 0;
+    if (handle <= 0) {
+        c.loaded_handle = handle;
+        return;
+    }
+    if (c.loaded_handle != handle || c.loaded_block != block) {
+        c.loaded_handle = handle;
+        if (c.blocks_read == 1) {
+            c.valid_bytes = c.last_read_bytes;
+        } else {
+            runtime::file_seek(handle, static_cast<uint32_t>(block) * c.block_bytes);
+            c.valid_bytes = runtime::file_read(handle, c.text, c.block_bytes);
+        }
+        c.loaded_block = block;
+    }
+    c.block_offset = offset;
+    c.read_index = offset;
+}
+
+int16_t seek_line(ViewPosition& view, int16_t n) {
+    if (locate_line(view, n) != 0) return 1;
+    TextPosition start = line_position(view, n);
+    load_block(view.handle, start.block, start.offset);
+    return 0;
+}
+
+// A line is complete at its line feed (the byte as stored: 8Ah is a control
+// character, as the index does not end a line there), at the end of the text,
+// or once it is above 1,024 columns.
+void fetch_line() {
+    LineBuffer& l = line_buffer;
+    const char line_feed = static_cast<char>(LINE_FEED);
+    l.line_length = 0;
+    if (block_cache.loaded_handle <= 0) {
+        store(&line_feed, 1);
+        return;
+    }
+    for (;;) {
+        int16_t byte = peek_byte();
+        if (byte == NO_BYTE) {
+            block_cache.loaded_handle = 0;
+            store(&line_feed, 1);
+            break;
+        }
+        block_cache.read_index++;
+        if (byte == LINE_FEED) {
+            store(&line_feed, 1);
+            break;
+        }
+        char out[TAB_COLUMNS];
+        store(out, expand(static_cast<uint8_t>(byte), out));
+        if (l.line_length > LONG_LINE_BYTES) break;
+    }
+    drop_trailing_blanks();
+}
+
+void fetch_line_at(ViewPosition& view, int16_t n) {
+    if (seek_line(view, n) != 0) block_cache.loaded_handle = 0;
+    fetch_line();
+}
+
+void grow_line_buffer(uint16_t needed) {
+    LineBuffer& l = line_buffer;
+    uint16_t capacity = static_cast<uint16_t>(l.line_capacity + l.growth_step);
+    if (capacity < needed) capacity = needed;
+    auto* text = static_cast<char*>(allocate(static_cast<uint16_t>(capacity + 1)));
+    l.growth_step = static_cast<uint16_t>(l.growth_step + l.growth_step / 2);
+    if (l.line_text != nullptr) {
+        runtime::mem_copy(text, l.line_text, l.line_capacity);
+        release(l.line_text);
+    }
+    l.line_text = text;
+    l.line_capacity = capacity;
+}
+
+void release_line_buffer() {
+    if (line_buffer.line_text != nullptr) release(line_buffer.line_text);
+    line_buffer = {nullptr, 0, 0, FIRST_GROWTH_STEP};
+}
+
+}  // namespace kz

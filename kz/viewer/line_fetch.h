@@ -1,0 +1,44 @@
+// Reading one line of the viewed file again, through the index and the text
+// buffer, into the line buffer, expanded as it is shown: tabs to blanks at
+// every 8 columns, carriage return before line feed dropped, other control
+// characters as 7Fh and the letter (01h as 7Fh A), top bits cleared,
+// trailing blanks removed. A fetched line holds its characters and a line
+// feed, except a line cut at 1,024 columns, whose last character takes the
+// line feed's place.
+#pragma once
+#include <cstdint>
+
+#include "kz/viewer/view_position.h"
+
+namespace kz {
+
+constexpr uint16_t FIRST_GROWTH_STEP = 20;
+
+// The current line, expanded.
+struct LineBuffer {
+    char* line_text;         // the buffer (capacity + 1 bytes); null until the first fetch
+    uint16_t line_capacity;  // characters it can hold
+    uint16_t line_length;    // characters it holds
+    uint16_t growth_step;    // the next enlargement; grows by half of itself each time
+};
+
+extern LineBuffer line_buffer;
+
+// Makes the text buffer hold the block of the handle (reading it only when
+// it is not there already) and sets read_index to the offset. A handle of 0
+// or below empties the cache.
+void load_block(int16_t handle, int16_t block, uint16_t offset);
+// Prepares fetch_line for line n: 0, or 1 with nothing done when n is past
+// the end.
+int16_t seek_line(ViewPosition& view, int16_t n);
+// Reads the line that starts at read_index into the line buffer, expanded.
+// After the end of the text (or with an empty cache) it holds one line feed.
+void fetch_line();
+// seek_line then fetch_line; a line past the end is one line feed.
+void fetch_line_at(ViewPosition& view, int16_t n);
+// Enlarges the line buffer to hold at least needed characters.
+void grow_line_buffer(uint16_t needed);
+// Gives the line buffer back and starts the next viewing without one.
+void release_line_buffer();
+
+}  // namespace kz

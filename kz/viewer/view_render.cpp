@@ -1,0 +1,138 @@
+// Drawing the window and moving it.
+#include "kz/viewer/view_render.h"
+
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "kz/startup/heap.h"
+#include "kz/viewer/block.h"
+#include "kz/viewer/line_fetch.h"
+#include "kz/viewer/line_index.h"
+
+namespace kz {
+
+ViewWindow* view_window;
+int16_t eof_rows;
+ViewSteps view_steps;
+
+namespace {
+
+const char EOF_MARK[] = "**EOF** ";
+constexpr int16_t EOF_MARK_LENGTH = 8;
+const char MAX_LINE[] = "Maximum line number exceeded";
+
+// The visible length of the fetched line from column_offset: the line feed
+// (or a cut line's last character) is not shown, and a line that runs past
+// the right edge ends at the last non-blank cell of the window.
+int16_t visible_length(int16_t column_offset) {
+    const LineBuffer& l = line_buffer;
+    int32_t length = int32_t{l.line_length} - 1 - column_offset;
+    if (length < 0) return 0;
+    if (length >= WINDOW_COLUMNS) {
+        int32_t end = WINDOW_COLUMNS + column_offset;
+        while (end > column_offset && l.line_text[end - 1] == ' ') end--;
+        length = end - column_offset;
+    }
+    return static_cast<int16_t>(length);
+}
+
+// Draws visible characters from first to last (window columns) of the text
+// that starts at the window's left edge.
+void draw_span(int16_t row, const char* text, int16_t length, uint16_t attribute) {
+    int16_t first = 0;
+    while (first < length && text[first] == ' ') first++;
+    if (first >= WINDOW_COLUMNS || first >= length) return;
+    place_cursor(row, first);
+    write_chars(text + first, static_cast<uint16_t>(length - first), attribute);
+}
+
+void draw_row(int16_t row) {
+    ViewPosition& view = *view_window->view;
+    int32_t n = int32_t{view.top_line} + row;
+    if (n >= viewed_file.total_lines || seek_line(view, static_cast<int16_t>(n)) != 0) {
+        if (eof_rows == 0 && view.column_offset == 0) draw_span(row, EOF_MARK, EOF_MARK_LENGTH, ATTR_NORMAL);
+        eof_rows++;
+        return;
+    }
+    fetch_line();
+    int16_t length = visible_length(view.column_offset);
+    if (length == 0) return;
+    bool marked = block_first <= n && n <= block_last;
+    draw_span(row, line_buffer.line_text + view.column_offset, length, marked ? ATTR_BRIGHT : ATTR_NORMAL);
+}
+
+}  // namespace
+
+int16_t open_view_window(uint8_t top_row, uint8_t bottom_row) {
+    auto* window = static_cast<ViewWindow*>(allocate_raw(sizeof(ViewWindow) + sizeof(ViewPosition)));
+    if (window == nullptr) return -1;
+    auto* view = reinterpret_cast<ViewPosition*>(window + 1);
+    *view = {};
+    *window = {view, 0, WINDOW_COLUMNS - 1, top_row, bottom_row};
+    view_window = window;
+    view_steps = {LINE_STEP, static_cast<int16_t>(bottom_row - top_row + 1), COLUMN_STEP};
+    eof_rows = 0;
+    return 0;
+}
+
+void close_view_window() {
+    if (view_window != nullptr) release(view_window);
+    view_window = nullptr;
+    eof_rows = 0;
+}
+
+void draw_view_rows(int16_t first, int16_t last) {
+    for (int16_t r = first; r <= last; r++) draw_row(r);
+}
+
+void redraw_view() {
+    clear_rows(view_window->top_row, view_window->bottom_row);
+    int16_t kept = eof_rows;
+    eof_rows = 0;
+    draw_view_rows(0, LAST_WINDOW_ROW);
+    eof_rows = kept;
+}
+
+void scroll_view(int16_t d) {
+    ViewWindow& w = *view_window;
+    ViewPosition& view = *w.view;
+    if (eof_rows > 0 && d > 0 && eof_rows + d > LAST_WINDOW_ROW) return;
+    if (int32_t{view.top_line} + d > MAX_TOP_LINE) {
+        show_message(MAX_LINE, VIEWER_KEYS_LINE);
+        return;
+    }
+    if (view.top_line + d < 0) d = static_cast<int16_t>(-view.top_line);
+    if (d < 0) eof_rows = static_cast<int16_t>(eof_rows + d < 0 ? 0 : eof_rows + d);
+    view.top_line = static_cast<int16_t>(view.top_line + d);
+    if (d == 0) return;
+    if (d > 0 && d <= LAST_WINDOW_ROW) {
+        scroll_rows(SCROLL_UP, w.top_row, w.bottom_row, static_cast<uint8_t>(d));
+        draw_view_rows(static_cast<int16_t>(LAST_WINDOW_ROW + 1 - d), LAST_WINDOW_ROW);
+    } else if (d < 0 && d >= -LAST_WINDOW_ROW) {
+        scroll_rows(SCROLL_DOWN, w.top_row, w.bottom_row, static_cast<uint8_t>(-d));
+        draw_view_rows(0, static_cast<int16_t>(-d - 1));
+    } else {
+        clear_rows(w.top_row, w.bottom_row);
+        draw_view_rows(0, LAST_WINDOW_ROW);
+    }
+}
+
+void goto_line(int16_t n) {
+    int32_t d = int32_t{n} - view_window->view->top_line;
+    if (d < -32767) d = -32767;
+    scroll_view(static_cast<int16_t>(d));
+}
+
+void shift_view(int16_t d) {
+    ViewPosition& view = *view_window->view;
+    int32_t column = int32_t{view.column_offset} + d;
+    if (column < 0) column = 0;
+    if (column > MAX_COLUMN_OFFSET) column = MAX_COLUMN_OFFSET;
+    view.column_offset = static_cast<int16_t>(column);
+    redraw_view();
+}
+
+void place_cursor(int16_t row, int16_t column) {
+    set_cursor(static_cast<uint8_t>(view_window->top_row + row), static_cast<uint8_t>(view_window->left_column + column));
+}
+
+}  // namespace kz

@@ -1,0 +1,66 @@
+// The view window: rows of the screen that show the viewed file's lines
+// from a common column, cut at the right edge. Vertical moves of up to 22
+// lines scroll the window with the BIOS and draw only the rows that come in;
+// longer moves and horizontal moves redraw the whole window. The first row
+// past the last line shows "**EOF** "; lines of the marked block are bright.
+//
+// eof_rows counts the window rows that show past-the-end content; it decides
+// whether the marker is drawn and whether a forward move is allowed.
+#pragma once
+#include <cstdint>
+
+#include "kz/viewer/view_position.h"
+
+namespace kz {
+
+constexpr int16_t LAST_WINDOW_ROW = 22;      // window rows 0 to 22
+constexpr int16_t WINDOW_COLUMNS = 80;
+constexpr int16_t MAX_TOP_LINE = 32747;      // a move beyond is refused
+// The Right key stops here, so that 80 + column_offset, the largest column
+// sum of the renderer, stays within 16 bits (the search's are smaller).
+constexpr int16_t MAX_COLUMN_OFFSET = 32767 - WINDOW_COLUMNS;
+constexpr int16_t LINE_STEP = 1;
+constexpr int16_t COLUMN_STEP = 40;
+
+struct ViewWindow {
+    ViewPosition* view;     // its position in the file, allocated with it
+    uint8_t left_column;    // 0
+    uint8_t right_column;   // 79
+    uint8_t top_row;        // first screen row, from the caller
+    uint8_t bottom_row;     // last screen row, from the caller
+};
+
+// The steps of the moves; the page and column steps can be changed (Modify).
+struct ViewSteps {
+    int16_t line_step;      // Up and Down: 1
+    int16_t page_step;      // PgUp and PgDn: the window's rows, 23
+    int16_t column_step;    // Left and Right: 40
+};
+
+extern ViewWindow* view_window;  // null while no viewer runs
+extern int16_t eof_rows;
+extern ViewSteps view_steps;
+
+// Allocates the window with its position (top_line and column_offset 0) and
+// sets the steps; 0, or -1 with nothing allocated when memory is short.
+int16_t open_view_window(uint8_t top_row, uint8_t bottom_row);
+// Releases the window and sets eof_rows to 0.
+void close_view_window();
+
+// Draws window rows first to last onto blank rows (blanks are never written).
+void draw_view_rows(int16_t first, int16_t last);
+// Blanks the window and draws it whole with eof_rows counted afresh, then
+// sets eof_rows back: a redraw without a vertical move.
+void redraw_view();
+// Moves top_line by d lines (negative: back) within the limits and brings
+// the window up to date.
+void scroll_view(int16_t d);
+// Brings line n to window row 0.
+void goto_line(int16_t n);
+// Moves column_offset by d columns, within 0 to MAX_COLUMN_OFFSET, and
+// redraws the window, even when it did not move.
+void shift_view(int16_t d);
+// The cursor to the window's row and column; row -1 is the row above it.
+void place_cursor(int16_t row, int16_t column);
+
+}  // namespace kz

@@ -1,0 +1,303 @@
+// The viewer's command loop. Letters and extended keys go through separate
+// tables, as in the browser; the numeric commands (displacements, absolute
+// line, the scroll steps) are read here and handed to the moves.
+#include "kz/viewer/viewer_loop.h"
+
+#include "kz/help/help.h"
+#include "kz/screen/keys.h"
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "kz/startup/heap.h"
+#include "kz/viewer/block.h"
+#include "kz/viewer/line_fetch.h"
+#include "kz/viewer/line_index.h"
+#include "kz/viewer/search.h"
+#include "kz/viewer/view_render.h"
+#include "runtime/file_handle.h"
+#include "runtime/format.h"
+
+namespace kz {
+
+namespace {
+
+constexpr uint8_t F5_SCAN = 0x3F;
+constexpr uint8_t ENTER = 0x0D;
+constexpr uint8_t INDICATOR_COLUMN = 54;
+constexpr uint8_t STEP_DISPLAY_COLUMN = 53;
+constexpr uint8_t MODIFY_PROMPT_COLUMN = 43;
+constexpr uint16_t NUMBER_DIGITS = 5;
+constexpr uint16_t STEP_DIGITS = 3;
+constexpr int16_t STEP_LIMIT = 999;
+constexpr int16_t ENTRY_CANCELLED = -1;
+constexpr int16_t ENTRY_REFUSED = 0;
+constexpr int16_t HELP_TOPIC = 3;
+const char NO_FILE[] = "File Does not Exist";
+const char NO_MEMORY[] = "Not Enough Memory to View File";
+const char INDEX_CUT[] = "File Too Large - Only the First %d Lines Shown";
+const char NO_COMMAND[] = "Incorrect Command Character Entered";
+const char BAD_NUMBER[] = "Incorrect Parameter";
+const char MODIFY_LINE[] = "MODIFY H%orizontal, %V%ertical Scroll, %Q%uit []%";
+
+struct LoopState {
+    int16_t total_lines;  // read once when the loop starts
+    bool leaving;
+};
+
+using Command = void (*)(LoopState&);
+
+struct LetterCommand {
+    uint8_t key;       // the letter after to_upper
+    bool framed;       // the command line is put back after it
+    Command command;
+};
+
+struct ExtendedCommand {
+    uint8_t scan_code;
+    Command command;
+};
+
+ViewPosition& view() { return *view_window->view; }
+
+// Leading blanks and tabs, an optional sign, then digits up to the first
+// other character; 1 to limit, else 0.
+int16_t parse_number(const char* text, int16_t limit) {
+    while (*text == ' ' || *text == '\t') text++;
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+') text++;
+    int32_t value = 0;
+    bool digits = false;
+    for (; *text >= '0' && *text <= '9'; text++) {
+        digits = true;
+        if (value <= limit) value = value * 10 + (*text - '0');
+    }
+    if (!digits || negative || value < 1 || value > limit) return 0;
+    return static_cast<int16_t>(value);
+}
+
+// The number typed at the prompt: 1 to limit; ENTRY_REFUSED after "Incorrect
+// Parameter"; ENTRY_CANCELLED when F5 ended the prompt.
+int16_t ask_number(const char* prompt, uint16_t digits, int16_t limit) {
+    char answer[NUMBER_DIGITS + 1];
+    if (prompt_line(prompt, answer, digits, 1, F5_SCAN) != 0) return ENTRY_CANCELLED;
+    int16_t value = parse_number(answer, limit);
+    if (value == 0) show_message(BAD_NUMBER, VIEWER_KEYS_LINE);
+    return value;
+}
+
+void show_keys_line() {
+    set_cursor(STATUS_ROW, 0);
+    show_menu_line(VIEWER_KEYS_LINE);
+}
+
+void show_command_line() {
+    set_cursor(COMMAND_ROW, 0);
+    show_menu_line(VIEWER_COMMAND_LINE);
+}
+
+void write_number(const char* pattern, int16_t value, uint16_t attribute) {
+    char text[12];
+    runtime::format(text, sizeof text, pattern, value);
+    write_string(text, attribute);
+}
+
+void show_indicator() {
+    set_cursor(STATUS_ROW, INDICATOR_COLUMN);
+    write_string("Line = ", ATTR_NORMAL);
+    write_number("%5d", view().top_line, ATTR_BRIGHT);
+    write_string("  Col = ", ATTR_NORMAL);
+    write_number("%5d", view().column_offset, ATTR_BRIGHT);
+}
+
+void forward(LoopState& s) {
+    int16_t v = ask_number("Enter Forward Displacement : ", NUMBER_DIGITS, MAX_LINES);
+    if (v <= 0) return;
+    int32_t left = int32_t{s.total_lines} - view().top_line;
+    if (v > left) {
+        scroll_view(static_cast<int16_t>(left - LAST_WINDOW_ROW));
+    } else {
+        scroll_view(v);
+    }
+}
+
+void backward(LoopState&) {
+    int16_t v = ask_number("Enter Backward Displacement : ", NUMBER_DIGITS, MAX_LINES);
+    if (v > 0) scroll_view(static_cast<int16_t>(-v));
+}
+
+void absolute_line(LoopState& s) {
+    for (;;) {
+        int16_t v = ask_number("Absolute Line Number : ", NUMBER_DIGITS, MAX_LINES);
+        if (v == ENTRY_CANCELLED) return;
+        if (v == ENTRY_REFUSED) continue;
+        goto_line(v > s.total_lines ? static_cast<int16_t>(s.total_lines - LAST_WINDOW_ROW) : v);
+        return;
+    }
+}
+
+void search(LoopState&) { search_command(); }
+void put(LoopState&) { put_command(); }
+
+void show_modify_line() {
+    set_cursor(COMMAND_ROW, 0);
+    show_menu_line(MODIFY_LINE);
+    set_cursor(COMMAND_ROW, STEP_DISPLAY_COLUMN);
+    char text[40];
+    runtime::format(text, sizeof text, "Vert. = %3d  Horiz. = %3d", view_steps.page_step, view_steps.column_step);
+    write_string(text, ATTR_NORMAL);
+    set_cursor(COMMAND_ROW, MODIFY_PROMPT_COLUMN);
+}
+
+void modify(LoopState&) {
+    show_modify_line();
+    for (;;) {
+        uint8_t key = to_upper(get_key());
+        if (key == 'H' || key == 'V') {
+            int16_t* step = key == 'H' ? &view_steps.column_step : &view_steps.page_step;
+            int16_t v = ask_number(key == 'H' ? "New Horizontal Scroll : " : "New Vertical Scroll : ", STEP_DIGITS,
+                                   STEP_LIMIT);
+            if (v > 0) *step = v;
+            return;
+        }
+        if (key == 'Q') return;
+        if (key == 0 && get_key() == F5_SCAN) return;
+        show_message(NO_COMMAND, VIEWER_KEYS_LINE);
+    }
+}
+
+void help(LoopState&) { show_help(HELP_TOPIC, VIEWER_KEYS_LINE); }
+void quit(LoopState& s) { s.leaving = true; }
+void nothing(LoopState&) {}
+
+void up(LoopState&) { scroll_view(static_cast<int16_t>(-view_steps.line_step)); }
+void down(LoopState&) { scroll_view(view_steps.line_step); }
+void page_up(LoopState&) { scroll_view(static_cast<int16_t>(-view_steps.page_step)); }
+void page_down(LoopState&) { scroll_view(view_steps.page_step); }
+void left(LoopState&) { shift_view(static_cast<int16_t>(-view_steps.column_step)); }
+void right(LoopState&) { shift_view(view_steps.column_step); }
+void home(LoopState&) { goto_line(0); }
+void end(LoopState& s) { goto_line(static_cast<int16_t>(s.total_lines - LAST_WINDOW_ROW)); }
+void search_forward(LoopState&) {
+    search_view(SEARCH_FORWARD);
+    show_keys_line();
+}
+void search_backward(LoopState&) {
+    search_view(SEARCH_BACKWARD);
+    show_keys_line();
+}
+void mark(LoopState&) { mark_block(); }
+
+const LetterCommand LETTER_COMMANDS[] = {
+    {'+', true, forward}, {'-', true, backward}, {'L', true, absolute_line}, {'S', true, search},
+    {'P', true, put},     {'M', true, modify},   {'H', false, help},         {'Q', false, quit},
+    {ENTER, false, nothing},
+};
+
+const ExtendedCommand EXTENDED_COMMANDS[] = {
+    {0x48, up},   {0x50, down},           {0x49, page_up},         {0x51, page_down}, {0x4B, left},
+    {0x4D, right}, {0x47, home},          {0x4F, end},             {0x3B, search_forward},
+    {0x3C, search_backward},              {0x3D, mark},            {F5_SCAN, quit},
+};
+
+void run_letter(LoopState& s, uint8_t key) {
+    for (const LetterCommand& c : LETTER_COMMANDS) {
+        if (c.key != key) continue;
+        c.command(s);
+        if (c.framed) show_command_line();
+        return;
+    }
+    show_message(NO_COMMAND, VIEWER_KEYS_LINE);
+}
+
+void run_extended(LoopState& s, uint8_t scan_code) {
+    for (const ExtendedCommand& c : EXTENDED_COMMANDS) {
+        if (c.scan_code != scan_code) continue;
+        c.command(s);
+        return;
+    }
+    show_message(NO_COMMAND, VIEWER_KEYS_LINE);
+}
+
+void viewer_loop() {
+    LoopState s{viewed_file.total_lines, false};
+    while (!s.leaving) {
+        show_indicator();
+        place_cursor(-1, VIEWER_PROMPT_COLUMN);
+        uint8_t key = to_upper(get_key());
+        if (key == 0) {
+            run_extended(s, get_key());
+        } else {
+            run_letter(s, key);
+        }
+    }
+}
+
+// 0 when the file is open, indexed and shown; -1 after a message.
+int16_t open_view(const char* name, const machine::FileControlBlock* block) {
+    uint16_t block_bytes = text_buffer_size();
+    if (block_bytes == 0) {
+        show_message(NO_MEMORY, "");
+        return -1;
+    }
+    auto* text = static_cast<uint8_t*>(allocate(block_bytes));
+    int16_t handle = block != nullptr ? runtime::file_open_block(*block, text, block_bytes)
+                                      : runtime::file_open(name, text, block_bytes);
+    if (handle == 0) {
+        release(text);
+        show_message(NO_FILE, "");
+        return -1;
+    }
+    block_cache = {};
+    block_cache.text = text;
+    block_cache.block_bytes = block_bytes;
+    viewed_file = {handle, name, block, nullptr, 0, 0};
+    view().handle = static_cast<uint8_t>(handle);
+    viewed_file.line_index = build_line_index(handle);
+    reset_index_cursor(view(), viewed_file.line_index);
+    ViewWindow& w = *view_window;
+    clear_rows(w.top_row, w.bottom_row);
+    show_keys_line();
+    set_cursor(static_cast<uint8_t>(w.top_row - 1), 0);
+    show_menu_line(VIEWER_COMMAND_LINE);
+    set_cursor_shape(CURSOR_HIDDEN);
+    draw_view_rows(0, LAST_WINDOW_ROW);
+    if (viewed_file.index_cut != 0) {
+        char text_cut[60];
+        runtime::format(text_cut, sizeof text_cut, INDEX_CUT, viewed_file.total_lines);
+        show_message(text_cut, VIEWER_KEYS_LINE);
+    }
+    return 0;
+}
+
+void close_view() {
+    if (viewed_file.handle != 0) {
+        free_line_index(viewed_file.line_index);
+        release(block_cache.text);
+        release_line_buffer();
+        runtime::file_close(viewed_file.handle);
+    }
+    close_view_window();
+    viewed_file = {};
+    block_cache = {};
+}
+
+}  // namespace
+
+// The estimate memory_available is put back when the viewing ends, as the
+// help screen does: the viewer holds nothing afterwards, and its many small
+// allocations would otherwise still shrink the buffers sized from it.
+void view_file(const char* name, const machine::FileControlBlock* block, uint8_t top_row, uint8_t bottom_row) {
+    uint16_t available = memory_available;
+    reset_block_marks();
+    reset_search();
+    release_line_buffer();
+    if (open_view_window(top_row, bottom_row) != 0) {
+        show_message(NO_MEMORY, "");
+    } else if (open_view(name, block) == 0) {
+        viewer_loop();
+    }
+    close_view();
+    if (memory_available < available) memory_available = available;
+    clear_rows(top_row, bottom_row);
+}
+
+}  // namespace kz

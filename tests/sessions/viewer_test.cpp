@@ -1,0 +1,285 @@
+// The viewer behind V: what it shows, every key of its loop, the numeric
+// commands and their refusals, Modify, and the browser's screen afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/harness/session.h"
+#include "tests/harness/temp_folder.h"
+
+using harness::Key;
+using harness::Rows;
+using harness::Session;
+
+namespace {
+
+const char COMMAND_LINE[] = "VIEW FILE: + fwd, - bkwd, Line, Search, Put, Modify, Help, Quit []";
+const char KEYS_LINE[] = "F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit";
+const char MODIFY_LINE[] = "MODIFY Horizontal, Vertical Scroll, Quit []";
+
+// n lines "line 0", "line 1", ..., each ended by CR LF.
+std::string numbered(int n) {
+    std::string text;
+    for (int i = 0; i < n; i++) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+std::string indicator(int line, int column) {
+    char text[40];
+    std::snprintf(text, sizeof text, "Line = %5d  Col = %5d", line, column);
+    return std::string(KEYS_LINE) + std::string(54 - std::string(KEYS_LINE).size(), ' ') + text;
+}
+
+class Viewer : public ::testing::Test {
+protected:
+    // kz on drive C holding the files, viewing the one named.
+    void view(const std::string& name) {
+        s.map_drive('C', c.path());
+        s.start();
+        s.keys("f" + name + "\r");
+        s.keys("v");
+    }
+
+    // Window row r (screen row 1 + r) showing "line n".
+    void expect_top(int n, const char* why = "") {
+        EXPECT_EQ(s.row(1), "line " + std::to_string(n)) << why;
+        EXPECT_EQ(s.row(24), indicator(n, 0)) << why;
+    }
+
+    // Types a number at the prompt the key brings.
+    void enter(const std::string& command, const std::string& number) {
+        s.keys(command);
+        s.keys(number + "\r");
+    }
+
+    harness::TempFolder c;
+    Session s;
+};
+
+TEST_F(Viewer, VShowsTheFileAndQGivesTheBrowserBack) {
+    c.write("A.TXT", "first\r\n\tsecond\r\n");
+    c.write("B.TXT", numbered(30));
+    view("B.TXT");
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+    EXPECT_EQ(s.attributes(0).substr(0, 13), "BBBBBBBBBBBB.");
+    EXPECT_EQ(s.row(24), indicator(0, 0));
+    EXPECT_EQ(s.rows(1, 3), (Rows{"line 0", "line 1", "line 2"}));
+    EXPECT_EQ(s.row(23), "line 22");
+    EXPECT_EQ(s.cursor_row(), 0);
+    EXPECT_EQ(s.cursor_column(), 66);
+    s.keys("q");
+    EXPECT_EQ(s.row(2), "     NAME     EXT       SIZE           LAST UPDATE");
+    EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit");
+    EXPECT_EQ(s.row(4).substr(0, 17), "     B        TXT");
+    EXPECT_EQ(s.attribute_at(4, 5), 0x0F) << "B.TXT still selected";
+    EXPECT_EQ(s.row(3).substr(0, 17), "     A        TXT");
+    EXPECT_EQ(s.attribute_at(3, 5), 0x07);
+    EXPECT_EQ(s.row(0).substr(0, 8), "KZ : reN");
+    s.keys("f\rv");
+    EXPECT_EQ(s.rows(1, 3), (Rows{"first", "        second", "**EOF**"}));
+    s.key(Key::F5);
+    EXPECT_EQ(s.row(3).substr(0, 17), "     A        TXT");
+    s.keys("q");
+    EXPECT_TRUE(s.ended());
+}
+
+TEST_F(Viewer, MovesAndTheIndicator) {
+    c.write("T.TXT", numbered(100));
+    view("T.TXT");
+    s.key(Key::Down);
+    expect_top(1);
+    s.key(Key::PgDn);
+    expect_top(24);
+    s.key(Key::Up);
+    expect_top(23);
+    s.key(Key::PgUp);
+    expect_top(0);
+    s.key(Key::End);
+    expect_top(78);
+    EXPECT_EQ(s.row(22), "line 99");
+    EXPECT_EQ(s.row(23), "**EOF**");
+    s.key(Key::Home);
+    expect_top(0);
+    s.key(Key::Right);
+    EXPECT_EQ(s.row(24), indicator(0, 40));
+    EXPECT_EQ(s.row(1), "");
+    s.key(Key::Right);
+    EXPECT_EQ(s.row(24), indicator(0, 80));
+    s.key(Key::Left, 3);
+    EXPECT_EQ(s.row(24), indicator(0, 0));
+    s.key(Key::Enter);
+    EXPECT_EQ(s.row(24), indicator(0, 0));
+}
+
+TEST_F(Viewer, EndOnAShortFileStaysAtLineZero) {
+    c.write("T.TXT", numbered(10));
+    view("T.TXT");
+    s.key(Key::End);
+    expect_top(0);
+    EXPECT_EQ(s.row(11), "**EOF**");
+}
+
+TEST_F(Viewer, DisplacementsAndTheirRefusals) {
+    c.write("T.TXT", numbered(100));
+    view("T.TXT");
+    enter("+", "12X");
+    expect_top(12);
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+    enter("-", "5");
+    expect_top(7);
+    for (const char* refused : {"0", "X", "-3", "40000", ""}) {
+        enter("+", refused);
+        EXPECT_EQ(s.row(24), "Incorrect Parameter.  Press ESC :") << refused;
+        s.key(Key::Esc);
+        expect_top(7);
+        EXPECT_EQ(s.row(0), COMMAND_LINE);
+    }
+    enter("-", "0");
+    EXPECT_EQ(s.row(24), "Incorrect Parameter.  Press ESC :");
+    s.key(Key::Esc);
+    enter("+", "83");
+    expect_top(90);
+    enter("+", "50");
+    expect_top(78, "more than the lines left: where End puts it, also a move back");
+    enter("-", "500");
+    expect_top(0);
+    s.keys("+");
+    EXPECT_EQ(s.row(0), "Enter Forward Displacement :");
+    s.key(Key::F5);
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+    expect_top(0);
+}
+
+TEST_F(Viewer, AbsoluteLineAsksAgainAfterARefusal) {
+    c.write("T.TXT", numbered(100));
+    view("T.TXT");
+    enter("l", "40");
+    expect_top(40);
+    enter("L", "0");
+    EXPECT_EQ(s.row(24), "Incorrect Parameter.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(0), "Absolute Line Number :");
+    s.keys("1000\r");
+    expect_top(78, "past the end acts as End");
+    s.key(Key::Home);
+    enter("L", "100");
+    EXPECT_EQ(s.row(1), "**EOF**") << "the line just past the last";
+    EXPECT_EQ(s.row(24), indicator(100, 0));
+    s.keys("L");
+    s.key(Key::F5);
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+}
+
+TEST_F(Viewer, ModifyChangesTheSteps) {
+    c.write("T.TXT", numbered(100));
+    view("T.TXT");
+    s.keys("m");
+    EXPECT_EQ(s.row(0), std::string(MODIFY_LINE) + "          Vert. =  23  Horiz. =  40");
+    EXPECT_EQ(s.cursor_column(), 43);
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(24), "Incorrect Command Character Entered.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(0).substr(0, 43), MODIFY_LINE) << "the modify line waits for the next key";
+    s.keys("v5\r");
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+    s.key(Key::PgDn);
+    expect_top(5);
+    s.keys("M");
+    EXPECT_EQ(s.row(0), std::string(MODIFY_LINE) + "          Vert. =   5  Horiz. =  40");
+    s.keys("h0\r");
+    EXPECT_EQ(s.row(24), "Incorrect Parameter.  Press ESC :");
+    s.key(Key::Esc);
+    s.keys("mh999\r");
+    s.key(Key::Right);
+    EXPECT_EQ(s.row(24), indicator(5, 999));
+    s.key(Key::Right, 40);
+    EXPECT_EQ(s.row(24), indicator(5, 32687)) << "the column offset stops before its sums overflow";
+    s.key(Key::Left, 40);
+    expect_top(5);
+    s.keys("mq");
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+    s.keys("m");
+    s.key(Key::F5);
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+    s.keys("q");
+    s.keys("v");
+    s.key(Key::PgDn);
+    expect_top(23, "the next viewing starts with the steps at 23 and 40");
+}
+
+TEST_F(Viewer, KeysWithoutAMeaningAreRefused) {
+    c.write("T.TXT", numbered(50));
+    view("T.TXT");
+    s.keys("x");
+    EXPECT_EQ(s.row(24), "Incorrect Command Character Entered.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(24), indicator(0, 0));
+    s.key(Key::F4);
+    EXPECT_EQ(s.row(24), "Incorrect Command Character Entered.  Press ESC :");
+    s.key(Key::Esc);
+    for (Key k : {Key::F1, Key::F2, Key::F3}) {
+        s.key(k);
+        EXPECT_EQ(s.row(24), indicator(0, 0));
+    }
+    s.keys("spP");
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+    expect_top(0);
+}
+
+TEST_F(Viewer, HelpShowsTheViewerSectionAndGivesTheScreenBack) {
+    c.write("T.TXT", numbered(40));
+    c.write("ZADIVI.HLP", "%browser%\r\n#\r\n#%destination%\r\n#%THE VIEWER%\r\nUp%  one line%\r\n");
+    view("T.TXT");
+    s.key(Key::PgDn);
+    Rows before = s.rows(0, 24);
+    s.keys("h");
+    EXPECT_EQ(s.rows(0, 1), (Rows{"     THE VIEWER", "     Up  one line"}));
+    s.key(Key::Esc);
+    EXPECT_EQ(s.rows(0, 24), before);
+    s.key(Key::Down);
+    expect_top(24);
+}
+
+TEST_F(Viewer, AFileThatIsGoneIsReported) {
+    c.write("GONE.TXT", "text\r\n");
+    view("GONE.TXT");
+    s.keys("q");
+    std::remove(c.file("GONE.TXT").c_str());
+    s.keys("v");
+    EXPECT_EQ(s.row(24), "File Does not Exist.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit");
+    EXPECT_EQ(s.row(3).substr(0, 17), "     GONE     TXT");
+}
+
+TEST_F(Viewer, AFileTooLargeForTheIndexOpensWithAMessage) {
+    std::string text;
+    for (int i = 0; i < 40000; i++) {
+        char row[64];
+        std::snprintf(row, sizeof row, "%05d %052d\r\n", i, 0);
+        text += row;
+    }
+    c.write("BIG.TXT", text);
+    view("BIG.TXT");
+    std::string message = s.row(24);
+    ASSERT_EQ(message.substr(0, 32), "File Too Large - Only the First ") << message;
+    int held = std::stoi(message.substr(32));
+    EXPECT_GT(held, 10000);
+    EXPECT_EQ(s.row(1).substr(0, 5), "00000");
+    s.key(Key::Esc);
+    s.key(Key::End);
+    char last[16];
+    std::snprintf(last, sizeof last, "%05d", held - 1);
+    EXPECT_EQ(s.row(22).substr(0, 5), last);
+    EXPECT_EQ(s.row(23), "**EOF**");
+    s.keys("q");
+    s.keys("v");
+    EXPECT_EQ(s.row(24), message) << "the memory is all back: the same lines again";
+    s.key(Key::Esc);
+    s.keys("q");
+    s.keys("q");
+    EXPECT_TRUE(s.ended());
+    EXPECT_EQ(s.console(), "");
+}
+
+}  // namespace
