@@ -32,9 +32,9 @@ unsigned word_at(const std::string& data, long at) {
     return static_cast<uint8_t>(data[at]) | static_cast<uint8_t>(data[at + 1]) << 8;
 }
 
-// Drive C: 299 numbered files, BIG.DAT and the help file.
+// Drive C: 298 numbered files, BIG.DAT and the help file, a full table.
 void fill_drive(const harness::TempFolder& c) {
-    for (int i = 0; i < 299; i++) {
+    for (int i = 0; i < 298; i++) {
         char name[16];
         std::snprintf(name, sizeof name, "F%04d.TXT", i);
         c.write(name, std::string(static_cast<size_t>(i % 5), 'x'));
@@ -100,12 +100,14 @@ int main() {
         int paragraphs_left;
     };
     Scenario scenarios[] = {
-        {"browse: Read Dir of 301 files, Find, Rename, Delete, Help, F5",
+        {"browse: Read Dir of 300 files, Find, Rename, Delete, Help, F5",
          KeyScript().type("rc\r").type("ff0100\r").type("nzz.txt\r").type("dy").type("h").press(Key::Esc)
              .type("z").press(Key::Esc).press(Key::F2).press(Key::PgUp).press(Key::F5), 0},
         {"copy: new, A and R after Help at the question, Z",
          KeyScript().type("fbig\r").type("cd:copy.dat\r").type("cd:copy.dat\r").type("h").press(Key::Esc).type("a")
              .type("cd:copy.dat\r").type("z").press(Key::Esc).type("r"), 0},
+        {"view: V, forward, back, Help, F5",
+         KeyScript().type("fbig\r").type("v").type("++-").type("h").press(Key::Esc).press(Key::F5), 0},
         {"short: Help at the question, Read Dir refused, help refused",
          KeyScript().press(Key::Esc).type("fbig\r").type("cd:copy.dat\r").type("cd:copy.dat\r").type("h").press(Key::Esc)
              .type("q").type("rc\r").press(Key::Esc).type("h").press(Key::Esc), little},
