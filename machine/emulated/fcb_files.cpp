@@ -64,7 +64,7 @@ void fill_opened(machine::FileControlBlock* block, int drive, uint32_t size_byte
 }
 
 bool readable(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // never waits on a pipe put in its place
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -73,7 +73,7 @@ bool readable(const std::string& path) {
 // Cuts an existing file to nothing, or makes a new one that no entry held.
 bool make_empty(const std::string& path, bool existing) {
     int flags = existing ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL;
-    int fd = ::open(path.c_str(), flags, 0666);
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);  // never waits on a pipe put in its place
     if (fd < 0) return false;
     ::close(fd);
     return true;

@@ -89,11 +89,19 @@ uint64_t fitting_bytes(const OpenFile& file, uint64_t start, uint64_t wanted) {
 
 // Moves up to `wanted` bytes at `start` with `step` (pread or pwrite on a
 // descriptor opened with `flags`), until done or the file or disk ends; the
-// count moved.
+// count moved. The path is opened anew for each transfer, so another program
+// may have put a named pipe or a device in the file's place since it was
+// opened: only an ordinary file is transferred (without O_NONBLOCK the open
+// of a pipe would wait for its other end for ever).
 template <typename Step>
 uint64_t transfer_at(const std::string& path, int flags, uint64_t start, uint64_t wanted, Step step) {
-    int fd = ::open(path.c_str(), flags);
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK);
     if (fd < 0) return 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return 0;
+    }
     uint64_t done = 0;
     while (done < wanted) {
         ssize_t n = step(fd, done, wanted - done, static_cast<off_t>(start + done));

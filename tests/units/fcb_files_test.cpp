@@ -286,6 +286,32 @@ TEST_F(DriveTest, TransfersStopWhere32BitSizesEnd) {
     EXPECT_EQ(std::filesystem::file_size(c_.file("BIG.DAT")), 5ull << 30) << "closing never cuts what 32 bits cannot tell";
 }
 
+// A file that another program replaces with a named pipe while it is open:
+// a read or write reaches no pipe, which would wait for a writer or reader
+// for ever, and ends as the end of the file does.
+TEST_F(DriveTest, AFileReplacedByAPipeWhileOpenIsNeverWaitedOn) {
+    c_.write("TEXT.TXT", "text\r\n");
+    machine::FileControlBlock block;
+    open_block(&block, "TEXT.TXT");
+    block.record_size = 1;
+    ASSERT_EQ(unlink(c_.file("TEXT.TXT").c_str()), 0);
+    ASSERT_EQ(mkfifo(c_.file("TEXT.TXT").c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            std::string area(8, 'x');
+            machine::dos_set_transfer_area(area.data());
+            uint16_t count = 4;
+            machine::dos_random_block_read(&block, &count);
+            bool read_nothing = count == 0;
+            count = 4;
+            machine::dos_random_block_write(&block, &count);
+            std::_Exit(read_nothing && count == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    machine::dos_close(&block);
+}
+
 TEST_F(DriveTest, FullDiskWritesWhatFits) {
     c_.write("OTHER", std::string(40, 'o'));
     pc_.set_drive_quota('C', 100);
