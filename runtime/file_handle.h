@@ -22,7 +22,7 @@ constexpr int16_t FILE_HANDLES = 4;
 int16_t file_open(const char* name, uint8_t* buffer, uint16_t buffer_bytes);
 // The same for a file named by a control block's drive, name and extension
 // bytes as they stand (a listed entry's own bytes): 0 when the file does not
-// exist or no handle is free.
+// exist, the name is a device's (runtime/file_name.h) or no handle is free.
 int16_t file_open_block(const machine::FileControlBlock& block, uint8_t* buffer, uint16_t buffer_bytes);
 // Reads up to bytes from the current position into destination; returns the
 // number read, 0 at the end of the file. A run of at least the buffer's size
