@@ -59,11 +59,7 @@ bench-viewer: host
 # kz in this terminal on a fresh copy of the demo disk as drive C (and its
 # second disk as drive B); KZDEMO=1 make run plays the first tour.
 run: host
-	@rm -rf $(BUILD)/demo $(BUILD)/demo-b
-	@cp -r data/demo $(BUILD)/demo
-	@cp -r data/demo-b $(BUILD)/demo-b
-	@touch -d '1987-03-03 10:30' $(BUILD)/demo/* $(BUILD)/demo-b/*
-	cd $(BUILD)/demo && KZ_DRIVE_B="$${KZ_DRIVE_B:-$(abspath $(BUILD))/demo-b}" $(abspath $(BUILD))/host/bin/kz
+	tools/run-demo $(BUILD)
 
 # kz, quillix (when built), the help file and the manual pages under PREFIX.
 install: host man

@@ -8,6 +8,12 @@ kz and less each run in a pseudo-terminal of 80 by 25 (TERM xterm-256color).
 A key is sent once the program has gone quiet; its time runs until the last
 byte written before it is quiet again (QUIET_SECONDS of silence), so the
 waiting for silence is not counted. Every figure is the median of 5 runs.
+
+In the same run the viewer's search (S, the key, Enter) goes from the top of
+the 20,000-line file for a key that is not in it and for one that only its
+last line holds, against grep -c for the same key on the same file (process
+start included). kz's time runs to the message, or to the found window drawn
+(the key's flash after it is not counted).
 kz's open is V in its browser (the program already runs); less's is its start
 on the file, process start included, as wc -l's is. less runs with -S (long lines cut, as
 the viewer cuts them) and -n (no line numbers, which it would count).
@@ -28,6 +34,9 @@ QUIET_SECONDS = 0.25
 SIZES = tuple(int(s) for s in os.environ.get("VIEWER_BENCH_SIZES", "2000 20000 200000").split())
 PAGES = 50
 REPEATS = 5
+SEARCH_LINES = 20000
+SEARCH_KEYS = {"absent": b"zebra", "last line": b"%06d the" % (SEARCH_LINES - 1)}
+FLASH_SECONDS = 2.0
 
 
 def write_file(path, lines):
@@ -89,6 +98,42 @@ def less_figures(folder, keys):
     return figures
 
 
+def kz_search_seconds(kz, folder, key, found, home):
+    """S from the top of the file for the key: the median of REPEATS."""
+    pane = Pane([kz], folder, QUIET_SECONDS)
+    pane.key(b"v")
+    times = []
+    for _ in range(REPEATS):
+        pane.key(b"s")
+        pane.key(key)
+        times.append(pane.key(b"\r")[1])
+        if found:
+            time.sleep(FLASH_SECONDS)
+            pane.drain(time.monotonic())
+            pane.key(home)
+        else:
+            pane.key(b"\x1b")
+    pane.close(b"qq")
+    return median(times)
+
+
+def grep_seconds(path, key):
+    times = []
+    for _ in range(REPEATS):
+        start = time.monotonic()
+        subprocess.run(["grep", "-c", key, path], stdout=subprocess.DEVNULL)
+        times.append(time.monotonic() - start)
+    return median(times)
+
+
+def search_rows(kz, home):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "TEXT.TXT")
+        write_file(path, SEARCH_LINES)
+        return [(name, kz_search_seconds(kz, folder, key, name != "absent", home), grep_seconds(path, key))
+                for name, key in SEARCH_KEYS.items()]
+
+
 def main():
     kz = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin/kz")
     curses.setupterm(TERM)
@@ -119,6 +164,9 @@ def main():
         print("  %8d  open %6.2f  End %6.2f  Home %6.2f  50 PgDn %6.2f   kz open / wc -l %6.1f" % (
             lines, k["open"] / l["open"], k["end"] / l["end"], k["home"] / l["home"], k["pages"] / l["pages"],
             k["open"] / wc))
+    print("Search from the top of %d lines against grep -c (seconds):" % SEARCH_LINES)
+    for name, kz_time, grep_time in search_rows(kz, keys["home"]):
+        print("  key %-10s kz %8.4f  grep -c %8.4f  kz / grep %6.1f" % (name, kz_time, grep_time, kz_time / grep_time))
     _, _, k, l = rows[-1]
     print("Bytes written: kz Down %d, PgDn %d; less Down %d, PgDn %d" % (
         k["down bytes"], k["page bytes"], l["down bytes"], l["page bytes"]))

@@ -23,7 +23,7 @@ inline emulated::ProgramImage kz_image() { return {kz::start_up, KZ_STATIC_BYTES
 // its vector points to 1006:0200 when it loads at 1000:0000. The DOSBox suite
 // checks these figures against the real PC's map.
 constexpr uint16_t QUILLIX_RESIDENT_START = 0x60;
-constexpr uint16_t QUILLIX_RESIDENT_END = 0x700;
+constexpr uint16_t QUILLIX_RESIDENT_END = 0x710;
 constexpr uint16_t QUILLIX_IMAGE_BYTES = 0xF00;
 
 inline emulated::ProgramImage quillix_image() {

@@ -43,11 +43,20 @@ void place_resident_part();
 // nothing points at the freed one. Nothing may read the environment after.
 void release_environment();
 
+// The program segment prefix of the next program after the one at after
+// (0: from the start) that owns a block of DOS's memory chain, in chain
+// order; 0 when there is none. A resident program is found there whatever
+// the interrupt vectors lead to. The emulated PC keeps no chain and finds
+// none.
+uint16_t next_program(uint16_t after);
+
 // The far address at which interrupt 17h requests reach handler: the
 // resident entry, in the segment that begins at the resident part's start.
 // The entry code makes the data segment the program's again before the
-// handler runs, whoever calls it.
-FarPtr printer_handler_entry(PrinterHandler handler);
+// handler runs, whoever calls it. A request that arrives while the handler
+// runs (an interrupt it let in asking the printer service again) goes on
+// untouched to previous, the service the handler was put in front of.
+FarPtr printer_handler_entry(PrinterHandler handler, FarPtr previous);
 
 // Jumps far to target with DX = dx; never returns. The stay-resident exit
 // jumps to the program segment prefix, whose first instruction it has made

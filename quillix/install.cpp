@@ -7,6 +7,7 @@
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
+#include "machine/printer.h"
 #include "machine/resident.h"
 #include "quillix/filter.h"
 #include "quillix/filter_block.h"
@@ -74,30 +75,64 @@ void take_identifiers(FilterBlock& block) {
 }
 
 void hook_printer_vector(const FilterBlock& block) {
-    machine::FarPtr entry = machine::printer_handler_entry(filter_request);
+    machine::FarPtr entry = machine::printer_handler_entry(filter_request, block.old_handler);
     machine::interrupts_off();
     machine::far_copy_out(machine::FarPtr{block.vector_address, 0}, &entry, sizeof entry);
     machine::interrupts_on();
 }
 
-// A filter of this program is resident when the previous handler's segment
-// begins with our signature, version included: the block behind it then has
-// our layout.
-bool is_our_filter(const FilterBlock& block, machine::FarPtr handler) {
+// Whether the segment begins with our signature, version included: the
+// block there then has our layout.
+bool has_our_signature(const FilterBlock& block, uint16_t segment) {
     char signature[sizeof block.signature];
-    machine::far_copy_in(signature, machine::FarPtr{0, handler.segment}, sizeof signature);
+    machine::far_copy_in(signature, machine::FarPtr{0, segment}, sizeof signature);
     for (uint16_t i = 0; i < sizeof signature; i++) {
         if (signature[i] != block.signature[i]) return false;
     }
     return true;
 }
 
+// Whether the printer service still reaches the filter at segment: every
+// request sets its status, so a status request is sent with a mark in that
+// field, twice, in case the printer's status happens to equal the mark.
+bool reaches_filter(const FilterBlock& block, machine::FarPtr service, uint16_t segment) {
+    machine::FarPtr status{offsetof(FilterBlock, status), segment};
+    constexpr uint8_t MARKS[] = {0x00, 0xFF};
+    for (uint8_t mark : MARKS) {
+        machine::interrupts_off();
+        machine::far_copy_out(status, &mark, 1);
+        machine::interrupts_on();
+        machine::printer_call(service, machine::PRINTER_STATUS, 0, block.printer_number);
+        uint8_t after;
+        machine::far_copy_in(&after, status, 1);
+        if (after != mark) return true;
+    }
+    return false;
+}
+
+// The segment of a filter of this program that the printer service leads
+// to, or 0: the vector's own segment, or, when another resident program
+// hooked the vector after it, the resident part of a program in the memory
+// chain (ours aside, which holds the same signature).
+uint16_t resident_filter(const FilterBlock& block, machine::FarPtr service) {
+    if (has_our_signature(block, service.segment)) return service.segment;
+    uint16_t part = machine::resident_layout().start / 16;
+    uint16_t own_segment = static_cast<uint16_t>(area.psp_segment + part);
+    for (uint16_t psp = machine::next_program(0); psp != 0; psp = machine::next_program(psp)) {
+        uint16_t segment = static_cast<uint16_t>(psp + part);
+        if (segment != own_segment && has_our_signature(block, segment) && reaches_filter(block, service, segment)) {
+            return segment;
+        }
+    }
+    return 0;
+}
+
 // The resident filter takes the identifiers parsed into our block; the two
 // bytes change together, between two of its requests.
-void change_identifiers(const FilterBlock& block, machine::FarPtr resident) {
+void change_identifiers(const FilterBlock& block, uint16_t segment) {
     static_assert(offsetof(FilterBlock, close_id) == offsetof(FilterBlock, open_id) + 1);
     machine::interrupts_off();
-    machine::far_copy_out(machine::FarPtr{offsetof(FilterBlock, open_id), resident.segment}, &block.open_id, 2);
+    machine::far_copy_out(machine::FarPtr{offsetof(FilterBlock, open_id), segment}, &block.open_id, 2);
     machine::interrupts_on();
 }
 
@@ -120,8 +155,8 @@ void install_filter() {
     machine::far_copy_in(&old_handler, machine::FarPtr{block.vector_address, 0}, sizeof old_handler);
     block.old_handler = old_handler;
     take_identifiers(block);
-    if (is_our_filter(block, old_handler)) {
-        change_identifiers(block, old_handler);
+    if (uint16_t resident = resident_filter(block, old_handler); resident != 0) {
+        change_identifiers(block, resident);
         machine::dos_print(ALREADY_RESIDENT);
         machine::dos_terminate(0);
     }

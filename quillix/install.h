@@ -8,7 +8,8 @@
 // and messages lie after the resident part and go back to DOS.
 //
 // When the printer vector already leads to a filter of this program (its
-// signature at offset 0 of the vector's segment), a second filter would
+// signature at offset 0 of the vector's segment, or of a resident program's
+// part that a status request still reaches), a second filter would
 // change the printed text: the installer then sets the resident filter's
 // identifiers from its command line instead, says so, and ends keeping no
 // memory.

@@ -22,5 +22,9 @@ if(TARGET kz_terminal)
     add_test(NAME terminal.${name}
              COMMAND bash ${script} $<TARGET_FILE:kz> $<TARGET_FILE:kz_terminal_probe> ${CMAKE_SOURCE_DIR})
     set_tests_properties(terminal.${name} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+    # The tour runs on the real clock: its search comes a minute and a half in.
+    if(name STREQUAL "kz_tour_test")
+      set_tests_properties(terminal.${name} PROPERTIES TIMEOUT 240)
+    endif()
   endforeach()
 endif()

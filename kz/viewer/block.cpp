@@ -1,10 +1,163 @@
+// Marking runs on the line at the top of the window; the put copies the
+// block's bytes as they are stored, from the start of its first line to the
+// end of its last, found through the line index, and never through the line
+// buffer, so that the destination holds exactly what the viewed file holds.
 #include "kz/viewer/block.h"
 
+#include "kz/browser/dir_table.h"
+#include "kz/browser/file_ops.h"
+#include "kz/screen/lines.h"
+#include "kz/startup/heap.h"
+#include "kz/viewer/line_index.h"
+#include "kz/viewer/view_render.h"
+#include "runtime/file_name.h"
+#include "runtime/memory.h"
+#include "runtime/text.h"
+
 namespace kz {
+
+using machine::FileControlBlock;
 
 int16_t block_first = -1;
 int16_t block_last = -1;
 uint16_t mark_presses = 1;
+
+namespace {
+
+constexpr uint8_t F5_SCAN = 0x3F;
+constexpr uint16_t PUT_NAME_CHARACTERS = 14;
+// The put's copy buffer takes all free memory but this.
+constexpr uint16_t PUT_SLACK = 1024;
+const char NO_BLOCK[] = "No Block Selected";
+const char NO_PRINTING[] = "Printing not supported in this module ";
+const char TO_DEVICE[] = "Cannot Put a Block to a Device";
+const char TO_ITSELF[] = "Cannot Copy a File to Itself";
+const char WRITE_FAILED[] = "Error in Writing File";
+const char READ_FAILED[] = "Error in Reading File";
+
+enum class PutResult : uint8_t { DONE, WRITE_FAILED, READ_FAILED };
+
+// What a device name takes: the printer is not a target in this program;
+// the console and NUL take the block and keep nothing; another device (AUX,
+// COM1 to COM4, CLOCK$) is never sent a block.
+enum class Target : uint8_t { FILE, PRINTER, NOTHING, DEVICE };
+
+struct DeviceTarget {
+    char name[9];  // as it stands in a name field, blank-padded
+    Target target;
+};
+
+const DeviceTarget DEVICE_TARGETS[] = {
+    {"PRN     ", Target::PRINTER}, {"LPT1    ", Target::PRINTER}, {"LPT2    ", Target::PRINTER},
+    {"LPT3    ", Target::PRINTER}, {"CON     ", Target::NOTHING}, {"NUL     ", Target::NOTHING},
+};
+
+// DOS takes a device's name on any drive and with any extension.
+Target target_of(const FileControlBlock& block) {
+    if (!runtime::names_device(block)) return Target::FILE;
+    for (const DeviceTarget& d : DEVICE_TARGETS) {
+        if (runtime::mem_compare(block.name, d.name, sizeof block.name) == 0) return d.target;
+    }
+    return Target::DEVICE;
+}
+
+// Says why a device is no destination: true when the block is a file's.
+bool file_destination(const FileControlBlock& block) {
+    switch (target_of(block)) {
+        case Target::PRINTER:
+            show_message(NO_PRINTING, VIEWER_KEYS_LINE);
+            return false;
+        case Target::DEVICE:
+            show_message(TO_DEVICE, VIEWER_KEYS_LINE);
+            return false;
+        case Target::NOTHING:
+            return false;
+        case Target::FILE:
+            break;
+    }
+    return true;
+}
+
+// The block's last line cut to the lines the text has: a block marked on
+// the window's rows past the end keeps only what exists.
+int16_t existing_last() {
+    int16_t last_line = static_cast<int16_t>(viewed_file.total_lines - 1);
+    return block_last < last_line ? block_last : last_line;
+}
+
+char destination_drive(const char* entry) { return entry[0] != '\0' && entry[1] == ':' ? entry[0] : drive_name[0]; }
+
+// Byte positions of the start of line first and of the end of line last
+// (after its line feed, or the end of the text).
+void block_range(int16_t first, int16_t last, uint32_t* start, uint32_t* end) {
+    ViewPosition& view = *view_window->view;
+    locate_line(view, first);
+    *start = byte_position(line_position(view, first));
+    locate_line(view, last);
+    *end = byte_position(line_position(view, static_cast<int16_t>(last + 1)));
+}
+
+// Writes the records in the buffer at the destination's random record:
+// true when all were written.
+bool write_records(FileControlBlock* destination, uint16_t count) {
+    uint16_t written = count;
+    return machine::dos_random_block_write(destination, &written) == 0 && written == count;
+}
+
+// Copies length bytes of the source from start to the destination's
+// position through the buffer, then one 1Ah; an appended file ends there.
+// The destination is closed in every case.
+PutResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* source, FileControlBlock* destination,
+                     uint32_t start, uint32_t length, int16_t appending) {
+    machine::dos_set_transfer_area(buffer);
+    PutResult result = machine::dos_open(source) == 0 ? PutResult::DONE : PutResult::READ_FAILED;
+    source->record_size = 1;
+    source->random_record = start;
+    destination->record_size = 1;
+    while (result == PutResult::DONE && length > 0) {
+        uint16_t piece = length < size ? static_cast<uint16_t>(length) : size;
+        uint16_t count = piece;
+        machine::dos_random_block_read(source, &count);
+        if (count != 0 && !write_records(destination, count)) {
+            result = PutResult::WRITE_FAILED;
+        } else if (count != piece) {
+            result = PutResult::READ_FAILED;  // the file is shorter than when it was opened
+        }
+        length -= count;
+    }
+    if (result != PutResult::WRITE_FAILED) {
+        buffer[0] = END_OF_TEXT;
+        if (!write_records(destination, 1)) result = PutResult::WRITE_FAILED;
+    }
+    // A write of no records sets the size: no old byte stays after the mark.
+    if (result != PutResult::WRITE_FAILED && appending != 0) write_records(destination, 0);
+    machine::dos_close(destination);
+    machine::dos_close(source);
+    return result;
+}
+
+// put_block once both names are control blocks.
+int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t first, int16_t last) {
+    if (same_file(source, destination)) {
+        show_message(TO_ITSELF, VIEWER_KEYS_LINE);
+        return 0;
+    }
+    // The buffer is taken before the destination is created, cut or
+    // searched for its end: with no room for one record nothing is touched.
+    int16_t appending = 0;
+    CopyBuffer buffer{};
+    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) return 0;
+    uint32_t start = 0;
+    uint32_t end = 0;
+    block_range(first, last, &start, &end);
+    PutResult result = copy_range(buffer.bytes, buffer.size, source, destination, start, end - start, appending);
+    if (result == PutResult::WRITE_FAILED) show_message(WRITE_FAILED, VIEWER_KEYS_LINE);
+    if (result == PutResult::READ_FAILED) show_message(READ_FAILED, VIEWER_KEYS_LINE);
+    release(buffer.bytes);
+    return 1;
+}
+
+}  // namespace
 
 void reset_block_marks() {
     block_first = -1;
@@ -12,10 +165,55 @@ void reset_block_marks() {
     mark_presses = 1;
 }
 
-// FIXME: marking a block is not built yet; F3 does nothing.
-void mark_block() {}
+void mark_block() {
+    int16_t top = view_window->view->top_line;
+    mark_presses++;
+    if (mark_presses % 2 == 0) {
+        block_first = top;
+        block_last = top;
+        redraw_view();
+        return;
+    }
+    block_last = top;
+    if (block_first <= block_last) {
+        // Row 0 is drawn again over itself, now bright; then the view goes
+        // back to the first line, and the rows coming in are bright too.
+        int16_t kept = eof_rows;
+        draw_view_rows(0, 0);
+        eof_rows = kept;
+        goto_line(block_first);
+        return;
+    }
+    block_last = block_first;
+    block_first = top;
+    redraw_view();
+}
 
-// FIXME: putting a block to a file is not built yet; P does nothing.
-void put_command() {}
+void put_command() {
+    int16_t last = existing_last();
+    if (block_first < 0 || block_first > last) {
+        show_message(NO_BLOCK, VIEWER_KEYS_LINE);
+        return;
+    }
+    char entry[PUT_NAME_CHARACTERS + 1];
+    if (prompt_line("Put Block to File : ", entry, PUT_NAME_CHARACTERS, 1, F5_SCAN) != 0) return;
+    if (runtime::text_compare(entry, "PRN:") == 0) {
+        show_message(NO_PRINTING, VIEWER_KEYS_LINE);
+        return;
+    }
+    if (runtime::text_compare(entry, "CON:") == 0) return;
+    if (put_block(viewed_file.file_name, entry, block_first, last) == 1) mark_drive_stale(destination_drive(entry));
+}
+
+int put_block(const char* source_name, const char* destination_name, int16_t first, int16_t last) {
+    FileControlBlock* destination = make_typed_block(destination_name, runtime::NameUse::ONE_FILE, VIEWER_KEYS_LINE);
+    if (destination == nullptr) return 0;
+    FileControlBlock* source = make_control_block(source_name);
+    int result = 0;
+    if (source != nullptr && file_destination(*destination)) result = put_between(source, destination, first, last);
+    if (source != nullptr) release(source);
+    release(destination);
+    return result;
+}
 
 }  // namespace kz

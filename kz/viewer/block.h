@@ -14,7 +14,11 @@ extern uint16_t mark_presses;  // F3 presses, from 1 at every entry
 void reset_block_marks();
 // The F3 key.
 void mark_block();
-// The P command.
+// The P command: asks for the destination and puts the block there.
 void put_command();
+// Writes lines first to last of the source, as stored, to the destination,
+// then one 1Ah; the destination question comes first when it exists. 1 when
+// the destination was made ready (also after a failed write), else 0.
+int put_block(const char* source_name, const char* destination_name, int16_t first, int16_t last);
 
 }  // namespace kz

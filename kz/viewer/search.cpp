@@ -1,15 +1,127 @@
+// The search walks the lines one after another through the line index and
+// the line fetch, so that it sees each line as it is shown (tabs as blanks,
+// control characters as 7Fh and a letter) and holds no more text than the
+// line buffer. Within a line the candidates are tried from the left going
+// forward and from the right going backward, so that F2 finds the rightmost
+// occurrence of the nearest line above.
 #include "kz/viewer/search.h"
+
+#include "kz/screen/keys.h"
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "kz/viewer/block.h"
+#include "kz/viewer/line_fetch.h"
+#include "kz/viewer/line_index.h"
+#include "kz/viewer/view_render.h"
+#include "runtime/memory.h"
+#include "runtime/text.h"
 
 namespace kz {
 
 char search_key[SEARCH_KEY_BYTES];
 
+namespace {
+
+constexpr uint8_t F5_SCAN = 0x3F;
+constexpr uint16_t KEY_CHARACTERS = SEARCH_KEY_BYTES - 1;
+constexpr uint8_t SEARCH_LINE_KEY_COLUMN = 9;
+constexpr uint8_t LAST_COLUMN = 79;
+constexpr uint32_t FLASH_TICKS = 28;
+constexpr int16_t NO_MATCH = -1;
+const char NO_KEY[] = "No Search Key";
+const char NOT_FOUND[] = "Search key not found";
+
+// The column of the key in the fetched line, tried in the direction: from
+// the left going forward, from the right going backward; NO_MATCH without.
+int16_t match_in_line(uint16_t k, int16_t direction) {
+    const LineBuffer& l = line_buffer;
+    if (l.line_length < k) return NO_MATCH;
+    auto last = static_cast<int16_t>(l.line_length - k);
+    int16_t m = direction > 0 ? 0 : last;
+    for (; m >= 0 && m <= last; m = static_cast<int16_t>(m + direction)) {
+        if (l.line_text[m] == search_key[0] && runtime::mem_compare(l.line_text + m, search_key, k) == 0) return m;
+    }
+    return NO_MATCH;
+}
+
+// The search line on row 24: the direction, "SEARCH: " and the key, the
+// key cut at the last column.
+void show_search_line(int16_t direction, uint16_t k) {
+    show_bottom_text(direction > 0 ? "+SEARCH: " : "-SEARCH: ", 0);
+    uint16_t room = LAST_COLUMN + 1 - SEARCH_LINE_KEY_COLUMN;
+    write_chars(search_key, k < room ? k : room, ATTR_BRIGHT);
+}
+
+// The key over the match on window row 0, only as far as the last column:
+// write_chars would go on into the next row.
+void draw_key(int16_t column, uint16_t k, uint16_t attribute) {
+    auto room = static_cast<uint16_t>(WINDOW_COLUMNS - column);
+    place_cursor(0, column);
+    write_chars(search_key, k < room ? k : room, attribute);
+}
+
+// Brings line n to window row 0 with the match at column m in view, and
+// flashes the key there while the rest of the window is drawn.
+void show_match(int16_t n, int16_t m, uint16_t k) {
+    ViewWindow& w = *view_window;
+    ViewPosition& view = *w.view;
+    view.top_line = n;
+    int32_t v = int32_t{m} - view.column_offset;
+    if (v < 0 || v > LAST_COLUMN) {
+        view.column_offset = m;
+        v = 0;
+    }
+    auto column = static_cast<int16_t>(v);
+    clear_rows(w.top_row, w.bottom_row);
+    eof_rows = 0;
+    draw_view_rows(0, 0);
+    draw_key(column, k, ATTR_BRIGHT);
+    uint32_t start = read_ticks();
+    draw_view_rows(1, LAST_WINDOW_ROW);
+    while (ticks_since(start) < FLASH_TICKS) idle_hook();
+    // The key goes back to the attribute of its line, which is bright when
+    // the line belongs to the marked block.
+    bool marked = block_first <= n && n <= block_last;
+    draw_key(column, k, marked ? ATTR_BRIGHT : ATTR_NORMAL);
+}
+
+}  // namespace
+
 void reset_search() { search_key[0] = '\0'; }
 
-// FIXME: the search is not built yet; S asks nothing and finds nothing.
-void search_command() {}
+void search_command() {
+    char entry[SEARCH_KEY_BYTES];
+    if (prompt_line("Enter Searchkey : ", entry, KEY_CHARACTERS, 0, F5_SCAN) != 0) return;
+    runtime::text_copy(search_key, entry);
+    search_view(SEARCH_FORWARD);
+    set_cursor(STATUS_ROW, 0);
+    show_menu_line(VIEWER_KEYS_LINE);
+}
 
-// FIXME: the search is not built yet; F1 and F2 find nothing.
-void search_view(int16_t) {}
+void search_view(int16_t direction) {
+    ViewPosition& view = *view_window->view;
+    const int16_t total = viewed_file.total_lines;
+    clear_row(STATUS_ROW);
+    int16_t n = direction > 0 ? static_cast<int16_t>(view.top_line + 1) : view.top_line;
+    if (n > total) n--;
+    uint16_t k = runtime::text_length(search_key);
+    if (k == 0) {
+        show_message(NO_KEY, VIEWER_KEYS_LINE);
+        return;
+    }
+    show_search_line(direction, k);
+    // Going backward the top line itself is not tried, and lines past the
+    // end, which are empty, are passed over.
+    if (direction < 0) n = static_cast<int16_t>(n - 1 < total - 1 ? n - 1 : total - 1);
+    for (; n >= 0 && n < total; n = static_cast<int16_t>(n + direction)) {
+        fetch_line_at(view, n);
+        int16_t m = match_in_line(k, direction);
+        if (m != NO_MATCH) {
+            show_match(n, m, k);
+            return;
+        }
+    }
+    show_message(NOT_FOUND, VIEWER_KEYS_LINE);
+}
 
 }  // namespace kz

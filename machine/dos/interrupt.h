@@ -69,6 +69,10 @@ void far_write_word(FarPtr address, uint16_t value);
 // Copies bytes between any two far addresses, low byte first.
 void far_move(FarPtr destination, FarPtr source, uint16_t bytes);
 
+// The segment of DOS's first memory control block: function 52h gives the
+// list of lists in ES:BX, with that segment in the word before it.
+uint16_t first_memory_block();
+
 // The far address of a byte of the data segment.
 inline FarPtr far_address_of(const void* pointer) { return {offset_of(pointer), data_segment()}; }
 

@@ -22,4 +22,13 @@ void far_copy_out(FarPtr destination, const void* source, uint16_t bytes) {
     dos::far_move(destination, dos::far_address_of(source), bytes);
 }
 
+uint16_t dos::first_memory_block() {
+    uint16_t segment, offset;
+    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %w1\n\tpopw %%es"
+                 : "=b"(offset), "=r"(segment)
+                 : "a"(0x5200)
+                 : "cc", "memory");
+    return dos::far_read_word({static_cast<uint16_t>(offset - 2), segment});
+}
+
 }  // namespace machine

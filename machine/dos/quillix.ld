@@ -65,6 +65,8 @@ SECTIONS
     __resident_paragraphs = __resident_start / 16;
     .text __resident_load + SIZEOF(.resident) : AT(__resident_load + SIZEOF(.resident)) {
         KEEP(*(.entry))
+        *quillix/filter.cpp.o(.text .text.*)
+        __installer_hooked_code = .;
         *(.text .text.*)
         *(.rodata .rodata.*)
         *(.data .data.*)
@@ -85,6 +87,11 @@ SECTIONS
 
 ASSERT(__resident_start % 16 == 0 && __resident_start >= 0x5C, "the resident part must begin at a paragraph after the prefix's fields")
 ASSERT(__resident_load >= __resident_start, "the resident part's image lies below its place, and its move would overwrite it")
+/* The entry's stack lies over the start of the installer's image: the
+ * entry code and the filter's stream routines, which the installer has run
+ * or never runs. A request that arrives once the vector is hooked (the done
+ * message echoed to the printer) must find nothing there that still runs. */
+ASSERT(__resident_end <= __installer_hooked_code, "the resident stack lies over installer code that runs after the hook")
 ASSERT(_ZN7quillix14resident_blockE == __resident_start, "the FilterBlock is not the first of the resident part")
 ASSERT(SIZEOF(.init_array) == 0, "quillix has global constructors, which nothing would run")
 ASSERT(__bss_end <= 0xF000, "quillix leaves no room for its stack")

@@ -13,6 +13,8 @@ extern char __resident_load[];
 extern char __resident_end[];
 extern char resident_printer_entry[];
 extern machine::PrinterHandler resident_printer_handler;
+extern machine::FarPtr resident_previous_handler;
+extern uint16_t resident_interrupted_ss;
 }
 
 namespace machine {
@@ -44,8 +46,28 @@ void release_environment() {
     dos::far_write_word(word, 0);
 }
 
-FarPtr printer_handler_entry(PrinterHandler handler) {
+// Each memory control block: its type ('M', or 'Z' for the last) at 0, the
+// owner's prefix at 1, its paragraphs at 3; a program's own block is the
+// one its prefix begins, just after the control block.
+uint16_t next_program(uint16_t after) {
+    constexpr uint8_t MIDDLE = 'M';
+    constexpr uint8_t LAST = 'Z';
+    uint16_t block = after == 0 ? dos::first_memory_block() : static_cast<uint16_t>(after - 1);
+    for (bool passed = after == 0;; passed = true) {
+        uint8_t type = dos::far_read_byte({0, block});
+        if (type != MIDDLE && type != LAST) return 0;
+        uint16_t owner = dos::far_read_word({1, block});
+        if (passed && owner == block + 1) return owner;
+        uint16_t next = static_cast<uint16_t>(block + dos::far_read_word({3, block}) + 1);
+        if (type == LAST || next <= block) return 0;
+        block = next;
+    }
+}
+
+FarPtr printer_handler_entry(PrinterHandler handler, FarPtr previous) {
     resident_printer_handler = handler;
+    resident_previous_handler = previous;
+    resident_interrupted_ss = 0;
     ResidentLayout layout = resident_layout();
     return {static_cast<uint16_t>(layout.entry - layout.start),
             static_cast<uint16_t>(dos::data_segment() + layout.start / 16)};

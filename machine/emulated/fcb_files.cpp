@@ -63,20 +63,27 @@ void fill_opened(machine::FileControlBlock* block, int drive, uint32_t size_byte
     block->time = time;
 }
 
-bool readable(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // never waits on a pipe put in its place
+constexpr int REOPEN_FLAGS = O_NONBLOCK | O_CLOEXEC;
+
+// The identity of the regular file the descriptor holds; closes it.
+bool identity_of(int fd, HostIdentity* identity) {
     if (fd < 0) return false;
+    struct stat st;
+    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return true;
+    if (regular) *identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return regular;
+}
+
+// Whether the user may read the file, and which file it is.
+bool readable(const std::string& path, HostIdentity* identity) {
+    return identity_of(::open(path.c_str(), O_RDONLY | REOPEN_FLAGS), identity);
 }
 
 // Cuts an existing file to nothing, or makes a new one that no entry held.
-bool make_empty(const std::string& path, bool existing) {
+bool make_empty(const std::string& path, bool existing, HostIdentity* identity) {
     int flags = existing ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL;
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);  // never waits on a pipe put in its place
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return identity_of(::open(path.c_str(), flags | REOPEN_FLAGS, 0666), identity);
 }
 
 // Opens the device the name is, on any drive, without a host file: 1 when
@@ -102,15 +109,29 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
 
 // The size and time that closing a written file gives the host file. A file
 // larger than a 32-bit size holds keeps its size: its block cannot tell it.
-bool update_host_file(const std::string& path, const machine::FileControlBlock& block) {
+bool update_host_file(const OpenFile& file, const machine::FileControlBlock& block) {
+    int fd = reopen_host_file(file, O_WRONLY);
+    if (fd < 0) return false;
     struct stat st;
-    bool beyond_reach = stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu;
-    if (!beyond_reach && truncate(path.c_str(), block.file_size) != 0) return false;
+    bool beyond_reach = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu;
     struct timespec times[2] = {{0, UTIME_OMIT}, {unpack_dos_time(block.date, block.time), 0}};
-    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+    bool done = (beyond_reach || ftruncate(fd, block.file_size) == 0) && futimens(fd, times) == 0;
+    ::close(fd);
+    return done;
 }
 
 }  // namespace
+
+int reopen_host_file(const OpenFile& file, int flags) {
+    int fd = ::open(file.path.c_str(), flags | REOPEN_FLAGS);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == file.identity.device &&
+        static_cast<uint64_t>(st.st_ino) == file.identity.inode)
+        return fd;
+    ::close(fd);
+    return -1;
+}
 
 }  // namespace emulated
 
@@ -129,9 +150,12 @@ uint8_t dos_open(FileControlBlock* block) {
     FileFacts facts;
     // A file that the host will not let the user read does not open, as DOS
     // fails an open it cannot carry out.
-    if (path.empty() || !file_facts(path, &facts) || !readable(path)) return REFUSED;
+    HostIdentity identity;
+    if (path.empty() || !file_facts(path, &facts) || !readable(path, &identity)) return REFUSED;
     fill_opened(block, drive, facts.size_bytes, facts.date, facts.time);
-    files().open_files[block] = {path, static_cast<uint8_t>(drive), !lent && !facts.read_only, false};
+    OpenFile file{path, static_cast<uint8_t>(drive), !lent && !facts.read_only, false};
+    file.identity = identity;
+    files().open_files[block] = file;
     return DONE;
 }
 
@@ -141,7 +165,7 @@ uint8_t dos_close(FileControlBlock* block) {
     OpenFile file = found->second;
     files().open_files.erase(found);
     if (!file.written) return DONE;
-    return update_host_file(file.path, *block) ? DONE : REFUSED;
+    return update_host_file(file, *block) ? DONE : REFUSED;
 }
 
 uint8_t dos_create(FileControlBlock* block) {
@@ -157,12 +181,15 @@ uint8_t dos_create(FileControlBlock* block) {
     std::string path = listing.path_of(entry ? entry->host_name : host_text(name));
     FileFacts facts;
     if (entry && (!file_facts(path, &facts) || facts.read_only)) return REFUSED;
-    if (!make_empty(path, entry != nullptr)) return REFUSED;
+    HostIdentity identity;
+    if (!make_empty(path, entry != nullptr, &identity)) return REFUSED;
     if (!entry) give_name(drive, name, host_text(name));
     uint16_t date, time;
     pack_dos_time(std::time(nullptr), &date, &time);
     fill_opened(block, drive, 0, date, time);
-    files().open_files[block] = {path, static_cast<uint8_t>(drive), true, true};
+    OpenFile file{path, static_cast<uint8_t>(drive), true, true};
+    file.identity = identity;
+    files().open_files[block] = file;
     return DONE;
 }
 

@@ -9,6 +9,9 @@
 // large folder holds the first by name, the same ones every time. The facts of a file
 // (size, time, read-only) are read when it is handed out, not for every
 // file of the folder.
+#include <limits.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -81,14 +84,25 @@ int block_drive(const machine::FileControlBlock& block) {
     return pc.drive_exists(static_cast<uint8_t>(drive)) ? drive : -1;
 }
 
-FolderListing listing_of(int drive) {
+// The names of a drive's folder: one table for the folder however it is
+// spelled (two drives on one folder, a link to it), so that a name means one
+// file on every drive. The spelling is resolved when the folder is first
+// named and kept: a folder that is replaced by a link later keeps its names.
+NameTable& names_of(int drive) {
     const std::string& folder = current_pc().drive_folder(static_cast<uint8_t>(drive));
-    return FolderListing(folder, files().name_tables[folder]);
+    auto key = files().table_keys.find(folder);
+    if (key == files().table_keys.end()) {
+        char resolved[PATH_MAX];
+        key = files().table_keys.emplace(folder, realpath(folder.c_str(), resolved) ? resolved : folder).first;
+    }
+    return files().name_tables[key->second];
 }
 
-void give_name(int drive, const DosName& name, const std::string& host_name) {
-    files().name_tables[current_pc().drive_folder(static_cast<uint8_t>(drive))].give(name, host_name);
+FolderListing listing_of(int drive) {
+    return FolderListing(current_pc().drive_folder(static_cast<uint8_t>(drive)), names_of(drive));
 }
+
+void give_name(int drive, const DosName& name, const std::string& host_name) { names_of(drive).give(name, host_name); }
 
 uint8_t* transfer_area() {
     auto& pc = current_pc();

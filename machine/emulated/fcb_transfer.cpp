@@ -2,6 +2,7 @@
 // and 28h): records of the block's record size from its random record on,
 // through the transfer area.
 //
+// A read ends at the file size the block holds, as DOS reads an open file.
 // Sizes and record numbers are 32 bits, as DOS keeps them: no transfer goes
 // past the last byte a 32-bit size can reach or the last random record, so
 // neither wraps; of a host file of 4 GiB or more only that much is reached.
@@ -63,9 +64,13 @@ uint16_t reachable_records(const machine::FileControlBlock* block, uint64_t reco
     return static_cast<uint16_t>(std::min<uint64_t>({asked, by_number, by_size}));
 }
 
-uint64_t host_size(const std::string& path) {
+uint64_t host_size(const OpenFile& file) {
+    int fd = reopen_host_file(file, O_RDONLY);
+    if (fd < 0) return 0;
     struct stat st;
-    return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    uint64_t size = fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    ::close(fd);
+    return size;
 }
 
 // How many bytes the drive's files may still grow by.
@@ -81,7 +86,7 @@ uint64_t room_bytes(uint8_t drive) {
 uint64_t fitting_bytes(const OpenFile& file, uint64_t start, uint64_t wanted) {
     uint64_t room = room_bytes(file.drive);
     if (room == UNLIMITED) return wanted;
-    uint64_t size = host_size(file.path);
+    uint64_t size = host_size(file);
     uint64_t limit = size + room;  // the end the file may reach
     if (start >= limit) return 0;
     return std::min(wanted, limit - start);
@@ -89,19 +94,11 @@ uint64_t fitting_bytes(const OpenFile& file, uint64_t start, uint64_t wanted) {
 
 // Moves up to `wanted` bytes at `start` with `step` (pread or pwrite on a
 // descriptor opened with `flags`), until done or the file or disk ends; the
-// count moved. The path is opened anew for each transfer, so another program
-// may have put a named pipe or a device in the file's place since it was
-// opened: only an ordinary file is transferred (without O_NONBLOCK the open
-// of a pipe would wait for its other end for ever).
+// count moved.
 template <typename Step>
-uint64_t transfer_at(const std::string& path, int flags, uint64_t start, uint64_t wanted, Step step) {
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK);
+uint64_t transfer_at(const OpenFile& file, int flags, uint64_t start, uint64_t wanted, Step step) {
+    int fd = reopen_host_file(file, flags);
     if (fd < 0) return 0;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return 0;
-    }
     uint64_t done = 0;
     while (done < wanted) {
         ssize_t n = step(fd, done, wanted - done, static_cast<off_t>(start + done));
@@ -112,23 +109,27 @@ uint64_t transfer_at(const std::string& path, int flags, uint64_t start, uint64_
     return done;
 }
 
-uint64_t read_at(const std::string& path, uint8_t* out, uint64_t start, uint64_t wanted) {
-    return transfer_at(path, O_RDONLY, start, wanted, [out](int fd, uint64_t at, uint64_t n, off_t where) {
+uint64_t read_at(const OpenFile& file, uint8_t* out, uint64_t start, uint64_t wanted) {
+    return transfer_at(file, O_RDONLY, start, wanted, [out](int fd, uint64_t at, uint64_t n, off_t where) {
         return pread(fd, out + at, n, where);
     });
 }
 
-uint64_t write_at(const std::string& path, const uint8_t* in, uint64_t start, uint64_t wanted) {
-    return transfer_at(path, O_WRONLY, start, wanted, [in](int fd, uint64_t at, uint64_t n, off_t where) {
+uint64_t write_at(const OpenFile& file, const uint8_t* in, uint64_t start, uint64_t wanted) {
+    return transfer_at(file, O_WRONLY, start, wanted, [in](int fd, uint64_t at, uint64_t n, off_t where) {
         return pwrite(fd, in + at, n, where);
     });
 }
 
 // A write of no records: the file's size becomes the random record.
 uint8_t set_size(machine::FileControlBlock* block, OpenFile& file, uint64_t size) {
-    uint64_t now = host_size(file.path);
+    uint64_t now = host_size(file);
     if (size > now && fitting_bytes(file, now, size - now) < size - now) return END_OF_FILE;
-    if (size > 0xFFFFFFFF || truncate(file.path.c_str(), static_cast<off_t>(size)) != 0) return END_OF_FILE;
+    if (size > 0xFFFFFFFF) return END_OF_FILE;
+    int fd = reopen_host_file(file, O_WRONLY);
+    bool cut = fd >= 0 && ftruncate(fd, static_cast<off_t>(size)) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!cut) return END_OF_FILE;
     block->file_size = static_cast<uint32_t>(size);
     file.written = true;
     return ALL_DONE;
@@ -150,8 +151,12 @@ uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
     uint64_t record = record_bytes(block);
     uint16_t reachable = reachable_records(block, record, asked);
     uint64_t wanted = reachable * record;
+    // An open file ends at the size its block holds, whatever the host file
+    // has grown to since (another program writing it): so a copy of it ends.
+    uint64_t start = block->random_record * record;
+    uint64_t held = start >= block->file_size ? 0 : block->file_size - start;
     uint8_t* area = transfer_area();
-    uint64_t got = read_at(file->path, area, block->random_record * record, wanted);
+    uint64_t got = read_at(*file, area, start, std::min(wanted, held));
     uint64_t partial = got % record;
     // The rest of a partly read record is zero, as DOS leaves it.
     if (partial) std::memset(area + got, 0, record - partial);
@@ -178,7 +183,7 @@ uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records) {
     if (asked == 0) return set_size(block, *file, start);
     uint64_t wanted = reachable_records(block, record, asked) * record;
     uint64_t fitting = fitting_bytes(*file, start, wanted) / record * record;
-    uint64_t written = write_at(file->path, transfer_area(), start, fitting);
+    uint64_t written = write_at(*file, transfer_area(), start, fitting);
     uint16_t done = static_cast<uint16_t>(written / record);
     file->written = true;
     uint64_t end = start + done * record;

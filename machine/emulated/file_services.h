@@ -6,6 +6,9 @@
 // as the program hands the same block to every call on one file. A file is
 // reopened on the host for every transfer, so no host handle outlives a
 // call: a block that the program releases without closing costs nothing.
+// The open file keeps the identity of the host file it opened, and every
+// reopening checks it: a file that another program put under the name since
+// (renamed over it, or a pipe in its place) is never read, written or cut.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -32,6 +35,12 @@ enum class Device : uint8_t {
     Nowhere,  // NUL, AUX, COMn, CLOCK$: written bytes are dropped
 };
 
+// Which host file a name reached when it was opened.
+struct HostIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
 struct OpenFile {
     std::string path;              // the host file; empty for a device
     uint8_t drive;                 // 0 = A
@@ -39,6 +48,7 @@ struct OpenFile {
     bool written;                  // created or written to: closing updates the host file
     Device device = Device::None;  // the device the name opened
     uint16_t printer = 0;          // for Device::Printer: 0 = LPT1
+    HostIdentity identity{};       // of the host file
 };
 
 // A search under way: the folder as search first read it, and which of its
@@ -54,7 +64,8 @@ struct FileServices {
     void* transfer_area = nullptr;  // null: the default one at PSP:80h
     std::map<const machine::FileControlBlock*, OpenFile> open_files;
     std::map<const machine::FileControlBlock*, Search> searches;
-    std::map<std::string, NameTable> name_tables;  // host folder to the names given there
+    std::map<std::string, NameTable> name_tables;  // host folder (resolved) to the names given there
+    std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
                                        NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA};
 };
@@ -68,6 +79,11 @@ uint8_t* transfer_area();
 FolderListing listing_of(int drive);
 // Gives a name to a host name of the drive's folder (after a create or rename).
 void give_name(int drive, const DosName& name, const std::string& host_name);
+
+// Opens the host file of an open file with the flags, only while the file
+// under its name is the one it opened (and never waits on a pipe); -1 when
+// it is not.
+int reopen_host_file(const OpenFile& file, int flags);
 
 // The device a name is (fcb_devices.cpp), or Device::None; for a printer,
 // which one.

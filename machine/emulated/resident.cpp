@@ -32,10 +32,13 @@ void release_environment() {
     word[1] = 0;
 }
 
+uint16_t next_program(uint16_t) { return 0; }
+
 // The entry's far address is what the real PC's linker gives: the entry's
 // offset counted from the resident part's start, in the segment where that
 // part begins.
-FarPtr printer_handler_entry(PrinterHandler handler) {
+// Nothing interrupts a request here, so none comes while one runs.
+FarPtr printer_handler_entry(PrinterHandler handler, FarPtr) {
     auto& pc = emulated::current_pc();
     ResidentLayout layout = resident_layout();
     uint16_t data_segment = pc.state().frame.data_segment;

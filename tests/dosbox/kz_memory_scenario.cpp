@@ -81,33 +81,38 @@ int load_paragraphs(const std::string& exe) {
 
 class KzMemory : public dosbox::Scenario {};
 
-// The fourth push of a table of 300 files does not fit on the real PC: the
-// message, the tables all there, the copy and the append exact with the
-// table stack full, and F5 back to the first table.
+// HOLDMEM leaves kz this many paragraphs beyond what it needs to load, so
+// that its heap (about 50 KB) does not change with the size of its static
+// data: three tables of 300 files fit and a fourth does not.
+constexpr int TABLES_PARAGRAPHS = 3125;
+
+// The fourth push of a table of 300 files does not fit: the message, the
+// tables all there, the copy and the append exact with the table stack
+// full, and F5 back to the first table.
 TEST_F(KzMemory, ReadDirUntilShortThenCopyAndAppend) {
     dosbox::DosboxPc dos;
     std::string big = fill_drive(dos.c());
     KeyScript keys;
-    keys.type("rc\r").type("rc\r").type("rc\r").mark();             // 1: the fourth table
-    keys.type("rc\r").mark();                                       // 2: no room for a fifth
-    keys.press(Key::Esc).mark();                                    // 3: the fourth as it was
+    keys.type("rc\r").type("rc\r").mark();                          // 1: the third table
+    keys.type("rc\r").mark();                                       // 2: no room for a fourth
+    keys.press(Key::Esc).mark();                                    // 3: the third as it was
     keys.type("fbig\r").type("cd:copy.dat\r").mark();               // 4: copied
     keys.type("cd:copy.dat\r").type("a").mark();                    // 5: appended
-    keys.press(Key::F5).mark().press(Key::F5).mark().press(Key::F5).mark();  // 6-8: back to the first
-    keys.press(Key::F5).mark().type("y");                           // 9: the quit question
-    KzRun run = run_kz(dos, keys, 0);
+    keys.press(Key::F5).mark().press(Key::F5).mark();               // 6-7: back to the first
+    keys.press(Key::F5).mark().type("y");                           // 8: the quit question
+    KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + TABLES_PARAGRAPHS);
     ASSERT_TRUE(run.finished);
-    ASSERT_EQ(run.marks.size(), 9u);
+    ASSERT_EQ(run.marks.size(), 8u);
     EXPECT_EQ(row_of(run.marks[1], 24), NO_TABLE);
     for (int row = 1; row <= 23; row++) EXPECT_EQ(row_of(run.marks[2], row), row_of(run.marks[0], row)) << row;
     EXPECT_EQ(row_of(run.marks[2], 24), KEYS_LINE);
     EXPECT_EQ(row_of(run.marks[4], 24), KEYS_LINE);
     EXPECT_EQ(dos.d().read("COPY.DAT"), big + big);
-    for (int m = 5; m <= 7; m++) {
+    for (int m = 5; m <= 6; m++) {
         EXPECT_EQ(row_of(run.marks[m], 1).substr(0, 9), "Drive = C") << m;
         EXPECT_EQ(row_of(run.marks[m], 3).substr(0, 17), "     BIG      DAT") << m;
     }
-    EXPECT_EQ(row_of(run.marks[8], 0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_EQ(row_of(run.marks[7], 0), "EXIT TO DOS :  Yes, No []");
     EXPECT_FALSE(run.nonzero_status);
 }
 

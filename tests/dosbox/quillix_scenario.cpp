@@ -105,6 +105,87 @@ TEST_F(Quillix, SecondRunChangesTheIdentifiersAndKeepsNothing) {
     EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("{}", input));
 }
 
+// Another resident program that hooked the printer service after QUILLIX
+// hides the filter from the vector; a second QUILLIX still finds it, in the
+// memory chain, and changes its identifiers instead of filtering twice.
+TEST_F(Quillix, SecondRunFindsTheFilterUnderAnotherResidentProgram) {
+    const std::string input = "a[91E]b{91E}c\r\n";
+    dosbox::DosboxPc dos;
+    dos.d().write("IN.TXT", input);
+    dos.command("D:\\PRNCAP.COM");
+    dos.command("D:\\QUILLIX.COM >NUL");
+    dos.command("D:\\PRNPASS.COM");
+    dos.command("D:\\SNAPSHOT.COM D:\\FIRST.SNP");
+    dos.command("D:\\QUILLIX.COM {} >D:\\SECOND.TXT");
+    dos.command("D:\\SNAPSHOT.COM D:\\SECOND.SNP");
+    dos.command("D:\\PRNSEND.COM D:\\IN.TXT");
+    dos.command("D:\\PRNDUMP.COM D:\\OUT.PRN");
+    ASSERT_TRUE(dos.run());
+    std::optional<dosbox::Snapshot> first = dosbox::parse_snapshot(dos.d().read("FIRST.SNP"));
+    std::optional<dosbox::Snapshot> second = dosbox::parse_snapshot(dos.d().read("SECOND.SNP"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->vectors[0x17].segment, first->vectors[0x17].segment);
+    EXPECT_EQ(dosbox::held_by_quillix(*second).bytes, dosbox::held_by_quillix(*first).bytes);
+    EXPECT_NE(dos.d().read("SECOND.TXT").find("was already resident"), std::string::npos);
+    EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("{}", input));
+}
+
+// A filter left in memory but unhooked (a program put back the vector it
+// found) filters nothing: a second QUILLIX installs a filter of its own
+// rather than change the identifiers of one that no request reaches.
+TEST_F(Quillix, SecondRunInstallsWhenTheResidentFilterIsUnhooked) {
+    const std::string input = "a[91E]b{91E}c\r\n";
+    dosbox::DosboxPc dos;
+    dos.d().write("IN.TXT", input);
+    dos.command("D:\\PRNCAP.COM");
+    dos.command("D:\\VECKEEP.COM S");
+    dos.command("D:\\QUILLIX.COM >NUL");
+    dos.command("D:\\VECKEEP.COM R");
+    dos.command("D:\\QUILLIX.COM {} >D:\\SECOND.TXT");
+    dos.command("D:\\PRNSEND.COM D:\\IN.TXT");
+    dos.command("D:\\PRNDUMP.COM D:\\OUT.PRN");
+    ASSERT_TRUE(dos.run());
+    EXPECT_NE(dos.d().read("SECOND.TXT").find("has been initialized"), std::string::npos);
+    EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("{}", input));
+}
+
+// A resident program that asks the printer's status on every timer tick
+// (PRNTICK) enters the printer service again whenever a tick lands inside a
+// request the filter is passing on: that request goes on untouched to the
+// previous service, and the filter's own stack and state stay the outer
+// request's.
+TEST_F(Quillix, StatusRequestsFromTheTimerTickWhileTheFilterPrints) {
+    std::string input = dosbox::deepest_paths_stream();
+    dosbox::DosboxPc dos;
+    dos.d().write("IN.TXT", input);
+    dos.command("D:\\PRNCAP.COM");
+    dos.command("D:\\QUILLIX.COM >NUL");
+    dos.command("D:\\PRNTICK.COM");
+    dos.command("D:\\PRNSEND.COM D:\\IN.TXT");
+    dos.command("D:\\PRNDUMP.COM D:\\OUT.PRN");
+    ASSERT_TRUE(dos.run(60)) << "DOSBox did not end";
+    EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("", input));
+}
+
+// A 386 program gets every register back as it was, AH aside, whatever path
+// its request takes through the filter: the high halves of the 32-bit
+// registers and of ESP, FS and GS, and the flags as IRET gives them back
+// (interrupts on or off as the caller had them). REGCHK writes a line for
+// each register that comes back changed.
+TEST_F(Quillix, EveryRegisterComesBackAsTheCallerHadIt) {
+    dosbox::DosboxPc dos;
+    dos.command("D:\\PRNCAP.COM");
+    dos.command("D:\\QUILLIX.COM >NUL");
+    dos.command("D:\\REGCHK.COM D:\\REGS.TXT");
+    dos.command("D:\\PRNDUMP.COM D:\\OUT.PRN");
+    ASSERT_TRUE(dos.run());
+    ASSERT_TRUE(dos.d().exists("REGS.TXT")) << "REGCHK did not end";
+    EXPECT_EQ(dos.d().read("REGS.TXT"), "");
+    // A, E for printer 1, [E] and the aborted [Z; no status or initialise
+    // request reaches the capture's bytes.
+    EXPECT_EQ(dos.d().read("OUT.PRN"), "AE\x1b" "E   [Z");
+}
+
 // The resident stack holds the deepest request with room to spare for the
 // hardware interrupts that nest on it (RESIDENT_STACK_ALLOWANCE in
 // machine/dos/resident_entry.S); the printed bytes are the host filter's.

@@ -217,12 +217,11 @@ TEST_F(Viewer, KeysWithoutAMeaningAreRefused) {
     s.key(Key::F4);
     EXPECT_EQ(s.row(24), "Incorrect Command Character Entered.  Press ESC :");
     s.key(Key::Esc);
-    for (Key k : {Key::F1, Key::F2, Key::F3}) {
-        s.key(k);
-        EXPECT_EQ(s.row(24), indicator(0, 0));
-    }
-    s.keys("spP");
-    EXPECT_EQ(s.row(0), COMMAND_LINE);
+    // F1, F2, F3, S and P belong to the search and the block
+    // (search_test.cpp, block_test.cpp): F1 has no key to look for yet.
+    s.key(Key::F1);
+    EXPECT_EQ(s.row(24), "No Search Key.  Press ESC :");
+    s.key(Key::Esc);
     expect_top(0);
 }
 

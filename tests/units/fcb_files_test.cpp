@@ -129,6 +129,45 @@ TEST_F(DriveTest, ReadOnlyFilesAreReadButNeverChanged) {
     EXPECT_EQ(c_.read("LOCKED.TXT"), "keep");
 }
 
+// Two drives on one folder, however the folder is spelled, give each file
+// one name: a name typed on one drive reaches the file the other lists
+// under it.
+TEST_F(DriveTest, DrivesOnOneFolderGiveEachFileOneName) {
+    pc_.map_drive('D', c_.path() + "/.");
+    for (const char* name : {"longfile1.txt", "longfile2.txt"}) c_.write(name, name);
+    EXPECT_EQ(listed("D:????????.???"), (std::vector<std::string>{"LONGFI~1.TXT", "LONGFI~2.TXT"}));
+    EXPECT_EQ(delete_named("LONGFI~1.TXT"), 0);
+    machine::FileControlBlock made;
+    open_block(&made, "LONGFI~1.TXT", true);
+    EXPECT_EQ(machine::dos_close(&made), 0);
+    c_.write("longfile9.txt", "nine");
+    EXPECT_EQ(listed("????????.???"), (std::vector<std::string>{"LONGFI~1.TXT", "LONGFI~2.TXT", "LONGFI~3.TXT"}));
+    EXPECT_EQ(listed("D:????????.???"), listed("????????.???"));
+    EXPECT_EQ(delete_named("D:LONGFI~3.TXT"), 0);
+    EXPECT_FALSE(c_.exists("longfile9.txt"));
+    EXPECT_TRUE(c_.exists("LONGFI~1.TXT"));
+}
+
+// A drive's folder that is replaced by a link to a copy of it keeps the
+// names its files had: a name listed before reaches the same host name.
+TEST_F(DriveTest, AFolderReplacedByALinkKeepsItsNames) {
+    harness::TempFolder outer;
+    std::string folder = outer.path() + "/work", copy = outer.path() + "/copy";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ASSERT_TRUE(std::filesystem::create_directory(copy));
+    pc_.map_drive('D', folder);
+    for (const char* name : {"longfile1.txt", "longfile2.txt", "longfile3.txt"}) {
+        outer.write(std::string("work/") + name, name);
+        if (name[8] != '1') outer.write(std::string("copy/") + name, name);
+    }
+    EXPECT_EQ(listed("D:????????.???"), (std::vector<std::string>{"LONGFI~1.TXT", "LONGFI~2.TXT", "LONGFI~3.TXT"}));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory_symlink(copy, folder);
+    EXPECT_EQ(delete_named("D:LONGFI~2.TXT"), 0);
+    EXPECT_FALSE(std::filesystem::exists(copy + "/longfile2.txt"));
+    EXPECT_TRUE(std::filesystem::exists(copy + "/longfile3.txt"));
+}
+
 TEST_F(DriveTest, DeleteTakesEveryMatchingFile) {
     for (const char* host : {"#$&0001.TM", "#$&AB", "#$&0001.TMP", "#$&00012", "#$&0002.TM"})
         c_.write(host, "x");
@@ -253,6 +292,70 @@ TEST_F(DriveTest, RandomBlockReadReportsTheEndAsDosDoes) {
     }
 }
 
+// A file that another program grows while it is open (a log being written)
+// is read to the size its block holds, as DOS reads an open file: a copy of
+// it ends, and one that grows past 4 GiB is never cut short in silence.
+TEST_F(DriveTest, ReadsEndAtTheSizeTheBlockHolds) {
+    c_.write("GROWING.LOG", "0123456789");
+    machine::FileControlBlock block;
+    open_block(&block, "GROWING.LOG");
+    c_.write("GROWING.LOG", "0123456789abcdefghij");
+    std::string area(32, 'x');
+    machine::dos_set_transfer_area(area.data());
+    uint16_t count = 32;
+    EXPECT_EQ(machine::dos_random_block_read(&block, &count), 1);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(area.substr(0, 11), "0123456789x");
+    // The block's own writes move its size on.
+    block.random_record = 10;
+    uint16_t done;
+    EXPECT_EQ(write_bytes(&block, "AB", &done), 0) << "a file of DOS's own is written";
+    block.random_record = 8;
+    count = 8;
+    machine::dos_set_transfer_area(area.data());
+    EXPECT_EQ(machine::dos_random_block_read(&block, &count), 1);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(area.substr(0, 4), "89AB");
+    machine::dos_close(&block);
+}
+
+// An open file is the host file it opened, not whatever another program
+// puts under its name in the meantime: a copy never reads the rest of its
+// bytes from a newcomer, never writes into one nor cuts one at its close, and
+// never waits for ever on a pipe put in its place.
+TEST_F(DriveTest, AnOpenFileNeverReachesANewcomerUnderItsName) {
+    c_.write("SOURCE.TXT", "old bytes");
+    c_.write("OUT.TXT", "");
+    c_.write("other", "precious bytes of another file");
+    machine::FileControlBlock source, out;
+    open_block(&source, "SOURCE.TXT");
+    open_block(&out, "OUT.TXT", true);
+    ASSERT_EQ(std::rename(c_.file("other").c_str(), c_.file("SOURCE.TXT").c_str()), 0);
+    std::string area(16, 'x');
+    machine::dos_set_transfer_area(area.data());
+    uint16_t count = 16;
+    EXPECT_NE(machine::dos_random_block_read(&source, &count), 0);
+    EXPECT_EQ(area, std::string(16, 'x')) << "read from the newcomer";
+
+    uint16_t done;
+    EXPECT_EQ(write_bytes(&out, "abc", &done), 0);
+    c_.write("other", "precious bytes of another file");
+    ASSERT_EQ(std::rename(c_.file("other").c_str(), c_.file("OUT.TXT").c_str()), 0);
+    EXPECT_NE(write_bytes(&out, "def", &done), 0);
+    EXPECT_NE(machine::dos_close(&out), 0);
+    EXPECT_EQ(c_.read("OUT.TXT"), "precious bytes of another file");
+
+    // A pipe in the file's place: the read fails at once (the alarm ends a
+    // read that waits for a writer).
+    ASSERT_EQ(unlink(c_.file("SOURCE.TXT").c_str()), 0);
+    ASSERT_EQ(mkfifo(c_.file("SOURCE.TXT").c_str(), 0644), 0);
+    alarm(10);
+    count = 16;
+    EXPECT_NE(machine::dos_random_block_read(&source, &count), 0);
+    alarm(0);
+    EXPECT_EQ(count, 0);
+}
+
 // A sparse file of 5 GiB: its size and the random record stop at the last
 // value 32 bits hold, and neither wraps to the file's start.
 TEST_F(DriveTest, TransfersStopWhere32BitSizesEnd) {
@@ -284,32 +387,6 @@ TEST_F(DriveTest, TransfersStopWhere32BitSizesEnd) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(machine::dos_close(&written), 0);
     EXPECT_EQ(std::filesystem::file_size(c_.file("BIG.DAT")), 5ull << 30) << "closing never cuts what 32 bits cannot tell";
-}
-
-// A file that another program replaces with a named pipe while it is open:
-// a read or write reaches no pipe, which would wait for a writer or reader
-// for ever, and ends as the end of the file does.
-TEST_F(DriveTest, AFileReplacedByAPipeWhileOpenIsNeverWaitedOn) {
-    c_.write("TEXT.TXT", "text\r\n");
-    machine::FileControlBlock block;
-    open_block(&block, "TEXT.TXT");
-    block.record_size = 1;
-    ASSERT_EQ(unlink(c_.file("TEXT.TXT").c_str()), 0);
-    ASSERT_EQ(mkfifo(c_.file("TEXT.TXT").c_str(), 0600), 0);
-    EXPECT_EXIT(
-        {
-            alarm(5);
-            std::string area(8, 'x');
-            machine::dos_set_transfer_area(area.data());
-            uint16_t count = 4;
-            machine::dos_random_block_read(&block, &count);
-            bool read_nothing = count == 0;
-            count = 4;
-            machine::dos_random_block_write(&block, &count);
-            std::_Exit(read_nothing && count == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-    machine::dos_close(&block);
 }
 
 TEST_F(DriveTest, FullDiskWritesWhatFits) {

@@ -37,19 +37,8 @@ uint16_t text_segment() {
     return machine::dos::far_read_byte({0x49, BIOS_DATA}) == MONOCHROME_MODE ? 0xB000 : 0xB800;
 }
 
-// The first memory control block: function 52h gives the DOS list of
-// lists in ES:BX, with the block's segment in the word before it.
-uint16_t first_block() {
-    uint16_t segment, offset;
-    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %w1\n\tpopw %%es"
-                 : "=b"(offset), "=r"(segment)
-                 : "a"(0x5200)
-                 : "cc", "memory");
-    return machine::dos::far_read_word({static_cast<uint16_t>(offset - 2), segment});
-}
-
 uint16_t copy_blocks() {
-    uint16_t segment = first_block();
+    uint16_t segment = machine::dos::first_memory_block();
     for (uint16_t n = 0; n < MAX_BLOCKS; n++) {
         machine::dos::far_move(machine::dos::far_address_of(snapshot.blocks[n]), {0, segment}, 16);
         if (snapshot.blocks[n][0] != 'M') return static_cast<uint16_t>(n + 1);

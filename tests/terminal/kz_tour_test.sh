@@ -1,0 +1,32 @@
+# KZDEMO=1 make run: the first tour on fresh copies of the demo disks, as
+# tools/run-demo starts it once kz is built. On the real clock it lists the
+# files, views LETTER.TXT (about 37 seconds in) and finds office there (about
+# 92 seconds in); q ends the tour, and q twice leaves the viewer and kz.
+source "$(dirname "$0")/tmux_lib.sh"
+
+mkdir -p "$WORK/build/host/bin"
+ln -s "$KZ" "$WORK/build/host/bin/kz"
+start_pane "$WORK" KZDEMO=1 -- "$SOURCE/tools/run-demo" "$WORK/build"
+for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
+screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+screen_text | grep -q "Number of Files =  23" || fail "the demo disk's 23 files are not listed"
+
+wait_for "Harbour Lane Trading Company" 60
+[ "$(row 0 | cut -c1-9)" = "VIEW FILE" ] || fail "LETTER.TXT is not in the viewer"
+wait_for "Line =    18" 80
+[ "$(row 1)" = "As you know, we move to our new office at the end of this month. The" ] ||
+    fail "the search for office does not bring line 18 to the top"
+
+# The q that ends the tour gives Enter in place of the key asked for (a
+# message when that was the second half of an extended key, which Esc
+# answers); the next q leaves the viewer.
+keys q
+for ((i = 0; i < 10; i++)); do
+    sleep 1
+    screen_text | grep -q "Number of Files" && break
+    if screen_text | grep -q "Press ESC"; then keys Escape; else keys q; fi
+done
+wait_for "Number of Files"
+keys q
+expect_restored 0
+echo "PASS"
