@@ -68,7 +68,7 @@ int16_t file_open_block(const machine::FileControlBlock& block, uint8_t* buffer,
     mem_fill(&slot->block, 0, sizeof slot->block);
     slot->block.drive = block.drive;
     mem_copy(slot->block.name, block.name, sizeof block.name + sizeof block.ext);
-    if (machine::dos_open(&slot->block) != 0) return 0;
+    if (machine::dos_open(&slot->block) != 0 || opened_device(slot->block)) return 0;
     slot->block.record_size = 1;
     slot->buffer = buffer;
     slot->buffer_bytes = buffer_bytes;

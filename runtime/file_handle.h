@@ -18,11 +18,12 @@ constexpr int16_t FILE_HANDLES = 4;
 
 // Opens an existing file for reading through the caller's buffer of
 // buffer_bytes (at least 1): the handle, or 0 when the name is unusable
-// (runtime/file_name.h), the file does not exist or no handle is free.
+// (runtime/file_name.h), the file does not exist, the name opens a device
+// (opened_device) or no handle is free.
 int16_t file_open(const char* name, uint8_t* buffer, uint16_t buffer_bytes);
 // The same for a file named by a control block's drive, name and extension
 // bytes as they stand (a listed entry's own bytes): 0 when the file does not
-// exist, the name is a device's (runtime/file_name.h) or no handle is free.
+// exist, the name opens a device or no handle is free.
 int16_t file_open_block(const machine::FileControlBlock& block, uint8_t* buffer, uint16_t buffer_bytes);
 // Reads up to bytes from the current position into destination; returns the
 // number read, 0 at the end of the file. A run of at least the buffer's size

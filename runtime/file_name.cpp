@@ -60,6 +60,8 @@ bool names_device(const machine::FileControlBlock& block) {
     return false;
 }
 
+bool opened_device(const machine::FileControlBlock& block) { return names_device(block) && block.file_size == 0; }
+
 NameFault control_block_from_name(const char* text, machine::FileControlBlock* block, NameUse use) {
     mem_fill(block, 0, sizeof *block);
     mem_fill(block->name, ' ', NAME_BYTES + EXT_BYTES);

@@ -40,6 +40,13 @@ bool has_wildcard(const machine::FileControlBlock& block);
 // for such a name in every directory.
 bool names_device(const machine::FileControlBlock& block);
 
+// True when the block, just opened, reached a device: a device's name that
+// opened empty. DOSBox has fewer devices than DOS (AUX, COMn, LPT2 and
+// CLOCK$ may be files there), and a file of such a name that opens with
+// its bytes is a file. A device is never read as a file: DOS would read
+// nothing, or the keyboard for ever.
+bool opened_device(const machine::FileControlBlock& block);
+
 // Fills the block (cleared first) from the text: the drive byte (0 without a
 // drive), the name and extension with a to z made upper case and every other
 // byte kept, blank-padded; a name is cut to 8 and an extension to 3. One

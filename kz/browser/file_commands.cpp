@@ -58,6 +58,15 @@ void refresh_other_tables(ListPosition& position) {
     refresh_stale_tables(position);
 }
 
+// Whether the typed destination names a device, which may have written on
+// the screen (CON).
+bool names_a_device(const char* destination) {
+    machine::FileControlBlock block;
+    return runtime::control_block_from_name(destination, &block, runtime::NameUse::ONE_FILE) ==
+               runtime::NameFault::NONE &&
+           runtime::names_device(block);
+}
+
 }  // namespace
 
 void rename_command(ListPosition& position) {
@@ -124,6 +133,7 @@ void copy_command(ListPosition& position) {
     mark_drive_stale(static_cast<char>(to_upper(static_cast<uint8_t>(written_drive))));
     refresh_stale_tables(position);
     highlight(position);
+    if (names_a_device(answer)) show_whole_screen(position);
 }
 
 }  // namespace kz

@@ -11,6 +11,10 @@
 
 namespace kz {
 
+const char SAME_FILE_MESSAGE[] = "Cannot Copy a File to Itself";
+const char WRITE_FAILED_MESSAGE[] = "Error in Writing File";
+const char READ_FAILED_MESSAGE[] = "Error in Reading File";
+
 using machine::FileControlBlock;
 
 namespace {
@@ -32,11 +36,8 @@ constexpr uint16_t NAME_FIELDS_BYTES = 1 + NAME_FIELD_BYTES + EXT_FIELD_BYTES;  
 const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
 const char INVALID_CHOICE_MESSAGE[] = "Invalid Command Character Entered";
 const char CREATE_FAILED_MESSAGE[] = "Could not Create File";
-const char WRITE_FAILED_MESSAGE[] = "Error in Writing File";
-const char SAME_FILE_MESSAGE[] = "Cannot Copy a File to Itself";
 const char SOURCE_UNOPENED_MESSAGE[] = "Could not Open Source File";
 const char DESTINATION_UNOPENED_MESSAGE[] = "Could not Open Destination File";
-const char READ_FAILED_MESSAGE[] = "Error in Reading File";
 const char TOO_LARGE_MESSAGE[] = "File Too Large to Copy Whole";
 const char NO_ROOM_MESSAGE[] = "Not Enough Memory to Copy File";
 
@@ -174,7 +175,9 @@ bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const
     const char* refusal = nullptr;
     if (same_file(source, destination)) {
         refusal = SAME_FILE_MESSAGE;
-    } else if (machine::dos_open(source) != 0) {
+    } else if (machine::dos_open(source) != 0 || runtime::opened_device(*source)) {
+        // A listed file named as a device cannot be read: DOS reads the
+        // device (nothing, or the keyboard for ever).
         refusal = SOURCE_UNOPENED_MESSAGE;
     } else if (source->file_size == SIZE_SATURATED) {
         refusal = TOO_LARGE_MESSAGE;
@@ -263,14 +266,14 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
         return 0;
     }
     Choice choice = Choice::REPLACE;
-    if (!runtime::names_device(*block) && in_directory(block)) {
+    if (in_directory(block)) {
         // A file that is there but does not open is neither asked about nor
         // cut to nothing.
         if (machine::dos_open(block) != 0) {
             show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
             return 0;
         }
-        choice = ask_about_existing(menu_line);
+        if (!runtime::opened_device(*block)) choice = ask_about_existing(menu_line);
     }
     if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
         show_message(TOO_LARGE_MESSAGE, menu_line);

@@ -30,6 +30,10 @@ constexpr uint16_t COPY_RECORD_BYTES = 1;
 constexpr int16_t DESTINATION_HELP_TOPIC = 2;
 // DOS's end-of-text mark.
 constexpr uint8_t END_OF_TEXT = 0x1A;
+// Messages the copy and the viewer's block put share.
+extern const char SAME_FILE_MESSAGE[];
+extern const char WRITE_FAILED_MESSAGE[];
+extern const char READ_FAILED_MESSAGE[];
 
 // A name the program builds ("D:NAME.EXT", drive and extension optional,
 // "?" a template) as a control block; null when the text is refused

@@ -79,12 +79,26 @@ void show_column_header() {
     write_string("NAME     EXT       SIZE           LAST UPDATE", ATTR_NORMAL);
 }
 
-void show_list_screen() {
+namespace {
+
+void show_frame_and_rows(int16_t top) {
     set_cursor(COMMAND_ROW, 0);
     show_menu_line(BROWSER_COMMAND_LINE);
     show_totals(current_table);
     show_column_header();
-    draw_rows(0, 0, list_rows, ATTR_NORMAL);
+    draw_rows(0, top, list_rows, ATTR_NORMAL);
+}
+
+}  // namespace
+
+void show_list_screen() { show_frame_and_rows(0); }
+
+void show_whole_screen(const ListPosition& position) {
+    clear_screen();
+    show_frame_and_rows(position.top);
+    highlight(position);
+    set_cursor(STATUS_ROW, 0);
+    show_menu_line(BROWSER_KEYS_LINE);
 }
 
 void show_command_line(int16_t row) {

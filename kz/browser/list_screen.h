@@ -21,6 +21,9 @@ void show_totals(const DirTable* table);
 // The column header on row 2.
 void show_column_header();
 void show_list_screen();
+// Clears the screen and draws all of it again, the selection and the key
+// line included: a copy to CON writes the file over it.
+void show_whole_screen(const ListPosition& position);
 // Blanks the echoed letter, redraws the command line, parks the cursor.
 void show_command_line(int16_t row);
 // Reads every stale table again; redraws the current list if it was stale,

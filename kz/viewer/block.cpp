@@ -31,9 +31,6 @@ constexpr uint16_t PUT_SLACK = 1024;
 const char NO_BLOCK[] = "No Block Selected";
 const char NO_PRINTING[] = "Printing not supported in this module ";
 const char TO_DEVICE[] = "Cannot Put a Block to a Device";
-const char TO_ITSELF[] = "Cannot Copy a File to Itself";
-const char WRITE_FAILED[] = "Error in Writing File";
-const char READ_FAILED[] = "Error in Reading File";
 
 enum class PutResult : uint8_t { DONE, WRITE_FAILED, READ_FAILED };
 
@@ -139,7 +136,7 @@ PutResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* source, F
 // put_block once both names are control blocks.
 int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t first, int16_t last) {
     if (same_file(source, destination)) {
-        show_message(TO_ITSELF, VIEWER_KEYS_LINE);
+        show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);
         return 0;
     }
     // The buffer is taken before the destination is created, cut or
@@ -151,8 +148,8 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
     uint32_t end = 0;
     block_range(first, last, &start, &end);
     PutResult result = copy_range(buffer.bytes, buffer.size, source, destination, start, end - start, appending);
-    if (result == PutResult::WRITE_FAILED) show_message(WRITE_FAILED, VIEWER_KEYS_LINE);
-    if (result == PutResult::READ_FAILED) show_message(READ_FAILED, VIEWER_KEYS_LINE);
+    if (result == PutResult::WRITE_FAILED) show_message(WRITE_FAILED_MESSAGE, VIEWER_KEYS_LINE);
+    if (result == PutResult::READ_FAILED) show_message(READ_FAILED_MESSAGE, VIEWER_KEYS_LINE);
     release(buffer.bytes);
     return 1;
 }

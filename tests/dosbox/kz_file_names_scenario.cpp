@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"CopyToDriveQ", BIG, std::move(refused("c", "Q:A.TXT").type("q"))},
         Script{"CopyToNulTwice", BIG,
                std::move(KeyScript().type("c").type("NUL\r").mark().type("c").type("NUL\r").mark().type("q"))},
+        Script{"CopyToCon", BIG,
+               std::move(KeyScript().press(Key::Down).type("c").type("CON\r").mark().type("q"))},
         Script{"CopyToPrn", BIG, std::move(KeyScript().type("c").type("PRN\r").mark().type("q"))},
         Script{"DeleteUnderTheSameDrive", {{"ONE.TXT", "1"}, {"TWO.TXT", "2"}},
                std::move(KeyScript().type("r").type("C\r").type("dy").mark().press(Key::F5).mark().type("q"))},
@@ -161,6 +163,28 @@ TEST_F(KzUnderDosbox, DeleteOfAStarNameIsNoWildcard) {
     ASSERT_EQ(run.screens.size(), 1u);
     EXPECT_EQ(dosbox::row_of(run.screens[0], 3).substr(5, 12), "*        *  ") << "listed as it is named";
     EXPECT_EQ(dosbox::row_of(run.screens[0], 24), "Could Not Delete File.  Press ESC :");
+}
+
+// DOSBox has fewer devices than DOS: with its serial ports off, AUX, COM1,
+// LPT2 and CLOCK$ are file names there, and a copy onto such a file asks
+// before it replaces it. CON is a device: a listed file CON.TXT cannot be
+// read: a copy from it and the viewer on it are refused, where DOSBox would
+// wait on the keyboard for ever.
+TEST_F(KzUnderDosbox, OnlyATrueDeviceIsWrittenWithoutAQuestion) {
+    const std::map<std::string, std::string> files = {
+        {"A.TXT", "a"}, {"AUX", "aux"}, {"CLOCK$", "clock"}, {"COM1", "com1"}, {"LPT2", "lpt2"}, {"CON.TXT", "con"}};
+    KeyScript keys;
+    for (const char* name : {"AUX", "CLOCK$", "COM1", "LPT2"}) keys.type("c").type(std::string(name) + "\r").mark().type("q");
+    keys.press(Key::F1).press(Key::Down, 4).type("cX.TXT\r").mark().press(Key::Esc).type("v").mark();
+    for (int round = 0; round < 2; round++) keys.press(Key::Esc).press(Key::F5).type("y");
+    DosboxRun run = run_kz(files, keys);
+    EXPECT_EQ(run.files, files);
+    ASSERT_EQ(run.screens.size(), 6u);
+    for (int n = 0; n < 4; n++) {
+        EXPECT_EQ(dosbox::row_of(run.screens[n], 0).substr(0, 23), "Destination File Exists") << n;
+    }
+    EXPECT_EQ(run.last_rows[4], "Could not Open Source File.  Press ESC :");
+    EXPECT_EQ(run.last_rows[5], "File Does not Exist.  Press ESC :");
 }
 
 // KZ.EXE started from C: finds ZADIVI.HLP beside itself on D (in the root

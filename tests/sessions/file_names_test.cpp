@@ -161,6 +161,25 @@ TEST_F(FileNames, DevicesTakeACopyOnce) {
     EXPECT_EQ(window(s), std::vector<std::string>{"LETTER.TXT"});
 }
 
+// The viewer on a listed file named as a device says that there is no such
+// file, rather than showing the device's nothing as the file.
+TEST_F(FileNames, TheViewerRefusesAFileNamedAsADevice) {
+    start({{"aux", "aux file"}});
+    s.keys("v");
+    EXPECT_EQ(s.row(24), message("File Does not Exist"));
+}
+
+// A copy to CON writes the file on the screen, as DOS does; kz's screen is
+// whole again afterwards, as it was before the copy.
+TEST_F(FileNames, TheScreenIsWholeAfterACopyToTheConsole) {
+    start({{"A.TXT", "a"}, {"BIG.TXT", std::string(3000, 'x')}});
+    s.key(Key::Down);
+    harness::Rows before = s.rows(0, 24);
+    command("c", "CON");
+    EXPECT_EQ(s.rows(0, 24), before);
+    EXPECT_EQ(s.console(), std::string(3000, 'x'));
+}
+
 // Tables stacked on one drive: each change in the top one shows in every
 // other table of the drive when it comes back.
 TEST_F(FileNames, EveryTableOfTheChangedDriveIsReadAgain) {
@@ -189,4 +208,27 @@ TEST_F(FileNames, ACopyReachesTheBottomTableUnderAnotherDrive) {
     EXPECT_EQ(files_of(a), (Files{{"X.TXT", "x"}, {"Y.TXT", "x"}}));
 }
 
+// A host file whose name is a device's (aux, con.txt, common in source
+// trees) is listed, but DOS opens the device for that name: a copy from it
+// would read nothing and empty the destination. It is refused, and no file
+// changes.
+TEST_F(FileNames, ACopyFromAFileNamedAsADeviceIsRefused) {
+    const Files files = {{"aux", "aux file"}, {"con.txt", "con file"}, {"X.TXT", "x"}};
+    start(files);
+    ASSERT_EQ(window(s), (std::vector<std::string>{"AUX", "CON.TXT", "X.TXT"}));
+    for (int entry = 0; entry < 2; entry++) {
+        SCOPED_TRACE(entry);
+        s.key(Key::F1);
+        s.key(Key::Down, entry);
+        for (const char* destination : {"X.TXT", "NEW.TXT"}) {
+            SCOPED_TRACE(destination);
+            command("c", destination);
+            EXPECT_EQ(s.row(24), message("Could not Open Source File"));
+            s.key(Key::Esc);
+            EXPECT_EQ(files_of(a), files);
+        }
+    }
+}
+
 }  // namespace
+
