@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all test host sanitize freestanding-check deps run install clean bench-dir bench-quillix bench-terminal bench-dos bench-viewer
+.PHONY: all test host sanitize freestanding-check deps run install clean bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
 
 all: host man
 
@@ -43,6 +43,10 @@ dos: deps
 
 # make dist: kz.zip, kz.img and the Debian package in $(BUILD)/dist.
 include dist/dist.mk
+
+# kz's deepest stack use under DOSBox, against its STACK_RESERVE.
+bench-stack: host dos
+	$(BUILD)/host/bin/stack_depth
 
 bench-quillix: host
 	$(BUILD)/host/bin/quillix_bench $(BUILD)/bin/quillix $(BUILD)

@@ -17,11 +17,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 
+#include "bench/dos_map.h"
 #include "kz/startup/heap.h"
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
@@ -29,19 +27,8 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-// The address the map file gives for a name, or -1.
-long map_address(const std::string& map, const std::string& pattern) {
-    std::smatch found;
-    if (!std::regex_search(map, found, std::regex("0x([0-9a-f]+) +" + pattern))) return -1;
-    return std::stol(found[1], nullptr, 16);
-}
+using bench::map_address;
+using bench::read_file;
 
 long file_bytes(const std::string& name) {
     std::error_code error;

@@ -83,10 +83,15 @@ bool room_for_entry(int16_t count) {
 }
 
 // Searches the default drive; fills collected and returns the count. When
-// memory runs short the search stops there and *cut_short is set; *more is
-// set when the drive holds files beyond the table's capacity.
+// memory runs short the search stops there (or does not begin, without room
+// for its state) and *cut_short is set; *more is set when the drive holds
+// files beyond the table's capacity.
 int16_t collect_entries(DirEntry** collected, DirTable* table, bool* cut_short, bool* more) {
-    auto* search = static_cast<SearchState*>(allocate(sizeof(SearchState)));
+    auto* search = static_cast<SearchState*>(allocate_zeroed(1, sizeof(SearchState)));
+    if (search == nullptr) {
+        *cut_short = true;
+        return 0;
+    }
     machine::dos_set_transfer_area(&search->record);
     fill_search_block(&search->block);
     int16_t count = 0;
@@ -154,16 +159,25 @@ DirEntry** read_directory(uint8_t drive) {
     }
     show_reading(true);
     table->bytes_used = 0;
+    // A table read again gets back the room of its old entries, but other
+    // tables read again before it may have grown into that room: without
+    // room for the collected pointers or the search state it lists nothing.
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
-    auto** collected = static_cast<DirEntry**>(allocate(list_bytes));
-    bool cut_short = false, more = false;
-    int16_t count = collect_entries(collected, table, &cut_short, &more);
-    collected[count] = nullptr;
+    auto** collected = static_cast<DirEntry**>(allocate_raw(list_bytes));
+    bool cut_short = collected == nullptr, more = false;
+    int16_t count = collected != nullptr ? collect_entries(collected, table, &cut_short, &more) : 0;
+    if (count == 0 && collected != nullptr) {
+        release(collected);  // its room is the empty array's
+        collected = nullptr;
+    }
     entry_count = count;
     uint16_t array_bytes = static_cast<uint16_t>((count + 1) * sizeof(DirEntry*));
     auto** entries = static_cast<DirEntry**>(allocate(array_bytes));
-    runtime::mem_copy(entries, collected, array_bytes);
-    release(collected);
+    if (collected != nullptr) {
+        collected[count] = nullptr;
+        runtime::mem_copy(entries, collected, array_bytes);
+        release(collected);
+    }
     sort_entries(entries, count);
     show_reading(false);
     table->count = count;

@@ -50,10 +50,11 @@ int16_t drive_present(uint8_t drive);
 // Selects the drive, loads current_table when it is not loaded (showing
 // "Reading Directory" on row 1 meanwhile), sets entry_count; returns the
 // entries array of current_table. When memory runs short while the entries
-// are read, the files read so far are listed and NO_ROOM_FOR_TABLE is shown
-// (a table that grew since it was last read, or the first one). The first
-// time in a run that a drive holds more files than a table, a message says
-// that only the first are listed.
+// are read, the files read so far (none, without room for the search
+// itself) are listed and NO_ROOM_FOR_TABLE is shown (a table that grew since
+// it was last read, one read again after others grew, or the first one). The
+// first time in a run that a drive holds more files than a table, a message
+// says that only the first are listed.
 DirEntry** read_directory(uint8_t drive);
 // Sorts the array in place by file-name text (shell sort).
 void sort_entries(DirEntry** entries, int16_t count);

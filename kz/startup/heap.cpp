@@ -102,9 +102,13 @@ uint16_t largest_allocation() {
     return static_cast<uint16_t>(largest > 0xFFFE ? 0xFFFE : largest);
 }
 
+// The estimate less the slack only while that leaves the buffer at least the
+// slack: just past it, the difference would be a buffer of a few bytes where
+// far more can be had, and a copy would crawl through it.
 void* allocate_buffer(uint16_t slack, uint16_t minimum, uint16_t* size) {
     uint16_t largest = largest_allocation();
-    uint16_t wanted = memory_available > slack ? static_cast<uint16_t>(memory_available - slack) : largest;
+    bool plenty = memory_available >= 2u * slack;
+    uint16_t wanted = plenty ? static_cast<uint16_t>(memory_available - slack) : largest;
     if (wanted > largest) wanted = largest;
     if (wanted < minimum || wanted == 0) return nullptr;
     *size = wanted;

@@ -54,7 +54,8 @@ void* allocate_zeroed(uint16_t count, uint16_t size);
 // by growing the heap); nothing is taken and memory_available is unchanged.
 uint16_t largest_allocation();
 // A buffer (contents undefined) of memory_available less slack bytes, or,
-// when that cannot be had, of the most that can; *size receives its size.
+// when that cannot be had or would be smaller than slack, of the most that
+// can; *size receives its size.
 // Null, with nothing taken, when not even minimum bytes can be had. Copy,
 // Append and the block put all size their buffers this way.
 void* allocate_buffer(uint16_t slack, uint16_t minimum, uint16_t* size);

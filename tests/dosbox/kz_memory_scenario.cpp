@@ -39,7 +39,8 @@ std::string dump_name(size_t n) {
 }
 
 // KEYFEED, then HOLDMEM leaving the paragraphs (0: all memory), then kz.
-KzRun run_kz(dosbox::DosboxPc& dos, const KeyScript& keys, int paragraphs_left, const std::string& tail = "") {
+KzRun run_kz(dosbox::DosboxPc& dos, const KeyScript& keys, int paragraphs_left, const std::string& tail = "",
+            int timeout_seconds = 20) {
     dos.d().write("KEYS.KEY", keys.file_bytes());
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
     if (paragraphs_left != 0) dos.command("D:\\HOLDMEM.COM " + std::to_string(paragraphs_left));
@@ -47,7 +48,7 @@ KzRun run_kz(dosbox::DosboxPc& dos, const KeyScript& keys, int paragraphs_left, 
     dos.record_status("STATUS.TXT");
     dos.command("D:\\SNAPSHOT.COM D:\\AFTER.SNP");
     KzRun run{};
-    run.finished = dos.run();
+    run.finished = dos.run(timeout_seconds);
     for (size_t n = 1; dos.d().exists(dump_name(n)); n++) {
         run.marks.push_back(dosbox::parse_screen_dump(dos.d().read(dump_name(n))).value_or(ScreenDump{}));
     }
@@ -113,6 +114,44 @@ TEST_F(KzMemory, ReadDirUntilShortThenCopyAndAppend) {
         EXPECT_EQ(row_of(run.marks[m], 3).substr(0, 17), "     BIG      DAT") << m;
     }
     EXPECT_EQ(row_of(run.marks[7], 0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_FALSE(run.nonzero_status);
+}
+
+// Every table of a drive written to is read again after a copy: with eight
+// tables of C and the rest of the memory taken by tables of E, the copies to
+// C grow them until one finds no room for its search state. Today's KZ.EXE
+// ended there with the memory stop; the table lists what fits and kz goes on.
+TEST_F(KzMemory, CopiesToADriveOfManyTablesNeverEndKz) {
+    dosbox::DosboxPc dos;
+    harness::TempFolder e;
+    for (int i = 0; i < 300; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "E%04d.TXT", i);
+        e.write(name, "x");
+    }
+    dos.c().write("C0000.TXT", "x");
+    dos.c().write("C0001.TXT", "x");
+    KeyScript keys;
+    // Each pair dismisses one message, or makes one with Z and dismisses it.
+    auto settle = [&keys](int messages) {
+        for (int i = 0; i < messages; i++) keys.type("z").press(Key::Esc);
+    };
+    for (int i = 1; i < 8; i++) keys.type("rc\r");
+    for (int i = 0; i < 6; i++) keys.type("re\r"), settle(1);
+    constexpr int COPIES = 120;
+    for (int i = 0; i < COPIES; i++) {
+        char typed[20];
+        std::snprintf(typed, sizeof typed, "cc:n%04d.txt\r", i);
+        keys.type(typed);
+        settle(10);
+    }
+    keys.mark().type("q");
+    dos.command("mount e " + e.path());
+    KzRun run = run_kz(dos, keys, 0, "", 90);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.marks.size(), 1u) << "kz ended before the end of the copies";
+    EXPECT_EQ(row_of(run.marks[0], 24), KEYS_LINE);
+    EXPECT_TRUE(dos.c().exists("N0119.TXT"));
     EXPECT_FALSE(run.nonzero_status);
 }
 

@@ -114,6 +114,42 @@ TEST_F(ShortMemory, CopyAndAppendWithTheStackFullAreExact) {
     EXPECT_EQ(s.exit_status(), 0);
 }
 
+// Every table of a drive written to is read again after a copy. With eight
+// tables of C in the stack and the memory taken up by tables of A, the copies
+// to C grow them all until one finds no room even for its search state: that
+// re-read lists what fits (perhaps nothing) and says so, and kz goes on.
+TEST(StaleTables, CopiesToADriveOfManyTablesNeverEndKz) {
+    harness::TempFolder a, c;
+    fill(a, 'A', 300);
+    fill(c, 'C', 2);
+    Session s;
+    s.map_drive('A', a.path());
+    s.map_drive('C', c.path());
+    s.set_default_drive('C');
+    s.start();
+    for (int i = 1; i < 8; i++) s.keys("rc\r");
+    for (int pushes = 0; s.row(24) != NO_TABLE; pushes++) {
+        ASSERT_LT(pushes, 10);
+        s.keys("ra\r");
+    }
+    s.key(Key::Esc);
+    for (int i = 0; i < 80; i++) {
+        char keys[20];
+        std::snprintf(keys, sizeof keys, "cc:n%04d.txt\r", i);
+        s.keys(keys);
+        for (int messages = 0; !s.ended() && s.row(24) == NO_TABLE; messages++) {
+            ASSERT_LT(messages, 8) << "one message for each table of C at most";
+            s.key(Key::Esc);
+        }
+        ASSERT_FALSE(s.ended()) << "copy " << i << ": " << s.console();
+        ASSERT_EQ(s.row(24), KEYS_LINE) << i;
+    }
+    for (int i = 0; i < 20 && s.row(0) != "EXIT TO DOS :  Yes, No []"; i++) s.key(Key::F5);
+    s.keys("y");
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.exit_status(), 0);
+}
+
 class StartUpMemory : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -145,11 +181,26 @@ TEST_F(StartUpMemory, APartOfTheFirstTableIsListedWithTheMessage) {
     EXPECT_EQ(s.exit_status(), 0);
 }
 
-// Without room for the first table the start-up cannot go on: the memory
-// message, then the screen cleared with the words left on its top row, the
-// cursor and the drive given back, and a status that is not 0.
-TEST_F(StartUpMemory, TooLittleForTheFirstTableStopsWithItsStatus) {
+// Without room for the collected pointers the first table lists nothing and
+// says so; kz goes on.
+TEST_F(StartUpMemory, NoRoomForThePointersListsNothing) {
     s.pc().hold_memory(0x100 + 0x200);  // a data segment of 8 KiB
+    s.start(" E:");
+    ASSERT_FALSE(s.ended());
+    EXPECT_EQ(s.row(24), NO_TABLE);
+    s.key(Key::Esc);
+    EXPECT_EQ(std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1)), 0);
+    s.keys("q");
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.exit_status(), 0);
+}
+
+// Without room for the heap's reserve and the first table's record the
+// start-up cannot go on: the memory message, then the screen cleared with
+// the words left on its top row, the cursor and the drive given back, and a
+// status that is not 0.
+TEST_F(StartUpMemory, TooLittleForTheFirstTableStopsWithItsStatus) {
+    s.pc().hold_memory(0x100 + 0x1E0);  // a data segment of 7.5 KiB: the static data and the stack's reserve
     s.start(" E:");
     ASSERT_FALSE(s.ended());
     EXPECT_EQ(s.row(24), "*** MEMORY EXHAUSTED ***.  Press ESC :");

@@ -81,6 +81,9 @@ TEST_F(Heap, BufferIsTheEstimateLessSlackOrTheMostThereIs) {
     const Case cases[] = {
         {20000, 20000, 1200, 1, 18800},  // as much as the estimate less the slack
         {20000, 1000, 1200, 1, 20000},   // the estimate within the slack: all there is
+        {20000, 1201, 1200, 1, 20000},   // the estimate just past the slack: all there is, not 1 byte
+        {1300, 1300, 1200, 1, 1300},     // little to spare: all of it, not the 100 bytes past the slack
+        {2400, 2400, 1200, 1, 1200},     // the estimate less the slack from twice the slack on
         {600, 5000, 1200, 1, 600},       // an estimate above the truth: all there is
         {2, 2, 1200, 1, 2},              // one record's room
         {2, 2, 1200, 4, 0},              // less than the minimum
