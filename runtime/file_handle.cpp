@@ -56,8 +56,11 @@ int16_t file_open(const char* name, uint8_t* buffer, uint16_t buffer_bytes) {
 }
 
 // The slot's own copy of the block is opened: DOS knows an open file by the
-// block it was opened with.
+// block it was opened with. A device name (an entry "CON.TXT" that another
+// system left on a disk) is no file: DOS would open the device, and reading
+// CON or AUX waits for typed or received bytes.
 int16_t file_open_block(const machine::FileControlBlock& block, uint8_t* buffer, uint16_t buffer_bytes) {
+    if (names_device(block)) return 0;
     int16_t handle = 1;
     while (handle <= FILE_HANDLES && slots[handle - 1].buffer != nullptr) handle++;
     if (handle > FILE_HANDLES || buffer == nullptr || buffer_bytes == 0) return 0;

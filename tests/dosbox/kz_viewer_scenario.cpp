@@ -63,6 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"TextEndsAt1Ah", KeyScript().press(Key::Down).type("v").mark().type("q").mark().type("q")}),
     [](const ::testing::TestParamInfo<Script>& info) { return info.param.name; });
 
+// An entry under a device's name: DOS would give the device, and reading CON
+// takes the keys typed as the text; the viewer says the file is not there.
+using KzViewerDevices = dosbox::Scenario;
+
+TEST_F(KzViewerDevices, AnEntryUnderADevicesNameIsNoFile) {
+    KeyScript keys;
+    keys.press(Key::Down).type("v").mark().press(Key::Esc).press(Key::Down).type("v").mark().press(Key::Esc).type("q");
+    dosbox::compare_kz({.files = {{"A.TXT", "a\r\n"}, {"CON.TXT", "console\r\n"}, {"NUL.DAT", "nul\r\n"}},
+                        .keys = keys});
+}
+
 using KzViewerAlone = dosbox::Scenario;
 
 TEST_F(KzViewerAlone, AFileTooLargeForTheIndexOpensWithTheLinesHeld) {

@@ -251,6 +251,26 @@ TEST_F(Viewer, AFileThatIsGoneIsReported) {
     EXPECT_EQ(s.row(3).substr(0, 17), "     GONE     TXT");
 }
 
+// An entry under a device's name (another system can leave "CON.TXT" on a
+// disk) is no file that DOS can open: DOS gives the device, and reading CON
+// would take the user's keys as the text.
+TEST_F(Viewer, AnEntryUnderADevicesNameIsNoFile) {
+    c.write("A.TXT", "a\r\n");
+    c.write("con.txt", "console\r\n");
+    c.write("nul", "nothing\r\n");
+    view("A.TXT");
+    s.keys("q");
+    EXPECT_EQ(s.row(4).substr(0, 17), "     CON      TXT");
+    EXPECT_EQ(s.row(5).substr(0, 8), "     NUL");
+    for (const char* listed : {"CON.TXT", "NUL"}) {
+        s.key(Key::Down);
+        s.keys("v");
+        EXPECT_EQ(s.row(24), "File Does not Exist.  Press ESC :") << listed;
+        s.key(Key::Esc);
+        EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit") << listed;
+    }
+}
+
 TEST_F(Viewer, AFileTooLargeForTheIndexOpensWithAMessage) {
     std::string text;
     for (int i = 0; i < 40000; i++) {
