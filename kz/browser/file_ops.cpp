@@ -14,6 +14,7 @@ namespace kz {
 const char SAME_FILE_MESSAGE[] = "Cannot Copy a File to Itself";
 const char WRITE_FAILED_MESSAGE[] = "Error in Writing File";
 const char READ_FAILED_MESSAGE[] = "Error in Reading File";
+const char SOURCE_UNOPENED_MESSAGE[] = "Could not Open Source File";
 
 using machine::FileControlBlock;
 
@@ -36,7 +37,6 @@ constexpr uint16_t NAME_FIELDS_BYTES = 1 + NAME_FIELD_BYTES + EXT_FIELD_BYTES;  
 const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
 const char INVALID_CHOICE_MESSAGE[] = "Invalid Command Character Entered";
 const char CREATE_FAILED_MESSAGE[] = "Could not Create File";
-const char SOURCE_UNOPENED_MESSAGE[] = "Could not Open Source File";
 const char DESTINATION_UNOPENED_MESSAGE[] = "Could not Open Destination File";
 const char TOO_LARGE_MESSAGE[] = "File Too Large to Copy Whole";
 const char NO_ROOM_MESSAGE[] = "Not Enough Memory to Copy File";

@@ -34,6 +34,7 @@ constexpr uint8_t END_OF_TEXT = 0x1A;
 extern const char SAME_FILE_MESSAGE[];
 extern const char WRITE_FAILED_MESSAGE[];
 extern const char READ_FAILED_MESSAGE[];
+extern const char SOURCE_UNOPENED_MESSAGE[];
 
 // A name the program builds ("D:NAME.EXT", drive and extension optional,
 // "?" a template) as a control block; null when the text is refused

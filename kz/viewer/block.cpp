@@ -84,6 +84,17 @@ int16_t existing_last() {
 
 char destination_drive(const char* entry) { return entry[0] != '\0' && entry[1] == ':' ? entry[0] : drive_name[0]; }
 
+// A fresh block naming the same file: the name text of an entry can name
+// another file than its own bytes do (a blank inside, "A B", gives "A").
+FileControlBlock* copy_of(const FileControlBlock& block) {
+    auto* copy = static_cast<FileControlBlock*>(allocate_zeroed(1, sizeof(FileControlBlock)));
+    if (copy == nullptr) return nullptr;
+    copy->drive = block.drive;
+    runtime::mem_copy(copy->name, block.name, sizeof block.name);
+    runtime::mem_copy(copy->ext, block.ext, sizeof block.ext);
+    return copy;
+}
+
 // Byte positions of the start of line first and of the end of line last
 // (after its line feed, or the end of the text).
 void block_range(int16_t first, int16_t last, uint32_t* start, uint32_t* end) {
@@ -101,13 +112,13 @@ bool write_records(FileControlBlock* destination, uint16_t count) {
     return machine::dos_random_block_write(destination, &written) == 0 && written == count;
 }
 
-// Copies length bytes of the source from start to the destination's
+// Copies length bytes of the open source from start to the destination's
 // position through the buffer, then one 1Ah; an appended file ends there.
-// The destination is closed in every case.
+// Both are closed in every case.
 PutResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* source, FileControlBlock* destination,
                      uint32_t start, uint32_t length, int16_t appending) {
     machine::dos_set_transfer_area(buffer);
-    PutResult result = machine::dos_open(source) == 0 ? PutResult::DONE : PutResult::READ_FAILED;
+    PutResult result = PutResult::DONE;
     source->record_size = 1;
     source->random_record = start;
     destination->record_size = 1;
@@ -139,11 +150,20 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
         show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);
         return 0;
     }
+    // The viewed file may have gone since it was opened: a destination is
+    // never cut or created for a block that cannot be read.
+    if (machine::dos_open(source) != 0) {
+        show_message(SOURCE_UNOPENED_MESSAGE, VIEWER_KEYS_LINE);
+        return 0;
+    }
     // The buffer is taken before the destination is created, cut or
     // searched for its end: with no room for one record nothing is touched.
     int16_t appending = 0;
     CopyBuffer buffer{};
-    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) return 0;
+    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) {
+        machine::dos_close(source);
+        return 0;
+    }
     uint32_t start = 0;
     uint32_t end = 0;
     block_range(first, last, &start, &end);
@@ -199,13 +219,16 @@ void put_command() {
         return;
     }
     if (runtime::text_compare(entry, "CON:") == 0) return;
-    if (put_block(viewed_file.file_name, entry, block_first, last) == 1) mark_drive_stale(destination_drive(entry));
+    if (put_block(viewed_file.file_name, viewed_file.file_block, entry, block_first, last) == 1) {
+        mark_drive_stale(destination_drive(entry));
+    }
 }
 
-int put_block(const char* source_name, const char* destination_name, int16_t first, int16_t last) {
+int put_block(const char* source_name, const FileControlBlock* source_block, const char* destination_name,
+              int16_t first, int16_t last) {
     FileControlBlock* destination = make_typed_block(destination_name, runtime::NameUse::ONE_FILE, VIEWER_KEYS_LINE);
     if (destination == nullptr) return 0;
-    FileControlBlock* source = make_control_block(source_name);
+    FileControlBlock* source = source_block != nullptr ? copy_of(*source_block) : make_control_block(source_name);
     int result = 0;
     if (source != nullptr && file_destination(*destination)) result = put_between(source, destination, first, last);
     if (source != nullptr) release(source);

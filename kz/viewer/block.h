@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/files.h"
+
 namespace kz {
 
 extern int16_t block_first;    // first line of the marked block; -1: none
@@ -17,8 +19,11 @@ void mark_block();
 // The P command: asks for the destination and puts the block there.
 void put_command();
 // Writes lines first to last of the source, as stored, to the destination,
-// then one 1Ah; the destination question comes first when it exists. 1 when
-// the destination was made ready (also after a failed write), else 0.
-int put_block(const char* source_name, const char* destination_name, int16_t first, int16_t last);
+// then one 1Ah; the destination question comes first when it exists. The
+// source is the file source_block names when there is one (the entry the
+// viewer opened by its own name bytes), else source_name. 1 when the
+// destination was made ready (also after a failed write), else 0.
+int put_block(const char* source_name, const machine::FileControlBlock* source_block,
+              const char* destination_name, int16_t first, int16_t last);
 
 }  // namespace kz

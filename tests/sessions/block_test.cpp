@@ -317,3 +317,25 @@ TEST_F(Block, TheViewedFileIsRefusedHoweverItIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The viewed file taken away by another program before P: the destination
+// is neither cut nor made, as the copy leaves it when its source is gone.
+TEST_F(Block, AViewedFileGoneLeavesTheDestinationAlone) {
+    view(numbered(5));
+    s.key(Key::F3);
+    c.write("OLD.TXT", "precious\r\n");
+    std::filesystem::remove(c.file("T.TXT"));
+    put("old.txt");
+    s.keys("r");
+    EXPECT_EQ(s.row(24), "Could not Open Source File.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_EQ(c.read("OLD.TXT"), "precious\r\n");
+    put("new.txt");
+    EXPECT_EQ(s.row(24), "Could not Open Source File.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_FALSE(c.exists("NEW.TXT"));
+}
+
+}  // namespace

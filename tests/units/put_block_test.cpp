@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "kz/browser/file_ops.h"
 #include "kz/startup/heap.h"
 #include "tests/harness/keys.h"
 #include "tests/units/viewer_fixture.h"
@@ -38,7 +39,7 @@ TEST_F(PutBlock, NextToNoMemory) {
         kz::memory_available = 500;
         if (c.existing) pc().push_key(harness::key_word_for('r'));
         if (!c.written) pc().push_key(units::ESC_KEY);
-        EXPECT_EQ(kz::put_block("C:T.TXT", "OUT.TXT", 0, 299), c.written ? 1 : 0);
+        EXPECT_EQ(kz::put_block("C:T.TXT", nullptr, "OUT.TXT", 0, 299), c.written ? 1 : 0);
         if (c.written) {
             EXPECT_EQ(folder.read("OUT.TXT"), text + "\x1a");
         } else if (c.existing) {
@@ -49,6 +50,25 @@ TEST_F(PutBlock, NextToNoMemory) {
         EXPECT_EQ(state().keys.head, state().keys.tail) << "every key was read";
         kz::release(rest);
     }
+}
+
+// The viewer opens a listed entry by its own name bytes, and the name text
+// it is given can name another file ("A B     TXT" gives "C:A.TXT"): the
+// block comes from the file that is shown, and that file is the one a put
+// may not write to.
+TEST_F(PutBlock, TheSourceIsTheFileTheViewerOpened) {
+    open("line 0\r\nline 1\r\n");
+    folder.write("A.TXT", "the text of A, a longer file\r\n");
+    machine::FileControlBlock* shown = kz::make_control_block("C:T.TXT");  // as the entry's own bytes name it
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(kz::put_block("C:A.TXT", shown, "OUT.TXT", 1, 1), 1);
+    ASSERT_EQ(folder.read("OUT.TXT"), "line 1\r\n\x1a");
+    pc().push_key(units::ESC_KEY);
+    EXPECT_EQ(kz::put_block("C:A.TXT", shown, "T.TXT", 0, 1), 0) << "Cannot Copy a File to Itself";
+    EXPECT_EQ(folder.read("T.TXT"), "line 0\r\nline 1\r\n");
+    EXPECT_EQ(folder.read("A.TXT"), "the text of A, a longer file\r\n");
+    EXPECT_EQ(state().keys.head, state().keys.tail) << "every key was read";
+    kz::release(shown);
 }
 
 }  // namespace
