@@ -23,6 +23,7 @@ sanitize: deps
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 
 freestanding-check:
+	@tools/floor-check
 	@tools/freestanding-check
 
 test: host sanitize freestanding-check dos dist

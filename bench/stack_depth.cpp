@@ -15,7 +15,7 @@
 #include <string>
 
 #include "bench/dos_map.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
 

@@ -11,8 +11,7 @@
 #include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
-#include "kz/startup/heap.h"
-#include "kz/startup/startup.h"
+#include "kz/core/heap.h"
 #include "kz/viewer/viewer_loop.h"
 
 namespace kz {
@@ -80,6 +79,7 @@ void view(LoopState& s) {
     machine::FileControlBlock* block = make_entry_block(*current_entries[s.position.top + s.position.row]);
     view_file(s.selected_name, block, list_top_row - 2, list_top_row + list_rows - 1);
     if (block != nullptr) release(block);
+    mark_noted_changes();
     show_column_header();
     if (current_table->stale == 0) draw_rows(0, s.position.top, list_rows, ATTR_NORMAL);
     refresh_stale_tables(s.position);

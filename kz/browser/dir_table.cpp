@@ -11,7 +11,7 @@
 #include "kz/browser/list_position.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "machine/dos.h"
 #include "machine/files.h"
 #include "runtime/format.h"
@@ -27,7 +27,6 @@ DirTable* first_table;
 DirTable* current_table;
 DirEntry** current_entries;
 int16_t entry_count;
-char drive_name[3] = {'A', ':', '\0'};
 
 namespace {
 
@@ -258,6 +257,13 @@ void free_entries(DirTable* table) {
 void mark_drive_stale(char drive_letter, const DirTable* kept) {
     for (DirTable* t = first_table; t != nullptr; t = t->next) {
         if (t->entries != nullptr && t->drive == drive_letter && t != kept) t->stale = 1;
+    }
+}
+
+void mark_noted_changes() {
+    uint8_t changes = take_drive_changes();
+    for (uint16_t drive = 0; drive <= MAX_DRIVE; drive++) {
+        if ((changes >> drive) & 1) mark_drive_stale(static_cast<char>('A' + drive));
     }
 }
 

@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "kz/files/drives.h"
+#include "kz/files/file_blocks.h"
+
 namespace kz {
 
 constexpr int16_t MAX_ENTRIES = 300;
@@ -37,7 +40,6 @@ extern DirTable* first_table;
 extern DirTable* current_table;
 extern DirEntry** current_entries;
 extern int16_t entry_count;
-extern char drive_name[3];  // "A:" with the letter of the drive shown
 
 // Heap bytes, headers included, that pushing and loading a table of
 // MAX_ENTRIES files takes at its peak: the record, the search state, the
@@ -72,10 +74,9 @@ void free_entries(DirTable* table);
 // Marks every loaded table of the drive letter stale but kept (a table
 // that already follows the change), wherever it stands in the stack.
 void mark_drive_stale(char drive_letter, const DirTable* kept = nullptr);
-// The largest 32-bit size: a file size of 4 GiB or more (DOS cannot hold
-// more, and cannot tell it from a file one byte short of 4 GiB), and a total
-// that reached 4 GiB. Sums saturate there and never wrap.
-constexpr uint32_t SIZE_SATURATED = 0xFFFFFFFF;
+// Marks the tables of every drive that a command below the browser noted
+// as changed (note_drive_change) stale, and forgets the notices.
+void mark_noted_changes();
 // The size rounded up to whole units of 1024 bytes; SIZE_SATURATED for a
 // size that rounds up to 4 GiB.
 uint32_t allocated_size(uint32_t size);

@@ -5,7 +5,7 @@
 #include "kz/browser/list_screen.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "runtime/memory.h"
 
 namespace kz {

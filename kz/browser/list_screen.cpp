@@ -7,7 +7,7 @@
 
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "runtime/format.h"
 
 namespace kz {

@@ -2,12 +2,13 @@
 
 #include "kz/browser/command_loop.h"
 #include "kz/browser/dir_table.h"
-#include "kz/browser/file_ops.h"
+#include "kz/files/file_blocks.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/spooler/spooler.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
+#include "kz/core/stops.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/vectors.h"
@@ -15,7 +16,6 @@
 namespace kz {
 
 const char SCRATCH_PATTERN[] = "#$&????.??";
-int16_t start_drive;
 int16_t scratch_files_flag;
 
 namespace {
@@ -118,24 +118,6 @@ void shutdown() {
     set_cursor_shape(CURSOR_UNDERLINE);
     remove_spooler();
     machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
-}
-
-void end_program() { machine::dos_terminate(0); }
-
-// With stack_limit at 0 the stack check passes everything: the stop may run
-// on the last bytes of the stack, since nothing of the heap is used again.
-// It is not checked at its own entry, so that the stack-overflow stop can
-// call it.
-[[gnu::no_instrument_function]] void fatal_stop(const char* console_text) {
-    stack_limit = 0;
-    remove_spooler();
-    clear_screen();
-    set_cursor(0, 0);
-    machine::dos_print(console_text);
-    machine::dos_print("\r\n$");
-    set_cursor_shape(CURSOR_UNDERLINE);
-    machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
-    machine::dos_terminate(FATAL_EXIT_STATUS);
 }
 
 }  // namespace kz

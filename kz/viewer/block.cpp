@@ -4,10 +4,10 @@
 // buffer, so that the destination holds exactly what the viewed file holds.
 #include "kz/viewer/block.h"
 
-#include "kz/browser/dir_table.h"
-#include "kz/browser/file_ops.h"
 #include "kz/screen/lines.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
+#include "kz/files/destination.h"
+#include "kz/files/drives.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/view_render.h"
 #include "runtime/file_name.h"
@@ -220,7 +220,7 @@ void put_command() {
     }
     if (runtime::text_compare(entry, "CON:") == 0) return;
     if (put_block(viewed_file.file_name, viewed_file.file_block, entry, block_first, last) == 1) {
-        mark_drive_stale(destination_drive(entry));
+        note_drive_change(destination_drive(entry));
     }
 }
 

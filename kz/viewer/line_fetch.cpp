@@ -3,7 +3,7 @@
 // into the line buffer.
 #include "kz/viewer/line_fetch.h"
 
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "kz/viewer/line_index.h"
 #include "runtime/file_handle.h"
 #include "runtime/memory.h"

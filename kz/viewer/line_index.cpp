@@ -6,7 +6,7 @@
 #include "kz/viewer/line_index.h"
 
 #include "kz/screen/lines.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "machine/memory.h"
 #include "runtime/file_handle.h"
 #include "runtime/memory.h"

@@ -3,7 +3,7 @@
 
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "kz/viewer/block.h"
 #include "kz/viewer/line_fetch.h"
 #include "kz/viewer/line_index.h"

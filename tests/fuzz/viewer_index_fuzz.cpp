@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "kz/screen/screen.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "kz/viewer/line_fetch.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/view_render.h"

@@ -4,7 +4,7 @@
 #include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "kz/startup/startup.h"
 #include "machine/memory.h"
 #include "runtime/format.h"

@@ -1,6 +1,6 @@
 #include "host/images.h"
 #include "kz/screen/screen.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "kz/startup/startup.h"
 #include "machine/memory.h"
 #include "tests/programs/test_programs.h"

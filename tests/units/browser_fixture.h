@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kz/browser/dir_table.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "tests/units/emulated_fixture.h"
 
 namespace units {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kz/browser/file_ops.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "runtime/file_name.h"
 #include "tests/units/emulated_fixture.h"
 

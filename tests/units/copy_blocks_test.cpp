@@ -6,7 +6,7 @@
 #include "kz/browser/file_ops.h"
 #include "kz/browser/dir_table.h"
 #include "kz/screen/screen.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "tests/harness/keys.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/units/drive_fixture.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "machine/memory.h"
 
 namespace units {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "kz/startup/startup.h"
 #include "machine/memory.h"
 #include "tests/units/emulated_fixture.h"

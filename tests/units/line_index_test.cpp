@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kz/screen/lines.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "tests/units/viewer_fixture.h"
 
 namespace {

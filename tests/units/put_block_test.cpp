@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kz/browser/file_ops.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "tests/harness/keys.h"
 #include "tests/units/viewer_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "kz/browser/command_loop.h"
 #include "kz/browser/dir_table.h"
 #include "kz/screen/screen.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "machine/memory.h"
 #include "tests/harness/keys.h"
 #include "tests/harness/temp_folder.h"

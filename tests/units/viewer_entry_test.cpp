@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kz/browser/file_ops.h"
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "kz/viewer/viewer_loop.h"
 #include "tests/units/viewer_fixture.h"
 

@@ -2,7 +2,7 @@
 // and the estimate memory_available with it.
 #include <string>
 
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 #include "kz/viewer/viewer_loop.h"
 #include "tests/units/viewer_fixture.h"
 

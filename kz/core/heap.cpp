@@ -1,7 +1,7 @@
-#include "kz/startup/heap.h"
+#include "kz/core/heap.h"
 
 #include "kz/screen/lines.h"
-#include "kz/startup/startup.h"
+#include "kz/core/stops.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "runtime/memory.h"

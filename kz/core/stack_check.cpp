@@ -4,8 +4,8 @@
 // __cyg_profile_func_enter right after each routine's prologue, when its
 // local storage is reserved. The platform-service wrappers of machine/ are not
 // instrumented and do without, as do the hooks themselves.
-#include "kz/startup/heap.h"
-#include "kz/startup/startup.h"
+#include "kz/core/heap.h"
+#include "kz/core/stops.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 

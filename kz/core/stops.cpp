@@ -1,0 +1,31 @@
+#include "kz/core/stops.h"
+
+#include "kz/core/heap.h"
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "kz/spooler/spooler.h"
+#include "machine/dos.h"
+
+namespace kz {
+
+int16_t start_drive;
+
+void end_program() { machine::dos_terminate(0); }
+
+// With stack_limit at 0 the stack check passes everything: the stop may run
+// on the last bytes of the stack, since nothing of the heap is used again.
+// It is not checked at its own entry, so that the stack-overflow stop can
+// call it.
+[[gnu::no_instrument_function]] void fatal_stop(const char* console_text) {
+    stack_limit = 0;
+    remove_spooler();
+    clear_screen();
+    set_cursor(0, 0);
+    machine::dos_print(console_text);
+    machine::dos_print("\r\n$");
+    set_cursor_shape(CURSOR_UNDERLINE);
+    machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
+    machine::dos_terminate(FATAL_EXIT_STATUS);
+}
+
+}  // namespace kz

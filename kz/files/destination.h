@@ -1,0 +1,73 @@
+// The destination of a copy, which Copy and the viewer's block put share:
+// the same-file test, the "Destination File Exists" question, the append
+// position, and the copy through one buffer.
+//
+// Block reads and writes run with a record size of 1, so that counts and the
+// random record are bytes.
+#pragma once
+#include <cstdint>
+
+#include "kz/files/file_blocks.h"
+
+namespace kz {
+
+// The buffer a destination is written through, taken by open_destination
+// and released by its caller.
+struct CopyBuffer {
+    uint8_t* bytes;  // null while none is taken
+    uint16_t size;   // bytes
+};
+
+// The copy buffer, which also serves the append scan, takes all free memory
+// but this; with less to spare, the most that can be had, down to one record.
+constexpr uint16_t COPY_SLACK = 1200;
+constexpr uint16_t COPY_RECORD_BYTES = 1;
+// The help topic of the destination question.
+constexpr int16_t DESTINATION_HELP_TOPIC = 2;
+// DOS's end-of-text mark.
+constexpr uint8_t END_OF_TEXT = 0x1A;
+// Messages the copy and the viewer's block put share.
+extern const char SAME_FILE_MESSAGE[];
+extern const char WRITE_FAILED_MESSAGE[];
+extern const char READ_FAILED_MESSAGE[];
+extern const char SOURCE_UNOPENED_MESSAGE[];
+extern const char TOO_LARGE_MESSAGE[];
+
+// Opens the destination for writing: a new file is created; for an existing
+// one the user chooses Append, Replace, Help or Quit on the command row.
+// 1 when open, with *appending set and the random record where writing
+// starts; 0 when nothing is to be written (after a message of its own where
+// there was a failure). A name holding "?" or "*" names no one file and is
+// refused as a file that cannot be created; a file in the directory that
+// does not open is refused too. A device (NUL, PRN, CON, ...) is never asked
+// about: it is opened as a new file is, and written once from the start, so
+// that Append never searches a device for its end. Once the user has chosen,
+// and before the file is created, cut or searched for its end, the buffer of
+// all memory but slack bytes is taken (allocate_buffer); without room for one
+// record the answer is a message and 0, and no file is touched. On 1 the
+// caller writes through *buffer and releases it. The transfer area is left
+// changed: the caller sets its own before writing.
+int open_destination(machine::FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,
+                     CopyBuffer* buffer);
+
+// Sets the block's random record to the append position: the first 1Ah of
+// the file's last buffer-full, or its end when that holds none.
+void find_text_end(uint8_t* buffer, machine::FileControlBlock* destination, uint16_t size);
+
+// What copy_blocks reports.
+constexpr int COPY_DONE = 0;
+constexpr int COPY_WRITE_FAILED = 1;  // what fitted stays written
+constexpr int COPY_READ_FAILED = 2;   // the source did not open or ended before its size
+
+// Whether the two blocks name one file, however spelled: the same drive (0
+// counting as the list's drive), name and extension, or what the machine
+// tells is one file (one host file; on the real PC one true name).
+bool same_file(const machine::FileControlBlock* a, const machine::FileControlBlock* b);
+
+// Copies the source to the destination from its random record on, then
+// closes the destination; a replaced or new file takes the source's date and
+// time, an appended one ends where the source's bytes end.
+int copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
+                machine::FileControlBlock* destination, int16_t appending);
+
+}  // namespace kz

@@ -1,0 +1,93 @@
+#include "kz/files/file_blocks.h"
+
+#include "kz/core/heap.h"
+#include "kz/screen/lines.h"
+#include "runtime/memory.h"
+
+namespace kz {
+
+using machine::FileControlBlock;
+
+namespace {
+
+constexpr uint16_t CONTROL_BLOCK_BYTES = sizeof(FileControlBlock);
+// The rename layout: the new drive byte, name and extension stand from byte
+// 16 of the old name's block.
+constexpr uint16_t RENAME_NEW_NAME_OFFSET = 16;
+constexpr uint16_t RENAME_NEW_NAME_BYTES = 16;
+
+// Why a typed name was refused.
+const char* name_fault_message(runtime::NameFault fault) {
+    switch (fault) {
+        case runtime::NameFault::BAD_DRIVE:
+            return "Incorrect Drive Specifier";
+        case runtime::NameFault::WILDCARD:
+            return "Wildcards are not Allowed Here";
+        case runtime::NameFault::EMPTY_NAME:
+            return "Filename Has No Name Before the Extension";
+        default:
+            return "Invalid Character in Filename";
+    }
+}
+
+uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
+
+}  // namespace
+
+FileControlBlock* new_control_block() {
+    return static_cast<FileControlBlock*>(allocate_zeroed(1, CONTROL_BLOCK_BYTES));
+}
+
+FileControlBlock* make_control_block(const char* text) {
+    FileControlBlock* block = new_control_block();
+    if (block == nullptr) return nullptr;
+    if (runtime::control_block_from_name(text, block, runtime::NameUse::TEMPLATE) != runtime::NameFault::NONE) {
+        release(block);
+        return nullptr;
+    }
+    return block;
+}
+
+FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const char* menu_line) {
+    FileControlBlock* block = new_control_block();
+    if (block == nullptr) {
+        show_message("Out of Memory", menu_line);
+        return nullptr;
+    }
+    runtime::NameFault fault = runtime::control_block_from_name(text, block, use);
+    if (fault == runtime::NameFault::NONE) return block;
+    release(block);
+    show_message(name_fault_message(fault), menu_line);
+    return nullptr;
+}
+
+int rename_file(FileControlBlock* old_block, const FileControlBlock* new_block, char* applied_name) {
+    if (runtime::has_wildcard(*old_block) || runtime::names_device(*new_block)) return -1;
+    runtime::mem_copy(bytes_of(old_block) + RENAME_NEW_NAME_OFFSET, new_block, RENAME_NEW_NAME_BYTES);
+    if (machine::dos_rename(old_block) != 0) return -1;
+    if (applied_name != nullptr) {
+        // The old name names one file (it holds no "?"), so its characters
+        // are the ones that DOS keeps where the new name has a "?".
+        const char* typed = new_block->name;
+        const char* kept = old_block->name;
+        for (uint16_t i = 0; i < NAME_FIELD_BYTES + EXT_FIELD_BYTES; i++) {
+            applied_name[i] = typed[i] == '?' ? kept[i] : typed[i];
+        }
+    }
+    return 0;
+}
+
+int delete_file(const char* pattern) {
+    FileControlBlock* block = make_control_block(pattern);
+    if (block == nullptr) return -1;
+    int result = machine::dos_delete(block) == 0 ? 0 : -1;
+    release(block);
+    return result;
+}
+
+int delete_one_file(FileControlBlock* block) {
+    if (runtime::has_wildcard(*block)) return -1;
+    return machine::dos_delete(block) == 0 ? 0 : -1;
+}
+
+}  // namespace kz
