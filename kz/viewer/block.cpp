@@ -158,16 +158,20 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
     }
     // The buffer is taken before the destination is created, cut or
     // searched for its end: with no room for one record nothing is touched.
-    int16_t appending = 0;
-    CopyBuffer buffer{};
-    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) {
-        machine::dos_close(source);
-        return 0;
-    }
     uint32_t start = 0;
     uint32_t end = 0;
     block_range(first, last, &start, &end);
+    uint32_t put_bytes = end - start + 1;  // and the 1Ah after the lines
+    int16_t appending = 0;
+    CopyBuffer buffer{};
+    if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) {
+        machine::dos_close(source);
+        return 0;
+    }
+    uint32_t written_from = destination->random_record;
     PutResult result = copy_range(buffer.bytes, buffer.size, source, destination, start, end - start, appending);
+    if (!destination_whole(destination, appending, written_from, result == PutResult::WRITE_FAILED))
+        result = PutResult::WRITE_FAILED;
     if (result == PutResult::WRITE_FAILED) show_message(WRITE_FAILED_MESSAGE, VIEWER_KEYS_LINE);
     if (result == PutResult::READ_FAILED) show_message(READ_FAILED_MESSAGE, VIEWER_KEYS_LINE);
     release(buffer.bytes);

@@ -263,6 +263,17 @@ uint8_t dos_rename(FileControlBlock* block) {
     return fcb_service(0x17, &copy);
 }
 
+bool dos_disk_space(uint8_t drive, DiskSpace* space) {
+    Registers r;
+    r.ax = 0x3600;
+    r.dx = drive;
+    call_interrupt<0x21>(r);
+    if (r.ax == 0xFFFF) return false;
+    space->cluster_bytes = static_cast<uint32_t>(r.ax) * r.cx;
+    space->free_clusters = r.bx;
+    return true;
+}
+
 uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
     return random_block(0x27, block, records);
 }
