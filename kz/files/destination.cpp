@@ -186,6 +186,9 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
         *appending = 1;
         return 1;
     }
+    // The file opened for the question is closed before it is made again,
+    // so that no open file is left behind the create.
+    if (facts.present) machine::dos_close(block);
     if (refusal == nullptr && create_destination(block, menu_line, appending) != 0) return 1;
     if (refusal != nullptr) show_message(refusal, menu_line);
     release(buffer->bytes);

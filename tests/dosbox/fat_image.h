@@ -13,6 +13,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/harness/temp_folder.h"
@@ -45,6 +46,9 @@ public:
     void set_attributes(const std::string& name, const std::string& flags) const;
     // Makes a directory in the root.
     void make_directory(const std::string& name) const;
+    // Every entry of the root, hidden ones too, as mdir names them
+    // ("NAME.EXT", "SUB/" for a directory), in directory order.
+    std::vector<std::string> entries() const;
     // The free bytes mdir reports.
     uint64_t free_bytes() const;
     // Fills the disk with the file FILLER.BIN until exactly the given bytes
