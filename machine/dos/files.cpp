@@ -205,8 +205,9 @@ uint8_t named_service(uint8_t function, FileControlBlock* block) {
 ExtendedControlBlock existing_search;
 ExtendedSearchRecord existing_found;
 
-// Whether an ordinary file (read-only, hidden, system and directory bits
-// all clear) has the block's name. The program's transfer area is kept.
+// Whether an ordinary file that holds clusters (read-only, hidden, system
+// and directory bits all clear, not empty; a device is empty) has the
+// block's name. The program's transfer area is kept.
 bool ordinary_file_there(const FileControlBlock* block) {
     constexpr uint8_t EVERY_ENTRY = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
     constexpr uint8_t FORBIDS_CUT = ATTRIBUTE_READ_ONLY | EVERY_ENTRY;
@@ -220,7 +221,7 @@ bool ordinary_file_there(const FileControlBlock* block) {
     dos_set_transfer_area(&existing_found);
     bool found = extended_search(0x11, &existing_search) == 0;
     dos_set_transfer_area(kept);
-    return found && (existing_found.entry.attribute & FORBIDS_CUT) == 0;
+    return found && (existing_found.entry.attribute & FORBIDS_CUT) == 0 && existing_found.entry.size != 0;
 }
 
 // Room for a true name: DOS writes at most 128 bytes.
@@ -270,8 +271,9 @@ uint8_t dos_close(FileControlBlock* block) { return fcb_service(0x10, block); }
 // DOSBox's FAT driver does not give back all the clusters of a file that a
 // create cuts: a file written over one of the same size finds the disk
 // short by a cluster, and DOSBox reports the short write as done. An
-// ordinary file (no attribute that forbids the cut) is deleted first there,
-// which gives its clusters back as a real DOS's cut does.
+// ordinary file with bytes in it (no attribute that forbids the cut) is
+// deleted first there, which gives its clusters back as a real DOS's cut
+// does.
 uint8_t dos_create(FileControlBlock* block) {
     if (dos::under_dosbox() && ordinary_file_there(block) && named_service(0x13, block) != 0) return REFUSED;
     return named_service(0x16, block);
