@@ -2,14 +2,12 @@
 #pragma once
 #include <cstdint>
 
-#include "kz/screen/screen.h"
-
 namespace kz {
 
 constexpr int16_t list_top_row = 3;  // first row of the list window
 // Rows of the list window: every row between the header and the status
 // row, 21 on a screen of 25.
-inline int16_t list_rows() { return static_cast<int16_t>(video_config.rows - list_top_row - 1); }
+int16_t list_rows();
 
 // Which entry is on the first list row and which row is selected; the
 // selected entry is current_entries[top + row].

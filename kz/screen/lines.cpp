@@ -33,8 +33,11 @@ void blank_rest_of_row() {
 uint16_t other_attribute(uint16_t attribute) { return attribute == ATTR_NORMAL ? ATTR_BRIGHT : ATTR_NORMAL; }
 
 // The line editor's text and where it stands on the screen.
+// A prompt is told by its flag, never by a null pointer: on the real PC the
+// first constant text of the data segment lies at offset 0.
 struct LineEditor {
-    const char* prompt;  // shown on the command row before the text, or null
+    bool prompted;       // the prompt stands on the command row before the text
+    const char* prompt;
     char* buffer;
     uint16_t length;
     uint8_t start_row;
@@ -76,7 +79,7 @@ void type_character(LineEditor& editor, uint8_t key, uint16_t maximum) {
 // The prompt and the text typed so far, the cursor after them.
 void draw_editor(void* context) {
     auto& editor = *static_cast<LineEditor*>(context);
-    if (editor.prompt != nullptr) {
+    if (editor.prompted) {
         set_cursor(COMMAND_ROW, 0);
         write_string(editor.prompt, ATTR_NORMAL);
         blank_rest_of_row();
@@ -160,6 +163,8 @@ void show_menu_line(const char* markup) {
     if (shown < room) fill_chars(' ', static_cast<uint16_t>(room - shown), ATTR_NORMAL);
 }
 
+uint8_t status_row() { return last_row(); }
+
 void clear_screen() { clear_rows(0, last_row()); }
 
 // Column 79 keeps what it showed.
@@ -189,14 +194,14 @@ void show_message(const char* text, const char* menu_line) {
 
 int prompt_line(const char* prompt, char* buffer, uint16_t maximum, int upper_case,
                 uint8_t cancel_scan_code) {
-    LineEditor editor{prompt, buffer, 0, 0, 0, ATTR_BRIGHT};
+    LineEditor editor{true, prompt, buffer, 0, 0, 0, ATTR_BRIGHT};
     draw_editor(&editor);
     return edit_line(editor, maximum, upper_case, cancel_scan_code);
 }
 
 int read_line(char* buffer, uint16_t maximum, int upper_case, uint16_t echo_attribute,
               uint8_t cancel_scan_code) {
-    LineEditor editor{nullptr, buffer, 0, 0, 0, echo_attribute};
+    LineEditor editor{false, "", buffer, 0, 0, 0, echo_attribute};
     get_cursor(&editor.start_row, &editor.start_column);
     return edit_line(editor, maximum, upper_case, cancel_scan_code);
 }

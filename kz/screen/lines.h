@@ -7,13 +7,11 @@
 #pragma once
 #include <cstdint>
 
-#include "kz/screen/screen.h"
-
 namespace kz {
 
 constexpr uint8_t COMMAND_ROW = 0;  // command lines and every prompt
 // Function-key lines and messages: the bottom row (24 on a screen of 25).
-inline uint8_t status_row() { return last_row(); }
+uint8_t status_row();
 
 extern const char BROWSER_KEYS_LINE[];
 extern const char VIEWER_KEYS_LINE[];

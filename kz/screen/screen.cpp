@@ -28,6 +28,8 @@ void init_video_config() {
     }
 }
 
+uint8_t last_row() { return static_cast<uint8_t>(video_config.rows - 1); }
+
 uint8_t machine_rows() {
     uint8_t rows = machine::video_rows();
     return rows >= MIN_ROWS && rows <= MAX_ROWS ? rows : DEFAULT_ROWS;

@@ -42,7 +42,7 @@ void init_video_config();
 // for a figure outside MIN_ROWS to MAX_ROWS).
 uint8_t machine_rows();
 // The bottom row of the screen.
-inline uint8_t last_row() { return static_cast<uint8_t>(video_config.rows - 1); }
+uint8_t last_row();
 
 // The next key value: a character code, or 0 for an extended key whose scan
 // code the next call returns. Waits for a key when none is pending.

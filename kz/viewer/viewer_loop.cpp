@@ -316,6 +316,8 @@ void view_file(const char* name, const machine::FileControlBlock* block, uint8_t
         show_message(NO_MEMORY, "");
     } else if (open_view(name, block) == 0) {
         ScreenLayer layer(draw_viewer, nullptr);
+        // A message while the file was read may have waited through a resize.
+        if (view_window->bottom_row != status_row() - 1) redraw_layers();
         show_cut_notice();
         viewer_loop();
     }
