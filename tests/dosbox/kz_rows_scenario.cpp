@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/dosbox/dosbox_pc.h"
+#include "tests/dosbox/fat_image.h"
 #include "tests/dosbox/kz_comparison.h"
 
 namespace {
@@ -63,6 +64,27 @@ TEST_F(KzRows, FiftyRowsShowAsManyMoreFilesAndLines) {
     EXPECT_EQ(dosbox::row_of(marks[4], 48), "**EOF**");
     EXPECT_EQ(dosbox::row_of(marks[5], 1), "line 150 needle");
     EXPECT_EQ(dosbox::row_of(marks[6], 0), "EXIT TO DOS :  Yes, No []");
+}
+
+using KzRowsOnADiskette = dosbox::DisketteScenario;
+
+// The file commands on the EGA screen of 43 rows, on a FAT diskette: a delete
+// and a copy at the window's last row, the destination question, a rename,
+// and the last page; the same screens, files, dates and times.
+TEST_F(KzRowsOnADiskette, FileCommandsOnFortyThreeRows) {
+    KeyScript keys;
+    keys.press(Key::Down, 38).mark()                                // the window's last row, 41
+        .type("d").mark().type("y").mark()                          // FILE39 gone, FILE40 comes up
+        .type("cFILE01.TXT\r").mark().type("r").mark()              // over FILE01: replace
+        .press(Key::Up).type("nNEW.TXT\r").mark()                   // a rename
+        .press(Key::PgDn).mark().press(Key::F2).mark()
+        .press(Key::F5).type("y");
+    dosbox::KzOutcome outcome =
+        dosbox::compare_kz({.files = files(), .keys = keys, .image = dosbox::diskette(), .empty_image = true, .rows = 43});
+    ASSERT_EQ(outcome.marks.size(), 8u);
+    EXPECT_EQ(dosbox::rows_of(outcome.marks[0]), 43);
+    EXPECT_EQ(dosbox::row_of(outcome.marks[0], 41).substr(0, 17), "     FILE39   TXT");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[2], 41).substr(0, 17), "     FILE40   TXT");
 }
 
 }  // namespace
