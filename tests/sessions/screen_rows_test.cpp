@@ -255,12 +255,38 @@ TEST_F(ScreenRows, PromptsMessagesAndQuestionsFollowAResize) {
     EXPECT_EQ(s.cursor_row(), 3);
     EXPECT_EQ(s.cursor_column(), 1);
 
+    s.keys("cF051.TXT\r");
+    ASSERT_EQ(s.row(0), "Destination File Exists : Append, Replace, Help, Quit []");
+    resize(30);
+    EXPECT_EQ(s.row(0), "Destination File Exists : Append, Replace, Help, Quit []");
+    EXPECT_EQ(s.row(29), BROWSER_KEYS);
+    s.keys("h");
+    resize(24);
+    EXPECT_EQ(s.row(23), HELP_PROMPT);
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(0), "Destination File Exists : Append, Replace, Help, Quit []");
+    EXPECT_EQ(s.row(23), BROWSER_KEYS);
+    EXPECT_EQ(sessions::listed(s, 19), "F069.TXT");
+    s.keys("q");
+
     s.key(Key::F5);
     resize(50);
     EXPECT_EQ(s.row(0), "EXIT TO DOS :  Yes, No []");
     EXPECT_EQ(s.row(49), BROWSER_KEYS);
     s.keys("y");
     EXPECT_TRUE(s.ended());
+}
+
+// The modify line and its step display stand again on the command row.
+TEST_F(ScreenRows, TheModifyLineFollowsAResize) {
+    start(25);
+    view_lines();
+    s.keys("m");
+    resize(30);
+    EXPECT_EQ(s.row(0), "MODIFY Horizontal, Vertical Scroll, Quit []          Vert. =  28  Horiz. =  40");
+    EXPECT_EQ(s.cursor_column(), 43);
+    s.keys("q");
+    EXPECT_EQ(s.row(0), viewer_lines::COMMAND_LINE);
 }
 
 }  // namespace
