@@ -95,8 +95,8 @@ struct HelpPage {
 int16_t line_rows() { return status_row(); }
 
 // Reads the section from its start, showing the lines that fall on the
-// screen's rows, and counts its lines; the nothing after a file's last line
-// end is no line.
+// screen's rows, and counts its lines; at the file's end, the empty text
+// after the last line end is no line.
 void show_lines(HelpPage& page) {
     runtime::file_seek(page.file, page.section_start);
     char line[LINE_LIMIT + 1];
@@ -198,8 +198,8 @@ uint16_t saved_page_bytes() {
 
 // Shows the section over the saved page; the buffer is the open file's.
 // A page saved at another size than the screen has at the end is not put
-// back: the screens below draw themselves anew instead. Returns 1 when the
-// page was put back.
+// back: the screens below draw themselves anew instead, and 0 is returned
+// (the cursor is where they left it); else 1.
 int show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
     uint16_t page_bytes = saved_page_bytes();
     uint8_t rows = video_config.rows;

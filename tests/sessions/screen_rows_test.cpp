@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tests/harness/session.h"
@@ -287,6 +289,45 @@ TEST_F(ScreenRows, TheModifyLineFollowsAResize) {
     EXPECT_EQ(s.cursor_column(), 43);
     s.keys("q");
     EXPECT_EQ(s.row(0), viewer_lines::COMMAND_LINE);
+}
+
+// The first demonstration on 24 rows, the screen growing to 40 in the
+// middle of its pass: it searches, puts and copies as on 25 rows.
+TEST(ScreenRowsTour, TheDemonstrationOnTwentyFourRowsAndResized) {
+    namespace fs = std::filesystem;
+    harness::TempFolder c, b;
+    for (const auto& [from, to] : {std::pair{"/demo", &c}, std::pair{"/demo-b", &b}}) {
+        for (const auto& e : fs::directory_iterator(std::string(KZ_DATA_DIR) + from)) {
+            fs::copy_file(e.path(), to->file(e.path().filename().string()));
+        }
+    }
+    Session s;
+    s.map_drive('C', c.path());
+    s.map_drive('B', b.path());
+    s.pc().set_environment("KZDEMO", "1");
+    s.pc().set_screen_rows(24);
+    s.start();
+    bool found = false;
+    for (uint32_t t = 0; t < 6000 && !s.ended(); t += 10) {
+        if (t == 2000) s.pc().set_screen_rows(40);
+        s.run_ticks(10);
+        int status = t < 2000 ? 23 : 39;
+        if (s.row(status) == "+SEARCH: office") found = true;
+    }
+    ASSERT_FALSE(s.ended());
+    EXPECT_TRUE(found);
+    // F3 on line 18 (the match), twelve times Down, F3: lines 18 to 30.
+    std::string letter = c.read("LETTER.TXT"), office;
+    size_t at = 0;
+    for (int line = 0; line <= 30; line++) {
+        size_t end = letter.find('\n', at) + 1;
+        if (line >= 18) office += letter.substr(at, end - at);
+        at = end;
+    }
+    office += "\x1a";
+    EXPECT_EQ(c.read("OFFICE"), office);
+    for (const char* copy : {"FILE2.TST", "FILE3.TST", "FILE4.TST"}) EXPECT_EQ(c.read(copy), office) << copy;
+    EXPECT_FALSE(fs::exists(c.file("FILE1.TST")));
 }
 
 }  // namespace
