@@ -214,7 +214,9 @@ int show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
     if (skip_to_section(file, topic) != 0) page.section_start = runtime::file_position(file);
     else page.section_start = runtime::file_size(file);
     {
-        ScreenLayer layer(draw_help, &page);
+        // The screens below are not drawn while help stands: they might
+        // need memory that help's blocks hold.
+        ScreenLayer layer(draw_help, &page, true);
         draw_help(&page);
         read_until_escape(page);
     }

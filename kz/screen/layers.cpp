@@ -11,14 +11,14 @@ ScreenLayer* top_layer;
 
 void draw_from(ScreenLayer* layer) {
     if (layer == nullptr) return;
-    draw_from(layer->below);
+    if (!layer->covers_screen) draw_from(layer->below);
     layer->draw(layer->context);
 }
 
 }  // namespace
 
-ScreenLayer::ScreenLayer(DrawLayer draw_layer, void* layer_context)
-    : draw(draw_layer), context(layer_context), below(top_layer) {
+ScreenLayer::ScreenLayer(DrawLayer draw_layer, void* layer_context, bool covers)
+    : draw(draw_layer), context(layer_context), covers_screen(covers), below(top_layer) {
     top_layer = this;
 }
 

@@ -15,13 +15,16 @@ using DrawLayer = void (*)(void* context);
 
 // A layer stands from its making to the end of its scope; draw is called
 // with context whenever the screen is laid out anew, and leaves the cursor
-// where the layer waits for its key.
+// where the layer waits for its key. The layers below one that covers the
+// whole screen (help) are not drawn while it stands: they draw themselves
+// when it ends (redraw_layers).
 struct ScreenLayer {
     DrawLayer draw;       // draws the layer whole for video_config.rows
     void* context;        // what draw works from
+    bool covers_screen;   // nothing of the layers below shows
     ScreenLayer* below;   // the layer under this one, null at the bottom
 
-    ScreenLayer(DrawLayer draw_layer, void* layer_context);
+    ScreenLayer(DrawLayer draw_layer, void* layer_context, bool covers = false);
     ~ScreenLayer();
     ScreenLayer(const ScreenLayer&) = delete;
     ScreenLayer& operator=(const ScreenLayer&) = delete;
