@@ -2,6 +2,7 @@
 // piece boundaries fall inside the files.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kz/browser/file_ops.h"
 #include "kz/browser/dir_table.h"
@@ -39,28 +40,49 @@ protected:
 
 constexpr uint16_t PIECE = 4;
 
-TEST_F(CopyBlocks, AppendPositionIsTheMarkInTheLastPiece) {
+// The append position is the first 1Ah of the file's last 128 bytes, or its
+// end: a mark before them is data, and the buffer the memory gives (from one
+// byte to more than the file) never changes the answer.
+TEST_F(CopyBlocks, AppendPositionIsTheMarkInTheLastRecordWhateverTheBuffer) {
+    constexpr uint32_t SIZE = 100000;
     struct Case {
-        const char* text;
+        const char* what;
+        std::vector<uint32_t> marks;  // bytes after each 1Ah
         uint32_t position;
     };
     const Case cases[] = {
-        {"", 0},
-        {"ab\x1a", 2},
-        {"abcd", 4},
-        {"abcdef\x1a", 6},
-        {"abcde\x1ax", 5},
-        {"a\x1a" "bcde", 6},  // a mark in an earlier piece is data
-        {"abc\x1a", 3},       // the last piece is full
-        {"abcdefg\x1a", 7},
+        {"a mark at the end", {0}, SIZE - 1},
+        {"127 bytes before the end", {127}, SIZE - 128},
+        {"128 bytes before the end: data", {128}, SIZE},
+        {"40,000 bytes before the end: data", {40000}, SIZE},
+        {"no mark", {}, SIZE},
+        {"several: the first of the last record", {40000, 200, 100, 50, 0}, SIZE - 101},
     };
+    const uint16_t buffers[] = {1, 3, 4, 127, 128, 129, 1000, 30000};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        write("OLD.TXT", c.text);
+        SCOPED_TRACE(c.what);
+        std::string text(SIZE, 'x');
+        for (uint32_t after : c.marks) text[SIZE - 1 - after] = '\x1a';
+        write("OLD.TXT", text);
+        for (uint16_t size : buffers) {
+            SCOPED_TRACE(size);
+            auto* buffer = static_cast<uint8_t*>(kz::allocate_raw(size));
+            ASSERT_NE(buffer, nullptr);
+            machine::FileControlBlock* block = opened("OLD.TXT");
+            kz::find_text_end(buffer, block, size);
+            EXPECT_EQ(block->random_record, c.position);
+            EXPECT_EQ(block->record_size, 1);
+            kz::release(block);
+            kz::release(buffer);
+        }
+    }
+    for (const std::string short_text : {"", "ab\x1a", "\x1a" "abc", "abcd"}) {
+        SCOPED_TRACE(short_text);
+        write("OLD.TXT", short_text);
         machine::FileControlBlock* block = opened("OLD.TXT");
         kz::find_text_end(buffer_, block, PIECE);
-        EXPECT_EQ(block->random_record, c.position);
-        EXPECT_EQ(block->record_size, 1);
+        EXPECT_EQ(block->random_record, short_text.find('\x1a') == std::string::npos ? short_text.size()
+                                                                                          : short_text.find('\x1a'));
         kz::release(block);
     }
 }
