@@ -71,8 +71,12 @@ int16_t find_entry(const char* key, DirEntry** entries);
 void remove_entry(int16_t index);
 // Frees every DirEntry of the table (not its pointer array).
 void free_entries(DirTable* table);
+// Frees the table's entries and pointer array: the table is not loaded,
+// and not stale, until read_directory loads it again.
+void unload_table(DirTable* table);
 // Marks every loaded table of the drive letter stale but kept (a table
-// that already follows the change), wherever it stands in the stack.
+// that already follows the change), wherever it stands in the stack; each
+// is read again when it is shown.
 void mark_drive_stale(char drive_letter, const DirTable* kept = nullptr);
 // Marks the tables of every drive that a command below the browser noted
 // as changed (note_drive_change) stale, and forgets the notices.

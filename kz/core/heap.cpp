@@ -202,6 +202,18 @@ void release(void* block) {
     }
 }
 
+void shrink_block(void* block, uint16_t bytes) {
+    uint16_t offset = static_cast<uint16_t>(machine::near_offset(block) - BLOCK_HEADER);
+    BlockHeader* kept = header_at(offset);
+    uint32_t n = bytes + (bytes & 1u);
+    if (kept->link != offset || kept->size < n + BLOCK_HEADER) return;
+    uint16_t rest = static_cast<uint16_t>(offset + BLOCK_HEADER + n);
+    header_at(rest)->size = static_cast<uint16_t>(kept->size - n - BLOCK_HEADER);
+    header_at(rest)->link = rest;
+    kept->size = static_cast<uint16_t>(n);
+    release(user_area(rest));
+}
+
 uint16_t stack_space() { return static_cast<uint16_t>(machine::stack_pointer() - stack_limit); }
 
 }  // namespace kz

@@ -84,6 +84,7 @@ struct BlockCache {
     uint16_t block_offset;     // tracks loaded_block as reading runs on into later blocks
     uint16_t blocks_read;      // non-empty blocks read while the index was built
     uint16_t last_read_bytes;  // bytes of the last of those
+    uint16_t index_keep;       // kept free in one piece as the index grows; below VIEW_RESERVE: that
 };
 
 extern ViewedFile viewed_file;
@@ -94,10 +95,14 @@ uint16_t encode_length(uint32_t length, uint8_t* out);
 // Decodes the length code at *code and moves *code past it.
 uint32_t decode_length(const uint8_t** code);
 
-// S for the memory there is now: half of memory_available, a multiple of 512,
-// cut down so that the largest allocation leaves room for the index's first
-// nodes and VIEW_RESERVE after it; 0 when not even 512 bytes can be had so.
-uint16_t text_buffer_size();
+// S for the memory there is now: half of the largest piece that can be had
+// (at most what leaves room for the index's first nodes and VIEW_RESERVE),
+// cut down to a multiple of 512; 0 when not even 512 bytes can be had so.
+// *index_keep, when given, receives what the index must leave free in one
+// piece: VIEW_RESERVE and what the cut took off the half, so that the
+// index's room grows with the memory and more memory never holds fewer
+// lines.
+uint16_t text_buffer_size(uint16_t* index_keep = nullptr);
 
 // Reads the whole file through block_cache.text and builds its index; sets
 // total_lines, index_cut, blocks_read and last_read_bytes and returns the

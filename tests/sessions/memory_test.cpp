@@ -167,7 +167,7 @@ protected:
 // With room for part of the first table the files that fit are listed and
 // the user is told; kz goes on.
 TEST_F(StartUpMemory, APartOfTheFirstTableIsListedWithTheMessage) {
-    s.pc().hold_memory(0x100 + 0x400);  // a data segment of 16 KiB
+    s.pc().hold_memory(0x100 + 0x340);  // a data segment of 13 KiB
     s.start(" E:");
     ASSERT_FALSE(s.ended());
     EXPECT_EQ(s.row(24), NO_TABLE);

@@ -35,8 +35,10 @@ protected:
         folder.write("T.TXT", bytes);
         for (int i = 0; i < escapes; i++) pc().push_key(ESC_KEY);
         ASSERT_EQ(kz::open_view_window(1, 23), 0);
-        if (block_bytes == 0) block_bytes = kz::text_buffer_size();
+        uint16_t index_keep = 0;
+        if (block_bytes == 0) block_bytes = kz::text_buffer_size(&index_keep);
         kz::block_cache = {};
+        kz::block_cache.index_keep = index_keep;
         kz::block_cache.text = static_cast<uint8_t*>(kz::allocate(block_bytes));
         kz::block_cache.block_bytes = block_bytes;
         int16_t handle = runtime::file_open("C:T.TXT", kz::block_cache.text, block_bytes);
