@@ -13,6 +13,8 @@
 
 namespace kz {
 
+const char VIEWED_FILE_CHANGED[] = "File Changed Since it was Opened - View it Again";
+
 ViewedFile viewed_file;
 BlockCache block_cache;
 

@@ -71,7 +71,12 @@ struct ViewedFile {
     IndexNode* line_index;    // the first node of its index
     int16_t total_lines;      // sum of the line_count of every node
     uint8_t index_cut;        // 1 when the index stopped before the end of the text
+    uint8_t changed;          // 1 once the file was seen changed since it was opened: said once, no more read
 };
+
+// What the viewer says of a file that another program changed since it was
+// opened, whose bytes are no longer the lines its index holds.
+extern const char VIEWED_FILE_CHANGED[];
 
 // The text buffer and what it holds.
 struct BlockCache {

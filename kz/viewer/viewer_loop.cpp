@@ -251,7 +251,7 @@ int16_t open_view(const char* name, const machine::FileControlBlock* block) {
     block_cache.text = text;
     block_cache.block_bytes = block_bytes;
     block_cache.index_keep = index_keep;
-    viewed_file = {handle, name, block, nullptr, 0, 0};
+    viewed_file = {handle, name, block, nullptr, 0, 0, 0};
     view().handle = static_cast<uint8_t>(handle);
     viewed_file.line_index = build_line_index(handle);
     reset_index_cursor(view(), viewed_file.line_index);

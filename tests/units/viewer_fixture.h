@@ -43,7 +43,7 @@ protected:
         kz::block_cache.block_bytes = block_bytes;
         int16_t handle = runtime::file_open("C:T.TXT", kz::block_cache.text, block_bytes);
         ASSERT_NE(handle, 0);
-        kz::viewed_file = {handle, "C:T.TXT", nullptr, nullptr, 0, 0};
+        kz::viewed_file = {handle, "C:T.TXT", nullptr, nullptr, 0, 0, 0};
         view().handle = static_cast<uint8_t>(handle);
         kz::viewed_file.line_index = kz::build_line_index(handle);
         kz::reset_index_cursor(view(), kz::viewed_file.line_index);
