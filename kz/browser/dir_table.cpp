@@ -174,6 +174,7 @@ DirEntry** read_directory(uint8_t drive) {
     show_reading(false);
     table->count = count;
     table->drive = static_cast<char>('A' + drive);
+    table->folder = drive_folder(table->drive);
     table->entries = entries;
     if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
     if (more && !told_table_full) {
@@ -254,17 +255,21 @@ void unload_table(DirTable* table) {
     table->stale = 0;
 }
 
-void mark_drive_stale(char drive_letter, const DirTable* kept) {
+void mark_folder_stale(const FolderChange& change, const DirTable* kept) {
     for (DirTable* t = first_table; t != nullptr; t = t->next) {
-        if (t->entries != nullptr && t->drive == drive_letter && t != kept) t->stale = 1;
+        bool of_it = t->drive == change.drive_letter || machine::same_folder(t->folder, change.folder);
+        if (t->entries != nullptr && of_it && t != kept) t->stale = 1;
     }
 }
 
+void mark_drive_stale(char drive_letter, const DirTable* kept) {
+    mark_folder_stale({drive_letter, drive_folder(drive_letter)}, kept);
+}
+
 void mark_noted_changes() {
-    uint8_t changes = take_drive_changes();
-    for (uint16_t drive = 0; drive <= MAX_DRIVE; drive++) {
-        if ((changes >> drive) & 1) mark_drive_stale(static_cast<char>('A' + drive));
-    }
+    FolderChange changes[MAX_DRIVE + 1];
+    uint16_t count = take_drive_changes(changes);
+    for (uint16_t i = 0; i < count; i++) mark_folder_stale(changes[i]);
 }
 
 uint32_t allocated_size(uint32_t size) {

@@ -34,6 +34,7 @@ struct DirTable {
     DirTable* opener;      // the table current when this one was made; the first: itself
     DirTable* prev;        // previous table in creation order
     uint16_t memory_before;  // memory_available before Read Dir made it; given back when it is closed
+    machine::FolderIdentity folder;  // the folder it lists, as the machine told it when it was read
 };
 
 extern DirTable* first_table;
@@ -74,10 +75,13 @@ void free_entries(DirTable* table);
 // Frees the table's entries and pointer array: the table is not loaded,
 // and not stale, until read_directory loads it again.
 void unload_table(DirTable* table);
-// Marks every loaded table of the drive letter stale but kept (a table
+// Marks every loaded table of the drive letter's folder stale (a table of
+// the letter, or of another letter on the same folder), but kept (a table
 // that already follows the change), wherever it stands in the stack; each
 // is read again when it is shown.
 void mark_drive_stale(char drive_letter, const DirTable* kept = nullptr);
+// The same for a change noted through a drive (note_drive_change).
+void mark_folder_stale(const FolderChange& change, const DirTable* kept = nullptr);
 // Marks the tables of every drive that a command below the browser noted
 // as changed (note_drive_change) stale, and forgets the notices.
 void mark_noted_changes();

@@ -197,6 +197,40 @@ TEST_F(FileCommands, CopyToAnotherDriveReadsItsOlderTableAgain) {
     EXPECT_EQ(window(), (std::vector<std::string>{"NEW.TXT", "OTHER.TXT"}));
 }
 
+// Two drive letters on one folder (one host folder mapped as B and as D, as
+// SUBST makes on DOS): a change through D marks the tables of B too, which
+// show it when they are shown again. Rename, copy and the viewer's put.
+TEST_F(FileCommands, AChangeThroughOneLetterReachesTheTablesOfAnotherOnTheFolder) {
+    b.write("OLD.TXT", "old\r\n");
+    s.map_drive('D', b.path());
+    s.set_default_drive('B');
+    s.start();
+    s.keys("r");
+    s.keys("D\r");
+    s.keys("n");
+    s.keys("renamed.txt\r");
+    s.key(Key::F5);
+    ASSERT_EQ(s.row(1).substr(0, 9), "Drive = B");
+    EXPECT_EQ(window(), (std::vector<std::string>{"RENAMED.TXT"})) << "rename through D";
+
+    s.keys("r");
+    s.keys("D\r");
+    copy("D:COPY.TXT");
+    s.key(Key::F5);
+    EXPECT_EQ(window(), (std::vector<std::string>{"COPY.TXT", "RENAMED.TXT"})) << "copy through D";
+
+    s.keys("r");
+    s.keys("D\r");
+    s.keys("v");
+    s.key(Key::F3);
+    s.keys("p");
+    s.keys("d:put.txt\r");
+    s.keys("q");
+    s.key(Key::F5);
+    EXPECT_EQ(window(), (std::vector<std::string>{"COPY.TXT", "PUT.TXT", "RENAMED.TXT"})) << "put through D";
+    EXPECT_EQ(b.read("PUT.TXT"), "old\r\n\x1a");
+}
+
 TEST_F(FileCommands, MissingSourceLeavesTheDestinationAlone) {
     a.write("LETTER.TXT", LETTER);
     a.write("OLD.TXT", "old");
