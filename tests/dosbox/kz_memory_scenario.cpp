@@ -202,4 +202,43 @@ TEST_F(KzMemory, StartUpWithLittleMemoryListsWhatFits) {
     EXPECT_EQ(run.after.cursor_shape, 0x0607) << "the underline cursor";
 }
 
+// Append looks for the end-of-text mark in the destination's last 128 bytes
+// alone: a mark before them is data. With little memory or with all of it,
+// each destination of 100,000 bytes becomes the same file.
+TEST_F(KzMemory, AppendFindsTheSameEndOfTextWithLittleOrMuchMemory) {
+    constexpr size_t SIZE = 100000;
+    struct Case {
+        const char* name;
+        std::vector<size_t> marks;  // bytes after each 1Ah
+        size_t text_end;
+    };
+    const Case cases[] = {{"END1.BIN", {0}, SIZE - 1},      {"END2.BIN", {127}, SIZE - 128},
+                          {"END3.BIN", {128}, SIZE},        {"END4.BIN", {40000}, SIZE},
+                          {"END5.BIN", {}, SIZE},           {"END6.BIN", {40000, 100, 3, 0}, SIZE - 101}};
+    for (bool little : {false, true}) {
+        SCOPED_TRACE(little ? "little memory" : "all memory");
+        dosbox::DosboxPc dos;
+        int paragraphs_left = little ? load_paragraphs(dos.d().read("KZ.EXE")) + 60 : 0;
+        dos.c().write("XYZ.TXT", "xyz");
+        KeyScript keys;
+        keys.type("fxyz\r");
+        for (const Case& c : cases) {
+            std::string bytes(SIZE, 'd');
+            for (size_t after : c.marks) bytes[SIZE - 1 - after] = '\x1a';
+            dos.c().write(c.name, bytes);
+            keys.type(std::string("c") + c.name + "\r").type("a");
+        }
+        keys.mark().type("q");
+        KzRun run = run_kz(dos, keys, paragraphs_left);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.marks.size(), 1u);
+        EXPECT_EQ(row_of(run.marks[0], 24), KEYS_LINE) << "no message on the way";
+        for (const Case& c : cases) {
+            std::string now = dos.c().read(c.name);
+            EXPECT_EQ(now.size(), c.text_end + 3) << c.name;
+            EXPECT_EQ(now.substr(c.text_end), "xyz") << c.name;
+        }
+    }
+}
+
 }  // namespace

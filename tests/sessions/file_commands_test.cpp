@@ -141,6 +141,59 @@ TEST_F(FileCommands, AppendWritesOverTheEndOfTextMark) {
     }
 }
 
+// The end of text that Append writes over is looked for in the last 128
+// bytes of the destination only, whatever the memory: with one table, and
+// with two full tables stacked over it, each destination of 100,000 bytes
+// becomes the same file.
+TEST(AppendEnd, IsTheSameWithOneTableOrTwoFullTablesAbove) {
+    constexpr size_t SIZE = 100000;
+    struct Case {
+        const char* name;
+        std::vector<size_t> marks;  // bytes after each 1Ah
+        size_t text_end;
+    };
+    const Case cases[] = {{"END1.BIN", {0}, SIZE - 1},      {"END2.BIN", {127}, SIZE - 128},
+                          {"END3.BIN", {128}, SIZE},        {"END4.BIN", {40000}, SIZE},
+                          {"END5.BIN", {4000}, SIZE},       {"END6.BIN", {}, SIZE},
+                          {"END7.BIN", {40000, 100, 3, 0}, SIZE - 101}};
+    for (bool stacked : {false, true}) {
+        SCOPED_TRACE(stacked ? "two full tables stacked" : "one table");
+        harness::TempFolder c, full_a, full_b;
+        for (int i = 0; i < 300; i++) {
+            full_a.write("A" + std::to_string(1000 + i) + ".TXT", "a");
+            full_b.write("B" + std::to_string(1000 + i) + ".TXT", "b");
+        }
+        c.write("XYZ.TXT", "xyz");
+        for (const Case& k : cases) {
+            std::string bytes(SIZE, 'd');
+            for (size_t after : k.marks) bytes[SIZE - 1 - after] = '\x1a';
+            c.write(k.name, bytes);
+        }
+        Session s;
+        s.map_drive('A', full_a.path());
+        s.map_drive('B', full_b.path());
+        s.map_drive('C', c.path());
+        s.set_default_drive('C');
+        s.start();
+        if (stacked) {
+            s.keys("ra\r");
+            s.keys("rb\r");
+            s.keys("rc\r");
+        }
+        s.keys("fxyz\r");
+        for (const Case& k : cases) {
+            ::copy(s, k.name);
+            s.keys("a");
+        }
+        EXPECT_EQ(s.row(24), KEYS_LINE);
+        for (const Case& k : cases) {
+            std::string now = c.read(k.name);
+            EXPECT_EQ(now.size(), k.text_end + 3) << k.name;
+            EXPECT_EQ(now.substr(k.text_end), "xyz") << k.name;
+        }
+    }
+}
+
 TEST_F(FileCommands, NoFileIsCopiedToItself) {
     a.write("LETTER.TXT", LETTER);
     start();
