@@ -138,6 +138,20 @@ HeldDescriptor hold_descriptor(int fd) {
     });
 }
 
+void keep_open_file(const machine::FileControlBlock* block, OpenFile file) {
+    FileServices& services = files();
+    file.opened_at = ++services.opens;
+    services.open_files[block] = std::move(file);
+    size_t held = 0;
+    OpenFile* oldest = nullptr;
+    for (auto& [key, open] : services.open_files) {
+        if (!open.reading) continue;
+        held++;
+        if (!oldest || open.opened_at < oldest->opened_at) oldest = &open;
+    }
+    if (held > MAX_HELD_FILES) oldest->reading = nullptr;
+}
+
 int reopen_host_file(const OpenFile& file, int flags) {
     int fd = ::open(file.path.c_str(), flags | REOPEN_FLAGS);
     if (fd < 0) return -1;
@@ -174,7 +188,7 @@ uint8_t dos_open(FileControlBlock* block) {
     OpenFile file{path, static_cast<uint8_t>(drive), !lent && !facts.read_only, false};
     file.identity = identity;
     file.reading = reading;
-    files().open_files[block] = file;
+    keep_open_file(block, file);
     return DONE;
 }
 
@@ -211,7 +225,7 @@ uint8_t dos_create(FileControlBlock* block) {
     HostIdentity held;
     file.reading = hold_for_reading(path, &held);
     if (file.reading && (held.device != identity.device || held.inode != identity.inode)) file.reading = nullptr;
-    files().open_files[block] = file;
+    keep_open_file(block, file);
     return DONE;
 }
 

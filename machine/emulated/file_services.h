@@ -56,7 +56,14 @@ struct OpenFile {
     uint16_t printer = 0;          // for Device::Printer: 0 = LPT1
     HostIdentity identity{};       // of the host file
     HeldDescriptor reading{};      // the host file held open for reading; null: reopened for each read
+    uint64_t opened_at = 0;        // FileServices::opens when it was opened
 };
+
+// The most open files that hold their host file open: a program may leave a
+// block open without closing it (DOS allows that for a file it only read),
+// and the oldest then reads by its name again, as DOS's own table of control
+// blocks lets the oldest go.
+constexpr size_t MAX_HELD_FILES = 64;
 
 // A search under way: the folder as search first read it, and which of its
 // entries matched.
@@ -70,6 +77,7 @@ struct Search {
 struct FileServices {
     void* transfer_area = nullptr;  // null: the default one at PSP:80h
     std::map<const machine::FileControlBlock*, OpenFile> open_files;
+    uint64_t opens = 0;  // files opened or created so far
     std::map<const machine::FileControlBlock*, Search> searches;
     std::map<std::string, NameTable> name_tables;  // host folder (resolved) to the names given there
     std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
@@ -89,6 +97,9 @@ void give_name(int drive, const DosName& name, const std::string& host_name);
 
 // Holds the descriptor (not below 0) until its last holder goes.
 HeldDescriptor hold_descriptor(int fd);
+// Records the file the block opened; beyond MAX_HELD_FILES held host files,
+// the oldest open file lets its go.
+void keep_open_file(const machine::FileControlBlock* block, OpenFile file);
 
 // Opens the host file of an open file with the flags, only while the file
 // under its name is the one it opened (and never waits on a pipe); -1 when

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
+#include "machine/emulated/file_services.h"
 #include "tests/units/drive_fixture.h"
 
 namespace units {
@@ -362,6 +364,31 @@ TEST_F(DriveTest, AnOpenFileNeverReachesANewcomerUnderItsName) {
     EXPECT_EQ(machine::dos_random_block_read(&source, &count), 1);
     alarm(0);
     EXPECT_EQ(area.substr(0, count), "bytes");
+}
+
+// Blocks left open without a close (as a program may leave a file it only
+// read) hold no more than so many host files: every one still reads its
+// file, the oldest by its name again.
+TEST_F(DriveTest, FilesLeftOpenHoldABoundedNumberOfHostFiles) {
+    constexpr int OPENED = 3 * static_cast<int>(emulated::MAX_HELD_FILES);
+    std::vector<machine::FileControlBlock> blocks(OPENED);
+    for (int i = 0; i < OPENED; i++) {
+        std::string name = "F" + std::to_string(1000 + i) + ".TXT";
+        c_.write(name, name);
+        open_block(&blocks[i], name);
+    }
+    size_t held = 0;
+    for (const auto& [block, file] : pc_.files().open_files) held += file.reading ? 1 : 0;
+    EXPECT_EQ(held, emulated::MAX_HELD_FILES);
+    for (int i : {0, OPENED / 2, OPENED - 1}) {
+        std::string area(12, 'x');
+        machine::dos_set_transfer_area(area.data());
+        blocks[i].record_size = 1;
+        blocks[i].random_record = 0;
+        uint16_t count = 12;
+        machine::dos_random_block_read(&blocks[i], &count);
+        EXPECT_EQ(area.substr(0, count), "F" + std::to_string(1000 + i) + ".TXT") << i;
+    }
 }
 
 // The state of an open file changes with its bytes and not with its name:
