@@ -14,6 +14,7 @@
 
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
+#include "tests/harness/text_end_cases.h"
 
 namespace {
 
@@ -117,10 +118,9 @@ TEST_F(KzMemory, ReadDirUntilShortThenCopyAndAppend) {
     EXPECT_FALSE(run.nonzero_status);
 }
 
-// Every table of a drive written to is read again after a copy: with eight
-// tables of C and the rest of the memory taken by tables of E, the copies to
-// C grow them until one finds no room for its search state. Today's KZ.EXE
-// ended there with the memory stop; the table lists what fits and kz goes on.
+// Every table of a drive written to is marked by a copy, and read again
+// when it is shown: with eight tables of C and the rest of the memory taken
+// by tables of E, 120 copies to C mark them all, and kz goes on.
 TEST_F(KzMemory, CopiesToADriveOfManyTablesNeverEndKz) {
     dosbox::DosboxPc dos;
     harness::TempFolder e;
@@ -206,15 +206,6 @@ TEST_F(KzMemory, StartUpWithLittleMemoryListsWhatFits) {
 // alone: a mark before them is data. With little memory or with all of it,
 // each destination of 100,000 bytes becomes the same file.
 TEST_F(KzMemory, AppendFindsTheSameEndOfTextWithLittleOrMuchMemory) {
-    constexpr size_t SIZE = 100000;
-    struct Case {
-        const char* name;
-        std::vector<size_t> marks;  // bytes after each 1Ah
-        size_t text_end;
-    };
-    const Case cases[] = {{"END1.BIN", {0}, SIZE - 1},      {"END2.BIN", {127}, SIZE - 128},
-                          {"END3.BIN", {128}, SIZE},        {"END4.BIN", {40000}, SIZE},
-                          {"END5.BIN", {}, SIZE},           {"END6.BIN", {40000, 100, 3, 0}, SIZE - 101}};
     for (bool little : {false, true}) {
         SCOPED_TRACE(little ? "little memory" : "all memory");
         dosbox::DosboxPc dos;
@@ -222,10 +213,8 @@ TEST_F(KzMemory, AppendFindsTheSameEndOfTextWithLittleOrMuchMemory) {
         dos.c().write("XYZ.TXT", "xyz");
         KeyScript keys;
         keys.type("fxyz\r");
-        for (const Case& c : cases) {
-            std::string bytes(SIZE, 'd');
-            for (size_t after : c.marks) bytes[SIZE - 1 - after] = '\x1a';
-            dos.c().write(c.name, bytes);
+        for (const harness::TextEndCase& c : harness::text_end_cases()) {
+            dos.c().write(c.name, c.bytes());
             keys.type(std::string("c") + c.name + "\r").type("a");
         }
         keys.mark().type("q");
@@ -233,7 +222,7 @@ TEST_F(KzMemory, AppendFindsTheSameEndOfTextWithLittleOrMuchMemory) {
         ASSERT_TRUE(run.finished);
         ASSERT_EQ(run.marks.size(), 1u);
         EXPECT_EQ(row_of(run.marks[0], 24), KEYS_LINE) << "no message on the way";
-        for (const Case& c : cases) {
+        for (const harness::TextEndCase& c : harness::text_end_cases()) {
             std::string now = dos.c().read(c.name);
             EXPECT_EQ(now.size(), c.text_end + 3) << c.name;
             EXPECT_EQ(now.substr(c.text_end), "xyz") << c.name;

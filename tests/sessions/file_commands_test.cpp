@@ -13,6 +13,7 @@
 
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/harness/text_end_cases.h"
 #include "tests/sessions/listed_files.h"
 #include "tests/programs/scratch_programs.h"
 
@@ -146,16 +147,6 @@ TEST_F(FileCommands, AppendWritesOverTheEndOfTextMark) {
 // with two full tables stacked over it, each destination of 100,000 bytes
 // becomes the same file.
 TEST(AppendEnd, IsTheSameWithOneTableOrTwoFullTablesAbove) {
-    constexpr size_t SIZE = 100000;
-    struct Case {
-        const char* name;
-        std::vector<size_t> marks;  // bytes after each 1Ah
-        size_t text_end;
-    };
-    const Case cases[] = {{"END1.BIN", {0}, SIZE - 1},      {"END2.BIN", {127}, SIZE - 128},
-                          {"END3.BIN", {128}, SIZE},        {"END4.BIN", {40000}, SIZE},
-                          {"END5.BIN", {4000}, SIZE},       {"END6.BIN", {}, SIZE},
-                          {"END7.BIN", {40000, 100, 3, 0}, SIZE - 101}};
     for (bool stacked : {false, true}) {
         SCOPED_TRACE(stacked ? "two full tables stacked" : "one table");
         harness::TempFolder c, full_a, full_b;
@@ -164,11 +155,7 @@ TEST(AppendEnd, IsTheSameWithOneTableOrTwoFullTablesAbove) {
             full_b.write("B" + std::to_string(1000 + i) + ".TXT", "b");
         }
         c.write("XYZ.TXT", "xyz");
-        for (const Case& k : cases) {
-            std::string bytes(SIZE, 'd');
-            for (size_t after : k.marks) bytes[SIZE - 1 - after] = '\x1a';
-            c.write(k.name, bytes);
-        }
+        for (const harness::TextEndCase& k : harness::text_end_cases()) c.write(k.name, k.bytes());
         Session s;
         s.map_drive('A', full_a.path());
         s.map_drive('B', full_b.path());
@@ -181,12 +168,12 @@ TEST(AppendEnd, IsTheSameWithOneTableOrTwoFullTablesAbove) {
             s.keys("rc\r");
         }
         s.keys("fxyz\r");
-        for (const Case& k : cases) {
+        for (const harness::TextEndCase& k : harness::text_end_cases()) {
             ::copy(s, k.name);
             s.keys("a");
         }
         EXPECT_EQ(s.row(24), KEYS_LINE);
-        for (const Case& k : cases) {
+        for (const harness::TextEndCase& k : harness::text_end_cases()) {
             std::string now = c.read(k.name);
             EXPECT_EQ(now.size(), k.text_end + 3) << k.name;
             EXPECT_EQ(now.substr(k.text_end), "xyz") << k.name;

@@ -10,6 +10,7 @@
 #include "kz/core/heap.h"
 #include "tests/harness/keys.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/harness/text_end_cases.h"
 #include "tests/units/drive_fixture.h"
 #include "tests/units/emulated_fixture.h"
 
@@ -44,33 +45,17 @@ constexpr uint16_t PIECE = 4;
 // end: a mark before them is data, and the buffer the memory gives (from one
 // byte to more than the file) never changes the answer.
 TEST_F(CopyBlocks, AppendPositionIsTheMarkInTheLastRecordWhateverTheBuffer) {
-    constexpr uint32_t SIZE = 100000;
-    struct Case {
-        const char* what;
-        std::vector<uint32_t> marks;  // bytes after each 1Ah
-        uint32_t position;
-    };
-    const Case cases[] = {
-        {"a mark at the end", {0}, SIZE - 1},
-        {"127 bytes before the end", {127}, SIZE - 128},
-        {"128 bytes before the end: data", {128}, SIZE},
-        {"40,000 bytes before the end: data", {40000}, SIZE},
-        {"no mark", {}, SIZE},
-        {"several: the first of the last record", {40000, 200, 100, 50, 0}, SIZE - 101},
-    };
     const uint16_t buffers[] = {1, 3, 4, 127, 128, 129, 1000, 30000};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string text(SIZE, 'x');
-        for (uint32_t after : c.marks) text[SIZE - 1 - after] = '\x1a';
-        write("OLD.TXT", text);
+    for (const harness::TextEndCase& c : harness::text_end_cases()) {
+        SCOPED_TRACE(c.name);
+        write("OLD.TXT", c.bytes());
         for (uint16_t size : buffers) {
             SCOPED_TRACE(size);
             auto* buffer = static_cast<uint8_t*>(kz::allocate_raw(size));
             ASSERT_NE(buffer, nullptr);
             machine::FileControlBlock* block = opened("OLD.TXT");
             kz::find_text_end(buffer, block, size);
-            EXPECT_EQ(block->random_record, c.position);
+            EXPECT_EQ(block->random_record, c.text_end);
             EXPECT_EQ(block->record_size, 1);
             kz::release(block);
             kz::release(buffer);
