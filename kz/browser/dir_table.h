@@ -44,7 +44,7 @@ extern int16_t entry_count;
 
 // Heap bytes, headers included, that pushing and loading a table of
 // MAX_ENTRIES files takes at its peak: the record, the search state, the
-// collected pointers, the entries and the sorted array. When one free block
+// collected pointers (which become the sorted array) and the entries. When one free block
 // of this size can be had, the push cannot fail for want of memory.
 uint16_t full_table_bytes();
 // 1 when the machine has the drive (selecting it makes it the default
