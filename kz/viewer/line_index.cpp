@@ -166,18 +166,17 @@ uint32_t decode_length(const uint8_t** code) {
     return length;
 }
 
-// The buffer's share of the memory is a smooth figure (half of it, or all
-// but what the index's first nodes and VIEW_RESERVE need), and only the
-// buffer itself is cut to whole units: the index is left the memory less the
-// whole share, so that one more byte of memory never takes up to 511 bytes
-// from the index, as rounding the buffer up to the next unit would.
+// The buffer's share is a smooth figure, half of what the reserve and the
+// index's first nodes leave, and only the buffer itself is cut to whole
+// units: the index is left the memory less the whole share, so that one more
+// byte of memory never takes up to 511 bytes from the index, as rounding the
+// buffer up to the next unit would, and scarce memory is split between the
+// two rather than given to the buffer alone.
 uint16_t text_buffer_size(uint16_t* index_keep) {
     constexpr uint16_t KEPT = BLOCK_HEADER + (BLOCK_HEADER + NODE_HEADER_BYTES) +
                               (BLOCK_HEADER + NODE_HEADER_BYTES + NODE_LENGTH_BYTES) + VIEW_RESERVE;
     uint16_t largest = largest_allocation();
-    uint16_t half = largest / 2;
-    uint16_t room = largest > KEPT ? static_cast<uint16_t>(largest - KEPT) : 0;
-    uint16_t share = half < room ? half : room;
+    uint16_t share = largest > KEPT ? static_cast<uint16_t>((largest - KEPT) / 2) : 0;
     uint16_t size = static_cast<uint16_t>(share / BLOCK_UNIT * BLOCK_UNIT);
     if (index_keep != nullptr) *index_keep = static_cast<uint16_t>(VIEW_RESERVE + (share - size));
     return size;

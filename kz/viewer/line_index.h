@@ -101,8 +101,8 @@ uint16_t encode_length(uint32_t length, uint8_t* out);
 uint32_t decode_length(const uint8_t** code);
 
 // S for the memory there is now: half of the largest piece that can be had
-// (at most what leaves room for the index's first nodes and VIEW_RESERVE),
-// cut down to a multiple of 512; 0 when not even 512 bytes can be had so.
+// once the index's first nodes and VIEW_RESERVE are set aside, cut down to
+// a multiple of 512; 0 when not even 512 bytes can be had so.
 // *index_keep, when given, receives what the index must leave free in one
 // piece: VIEW_RESERVE and what the cut took off the half, so that the
 // index's room grows with the memory and more memory never holds fewer

@@ -230,4 +230,30 @@ TEST_F(KzMemory, AppendFindsTheSameEndOfTextWithLittleOrMuchMemory) {
     }
 }
 
+// The lines held of a file too large for memory never fall as the memory
+// grows (the text buffer is cut to whole units of 512 bytes, the index is
+// not): from 500 to 700 paragraphs beyond what kz needs to load.
+TEST_F(KzMemory, MoreMemoryNeverHoldsFewerLines) {
+    std::string text;
+    for (int i = 0; i < 30000; i++) text += std::to_string(i % 10) + "\r\n";
+    const std::string cut = "File Too Large - Only the First ";
+    int previous = 0;
+    for (int spare = 500; spare <= 700; spare += 50) {
+        SCOPED_TRACE(spare);
+        dosbox::DosboxPc dos;
+        dos.c().write("BIG.TXT", text);
+        KeyScript keys;
+        keys.type("v").mark().press(Key::Esc).type("q").type("q");
+        KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + spare);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.marks.size(), 1u);
+        std::string message = row_of(run.marks[0], 24);
+        ASSERT_EQ(message.substr(0, cut.size()), cut) << message;
+        int held = std::stoi(message.substr(cut.size()));
+        std::printf("with %d paragraphs to spare the real PC holds %d lines\n", spare, held);
+        EXPECT_GE(held, previous);
+        previous = held;
+    }
+}
+
 }  // namespace
