@@ -1,6 +1,7 @@
 #include "host/kz_terminal.h"
 
 #include <curses.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +82,20 @@ void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {
     }
 }
 
+void TerminalHost::take_terminal() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "kz: needs a terminal: its input and output must both be one\n");
+        std::exit(2);
+    }
+    save_terminal_modes();
+    screen_.start();
+    prepare_restore_sequence(screen_.restore_sequence());
+    install_signal_guard();
+    taken_ = true;
+}
+
 void TerminalHost::idle(emulated::EmulatedPc& pc) {
+    if (!taken_) take_terminal();
     show(pc);
     DayTime now = local_day_time();
     if (ticks_at(now) == pc.state().ticks) take_input(pc, milliseconds_to_next_tick(now));
@@ -99,13 +113,16 @@ void TerminalHost::input_ended() {
 }
 
 void TerminalHost::ended(emulated::EmulatedPc& pc) {
-    show(pc);
-    screen_.stop();
-    disarm_signal_guard();
+    if (taken_) {
+        show(pc);
+        screen_.stop();
+        disarm_signal_guard();
+    }
     const emulated::PcState& s = pc.state();
+    FILE* words = s.exit_status == 0 ? stdout : stderr;
     for (const std::string& line : parting_words(s, pc.text_page())) {
         std::string text = screen_.text_of(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
-        std::printf("%s\n", text.c_str());
+        std::fprintf(words, "%s\n", text.c_str());
     }
     if (s.run_state == emulated::RunState::Crashed) std::fprintf(stderr, "kz: the program crashed: %s\n", s.crash_reason);
     std::fflush(stdout);

@@ -1,6 +1,10 @@
 // The home of kz in the Linux terminal: the emulated PC's idle and end,
 // played out on a real terminal with the real clock.
 //
+// The terminal is taken only when kz first waits for a key, so a run that
+// ends before (a refused argument, DOS's "/?") needs no terminal and leaves
+// its words on standard output, or on standard error when it failed.
+//
 // While kz waits, idle() brings the terminal up to the text page, waits for
 // input no longer than to the next timer tick (so an idle kz sleeps), turns
 // what was typed into key words and lets the ticks that passed on the real
@@ -27,11 +31,13 @@ public:
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
 
 private:
+    void take_terminal();
     void take_input(emulated::EmulatedPc& pc, int timeout_ms);
     [[noreturn]] void input_ended();
     void show(emulated::EmulatedPc& pc);
 
     TerminalScreen& screen_;
+    bool taken_ = false;  // the terminal is kz's screen
 };
 
 // Moves the PC's tick count on to the real clock's, a tick at a time.

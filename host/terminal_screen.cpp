@@ -248,10 +248,13 @@ bool TerminalScreen::input_ended() const {
     return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// Asked of the locale, not of start(), so that words left before the
+// terminal was taken come out in its character set too.
 std::string TerminalScreen::text_of(const uint8_t* bytes, int length) const {
     std::string out;
+    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     for (int i = 0; i < length; i++) {
-        if (utf8_) {
+        if (utf8) {
             append_utf8(out, cp437_glyph(bytes[i]));
         } else {
             out += cp437_ascii(bytes[i]);

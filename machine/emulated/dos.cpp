@@ -10,6 +10,8 @@ void dos_print(const char* dollar_text) {
     for (const char* p = dollar_text; *p != '$'; p++) pc.console_write(*p);
 }
 
+void dos_put_character(uint8_t character) { emulated::current_pc().console_write(static_cast<char>(character)); }
+
 uint8_t dos_get_default_drive() { return emulated::current_pc().state().default_drive; }
 
 void dos_select_drive(uint8_t drive) {

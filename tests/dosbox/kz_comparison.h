@@ -31,6 +31,8 @@ struct KzCase {
     bool empty_image = false;
     // KZ.EXE runs from drive C, the image's own, instead of from the lab.
     bool program_on_c = false;
+    // The exit status kz ends with on both PCs (the errorlevel under DOS).
+    int exit_status = 0;
 };
 
 // What DOSBox showed around kz's run, for checks of a scenario's own.

@@ -26,8 +26,9 @@ class Quillix : public dosbox::Scenario {};
 std::string host_filter(const std::string& identifiers, const std::string& input) {
     harness::TempFolder folder;
     folder.write("in", input);
-    std::string command = std::string(HOST_QUILLIX) + " " + identifiers + " < " + folder.file("in") + " > " +
-                          folder.file("out") + " 2> /dev/null";
+    std::string option = identifiers.empty() ? "" : " -i '" + identifiers + "'";
+    std::string command =
+        std::string(HOST_QUILLIX) + option + " < " + folder.file("in") + " > " + folder.file("out") + " 2> /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return folder.read("out");
 }
@@ -101,7 +102,7 @@ TEST_F(Quillix, SecondRunChangesTheIdentifiersAndKeepsNothing) {
     EXPECT_EQ(dosbox::held_by_quillix(*second).bytes, dosbox::held_by_quillix(*first).bytes);
     EXPECT_EQ(dos.d().read("SECOND.TXT"),
               "\r\n QUILL SHAPER utility   Version " + std::string(runtime::VERSION) +
-                  " \r\n\r\n QUILL SHAPER was already resident: its identifiers are changed. \r\n");
+                  " \r\n\r\n QUILL SHAPER was already resident: its identifiers are now { and }. \r\n");
     EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("{}", input));
 }
 

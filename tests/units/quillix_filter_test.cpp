@@ -227,7 +227,7 @@ TEST(Installer, StaysResidentWithTheSignatureAtTheVectorsSegment) {
 // keeps nothing: one filter stays in the chain, so a command is turned once.
 TEST(Installer, ASecondRunChangesTheResidentFiltersIdentifiers) {
     const std::string banner = "\r\n QUILL SHAPER utility   Version " + std::string(runtime::VERSION) + " \r\n";
-    const std::string already = "\r\n QUILL SHAPER was already resident: its identifiers are changed. \r\n";
+    const std::string already = "\r\n QUILL SHAPER was already resident: its identifiers are now { and }. \r\n";
     FilterPc pc;
     machine::FarPtr first = pc.pc().vector(0x17);
     // [91E] sends 91 (an open bracket), ESC E and five blanks: a second
@@ -243,6 +243,22 @@ TEST(Installer, ASecondRunChangesTheResidentFiltersIdentifiers) {
     // With no identifiers the resident filter goes back to square brackets.
     EXPECT_EQ(pc.install("").how, emulated::RunState::Terminated);
     EXPECT_EQ(pc.print("a[91E]b{E}"), turned + "{E}");
+    // A "$", which would end a print-string text, is named all the same.
+    before = pc.console().size();
+    EXPECT_EQ(pc.install(" $").how, emulated::RunState::Terminated);
+    EXPECT_NE(pc.console().find("its identifiers are now $ and $. \r\n", before), std::string::npos);
+}
+
+// "/?" prints the usage, and nothing is placed, hooked or kept.
+TEST(Installer, SlashQuestionMarkPrintsTheUsageAndKeepsNothing) {
+    FilterPc pc;
+    machine::FarPtr first = pc.pc().vector(0x17);
+    size_t before = pc.console().size();
+    EXPECT_EQ(pc.install(" /?").how, emulated::RunState::Terminated);
+    EXPECT_EQ(pc.console().substr(before, 16), "\r\n QUILLIX [xy]");
+    EXPECT_EQ(pc.pc().vector(0x17).offset, first.offset);
+    EXPECT_EQ(pc.pc().vector(0x17).segment, first.segment);
+    EXPECT_EQ(pc.print("{E}[E]"), "{E}\x1B\x45" + blanks(3)) << "the first filter keeps its identifiers";
 }
 
 // The pipeline as a user runs it: identifiers as arguments, text on
