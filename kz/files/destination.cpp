@@ -1,6 +1,7 @@
 #include "kz/files/destination.h"
 
 #include "kz/core/heap.h"
+#include "kz/files/demo_files.h"
 #include "kz/files/drives.h"
 #include "kz/help/help.h"
 #include "kz/screen/keys.h"
@@ -135,7 +136,8 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
         return 0;
     }
     Choice choice = Choice::REPLACE;
-    if (in_directory(block)) {
+    bool existed = in_directory(block);
+    if (existed) {
         // A file that is there but does not open is neither asked about nor
         // cut to nothing.
         if (machine::dos_open(block) != 0) {
@@ -154,7 +156,10 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
         *appending = 1;
         return 1;
     }
-    if (create_destination(block, menu_line, appending) != 0) return 1;
+    if (create_destination(block, menu_line, appending) != 0) {
+        if (!existed) note_demo_file(block);
+        return 1;
+    }
     release(buffer->bytes);
     buffer->bytes = nullptr;
     return 0;

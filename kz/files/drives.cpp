@@ -21,4 +21,6 @@ uint8_t take_drive_changes() {
     return changes;
 }
 
+bool drive_changes_noted() { return changed_drives != 0; }
+
 }  // namespace kz

@@ -16,5 +16,7 @@ extern char drive_name[3];
 void note_drive_change(char drive_letter);
 // The drives noted since the last call, as bits (bit 0: A), and forgets them.
 uint8_t take_drive_changes();
+// Whether a change is noted and not yet taken.
+bool drive_changes_noted();
 
 }  // namespace kz

@@ -2,6 +2,7 @@
 
 #include "kz/browser/command_loop.h"
 #include "kz/browser/dir_table.h"
+#include "kz/files/demo_files.h"
 #include "kz/files/file_blocks.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
@@ -73,6 +74,7 @@ void start_up() {
     machine::ProgramFrame frame = machine::program_frame();
     start_heap(frame.static_end, frame.command_tail);
     init_video_config();
+    demo_state.pass_ended = remove_demo_files;
     start_demo_from_environment();
     char* arguments[MAX_ARGUMENT_SLOTS];
     int16_t count = split_arguments(static_cast<uint8_t*>(machine::near_pointer(frame.command_tail)), arguments);
