@@ -90,6 +90,8 @@ std::string read_setup(EnvironmentReader environment, const char* program_path, 
     }
     const char* demo = environment("KZDEMO");
     setup->demo = demo != nullptr ? demo : "";
+    const char* printer = environment("KZ_PRINTER");
+    setup->printer = printer != nullptr ? printer : "";
     setup->help_file = find_help_file(program_path);
     return "";
 }

@@ -24,6 +24,7 @@ struct KzSetup {
     std::array<std::string, 8> drive_folders;  // A to H; empty: no such drive
     std::string demo;                          // KZDEMO's value, empty when unset
     std::string help_file;                     // the installed help file, empty when none is found
+    std::string printer;                       // KZ_PRINTER's value, empty when unset
     Request request = Request::Run;
     std::vector<std::string> arguments;        // kz's own arguments, for its command tail
 };
@@ -34,7 +35,7 @@ extern const char USAGE[];
 using EnvironmentReader = char* (*)(const char*);
 
 // Reads the drive variables (the current folder for drive C unless
-// KZ_DRIVE_C is set), KZDEMO and where the installed help file is. Returns
+// KZ_DRIVE_C is set), KZDEMO, KZ_PRINTER and where the installed help file is. Returns
 // "" or a message naming what is wrong (a drive variable that names no folder).
 std::string read_setup(EnvironmentReader environment, const char* program_path, KzSetup* setup);
 // Maps the drives (C the default), passes KZDEMO on and lends the help file

@@ -59,8 +59,14 @@ std::vector<std::string> parting_words(const emulated::PcState& state, const uin
     return lines;
 }
 
+// Beeps that came one after another ring the bell once: the terminal
+// would sound them as one anyway.
 void TerminalHost::show(emulated::EmulatedPc& pc) {
     const emulated::PcState& s = pc.state();
+    if (s.beeps != beeps_rung_) {
+        screen_.ring_bell();
+        beeps_rung_ = s.beeps;
+    }
     screen_.show({pc.text_page(), s.cursor_row, s.cursor_column, s.cursor_shape});
 }
 

@@ -5,7 +5,8 @@
 // ends before (a refused argument, DOS's "/?") needs no terminal and leaves
 // its words on standard output, or on standard error when it failed.
 //
-// While kz waits, idle() brings the terminal up to the text page, waits for
+// While kz waits, idle() brings the terminal up to the text page (and rings
+// its bell for the beeps since), waits for
 // input no longer than to the next timer tick (so an idle kz sleeps), turns
 // what was typed into key words and lets the ticks that passed on the real
 // clock raise interrupt 1Ch one by one. When kz ends, the terminal is given
@@ -37,7 +38,8 @@ private:
     void show(emulated::EmulatedPc& pc);
 
     TerminalScreen& screen_;
-    bool taken_ = false;  // the terminal is kz's screen
+    bool taken_ = false;    // the terminal is kz's screen
+    uint32_t beeps_rung_ = 0;  // the PC's beeps the terminal has rung for
 };
 
 // Moves the PC's tick count on to the real clock's, a tick at a time.

@@ -9,6 +9,7 @@
 #include "host/kz_setup.h"
 #include "host/kz_terminal.h"
 #include "host/real_clock.h"
+#include "host/terminal_printer.h"
 #include "host/terminal_restore.h"
 #include "runtime/version.h"
 
@@ -41,6 +42,8 @@ void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv)
     auto* state = new emulated::PcState;
     auto* pc = new emulated::EmulatedPc(state, &terminal);
     apply_setup(setup, *pc);
+    static TerminalPrinter printer(setup.printer);
+    pc->set_printer_sink(&printer);
     pc->set_virtual_clock(false);
     pc->set_ticks(ticks_at(local_day_time()));
     pc->run(image, command_tail(setup.arguments));

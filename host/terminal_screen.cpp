@@ -146,6 +146,8 @@ std::string TerminalScreen::restore_sequence() const {
 
 bool TerminalScreen::too_small() const { return LINES < PAGE_ROWS || COLS < PAGE_COLUMNS; }
 
+void TerminalScreen::ring_bell() { beep(); }
+
 void TerminalScreen::redraw_all() {
     clearok(curscr, TRUE);
     shown_valid_ = false;

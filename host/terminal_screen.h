@@ -53,6 +53,8 @@ public:
     void show(const PageView& page);
     // Everything is drawn again at the next show (after a resize).
     void redraw_all();
+    // Rings the terminal's bell, as the PC beeps.
+    void ring_bell();
     bool too_small() const;
     // Waits up to timeout_ms (0: only looks) for a key; false when none came.
     // A resize arrives as the key code KEY_RESIZE.

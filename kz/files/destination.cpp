@@ -220,7 +220,9 @@ int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileCo
     // records sets its size, so that no old byte after the mark is left.
     uint16_t none = 0;
     if (result == COPY_DONE && appending != 0) machine::dos_random_block_write(destination, &none);
-    machine::dos_close(destination);
+    // A close that fails has not written what it holds (a printer's job
+    // among it): the copy did not succeed.
+    if (machine::dos_close(destination) != 0 && result == COPY_DONE) result = COPY_WRITE_FAILED;
     return result;
 }
 
