@@ -33,6 +33,13 @@ std::string host_filter(const std::string& identifiers, const std::string& input
     return folder.read("out");
 }
 
+std::string emulated_usage() {
+    harness::Session s(host::quillix_image());
+    s.start(" /?");
+    EXPECT_EQ(s.run_state(), emulated::RunState::Terminated) << s.crash_reason();
+    return s.console();
+}
+
 std::string emulated_console(const std::string& tail) {
     harness::Session s(host::quillix_image());
     s.start(tail);
@@ -75,6 +82,41 @@ TEST_F(Quillix, BannerAndResidentExit) {
         // a paragraph of the program's segment.
         EXPECT_EQ(after->vectors[0x17].segment, held.psp + start / 16);
     }
+}
+
+// "/?" prints the usage and leaves DOS's memory chain and the printer
+// vector as they were, a filter resident before or not.
+TEST_F(Quillix, SlashQuestionMarkPrintsTheUsageAndKeepsNothing) {
+    dosbox::DosboxPc dos;
+    dos.command("D:\\SNAPSHOT.COM D:\\BEFORE.SNP");
+    dos.command("D:\\QUILLIX.COM /? >D:\\USAGE.TXT");
+    dos.record_exit_status("STATUS");
+    dos.command("D:\\SNAPSHOT.COM D:\\AFTER.SNP");
+    dos.command("D:\\QUILLIX.COM >NUL");
+    dos.command("D:\\SNAPSHOT.COM D:\\RESIDENT.SNP");
+    dos.command("D:\\QUILLIX.COM /? >NUL");
+    dos.command("D:\\SNAPSHOT.COM D:\\AGAIN.SNP");
+    ASSERT_TRUE(dos.run());
+    EXPECT_EQ(dos.d().read("USAGE.TXT"), emulated_usage());
+    EXPECT_EQ(dos.recorded_status("STATUS"), 0);
+    std::optional<dosbox::Snapshot> before = dosbox::parse_snapshot(dos.d().read("BEFORE.SNP"));
+    std::optional<dosbox::Snapshot> after = dosbox::parse_snapshot(dos.d().read("AFTER.SNP"));
+    std::optional<dosbox::Snapshot> resident = dosbox::parse_snapshot(dos.d().read("RESIDENT.SNP"));
+    std::optional<dosbox::Snapshot> again = dosbox::parse_snapshot(dos.d().read("AGAIN.SNP"));
+    ASSERT_TRUE(before && after && resident && again);
+    auto same_chain = [](const dosbox::Snapshot& a, const dosbox::Snapshot& b) {
+        if (a.blocks.size() != b.blocks.size()) return false;
+        for (size_t i = 0; i < a.blocks.size(); i++) {
+            const dosbox::MemoryBlock &x = a.blocks[i], &y = b.blocks[i];
+            if (x.kind != y.kind || x.owner != y.owner || x.paragraphs != y.paragraphs || x.name != y.name) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(same_chain(*before, *after)) << "QUILLIX /? kept memory";
+    EXPECT_EQ(after->vectors[0x17].segment, before->vectors[0x17].segment);
+    EXPECT_EQ(after->vectors[0x17].offset, before->vectors[0x17].offset);
+    EXPECT_TRUE(same_chain(*resident, *again)) << "QUILLIX /? kept memory with a filter resident";
+    EXPECT_EQ(again->vectors[0x17].segment, resident->vectors[0x17].segment);
 }
 
 // A second QUILLIX finds the first by its signature, gives it the new
