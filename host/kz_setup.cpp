@@ -35,6 +35,7 @@ const char USAGE[] =
 namespace {
 
 constexpr uint8_t DRIVE_C = 2;
+constexpr size_t MAX_TAIL_CHARACTERS = 126;
 
 bool is_folder(const std::string& path) {
     struct stat info {};
@@ -120,6 +121,11 @@ std::string read_arguments(int argc, char** argv, KzSetup* setup) {
         }
         setup->drive_folders[DRIVE_C] = resolved;
         words[0] = "C:";
+    }
+    // DOS passes a command tail of at most 126 characters: a longer one would
+    // reach kz cut, with arguments lost that kz would have counted.
+    if (command_tail(words).size() > MAX_TAIL_CHARACTERS) {
+        return "the arguments take more than the " + std::to_string(MAX_TAIL_CHARACTERS) + " characters DOS passes";
     }
     setup->arguments = words;
     return "";

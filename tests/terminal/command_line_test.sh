@@ -43,6 +43,8 @@ check 2 "" "^Incorrect Drive Specifier$" -- "$KZ" E:
 check 2 "" "^Incorrect Drive Specifier$" -- env KZ_DRIVE_B= "$KZ" b
 check 2 "" "^TOO MANY ARGS$" -- "$KZ" c: $(seq 1 18)
 check 2 "" "^kz: $WORK/none: no such folder$" -- "$KZ" "$WORK/none"
+check 2 "" "^kz: the arguments take more than the 126 characters DOS passes$" -- \
+    "$KZ" c: $(for i in $(seq 1 12); do printf 'abcdefghij%d ' "$i"; done)
 check 2 "" "^kz: unknown option --verbose" -- "$KZ" --verbose
 check 2 "" "^kz: KZ_DRIVE_H names" -- env KZ_DRIVE_H="$WORK/none" "$KZ"
 check 2 "" "^kz: needs a terminal" -- "$KZ" "$WORK/folder"
