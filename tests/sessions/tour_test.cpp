@@ -76,6 +76,9 @@ protected:
             if (s.row(0).substr(0, 23) == "Destination File Exists") asked_about_existing = true;
             Files now = contents(c);
             if (now != states.back()) states.push_back(now);
+            if (s.row(24) == "F1 First File  F2 Last File  F5 Quit" && now.count("OFFICE") == 0) {
+                for (int row = 3; row <= 23; row++) listed_gone |= s.row(row).compare(0, 11, "     OFFICE") == 0;
+            }
         }
     }
     std::vector<std::string> screen() const {
@@ -91,6 +94,7 @@ protected:
     bool on_found_line = false, was_finding = false;
     bool viewed = false;
     bool asked_about_existing = false;
+    bool listed_gone = false;  // the list showed OFFICE while the disk held none
 };
 
 // Each pass puts lines 18 to 30 of LETTER.TXT to OFFICE (F3 on line 18,
@@ -127,6 +131,7 @@ TEST_F(Tour, Script1PlaysEveryPassOnTheDiskAsTheFirstFoundIt) {
         EXPECT_EQ(found_office, n) << "the search for office found line 18 of LETTER.TXT";
     }
     EXPECT_FALSE(asked_about_existing) << "no pass finds a file of an earlier one";
+    EXPECT_FALSE(listed_gone) << "the list follows the files taken away between two passes";
     EXPECT_EQ(contents(b), disk_b);
 }
 
