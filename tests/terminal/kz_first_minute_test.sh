@@ -34,7 +34,7 @@ screen_text | grep -q "Press ESC" && fail "the printed copy reported a failure"
 keys q
 expect_restored 0
 
-start_pane "$WORK/letters" -- "$KZ"
+start_pane "$WORK/letters" "KZ_PRINTER=" -- "$KZ"
 for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
 tm pipe-pane -o -t kz "cat >> '$WORK/terminal-bytes'"
 keys c
