@@ -87,7 +87,7 @@ Command read_command(int argc, char** argv) {
         } else if (options && word.rfind("--identifiers=", 0) == 0) {
             command.identifiers = word.substr(14);
             given = true;
-        } else if (options && word.size() > 2 && word.rfind("-i", 0) == 0 && word[2] != '-') {
+        } else if (options && word.size() > 2 && word.rfind("-i", 0) == 0) {
             command.identifiers = word.substr(2);
             given = true;
         } else if (options && word.size() > 1 && word[0] == '-') {
