@@ -1,6 +1,7 @@
 #include "host/kz_terminal.h"
 
 #include <curses.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,12 +44,12 @@ void catch_up_clock(emulated::EmulatedPc& pc, uint32_t real_ticks) {
     for (uint32_t i = 0; i < behind; i++) pc.tick();
 }
 
-std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page) {
+std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page, int rows) {
     std::vector<std::string> lines;
     if (state.console_length > 0) {
         lines = console_lines(state);
     } else {
-        for (int row = 0; row < PAGE_ROWS; row++) {
+        for (int row = 0; row < rows; row++) {
             const uint8_t* cells = page + row * PAGE_COLUMNS * 2;
             std::string text;
             for (int column = 0; column < PAGE_COLUMNS; column++) text += static_cast<char>(cells[column * 2]);
@@ -59,6 +60,16 @@ std::vector<std::string> parting_words(const emulated::PcState& state, const uin
     return lines;
 }
 
+void follow_terminal_size(const TerminalScreen& screen, emulated::EmulatedPc& pc) {
+    if (!screen.too_small()) pc.set_screen_rows(screen.page_rows());
+}
+
+void start_with_terminal_size(emulated::EmulatedPc& pc) {
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || too_small_for(size.ws_row, size.ws_col)) return;
+    pc.set_screen_rows(page_rows_for(size.ws_row));
+}
+
 // Beeps that came one after another ring the bell once: the terminal
 // would sound them as one anyway.
 void TerminalHost::show(emulated::EmulatedPc& pc) {
@@ -67,7 +78,7 @@ void TerminalHost::show(emulated::EmulatedPc& pc) {
         screen_.ring_bell();
         beeps_rung_ = s.beeps;
     }
-    screen_.show({pc.text_page(), s.cursor_row, s.cursor_column, s.cursor_shape});
+    screen_.show({pc.text_page(), pc.screen_rows(), s.cursor_row, s.cursor_column, s.cursor_shape});
 }
 
 void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {
@@ -77,8 +88,11 @@ void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {
             if (screen_.input_ended()) input_ended();
             return;
         }
+        // kz lays its screen out anew for the rows it is given once it
+        // sees them, when this idle returns; the terminal shows that then.
         if (key.is_key_code && key.code == static_cast<uint32_t>(KEY_RESIZE)) {
             screen_.redraw_all();
+            follow_terminal_size(screen_, pc);
             show(pc);
             continue;
         }
@@ -88,20 +102,21 @@ void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {
     }
 }
 
-void TerminalHost::take_terminal() {
+void TerminalHost::take_terminal(emulated::EmulatedPc& pc) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "kz: needs a terminal: its input and output must both be one\n");
         std::exit(2);
     }
     save_terminal_modes();
     screen_.start();
+    follow_terminal_size(screen_, pc);
     prepare_restore_sequence(screen_.restore_sequence());
     install_signal_guard();
     taken_ = true;
 }
 
 void TerminalHost::idle(emulated::EmulatedPc& pc) {
-    if (!taken_) take_terminal();
+    if (!taken_) take_terminal(pc);
     show(pc);
     DayTime now = local_day_time();
     if (ticks_at(now) == pc.state().ticks) take_input(pc, milliseconds_to_next_tick(now));
@@ -126,7 +141,7 @@ void TerminalHost::ended(emulated::EmulatedPc& pc) {
     }
     const emulated::PcState& s = pc.state();
     FILE* words = s.exit_status == 0 ? stdout : stderr;
-    for (const std::string& line : parting_words(s, pc.text_page())) {
+    for (const std::string& line : parting_words(s, pc.text_page(), pc.screen_rows())) {
         std::string text = screen_.text_of(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
         std::fprintf(words, "%s\n", text.c_str());
     }

@@ -32,7 +32,7 @@ public:
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
 
 private:
-    void take_terminal();
+    void take_terminal(emulated::EmulatedPc& pc);
     void take_input(emulated::EmulatedPc& pc, int timeout_ms);
     [[noreturn]] void input_ended();
     void show(emulated::EmulatedPc& pc);
@@ -42,13 +42,23 @@ private:
     uint32_t beeps_rung_ = 0;  // the PC's beeps the terminal has rung for
 };
 
+// Gives the PC the height of the terminal on standard output before the run,
+// when it is one and large enough, so that the first screen is laid out for
+// it although the terminal is taken only at the first wait.
+void start_with_terminal_size(emulated::EmulatedPc& pc);
+
 // Moves the PC's tick count on to the real clock's, a tick at a time.
 void catch_up_clock(emulated::EmulatedPc& pc, uint32_t real_ticks);
 
 // What stays for the user to read after kz has ended: the console record when
-// kz printed through DOS, otherwise the page's rows down to the last one that
-// is not blank, trimmed; nothing after a clean quit. One text a line, in the
-// PC's character set.
-std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page);
+// kz printed through DOS, otherwise the page's rows (of rows) down to the
+// last one that is not blank, trimmed; nothing after a clean quit. One text a
+// line, in the PC's character set.
+std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page, int rows = PAGE_ROWS);
+
+// Gives the PC the terminal's height as its screen's rows, unless the
+// terminal is too small for kz (its notice stands then, and the PC keeps
+// the rows it had).
+void follow_terminal_size(const TerminalScreen& screen, emulated::EmulatedPc& pc);
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "kz/screen/keys.h"
 
+#include "kz/screen/layers.h"
 #include "kz/screen/screen.h"
 #include "machine/clock.h"
 #include "machine/environment.h"
@@ -27,9 +28,14 @@ bool stop_waiting() {
     return machine::keyboard_peek(&word) != 0 && stops(static_cast<uint8_t>(word & 0xFF));
 }
 
+// The screen's size can change only while the machine idles: it is laid
+// out anew after each idle, before a key that came with the change is taken.
 uint8_t keyboard_key() {
     set_cursor_shape(CURSOR_BLOCK);
-    while (key_ready() == 0) idle_hook();
+    while (key_ready() == 0) {
+        idle_hook();
+        follow_screen_size();
+    }
     set_cursor_shape(CURSOR_HIDDEN);
     return read_key();
 }
@@ -70,7 +76,10 @@ void choose_next_script() {
 int wait_digit(uint8_t digit) {
     uint32_t wait = static_cast<uint32_t>(digit - '0') * DEMO_TICKS_PER_DIGIT;
     uint32_t start = read_ticks();
-    while (ticks_since(start) < wait && !stop_waiting()) idle_hook();
+    while (ticks_since(start) < wait && !stop_waiting()) {
+        idle_hook();
+        follow_screen_size();
+    }
     return stop_waiting() ? stopped_by_keyboard() : 0;
 }
 
@@ -101,6 +110,7 @@ int script_key(uint8_t* key) {
 uint8_t get_key() {
     if (demo_state.demo_mode == 0) return keyboard_key();
     set_cursor_shape(CURSOR_BLOCK);
+    follow_screen_size();
     uint8_t key;
     if (stopped_by_keyboard() || script_key(&key) == 0) return keyboard_key();
     set_cursor_shape(CURSOR_HIDDEN);
