@@ -28,9 +28,16 @@ bool names_device(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
 }
 
+// The device is opened without waiting, so that a named pipe nobody reads
+// fails the job instead of holding kz for ever; the writes then wait.
 bool write_device(const std::string& path, const std::string& bytes) {
-    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return false;
+    }
     bool written = write_all(fd, bytes);
     return close(fd) == 0 && written;
 }

@@ -46,6 +46,17 @@ grep -q $'\a' "$WORK/terminal-bytes" || fail "the message's beep did not ring th
 keys Escape q
 expect_restored 0
 
+# A named pipe that nobody reads: the copy fails at once instead of waiting.
+mkfifo "$WORK/fifo"
+start_pane "$WORK/letters" "KZ_PRINTER=$WORK/fifo" -- "$KZ"
+for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
+keys c
+wait_for "Destination Filename :"
+keys PRN Enter
+wait_for "Error in Writing File.  Press ESC :"
+keys Escape q
+expect_restored 0
+
 # A printer command that fails: the copy says so.
 start_pane "$WORK/letters" "KZ_PRINTER=false" -- "$KZ"
 for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
