@@ -46,25 +46,22 @@ grep -q $'\a' "$WORK/terminal-bytes" || fail "the message's beep did not ring th
 keys Escape q
 expect_restored 0
 
-# A named pipe that nobody reads: the copy fails at once instead of waiting.
+# print_fails PRINTER: with KZ_PRINTER=PRINTER a copy to PRN says that the
+# writing failed, and kz goes on.
+print_fails() {
+    start_pane "$WORK/letters" "KZ_PRINTER=$1" -- "$KZ"
+    for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
+    keys c
+    wait_for "Destination Filename :"
+    keys PRN Enter
+    wait_for "Error in Writing File.  Press ESC :"
+    keys Escape q
+    expect_restored 0
+}
+# A named pipe that nobody reads fails at once instead of holding kz; a
+# printer command that fails is reported.
 mkfifo "$WORK/fifo"
-start_pane "$WORK/letters" "KZ_PRINTER=$WORK/fifo" -- "$KZ"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-keys c
-wait_for "Destination Filename :"
-keys PRN Enter
-wait_for "Error in Writing File.  Press ESC :"
-keys Escape q
-expect_restored 0
-
-# A printer command that fails: the copy says so.
-start_pane "$WORK/letters" "KZ_PRINTER=false" -- "$KZ"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-keys c
-wait_for "Destination Filename :"
-keys PRN Enter
-wait_for "Error in Writing File.  Press ESC :"
-keys Escape q
-expect_restored 0
+print_fails "$WORK/fifo"
+print_fails false
 [ "$(ls "$WORK/letters")" = "$(printf 'LETTER.TXT\nlong file name.markdown')" ] || fail "the folder changed"
 echo "PASS"
