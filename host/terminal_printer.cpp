@@ -86,6 +86,7 @@ bool TerminalPrinter::job_done(std::string& bytes, uint16_t) {
     std::string job;
     job.swap(bytes);
     if (destination_.empty()) return false;
+    if (job.empty()) return true;  // nothing to print: no job is sent
     if (names_device(destination_)) return write_device(destination_, job);
     return run_command(destination_, job);
 }
