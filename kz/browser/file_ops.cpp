@@ -30,7 +30,8 @@ void echo_destination_drive(const char* destination, const char* prompt) {
 int copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
     int16_t appending = 0;
     CopyBuffer buffer{};
-    if (open_destination(destination, source->file_size, menu_line, &appending, COPY_SLACK, &buffer, source_as_read) == 0)
+    if (open_destination(destination, source->file_size, menu_line, &appending, COPY_SLACK, &buffer,
+                         source_as_read) == 0)
         return 0;
     uint32_t start = destination->random_record;
     int result = copy_blocks(buffer.size, buffer.bytes, source, destination, appending);

@@ -171,7 +171,8 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
     // destination is created, cut or searched for its end.
     int16_t appending = 0;
     CopyBuffer buffer{};
-    if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer, viewed_file_unchanged) == 0)
+    if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer,
+                         viewed_file_unchanged) == 0)
         return 0;
     uint32_t written_from = destination->random_record;
     PutResult result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, appending);
