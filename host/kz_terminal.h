@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/real_clock.h"
 #include "host/terminal_screen.h"
 #include "machine/emulated/pc.h"
 
@@ -22,7 +23,7 @@ constexpr uint32_t MAX_CATCH_UP_TICKS = 18 * 60;
 
 class TerminalHost : public emulated::PcHost {
 public:
-    explicit TerminalHost(TerminalScreen& screen) : screen_(screen) {}
+    TerminalHost(TerminalScreen& screen, DayClock clock) : screen_(screen), clock_(clock) {}
     void idle(emulated::EmulatedPc& pc) override;
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
 
@@ -32,6 +33,7 @@ private:
     void show(emulated::EmulatedPc& pc);
 
     TerminalScreen& screen_;
+    DayClock clock_;
 };
 
 // Moves the PC's tick count on to the real clock's, a tick at a time.

@@ -15,7 +15,7 @@
 
 namespace host {
 
-void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv) {
+void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv, uint32_t clock_speed) {
     std::setlocale(LC_ALL, "");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "kz: needs a terminal: its input and output must both be one\n");
@@ -29,12 +29,13 @@ void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv)
     }
     // The PC lives as long as the process: its end leaves through exit().
     static TerminalScreen screen;
-    static TerminalHost terminal(screen);
+    static DayClock clock(clock_speed);
+    static TerminalHost terminal(screen, clock);
     auto* state = new emulated::PcState;
     auto* pc = new emulated::EmulatedPc(state, &terminal);
     apply_setup(setup, *pc);
     pc->set_virtual_clock(false);
-    pc->set_ticks(ticks_at(local_day_time()));
+    pc->set_ticks(ticks_at(clock.now()));
 
     save_terminal_modes();
     screen.start();
