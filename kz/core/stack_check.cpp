@@ -19,7 +19,7 @@ extern "C" [[gnu::no_instrument_function]] void __cyg_profile_func_enter(void*, 
     // Before the start-up sets the heap break, and once a fatal stop has
     // begun, stack_limit is 0 and nothing is checked.
     if (kz::stack_limit == 0) return;
-    if (machine::stack_pointer() <= kz::stack_limit) kz::stack_overflow_stop();
+    if (machine::stack_reached(kz::stack_limit)) kz::stack_overflow_stop();
 }
 
 extern "C" [[gnu::no_instrument_function]] void __cyg_profile_func_exit(void*, void*) {}

@@ -286,8 +286,20 @@ private:
     EmulatedPc* previous_ = nullptr;
 };
 
-// The PC whose program is running.
-EmulatedPc& current_pc();
+namespace detail {
+extern EmulatedPc* current;
+[[noreturn]] void no_current_pc();
+// Moves on whenever the running program's stack base or top may change
+// (another PC made current, a program loaded or entered), so that what the
+// stack check derives from them is worked out again.
+extern uint32_t stack_generation;
+}  // namespace detail
+
+// The PC whose program is running. Inline: every service asks for it.
+inline EmulatedPc& current_pc() {
+    if (detail::current == nullptr) [[unlikely]] detail::no_current_pc();
+    return *detail::current;
+}
 
 // A host that runs the program in this process: idle moves virtual time on,
 // and the end of the program throws ProgramEnded to the caller of run().
