@@ -5,18 +5,20 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all test host sanitize freestanding-check deps run install clean bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
+.PHONY: all test test-builds host host-configure sanitize freestanding-check deps run install clean bench bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
 
 all: host man
 
 deps:
 	@tools/install-deps
 
-host: deps
+host-configure: deps
 	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist)
-	cmake --build $(BUILD)/host -j $(JOBS)
 	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin
 	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix && ln -sf ../host/bin/kz $(BUILD)/bin/kz
+
+host: host-configure
+	cmake --build $(BUILD)/host -j $(JOBS)
 
 sanitize: deps
 	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON
@@ -26,16 +28,23 @@ freestanding-check:
 	@tools/floor-check
 	@tools/freestanding-check
 
-test: host sanitize freestanding-check dos dist
+# The builds run side by side, so that one's serial steps (a link, the fuzz
+# targets' compiles) leave no core idle.
+test: deps
+	@$(MAKE) --no-print-directory -j 3 --output-sync=target test-builds
 	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+test-builds: host sanitize freestanding-check dos dist
+
 # The directory read against `ls -f` on a folder of 10,000 files.
 bench-dir: host
+	cmake --build $(BUILD)/host -j $(JOBS) --target dir_read_bench
 	$(BUILD)/host/bin/dir_read_bench
 
 # The real PC's sizes and kz's memory at start under DOSBox.
 bench-dos: host dos
+	cmake --build $(BUILD)/host -j $(JOBS) --target dos_figures
 	$(BUILD)/host/bin/dos_figures
 
 # make dos: the real PC's programs in $(BUILD)/dos.
@@ -47,9 +56,11 @@ include dist/dist.mk
 
 # kz's deepest stack use under DOSBox, against its STACK_RESERVE.
 bench-stack: host dos
+	cmake --build $(BUILD)/host -j $(JOBS) --target stack_depth
 	$(BUILD)/host/bin/stack_depth
 
 bench-quillix: host
+	cmake --build $(BUILD)/host -j $(JOBS) --target quillix_bench
 	$(BUILD)/host/bin/quillix_bench $(BUILD)/bin/quillix $(BUILD)
 
 # Bytes that kz and less write to the terminal for a line and a page of scrolling.
@@ -62,8 +73,10 @@ bench-viewer: host
 	bench/viewer_bench.py $(BUILD)/host/bin/kz
 
 # kz in this terminal on a fresh copy of the demo disk as drive C (and its
-# second disk as drive B); KZDEMO=1 make run plays the first tour.
-run: host
+# second disk as drive B); KZDEMO=1 make run plays the first tour. Only kz
+# is built for it.
+run: host-configure
+	cmake --build $(BUILD)/host -j $(JOBS) --target kz
 	tools/run-demo $(BUILD)
 
 # kz, quillix (when built), the help file and the manual pages under PREFIX.
