@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all test test-builds host host-configure sanitize freestanding-check deps run install clean bench bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
+.PHONY: all test test-builds host host-configure sanitize freestanding-check deps run install clean bench bench-table bench-programs bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
 
 all: host man
 
@@ -37,13 +37,26 @@ test: deps
 
 test-builds: host sanitize freestanding-check dos dist
 
-# The directory read against `ls -f` on a folder of 10,000 files.
-bench-dir: host
+# Every benchmark: one table of kz and quillix against their peers on the
+# same work (bench/bench.py), then the real PC's figures under DOSBox.
+bench: bench-table bench-dos bench-stack
+
+BENCH_PROGRAMS = $(BUILD)/host/bin/kz $(BUILD)/host/bin/quillix
+bench-programs: host-configure
+	cmake --build $(BUILD)/host -j $(JOBS) --target kz quillix
+
+bench-table: bench-programs
+	bench/bench.py $(BENCH_PROGRAMS)
+
+# kz's first screen of a folder of 3,000 and 30,000 files against
+# `ls -f | head`; then a table's read inside the process, against `ls -f`.
+bench-dir: bench-programs
+	bench/bench.py $(BENCH_PROGRAMS) folder
 	cmake --build $(BUILD)/host -j $(JOBS) --target dir_read_bench
 	$(BUILD)/host/bin/dir_read_bench
 
 # The real PC's sizes and kz's memory at start under DOSBox.
-bench-dos: host dos
+bench-dos: host-configure dos
 	cmake --build $(BUILD)/host -j $(JOBS) --target dos_figures
 	$(BUILD)/host/bin/dos_figures
 
@@ -55,22 +68,22 @@ dos: deps
 include dist/dist.mk
 
 # kz's deepest stack use under DOSBox, against its STACK_RESERVE.
-bench-stack: host dos
+bench-stack: host-configure dos
 	cmake --build $(BUILD)/host -j $(JOBS) --target stack_depth
 	$(BUILD)/host/bin/stack_depth
 
-bench-quillix: host
-	cmake --build $(BUILD)/host -j $(JOBS) --target quillix_bench
-	$(BUILD)/host/bin/quillix_bench $(BUILD)/bin/quillix $(BUILD)
+# quillix against tr on plain text and on text dense with commands.
+bench-quillix: bench-programs
+	bench/bench.py $(BENCH_PROGRAMS) quillix
 
 # Bytes that kz and less write to the terminal for a line and a page of scrolling.
-bench-terminal: host
-	bench/terminal_bytes.py $(BUILD)/host/bin/kz
+bench-terminal: bench-programs
+	bench/bench.py $(BENCH_PROGRAMS) list
 
-# The viewer against less and wc -l on files of 2,000 to 200,000 lines: open,
-# End, Home, 50 PgDn, and the bytes of one Down and one PgDn.
-bench-viewer: host
-	bench/viewer_bench.py $(BUILD)/host/bin/kz
+# The viewer against less on files of 2,000 to 30,000 lines: start and view,
+# End, Home, PgDn, search, and the bytes of one Down and one PgDn.
+bench-viewer: bench-programs
+	bench/bench.py $(BENCH_PROGRAMS) viewer
 
 # kz in this terminal on a fresh copy of the demo disk as drive C (and its
 # second disk as drive B); KZDEMO=1 make run plays the first tour. Only kz

@@ -146,7 +146,9 @@ uint16_t encode_length(uint32_t length, uint8_t* out) {
     return LENGTH_CODE_BYTES;
 }
 
-uint32_t decode_length(const uint8_t** code) {
+// Runs for every line looked up, so it has no stack check of its own
+// (kz/core/stack_check.cpp).
+[[gnu::no_instrument_function]] uint32_t decode_length(const uint8_t** code) {
     const uint8_t* p = *code;
     auto first = static_cast<int8_t>(p[0]);
     if (first > 0) {
