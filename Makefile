@@ -20,8 +20,10 @@ host-configure: deps
 host: host-configure
 	cmake --build $(BUILD)/host -j $(JOBS)
 
+# The sanitizers' build is optimised at -O1, as their makers advise: reports
+# keep their lines, and it compiles in less time than -O2.
 sanitize: deps
-	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON
+	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG"
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 
 freestanding-check:
