@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host/command_replay.h"
 #include "host/images.h"
 #include "machine/emulated/pc.h"
 #include "quillix/filter.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr size_t BLOCK_BYTES = 1 << 18;
-constexpr size_t RUN_BYTES = 1 << 15;  // within a 16-bit count
 constexpr uint16_t PRINTER = 0;
 
 std::string command_tail(int argc, char** argv) {
@@ -56,9 +56,9 @@ bool drain(std::string& printed) {
 }
 
 // Prints the bytes on printer 0, one request each. When the vector leads
-// straight to the filter this process installed, the filter takes them as a
-// run, which prints the same bytes faster.
-void print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count) {
+// straight to the filter this process installed, the filter takes them as
+// runs and its commands are replayed, which prints the same bytes faster.
+void print(emulated::EmulatedPc& pc, host::CommandReplay& replay, const uint8_t* bytes, size_t count) {
     const emulated::PrinterEntry* top = pc.printer_entry_at(pc.vector(machine::PRINTER_INTERRUPT));
     bool ours = top != nullptr && top->handler == quillix::filter_request &&
                 top->data_segment == pc.state().frame.data_segment;
@@ -68,10 +68,7 @@ void print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count) {
         }
         return;
     }
-    for (size_t done = 0; done < count; done += RUN_BYTES) {
-        size_t run = count - done < RUN_BYTES ? count - done : RUN_BYTES;
-        quillix::filter_text(bytes + done, static_cast<uint16_t>(run));
-    }
+    replay.print(pc, bytes, count, PRINTER);
 }
 
 // Prints standard input on the printer; false when a read or write fails.
@@ -79,12 +76,13 @@ bool filter_stream(emulated::EmulatedPc& pc) {
     std::string& printed = pc.printer_output(PRINTER);
     printed.reserve(2 * BLOCK_BYTES);
     std::vector<uint8_t> input(BLOCK_BYTES);
+    host::CommandReplay replay;
     for (;;) {
         ssize_t n = read(STDIN_FILENO, input.data(), input.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
-        print(pc, input.data(), static_cast<size_t>(n));
+        print(pc, replay, input.data(), static_cast<size_t>(n));
         if (printed.size() >= BLOCK_BYTES && !drain(printed)) return false;
     }
     quillix::flush_command();

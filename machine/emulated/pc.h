@@ -334,6 +334,10 @@ ProgramEnded run_in_process(EmulatedPc& pc, const ProgramImage& image, const std
 // answers a ready printer's status.
 void install_bios_printer(EmulatedPc& pc);
 
+// Whether the printer service at handler is the BIOS's, which takes every
+// character for a printer it has alike and answers a ready printer.
+bool is_bios_printer(const EmulatedPc& pc, machine::FarPtr handler, uint16_t printer);
+
 // Interrupt 17h as a program calls it: through the vector, straight into the
 // printer entry there when it is one (the printer pipeline's hot path).
 uint8_t printer_interrupt(EmulatedPc& pc, uint8_t function, uint8_t character, uint16_t printer);
