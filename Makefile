@@ -20,10 +20,11 @@ host-configure: deps
 host: host-configure
 	cmake --build $(BUILD)/host -j $(JOBS)
 
-# The sanitizers' build is optimised at -O1, as their makers advise: reports
-# keep their lines, and it compiles in less time than -O2.
+# The sanitizers' build is optimised at -O1, as their makers advise, with
+# line tables for its debug information: reports keep their lines, and it
+# compiles in less time than at -O2 with full debug information.
 sanitize: deps
-	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG"
+	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 
 freestanding-check:
