@@ -27,10 +27,14 @@ from pty_pane import COLUMNS, ROWS, TERM, Pane
 
 RUNS = int(os.environ.get("BENCH_RUNS", "5"))
 QUIET_SECONDS = 0.2
-VIEWER_LINES = (2000, 10000, 30000)       # kz's index holds up to 32,767 lines
+VIEWER_LINES = (2000, 6000, 20000)        # all within what kz's index holds in 64 KiB
 FOLDER_FILES = (3000, 30000)
 QUILLIX_MEGABYTES = (10, 40)
 FLASH_SECONDS = 1.8                       # kz flashes a found key for 28 ticks
+# A found line is drawn as changes to the window, so no text of it is sure
+# to come out whole: its search waits for a longer silence instead, which
+# kz's flash outlasts.
+FOUND_QUIET_SECONDS = 0.6
 
 
 def median(values):
@@ -78,8 +82,8 @@ def keys_of_terminal():
 def kz_viewer(kz, folder):
     """kz started and the file viewed: (pane, seconds from the start to the
     viewer's first screen)."""
-    pane = Pane([kz], folder, QUIET_SECONDS)
-    return pane, pane.startup + pane.key(b"v")[1]
+    pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files")
+    return pane, pane.startup + pane.key(b"v", until=b"VIEW FILE")[1]
 
 
 def less_viewer(folder):
@@ -90,7 +94,7 @@ def less_viewer(folder):
 def kz_search(pane, key, found, keys):
     pane.key(b"s")
     pane.key(key)
-    seconds = pane.key(b"\r")[1]
+    seconds = pane.key(b"\r", None if found else b"not found", FOUND_QUIET_SECONDS if found else None)[1]
     if found:
         time.sleep(FLASH_SECONDS)
         pane.drain(time.monotonic())
@@ -102,7 +106,7 @@ def kz_search(pane, key, found, keys):
 
 def less_search(pane, key, found):
     pane.key(b"/")
-    seconds = pane.key(key + b"\r")[1]
+    seconds = pane.key(key + b"\r", None if found else b"not found", FOUND_QUIET_SECONDS if found else None)[1]
     pane.key(b"g" if found else b"\r")
     return seconds
 
@@ -174,7 +178,7 @@ def folder_rows(kz):
             for i in range(files):
                 open(os.path.join(folder, "F%07d.TXT" % i), "w").close()
             for _ in range(RUNS):
-                pane = Pane([kz], folder, QUIET_SECONDS)
+                pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files")
                 kz_seconds = pane.startup
                 pane.close(b"\x1bq")  # Esc for the note that the table is full
                 pane = Pane(["sh", "-c", "ls -f | head -n %d" % (ROWS - 2)], folder, QUIET_SECONDS)
