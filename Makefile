@@ -32,11 +32,17 @@ freestanding-check:
 	@tools/freestanding-check
 
 # The builds run side by side, so that one's serial steps (a link, the fuzz
-# targets' compiles) leave no core idle.
+# targets' compiles) leave no core idle, and so do the two test runs: the
+# sanitizers' run, whose report follows the host's, mostly waits on its
+# tmux sessions.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 test: deps
 	@$(MAKE) --no-print-directory -j 3 --output-sync=target test-builds
-	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
-	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@{ (cd $(BUILD)/sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)) > $(BUILD)/sanitize/ctest.log 2>&1; \
+	   echo $$? > $(BUILD)/sanitize/ctest.status; } & \
+	(cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)); host=$$?; wait; \
+	echo "--- ctest in $(BUILD)/sanitize:"; cat $(BUILD)/sanitize/ctest.log; \
+	[ $$host -eq 0 ] && [ "$$(cat $(BUILD)/sanitize/ctest.status)" -eq 0 ]
 
 test-builds: host sanitize freestanding-check dos dist
 
