@@ -13,6 +13,7 @@
 
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/harness/text_end_cases.h"
 #include "tests/sessions/listed_files.h"
 #include "tests/programs/scratch_programs.h"
 
@@ -141,6 +142,45 @@ TEST_F(FileCommands, AppendWritesOverTheEndOfTextMark) {
     }
 }
 
+// The end of text that Append writes over is looked for in the last 128
+// bytes of the destination only, whatever the memory: with one table, and
+// with two full tables stacked over it, each destination of 100,000 bytes
+// becomes the same file.
+TEST(AppendEnd, IsTheSameWithOneTableOrTwoFullTablesAbove) {
+    for (bool stacked : {false, true}) {
+        SCOPED_TRACE(stacked ? "two full tables stacked" : "one table");
+        harness::TempFolder c, full_a, full_b;
+        for (int i = 0; i < 300; i++) {
+            full_a.write("A" + std::to_string(1000 + i) + ".TXT", "a");
+            full_b.write("B" + std::to_string(1000 + i) + ".TXT", "b");
+        }
+        c.write("XYZ.TXT", "xyz");
+        for (const harness::TextEndCase& k : harness::text_end_cases()) c.write(k.name, k.bytes());
+        Session s;
+        s.map_drive('A', full_a.path());
+        s.map_drive('B', full_b.path());
+        s.map_drive('C', c.path());
+        s.set_default_drive('C');
+        s.start();
+        if (stacked) {
+            s.keys("ra\r");
+            s.keys("rb\r");
+            s.keys("rc\r");
+        }
+        s.keys("fxyz\r");
+        for (const harness::TextEndCase& k : harness::text_end_cases()) {
+            ::copy(s, k.name);
+            s.keys("a");
+        }
+        EXPECT_EQ(s.row(24), KEYS_LINE);
+        for (const harness::TextEndCase& k : harness::text_end_cases()) {
+            std::string now = c.read(k.name);
+            EXPECT_EQ(now.size(), k.text_end + 3) << k.name;
+            EXPECT_EQ(now.substr(k.text_end), "xyz") << k.name;
+        }
+    }
+}
+
 TEST_F(FileCommands, NoFileIsCopiedToItself) {
     a.write("LETTER.TXT", LETTER);
     start();
@@ -197,6 +237,40 @@ TEST_F(FileCommands, CopyToAnotherDriveReadsItsOlderTableAgain) {
     EXPECT_EQ(window(), (std::vector<std::string>{"NEW.TXT", "OTHER.TXT"}));
 }
 
+// Two drive letters on one folder (one host folder mapped as B and as D, as
+// SUBST makes on DOS): a change through D marks the tables of B too, which
+// show it when they are shown again. Rename, copy and the viewer's put.
+TEST_F(FileCommands, AChangeThroughOneLetterReachesTheTablesOfAnotherOnTheFolder) {
+    b.write("OLD.TXT", "old\r\n");
+    s.map_drive('D', b.path());
+    s.set_default_drive('B');
+    s.start();
+    s.keys("r");
+    s.keys("D\r");
+    s.keys("n");
+    s.keys("renamed.txt\r");
+    s.key(Key::F5);
+    ASSERT_EQ(s.row(1).substr(0, 9), "Drive = B");
+    EXPECT_EQ(window(), (std::vector<std::string>{"RENAMED.TXT"})) << "rename through D";
+
+    s.keys("r");
+    s.keys("D\r");
+    copy("D:COPY.TXT");
+    s.key(Key::F5);
+    EXPECT_EQ(window(), (std::vector<std::string>{"COPY.TXT", "RENAMED.TXT"})) << "copy through D";
+
+    s.keys("r");
+    s.keys("D\r");
+    s.keys("v");
+    s.key(Key::F3);
+    s.keys("p");
+    s.keys("d:put.txt\r");
+    s.keys("q");
+    s.key(Key::F5);
+    EXPECT_EQ(window(), (std::vector<std::string>{"COPY.TXT", "PUT.TXT", "RENAMED.TXT"})) << "put through D";
+    EXPECT_EQ(b.read("PUT.TXT"), "old\r\n\x1a");
+}
+
 TEST_F(FileCommands, MissingSourceLeavesTheDestinationAlone) {
     a.write("LETTER.TXT", LETTER);
     a.write("OLD.TXT", "old");
@@ -225,41 +299,19 @@ TEST_F(FileCommands, WildcardDestinationIsNotCreated) {
     EXPECT_EQ(names_in(a), (std::vector<std::string>{"LETTER.TXT"}));
 }
 
-TEST_F(FileCommands, FullDiskKeepsWhatFittedAndTheSource) {
-    std::string source;
-    for (int i = 0; i < 3000; i++) source += static_cast<char>('a' + i % 26);
-    a.write("BIG.TXT", source);
-    s.pc().set_drive_quota('A', 4000);
-    start();
-    copy("NEW.TXT");
-    EXPECT_EQ(s.row(24), message("Error in Writing File"));
-    s.key(Key::Esc);
-    EXPECT_EQ(a.read("NEW.TXT"), source.substr(0, 1000));
-    EXPECT_EQ(a.read("BIG.TXT"), source);
-    EXPECT_EQ(window(), (std::vector<std::string>{"BIG.TXT", "NEW.TXT"})) << "the copy counts as done";
-    EXPECT_EQ(s.row(3 + 1).substr(24, 4), "1000");
-}
-
 TEST_F(FileCommands, ReadOnlyDestinationIsNotChanged) {
-    struct Case {
-        const char* answer;
-        const char* shown;
-    };
-    for (const Case& c : {Case{"r", "Could not Create File"}, Case{"a", "Error in Writing File"}}) {
-        SCOPED_TRACE(c.answer);
-        harness::TempFolder folder;
-        folder.write("LETTER.TXT", LETTER);
-        folder.write("OLD.TXT", "old\x1a");
-        chmod(folder.file("OLD.TXT").c_str(), 0444);
-        Session session;
-        start_on(session, folder);
-        ::copy(session, "OLD.TXT");
-        session.keys(c.answer);
-        EXPECT_EQ(session.row(24), message(c.shown));
-        session.key(Key::Esc);
-        EXPECT_EQ(folder.read("OLD.TXT"), "old\x1a");
-        EXPECT_EQ(session.row(0), COMMAND_LINE);
-    }
+    harness::TempFolder folder;
+    folder.write("LETTER.TXT", LETTER);
+    folder.write("OLD.TXT", "old\x1a");
+    chmod(folder.file("OLD.TXT").c_str(), 0444);
+    Session session;
+    start_on(session, folder);
+    ::copy(session, "OLD.TXT");
+    // Refused before the question: neither Append nor Replace could change it.
+    EXPECT_EQ(session.row(24), message("Could not Create File"));
+    session.key(Key::Esc);
+    EXPECT_EQ(folder.read("OLD.TXT"), "old\x1a");
+    EXPECT_EQ(session.row(0), COMMAND_LINE);
 }
 
 // Rename

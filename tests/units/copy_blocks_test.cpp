@@ -1,7 +1,9 @@
 // The append position and the block copy through small buffers, so that the
 // piece boundaries fall inside the files.
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kz/browser/file_ops.h"
 #include "kz/browser/dir_table.h"
@@ -9,6 +11,7 @@
 #include "kz/core/heap.h"
 #include "tests/harness/keys.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/harness/text_end_cases.h"
 #include "tests/units/drive_fixture.h"
 #include "tests/units/emulated_fixture.h"
 
@@ -39,28 +42,33 @@ protected:
 
 constexpr uint16_t PIECE = 4;
 
-TEST_F(CopyBlocks, AppendPositionIsTheMarkInTheLastPiece) {
-    struct Case {
-        const char* text;
-        uint32_t position;
-    };
-    const Case cases[] = {
-        {"", 0},
-        {"ab\x1a", 2},
-        {"abcd", 4},
-        {"abcdef\x1a", 6},
-        {"abcde\x1ax", 5},
-        {"a\x1a" "bcde", 6},  // a mark in an earlier piece is data
-        {"abc\x1a", 3},       // the last piece is full
-        {"abcdefg\x1a", 7},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        write("OLD.TXT", c.text);
+// The append position is the first 1Ah of the file's last 128 bytes, or its
+// end: a mark before them is data, and the buffer the memory gives (from one
+// byte to more than the file) never changes the answer.
+TEST_F(CopyBlocks, AppendPositionIsTheMarkInTheLastRecordWhateverTheBuffer) {
+    const uint16_t buffers[] = {1, 3, 4, 127, 128, 129, 1000, 30000};
+    for (const harness::TextEndCase& c : harness::text_end_cases()) {
+        SCOPED_TRACE(c.name);
+        write("OLD.TXT", c.bytes());
+        for (uint16_t size : buffers) {
+            SCOPED_TRACE(size);
+            auto* buffer = static_cast<uint8_t*>(kz::allocate_raw(size));
+            ASSERT_NE(buffer, nullptr);
+            machine::FileControlBlock* block = opened("OLD.TXT");
+            kz::find_text_end(buffer, block, size);
+            EXPECT_EQ(block->random_record, c.text_end);
+            EXPECT_EQ(block->record_size, 1);
+            kz::release(block);
+            kz::release(buffer);
+        }
+    }
+    for (const std::string short_text : {"", "ab\x1a", "\x1a" "abc", "abcd"}) {
+        SCOPED_TRACE(short_text);
+        write("OLD.TXT", short_text);
         machine::FileControlBlock* block = opened("OLD.TXT");
         kz::find_text_end(buffer_, block, PIECE);
-        EXPECT_EQ(block->random_record, c.position);
-        EXPECT_EQ(block->record_size, 1);
+        EXPECT_EQ(block->random_record, short_text.find('\x1a') == std::string::npos ? short_text.size()
+                                                                                          : short_text.find('\x1a'));
         kz::release(block);
     }
 }
@@ -91,6 +99,59 @@ TEST_F(CopyBlocks, AppendStartsAtTheRandomRecord) {
     EXPECT_EQ(read("DST.TXT"), "old123456789");
     kz::release(source);
     kz::release(destination);
+}
+
+// After the close the destination's directory entry must hold the size
+// where writing ended: a write that DOS reported as done but that came up
+// short (DOSBox on a full disk) is caught there. A created file that was not
+// written whole is deleted again; an appended one is cut back to its old text.
+TEST_F(CopyBlocks, ADestinationNotWrittenWholeIsUndone) {
+    struct Case {
+        const char* name;
+        int16_t appending;
+        uint32_t claimed_end;  // where the writes are taken to have ended
+        bool write_failed;
+        bool whole;
+        const char* left;  // the file afterwards, or null when it is gone
+    };
+    const Case cases[] = {
+        {"written whole", 0, 3, false, true, "abc"},
+        {"short but reported done", 0, 5, false, false, nullptr},
+        {"a write that failed", 0, 3, true, false, nullptr},
+        {"appended whole", 1, 6, false, true, "oldabc"},
+        {"appended short", 1, 9, false, false, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder_.file("DST.TXT"));
+        machine::FileControlBlock* destination = nullptr;
+        uint32_t start = 0;
+        if (c.appending != 0) {
+            write("DST.TXT", "old\x1a");
+            destination = opened("DST.TXT");
+            kz::find_text_end(buffer_, destination, PIECE);
+            start = destination->random_record;
+        } else {
+            destination = kz::make_control_block("DST.TXT");
+            ASSERT_EQ(machine::dos_create(destination), 0);
+        }
+        destination->record_size = 1;
+        std::memcpy(buffer_, "abc", 3);
+        machine::dos_set_transfer_area(buffer_);
+        uint16_t count = 3;
+        ASSERT_EQ(machine::dos_random_block_write(destination, &count), 0);
+        uint16_t none = 0;
+        machine::dos_random_block_write(destination, &none);
+        machine::dos_close(destination);
+        destination->random_record = c.claimed_end;
+        EXPECT_EQ(kz::destination_whole(destination, c.appending, start, c.write_failed), c.whole);
+        if (c.left == nullptr) {
+            EXPECT_FALSE(folder_.exists("DST.TXT"));
+        } else {
+            EXPECT_EQ(read("DST.TXT"), c.left);
+        }
+        kz::release(destination);
+    }
 }
 
 // The copy with only so many bytes free beyond its two control blocks: a
