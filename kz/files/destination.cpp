@@ -284,8 +284,8 @@ int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileCo
     bool closed = machine::dos_close(destination) == 0;
     if (!closed && result == COPY_DONE && runtime::names_device(*destination)) result = COPY_WRITE_FAILED;
     // The source was only read: its close writes nothing, and gives back the
-    // file entry DOS holds for it (under DOSBox one of the program's twenty
-    // handles, so that copies of many files would run out of them).
+    // file entry DOS holds for it (DOSBox ran out of them within 24 copies
+    // that left their sources open).
     if (read_opened) machine::dos_close(source);
     return result;
 }

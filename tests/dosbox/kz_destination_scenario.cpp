@@ -143,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, KzRoom,
 namespace {
 
 // Every copy gives back what DOS holds for its source and its destination:
-// DOSBox gives each open control block one of the program's twenty file
-// handles, so that a run that copied many files would find no handle for
-// the next source.
+// DOSBox keeps a control block's file open until the block is closed, and
+// a run of copies that left their sources open found no room to open the
+// next source.
 class KzManyCopies : public dosbox::Scenario {};
 
 TEST_F(KzManyCopies, EachCopyClosesWhatItOpened) {
