@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all test host sanitize freestanding-check deps run install clean bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
+.PHONY: all test fuzz host sanitize freestanding-check deps run install clean bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
 
 all: host man
 
@@ -29,6 +29,13 @@ freestanding-check:
 test: host sanitize freestanding-check dos dist
 	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The key fuzzer for FUZZ_MINUTES (10 unless given) in FUZZ_JOBS processes:
+# executions, edges, and every find as a session test of its keys.
+FUZZ_MINUTES ?= 10
+FUZZ_JOBS ?= 1
+fuzz: host
+	tools/run-monkey $(BUILD) $(FUZZ_MINUTES) $(FUZZ_JOBS)
 
 # The directory read against `ls -f` on a folder of 10,000 files.
 bench-dir: host

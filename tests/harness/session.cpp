@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/images.h"
+#include "tests/harness/monkey_keys.h"
 
 namespace harness {
 
@@ -163,6 +164,19 @@ void Session::run_ticks(uint32_t ticks) {
     control_->tick_target = state_->ticks_elapsed + ticks;
     resume('R');
     control_->tick_budget = false;
+}
+
+void Session::play(const std::string& notation) {
+    std::vector<uint16_t> words;
+    if (!parse_key_notation(notation, &words)) {
+        ADD_FAILURE() << "no key notation: " << notation;
+        return;
+    }
+    for (uint16_t word : words) {
+        if (ended()) return;
+        push_word(word);
+        run();
+    }
 }
 
 bool Session::ended() const {

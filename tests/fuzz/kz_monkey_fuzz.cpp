@@ -1,0 +1,305 @@
+// Fuzz target: a monkey at kz's keyboard. kz runs whole on the emulated PC
+// over the drives of MonkeyDrives, and the fuzzer's bytes are its keys
+// (tests/harness/monkey_keys.h), typed one at a time whenever kz has taken
+// the one before. After every key and at the end, what a user relies on:
+//
+// - kz takes each key within KEY_TICKS of virtual time (a demonstration's
+//   waits are virtual time too);
+// - nothing changes in the folder that holds the drives' folders, and nothing
+//   in a drive's folder unless the key just taken confirmed a command that
+//   writes (or the demonstration plays);
+// - the heap's free list is in ascending order, its blocks apart, even and
+//   below the heap's break, and memory_available never exceeds the heap's
+//   size at the start;
+// - when kz ends: every vector, the interrupt mask, the cursor shape and the
+//   default drive as they were, the emulated PC not crashed, exit status 0
+//   only after a Q or a Y, and no fatal stop (with these drives none may
+//   come after the start-up).
+//
+// A broken one is printed with the keys that led to it as a session test,
+// and aborts. The address and undefined-behaviour sanitizers watch the rest.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/images.h"
+#include "kz/core/heap.h"
+#include "kz/core/stops.h"
+#include "kz/screen/keys.h"
+#include "machine/emulated/pc.h"
+#include "machine/memory.h"
+#include "tests/fuzz/program_image.h"
+#include "tests/harness/monkey_drives.h"
+#include "tests/harness/monkey_keys.h"
+
+namespace {
+
+constexpr uint32_t KEY_TICKS = 2000;  // about 110 seconds; the longest demonstration wait is 162 ticks
+constexpr uint32_t END_TICKS = 400;   // after the last key, for a wait under way to run out
+constexpr int FREE_BLOCKS_LIMIT = 8192;
+constexpr uint32_t WATCHED = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                             IN_DELETE_SELF | IN_MOVE_SELF;
+
+// Prompts and questions whose answer may write to a drive.
+const char* const WRITING_PROMPTS[] = {"Enter New Filename", "Destination Filename", "DELETE FILE",
+                                       "Put Block to File", "Destination File Exists"};
+const char CONFIRMING_CHARACTERS[] = "\rYyAaRr";
+const char* const STOP_TEXTS[] = {"MEMORY EXHAUSTED", "FREE", "NO CORE"};
+
+struct KeysPlayed {};  // thrown when the keys are played out and kz still runs
+struct KzEnded {};     // thrown when kz has ended
+
+harness::MonkeyRun run;
+size_t next_key = 0;  // index of the next key to type
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "\nkz key fuzz: %s\nafter key %zu of %zu: %s\n\n%s\n", what.c_str(), next_key,
+                 run.keys.size(), harness::key_notation(run.keys).c_str(),
+                 harness::monkey_session_test(run, next_key, what).c_str());
+    std::abort();
+}
+
+struct Change {
+    char drive;        // the drive whose folder holds the path; '\0' outside them
+    std::string path;  // what changed
+    const char* what;
+};
+
+// Changes to the files under the drives' root, seen through inotify.
+class FileWatch {
+public:
+    explicit FileWatch(const std::string& root) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ < 0) fail("inotify is not to be had");
+        add(root, '\0');
+        for (const char* l = harness::MONKEY_DRIVES; *l != '\0'; l++) {
+            std::string folder = root + "/" + static_cast<char>(*l | 0x20);
+            add(folder, *l);
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+                if (entry.is_directory()) add(entry.path().string(), *l);
+            }
+        }
+    }
+
+    // Watches a folder of the drive (again, once it has been made again).
+    void add(const std::string& path, char letter) {
+        int wd = inotify_add_watch(fd_, path.c_str(), WATCHED);
+        if (wd < 0) fail("cannot watch " + path);
+        folders_[wd] = {path, letter};
+    }
+
+    // The changes since the last call.
+    std::vector<Change> changes() {
+        std::vector<Change> seen;
+        alignas(inotify_event) char buffer[8192];
+        ssize_t n;
+        while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                auto* event = reinterpret_cast<inotify_event*>(p);
+                p += sizeof(inotify_event) + event->len;
+                auto where = folders_.find(event->wd);
+                if ((event->mask & WATCHED) == 0 || where == folders_.end()) continue;
+                std::string name = event->len > 0 ? std::string("/") + event->name : "";
+                seen.push_back({where->second.second, where->second.first + name, what(event->mask)});
+            }
+        }
+        return seen;
+    }
+
+private:
+    static const char* what(uint32_t mask) {
+        if (mask & IN_MODIFY) return "written";
+        if (mask & IN_ATTRIB) return "attributes or time changed";
+        if (mask & (IN_CREATE | IN_MOVED_TO)) return "created";
+        return "removed";
+    }
+
+    int fd_;
+    std::map<int, std::pair<std::string, char>> folders_;
+};
+
+struct Fixture {
+    harness::MonkeyDrives drives{KZ_DATA_DIR};
+    FileWatch watch{drives.root()};
+    std::map<std::string, char> changed;  // paths to put back before the next run, and their drives
+};
+
+Fixture* fixture;
+
+std::string row_text(emulated::EmulatedPc& pc, int row) {
+    std::string text(80, ' ');
+    for (int c = 0; c < 80; c++) text[c] = static_cast<char>(pc.text_page()[(row * 80 + c) * 2]);
+    return text;
+}
+
+bool confirms_a_write(emulated::EmulatedPc& pc, uint16_t key) {
+    if (kz::demo_state.demo_mode != 0) return true;
+    char c = static_cast<char>(key & 0xFF);
+    if (c == '\0' || std::strchr(CONFIRMING_CHARACTERS, c) == nullptr) return false;
+    std::string top = row_text(pc, 0);
+    for (const char* prompt : WRITING_PROMPTS) {
+        if (top.rfind(prompt, 0) == 0) return true;
+    }
+    return false;
+}
+
+void check_files(bool may_write) {
+    for (const Change& change : fixture->watch.changes()) {
+        std::string what = change.path + " (" + change.what + ")";
+        if (change.drive == '\0') fail("a file outside the drives' folders changed: " + what);
+        fixture->changed[change.path] = change.drive;
+        if (!may_write) fail("a file changed without a confirmed write: " + what);
+    }
+}
+
+std::string hex_word(uint16_t word) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04Xh", word);
+    return text;
+}
+
+void check_heap(emulated::EmulatedPc& pc) {
+    if (kz::stack_limit == 0) return;  // before the start-up's heap, or in a fatal stop
+    const machine::ProgramFrame& frame = pc.state().frame;
+    uint32_t heap_break = kz::stack_limit - kz::HEAP_GUARD;
+    uint32_t start_size = (pc.state().stack_top - kz::STACK_RESERVE - frame.static_end - kz::HEAP_GUARD -
+                           kz::BLOCK_HEADER) & ~1u;
+    if (kz::memory_available > start_size) {
+        fail("memory_available is " + std::to_string(kz::memory_available) + ", above the heap's " +
+             std::to_string(start_size) + " at the start");
+    }
+    uint32_t previous_end = frame.static_end;
+    int blocks = 0;
+    for (uint16_t offset = kz::free_list.link; offset != 0;) {
+        if (++blocks > FREE_BLOCKS_LIMIT) fail("the free list runs in a circle");
+        if (offset < previous_end || (blocks > 1 && offset == previous_end)) {
+            fail("free block " + std::to_string(offset) + " is out of order or touches the one before");
+        }
+        const auto& block = *static_cast<const kz::BlockHeader*>(machine::near_pointer(offset));
+        previous_end = offset + kz::BLOCK_HEADER + uint32_t{block.size};
+        if (block.size & 1) fail("free block " + std::to_string(offset) + " has an odd size");
+        if (previous_end > heap_break) fail("free block " + std::to_string(offset) + " passes the heap's break");
+        offset = block.link;
+    }
+}
+
+struct Before {
+    uint8_t vectors[1024];
+    uint8_t pic_mask;
+    uint16_t cursor_shape;
+    uint8_t default_drive;
+};
+
+class MonkeyHost : public emulated::PcHost {
+public:
+    explicit MonkeyHost(const Before& before) : before_(before) {}
+
+    void idle(emulated::EmulatedPc& pc) override {
+        pc.tick();
+        uint32_t waited = pc.state().ticks_elapsed - pushed_at_;
+        if (pc.key_waiting()) {
+            if (waited > KEY_TICKS) fail("kz did not take a key within " + std::to_string(KEY_TICKS) + " ticks");
+            return;
+        }
+        if (!checked_) {
+            check_files(may_write_ || kz::demo_state.demo_mode != 0);
+            check_heap(pc);
+            checked_ = true;
+        }
+        if (next_key < run.keys.size()) {
+            may_write_ = confirms_a_write(pc, run.keys[next_key]);
+            pc.push_key(run.keys[next_key++]);
+            pushed_at_ = pc.state().ticks_elapsed;
+            checked_ = false;
+        } else if (waited > END_TICKS) {
+            throw KeysPlayed{};
+        }
+    }
+
+    [[noreturn]] void ended(emulated::EmulatedPc& pc) override {
+        const emulated::PcState& s = pc.state();
+        if (s.run_state == emulated::RunState::Crashed) fail(std::string("the emulated PC crashed: ") + s.crash_reason);
+        if (s.run_state != emulated::RunState::Terminated) fail("kz ended without terminating");
+        check_files(may_write_ || kz::demo_state.demo_mode != 0);
+        std::string console(s.console, s.console_length);
+        for (const char* stop : STOP_TEXTS) {
+            if (console.find(stop) != std::string::npos) fail("a fatal stop: " + console);
+        }
+        if (s.exit_status != 0) fail("exit status " + std::to_string(s.exit_status) + " without a fatal stop");
+        char last = next_key > 0 ? static_cast<char>(run.keys[next_key - 1] & 0xFF) : '\0';
+        if (run.options.demo.empty() && std::strchr("QqYy", last) == nullptr) fail("kz ended without a Q or a Y");
+        for (int n = 0; n < 256; n++) {
+            if (std::memcmp(s.memory + n * 4, before_.vectors + n * 4, 4) != 0) {
+                fail("vector " + std::to_string(n) + " was not put back");
+            }
+        }
+        if (s.ports.pic_mask != before_.pic_mask) fail("the interrupt mask was not put back");
+        if (s.cursor_shape != before_.cursor_shape) {
+            fail("the cursor shape was not put back: " + hex_word(s.cursor_shape) + " for " +
+                 hex_word(before_.cursor_shape));
+        }
+        if (s.default_drive != before_.default_drive) fail("the default drive was not put back");
+        throw KzEnded{};
+    }
+
+private:
+    const Before& before_;
+    uint32_t pushed_at_ = 0;
+    bool checked_ = true;
+    bool may_write_ = false;
+};
+
+emulated::PcState state;
+
+void play() {
+    fuzz::restore_program_image();
+
+    Before before;
+    MonkeyHost host(before);
+    emulated::EmulatedPc pc(&state, &host);
+    fixture->drives.attach(pc, run.options);
+    std::memcpy(before.vectors, state.memory, sizeof before.vectors);
+    before.pic_mask = state.ports.pic_mask;
+    before.cursor_shape = state.cursor_shape;
+    before.default_drive = state.default_drive;
+    pc.make_current();
+    try {
+        pc.run(host::kz_image(), run.options.tail);
+    } catch (const KeysPlayed&) {
+    } catch (const KzEnded&) {
+    }
+}
+
+// What the run changed is put back before it ends, so that it leaves no
+// memory of the host's behind for the leak check either.
+void put_back_changes() {
+    for (const auto& [path, drive] : fixture->changed) {
+        fixture->drives.restore(path);
+        if (std::filesystem::is_directory(path)) fixture->watch.add(path, drive);
+    }
+    fixture->changed.clear();
+    fixture->watch.changes();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::save_program_image();
+    fixture = new Fixture;
+    std::atexit([] { delete fixture; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    run = harness::decode_monkey_input(data, size);
+    next_key = 0;
+    play();
+    put_back_changes();
+    return 0;
+}

@@ -1,0 +1,56 @@
+// The key streams of the key fuzzer: how its input bytes become BIOS key
+// words, and a readable notation of key streams for session tests.
+//
+// Input: byte 0 holds the options of the run (the command tail, the adapter,
+// the demonstration); every byte after it is one key. A printable character
+// is the key that types it, so that names in the fuzzer's dictionary are
+// typed as they stand; another byte below RAW_KEY_BYTE picks from a table in
+// which the other keys kz takes (Enter, Esc, Backspace, F1 to F5, the cursor
+// keys) stand often and a few more once; RAW_KEY_BYTE and the two bytes after
+// it give any key word (scan code, then character code).
+//
+// Notation: a character stands for the key that types it on a US keyboard;
+// <Name> for a named key (<Enter>, <Esc>, <Bksp>, <F1>, <Down>, ...), <xxxx>
+// for any key word in hex, and << for "<".
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+constexpr uint8_t RAW_KEY_BYTE = 0xF8;
+constexpr size_t MONKEY_KEY_LIMIT = 200;  // keys of one run at most
+
+struct MonkeyOptions {
+    std::string tail;      // the command tail kz starts with
+    bool monochrome;       // the monochrome adapter instead of the colour one
+    std::string demo;      // KZDEMO's value; empty: no demonstration
+};
+
+struct MonkeyRun {
+    MonkeyOptions options;
+    std::vector<uint16_t> keys;
+};
+
+// The run that the fuzzer's bytes stand for.
+MonkeyRun decode_monkey_input(const uint8_t* data, size_t size);
+// Bytes that decode to the run (the options as far as byte 0 can hold them).
+std::vector<uint8_t> encode_monkey_input(const MonkeyRun& run);
+
+// Key streams in the readable notation, and back; false for a text that is
+// no notation.
+std::string key_notation(const std::vector<uint16_t>& keys);
+bool parse_key_notation(const std::string& text, std::vector<uint16_t>* keys);
+// The notation of one key word.
+std::string key_name(uint16_t key_word);
+
+}  // namespace harness
+
+namespace harness {
+
+// A session test that plays the run's first keys_taken keys on the drives
+// of MonkeyDrives, headed by a comment that says what broke.
+std::string monkey_session_test(const MonkeyRun& run, size_t keys_taken, const std::string& what);
+
+}  // namespace harness
