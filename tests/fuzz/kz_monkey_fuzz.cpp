@@ -13,8 +13,8 @@
 //   size at the start;
 // - when kz ends: every vector, the interrupt mask, the cursor shape and the
 //   default drive as they were, the emulated PC not crashed, exit status 0
-//   only after a Q or a Y, and no fatal stop (with these drives none may
-//   come after the start-up).
+//   only after a Q or a Y, and no fatal stop but for want of memory at the
+//   start-up (with these drives no other may come).
 //
 // A broken one is printed with the keys that led to it as a session test,
 // and aborts. The address and undefined-behaviour sanitizers watch the rest.
@@ -51,6 +51,7 @@ constexpr uint32_t WATCHED = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_
 const char* const WRITING_PROMPTS[] = {"Enter New Filename", "Destination Filename", "DELETE FILE",
                                        "Put Block to File", "Destination File Exists"};
 const char CONFIRMING_CHARACTERS[] = "\rYyAaRr";
+const char BROWSER_LINE[] = "KZ : ";
 const char* const STOP_TEXTS[] = {"MEMORY EXHAUSTED", "FREE", "NO CORE"};
 
 struct KeysPlayed {};  // thrown when the keys are played out and kz still runs
@@ -138,10 +139,15 @@ std::string row_text(emulated::EmulatedPc& pc, int row) {
     return text;
 }
 
-bool confirms_a_write(emulated::EmulatedPc& pc, uint16_t key) {
+// Whether the key may confirm a command that writes: a confirming character
+// typed at one of the prompts that ask for it. A key typed ahead behind
+// others meets a prompt that is not on the screen yet, so any confirming
+// character counts for it.
+bool confirms_a_write(emulated::EmulatedPc& pc, uint16_t key, bool typed_ahead) {
     if (kz::demo_state.demo_mode != 0) return true;
     char c = static_cast<char>(key & 0xFF);
     if (c == '\0' || std::strchr(CONFIRMING_CHARACTERS, c) == nullptr) return false;
+    if (typed_ahead) return true;
     std::string top = row_text(pc, 0);
     for (const char* prompt : WRITING_PROMPTS) {
         if (top.rfind(prompt, 0) == 0) return true;
@@ -213,8 +219,13 @@ public:
             checked_ = true;
         }
         if (next_key < run.keys.size()) {
-            may_write_ = confirms_a_write(pc, run.keys[next_key]);
-            pc.push_key(run.keys[next_key++]);
+            browsing_ |= row_text(pc, 0).rfind(BROWSER_LINE, 0) == 0;
+            burst_start_ = next_key;
+            may_write_ = false;
+            for (int k = 0; k < run.options.burst && next_key < run.keys.size(); k++) {
+                may_write_ |= confirms_a_write(pc, run.keys[next_key], k > 0);
+                pc.push_key(run.keys[next_key++]);
+            }
             pushed_at_ = pc.state().ticks_elapsed;
             checked_ = false;
         } else if (waited > END_TICKS) {
@@ -227,13 +238,6 @@ public:
         if (s.run_state == emulated::RunState::Crashed) fail(std::string("the emulated PC crashed: ") + s.crash_reason);
         if (s.run_state != emulated::RunState::Terminated) fail("kz ended without terminating");
         check_files(may_write_ || kz::demo_state.demo_mode != 0);
-        std::string console(s.console, s.console_length);
-        for (const char* stop : STOP_TEXTS) {
-            if (console.find(stop) != std::string::npos) fail("a fatal stop: " + console);
-        }
-        if (s.exit_status != 0) fail("exit status " + std::to_string(s.exit_status) + " without a fatal stop");
-        char last = next_key > 0 ? static_cast<char>(run.keys[next_key - 1] & 0xFF) : '\0';
-        if (run.options.demo.empty() && std::strchr("QqYy", last) == nullptr) fail("kz ended without a Q or a Y");
         for (int n = 0; n < 256; n++) {
             if (std::memcmp(s.memory + n * 4, before_.vectors + n * 4, 4) != 0) {
                 fail("vector " + std::to_string(n) + " was not put back");
@@ -245,6 +249,17 @@ public:
                  hex_word(before_.cursor_shape));
         }
         if (s.default_drive != before_.default_drive) fail("the default drive was not put back");
+        std::string console(s.console, s.console_length);
+        bool stopped = false;
+        for (const char* stop : STOP_TEXTS) stopped |= console.find(stop) != std::string::npos;
+        // Only the start-up may stop for want of memory; with the drives
+        // here nothing else may stop kz.
+        if (stopped && (s.exit_status != kz::FATAL_EXIT_STATUS || browsing_)) fail("a fatal stop: " + console);
+        if (stopped) throw KzEnded{};
+        if (s.exit_status != 0) fail("exit status " + std::to_string(s.exit_status) + " without a fatal stop");
+        bool asked = false;
+        for (size_t k = burst_start_; k < next_key; k++) asked |= std::strchr("QqYy", run.keys[k] & 0xFF) != nullptr;
+        if (run.options.demo.empty() && !asked) fail("kz ended without a Q or a Y");
         throw KzEnded{};
     }
 
@@ -253,6 +268,8 @@ private:
     uint32_t pushed_at_ = 0;
     bool checked_ = true;
     bool may_write_ = false;
+    bool browsing_ = false;   // the browser's command line has been seen
+    size_t burst_start_ = 0;  // the first key typed last
 };
 
 emulated::PcState state;

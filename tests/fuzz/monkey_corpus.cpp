@@ -108,6 +108,7 @@ std::vector<uint16_t> script_keys(const char* script) {
 }
 
 int written = 0;
+constexpr uint16_t SHORT_MEMORY = 0x100 + 0x400;  // the PSP and a data segment of 16 KiB
 
 // One input per MONKEY_KEY_LIMIT keys of the stream.
 void write_inputs(const std::string& folder, const std::string& name, const harness::MonkeyRun& whole) {
@@ -129,14 +130,18 @@ int write_corpus(const std::string& folder, int count, char** sources) {
         std::string stem = std::filesystem::path(sources[i]).stem().string();
         int n = 0;
         for (const auto& keys : session_keys(read_all(sources[i]))) {
-            write_inputs(folder, stem + "-" + std::to_string(n++), {{"", false, ""}, keys});
+            write_inputs(folder, stem + "-" + std::to_string(n), {{}, keys});
+            // Every fourth also typed ahead into a data segment of 16 KiB.
+            if (n % 4 == 0) write_inputs(folder, stem + "-" + std::to_string(n) + "-short", {{"", false, "", 4, SHORT_MEMORY}, keys});
+            n++;
         }
     }
     std::vector<uint16_t> tour = script_keys(kz::DEMO_SCRIPT_2);
     for (uint16_t k : script_keys(kz::DEMO_SCRIPT_3)) tour.push_back(k);
-    write_inputs(folder, "demo-1", {{"", false, ""}, script_keys(kz::DEMO_SCRIPT_1)});
-    write_inputs(folder, "demo-2-3", {{"", false, ""}, tour});
-    write_inputs(folder, "demo-3", {{"", false, ""}, script_keys(kz::DEMO_SCRIPT_3)});
+    write_inputs(folder, "demo-1", {{}, script_keys(kz::DEMO_SCRIPT_1)});
+    write_inputs(folder, "demo-2-3", {{}, tour});
+    write_inputs(folder, "demo-3", {{}, script_keys(kz::DEMO_SCRIPT_3)});
+    write_inputs(folder, "demo-1-short", {{"", false, "", 1, SHORT_MEMORY}, script_keys(kz::DEMO_SCRIPT_1)});
     // The demonstration itself, stopped by q after a while and by PgDn.
     std::vector<uint16_t> stopped(30, emulated::key_word_for('x'));
     stopped.push_back(emulated::key_word_for('q'));
@@ -157,7 +162,7 @@ int print_sessions(int count, char** inputs) {
 }
 
 int write_input(const std::string& file, const std::string& notation) {
-    harness::MonkeyRun run{{"", false, ""}, {}};
+    harness::MonkeyRun run;
     if (!harness::parse_key_notation(notation, &run.keys)) {
         std::fprintf(stderr, "no key notation: %s\n", notation.c_str());
         return 1;

@@ -128,6 +128,7 @@ void MonkeyDrives::attach(emulated::EmulatedPc& pc, const MonkeyOptions& options
         pc.state().cursor_shape = MONO_UNDERLINE;
     }
     if (!options.demo.empty()) pc.set_environment("KZDEMO", options.demo);
+    if (options.memory_paragraphs != 0) pc.hold_memory(options.memory_paragraphs);
 }
 
 }  // namespace harness

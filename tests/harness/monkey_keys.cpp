@@ -66,17 +66,29 @@ uint16_t key_of_byte(uint8_t b) {
 }
 
 const char* TAILS[] = {"", "", "B", "D:"};
+// Byte 1: from FULL_MEMORY on, all the memory there is; below it, a data
+// segment of 8 KiB and one more for every MEMORY_STEP.
+constexpr uint8_t FULL_MEMORY = 0xA0;
+constexpr uint8_t MEMORY_STEP = 5;
+constexpr uint16_t PSP_PARAGRAPHS = 0x100;
+constexpr uint16_t LEAST_SEGMENT_PARAGRAPHS = 0x200;  // 8 KiB
+constexpr uint16_t KIB_PARAGRAPHS = 0x40;
 
 }  // namespace
 
 MonkeyRun decode_monkey_input(const uint8_t* data, size_t size) {
     MonkeyRun run;
-    if (size == 0) return run;
+    if (size < MONKEY_OPTION_BYTES) return run;
     uint8_t options = data[0];
     run.options.tail = TAILS[options & 3];
     run.options.monochrome = (options & 4) != 0;
     if ((options & 0x38) == 0x38) run.options.demo = (options & 0x40) ? "1" : "2";
-    for (size_t i = 1; i < size && run.keys.size() < MONKEY_KEY_LIMIT; i++) {
+    if (options & 0x80) run.options.burst = MONKEY_BURST_KEYS;
+    if (data[1] < FULL_MEMORY) {
+        run.options.memory_paragraphs = static_cast<uint16_t>(PSP_PARAGRAPHS + LEAST_SEGMENT_PARAGRAPHS +
+                                                              data[1] / MEMORY_STEP * KIB_PARAGRAPHS);
+    }
+    for (size_t i = MONKEY_OPTION_BYTES; i < size && run.keys.size() < MONKEY_KEY_LIMIT; i++) {
         if (data[i] < RAW_KEY_BYTE) {
             run.keys.push_back(key_of_byte(data[i]));
         } else if (i + 2 < size) {
@@ -94,7 +106,13 @@ std::vector<uint8_t> encode_monkey_input(const MonkeyRun& run) {
     }
     if (run.options.monochrome) options |= 4;
     if (!run.options.demo.empty()) options |= run.options.demo == "1" ? 0x78 : 0x38;
-    std::vector<uint8_t> bytes{options};
+    if (run.options.burst > 1) options |= 0x80;
+    uint8_t memory = FULL_MEMORY;
+    if (run.options.memory_paragraphs != 0) {
+        int kib = (run.options.memory_paragraphs - PSP_PARAGRAPHS - LEAST_SEGMENT_PARAGRAPHS) / KIB_PARAGRAPHS;
+        memory = static_cast<uint8_t>(std::clamp(kib, 0, FULL_MEMORY / MEMORY_STEP - 1) * MEMORY_STEP);
+    }
+    std::vector<uint8_t> bytes{options, memory};
     for (uint16_t word : run.keys) {
         bool found = false;
         for (unsigned b = 0; b < RAW_KEY_BYTE && !found; b++) {
@@ -171,10 +189,11 @@ std::string monkey_session_test(const MonkeyRun& run, size_t keys_taken, const s
     }
     std::string text = "// " + what + "\nTEST(MonkeyFinds, Found) {\n";
     text += "    harness::MonkeyDrives drives(KZ_DATA_DIR);\n    harness::Session s;\n";
-    text += "    drives.attach(s.pc(), {\"" + run.options.tail + "\", " + (run.options.monochrome ? "true" : "false") +
-            ", \"" + run.options.demo + "\"});\n";
-    text += "    s.start(\"" + run.options.tail + "\");\n";
-    text += "    s.play(\"" + notation + "\");\n";
+    const MonkeyOptions& o = run.options;
+    text += "    drives.attach(s.pc(), {\"" + o.tail + "\", " + (o.monochrome ? "true" : "false") + ", \"" + o.demo +
+            "\", " + std::to_string(o.burst) + ", " + std::to_string(o.memory_paragraphs) + "});\n";
+    text += "    s.start(\"" + o.tail + "\");\n";
+    text += "    s.play(\"" + notation + "\"" + (o.burst > 1 ? ", " + std::to_string(o.burst) : "") + ");\n";
     text += "    // FIXME: what the session must show instead\n}\n";
     return text;
 }

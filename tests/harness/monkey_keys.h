@@ -1,8 +1,9 @@
 // The key streams of the key fuzzer: how its input bytes become BIOS key
 // words, and a readable notation of key streams for session tests.
 //
-// Input: byte 0 holds the options of the run (the command tail, the adapter,
-// the demonstration); every byte after it is one key. A printable character
+// Input: bytes 0 and 1 hold the options of the run (the command tail, the
+// adapter, the demonstration, keys typed ahead, the memory that kz gets);
+// every byte after them is one key. A printable character
 // is the key that types it, so that names in the fuzzer's dictionary are
 // typed as they stand; another byte below RAW_KEY_BYTE picks from a table in
 // which the other keys kz takes (Enter, Esc, Backspace, F1 to F5, the cursor
@@ -21,11 +22,15 @@ namespace harness {
 
 constexpr uint8_t RAW_KEY_BYTE = 0xF8;
 constexpr size_t MONKEY_KEY_LIMIT = 200;  // keys of one run at most
+constexpr size_t MONKEY_OPTION_BYTES = 2;
+constexpr int MONKEY_BURST_KEYS = 4;      // keys typed ahead at once, when they are
 
 struct MonkeyOptions {
-    std::string tail;      // the command tail kz starts with
-    bool monochrome;       // the monochrome adapter instead of the colour one
-    std::string demo;      // KZDEMO's value; empty: no demonstration
+    std::string tail;                  // the command tail kz starts with
+    bool monochrome = false;           // the monochrome adapter instead of the colour one
+    std::string demo;                  // KZDEMO's value; empty: no demonstration
+    int burst = 1;                     // keys typed at once whenever kz has taken those before
+    uint16_t memory_paragraphs = 0;    // what kz gets from its PSP on (hold_memory); 0: all there is
 };
 
 struct MonkeyRun {

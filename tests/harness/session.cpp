@@ -166,15 +166,14 @@ void Session::run_ticks(uint32_t ticks) {
     control_->tick_budget = false;
 }
 
-void Session::play(const std::string& notation) {
+void Session::play(const std::string& notation, int burst) {
     std::vector<uint16_t> words;
     if (!parse_key_notation(notation, &words)) {
         ADD_FAILURE() << "no key notation: " << notation;
         return;
     }
-    for (uint16_t word : words) {
-        if (ended()) return;
-        push_word(word);
+    for (size_t i = 0; i < words.size() && !ended(); i += burst) {
+        for (size_t k = i; k < i + burst && k < words.size(); k++) push_word(words[k]);
         run();
     }
 }

@@ -33,10 +33,10 @@ TEST(MonkeyKeys, NotationRefusesWhatItCannotRead) {
 
 TEST(MonkeyKeys, InputsDecodeToTheRunsTheyWereMadeFrom) {
     const harness::MonkeyRun runs[] = {
-        {{"", false, ""}, {harness::key_word_for('Q')}},
-        {{"B", true, ""}, {static_cast<uint16_t>(Key::Down), 0x1234, static_cast<uint16_t>(Key::Esc)}},
-        {{"D:", false, "1"}, {}},
-        {{"", true, "2"}, {harness::key_word_for('q'), 0xFFFF}},
+        {{"", false, "", 1, 0}, {harness::key_word_for('Q')}},
+        {{"B", true, "", 4, 0}, {static_cast<uint16_t>(Key::Down), 0x1234, static_cast<uint16_t>(Key::Esc)}},
+        {{"D:", false, "1", 1, 0x100 + 0x200}, {}},
+        {{"", true, "2", 4, 0x100 + 0x200 + 31 * 0x40}, {harness::key_word_for('q'), 0xFFFF}},
     };
     for (const harness::MonkeyRun& run : runs) {
         std::vector<uint8_t> bytes = harness::encode_monkey_input(run);
@@ -44,6 +44,8 @@ TEST(MonkeyKeys, InputsDecodeToTheRunsTheyWereMadeFrom) {
         EXPECT_EQ(back.options.tail, run.options.tail);
         EXPECT_EQ(back.options.monochrome, run.options.monochrome);
         EXPECT_EQ(back.options.demo, run.options.demo);
+        EXPECT_EQ(back.options.burst, run.options.burst);
+        EXPECT_EQ(back.options.memory_paragraphs, run.options.memory_paragraphs);
         EXPECT_EQ(back.keys, run.keys);
     }
 }
@@ -51,8 +53,8 @@ TEST(MonkeyKeys, InputsDecodeToTheRunsTheyWereMadeFrom) {
 TEST(MonkeyKeys, KeysKzTakesComeFarMoreOftenThanOthers) {
     int taken = 0;
     for (unsigned b = 0; b < harness::RAW_KEY_BYTE; b++) {
-        uint8_t bytes[] = {0, static_cast<uint8_t>(b)};
-        uint16_t word = harness::decode_monkey_input(bytes, 2).keys.at(0);
+        uint8_t bytes[] = {0, 0xFF, static_cast<uint8_t>(b)};
+        uint16_t word = harness::decode_monkey_input(bytes, 3).keys.at(0);
         uint8_t c = word & 0xFF;
         bool letter_or_digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         bool extended = c == 0 && word >= 0x3B00 && word <= 0x5100;
