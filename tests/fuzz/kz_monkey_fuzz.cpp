@@ -1,7 +1,8 @@
 // Fuzz target: a monkey at kz's keyboard. kz runs whole on the emulated PC
 // over the drives of MonkeyDrives, and the fuzzer's bytes are its keys
-// (tests/harness/monkey_keys.h), typed one at a time whenever kz has taken
-// the one before. After every key and at the end, what a user relies on:
+// (tests/harness/monkey_keys.h), then a way out, typed one at a time (or a
+// few, typed ahead) whenever kz has taken those before. After every key and
+// at the end, what a user relies on:
 //
 // - kz takes each key within KEY_TICKS of virtual time (a demonstration's
 //   waits are virtual time too);
@@ -58,11 +59,12 @@ struct KeysPlayed {};  // thrown when the keys are played out and kz still runs
 struct KzEnded {};     // thrown when kz has ended
 
 harness::MonkeyRun run;
-size_t next_key = 0;  // index of the next key to type
+std::vector<uint16_t> keys;  // what the run types
+size_t next_key = 0;         // index of the next key to type
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "\nkz key fuzz: %s\nafter key %zu of %zu: %s\n\n%s\n", what.c_str(), next_key,
-                 run.keys.size(), harness::key_notation(run.keys).c_str(),
+                 keys.size(), harness::key_notation(keys).c_str(),
                  harness::monkey_session_test(run, next_key, what).c_str());
     std::abort();
 }
@@ -218,13 +220,13 @@ public:
             check_heap(pc);
             checked_ = true;
         }
-        if (next_key < run.keys.size()) {
+        if (next_key < keys.size()) {
             browsing_ |= row_text(pc, 0).rfind(BROWSER_LINE, 0) == 0;
             burst_start_ = next_key;
             may_write_ = false;
-            for (int k = 0; k < run.options.burst && next_key < run.keys.size(); k++) {
-                may_write_ |= confirms_a_write(pc, run.keys[next_key], k > 0);
-                pc.push_key(run.keys[next_key++]);
+            for (int k = 0; k < run.options.burst && next_key < keys.size(); k++) {
+                may_write_ |= confirms_a_write(pc, keys[next_key], k > 0);
+                pc.push_key(keys[next_key++]);
             }
             pushed_at_ = pc.state().ticks_elapsed;
             checked_ = false;
@@ -258,7 +260,7 @@ public:
         if (stopped) throw KzEnded{};
         if (s.exit_status != 0) fail("exit status " + std::to_string(s.exit_status) + " without a fatal stop");
         bool asked = false;
-        for (size_t k = burst_start_; k < next_key; k++) asked |= std::strchr("QqYy", run.keys[k] & 0xFF) != nullptr;
+        for (size_t k = burst_start_; k < next_key; k++) asked |= std::strchr("QqYy", keys[k] & 0xFF) != nullptr;
         if (run.options.demo.empty() && !asked) fail("kz ended without a Q or a Y");
         throw KzEnded{};
     }
@@ -315,6 +317,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run = harness::decode_monkey_input(data, size);
+    keys = harness::monkey_keys_played(run);
     next_key = 0;
     play();
     put_back_changes();

@@ -156,7 +156,7 @@ int print_sessions(int count, char** inputs) {
         std::string bytes = read_all(inputs[i]);
         harness::MonkeyRun run =
             harness::decode_monkey_input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        std::cout << harness::monkey_session_test(run, run.keys.size(), std::string("played from ") + inputs[i]) << "\n";
+        std::cout << harness::monkey_session_test(run, harness::monkey_keys_played(run).size(), std::string("played from ") + inputs[i]) << "\n";
     }
     return 0;
 }

@@ -76,6 +76,16 @@ constexpr uint16_t KIB_PARAGRAPHS = 0x40;
 
 }  // namespace
 
+std::vector<uint16_t> monkey_keys_played(const MonkeyRun& run) {
+    std::vector<uint16_t> keys = run.keys;
+    for (const char* name : {"Esc", "F5", "Esc", "Esc"}) keys.push_back(named(name));
+    for (int i = 0; i < 5; i++) {
+        keys.push_back(named("Esc"));
+        keys.push_back(emulated::key_word_for('Q'));
+    }
+    return keys;
+}
+
 MonkeyRun decode_monkey_input(const uint8_t* data, size_t size) {
     MonkeyRun run;
     if (size < MONKEY_OPTION_BYTES) return run;
@@ -181,7 +191,8 @@ bool parse_key_notation(const std::string& text, std::vector<uint16_t>* keys) {
 namespace harness {
 
 std::string monkey_session_test(const MonkeyRun& run, size_t keys_taken, const std::string& what) {
-    std::vector<uint16_t> keys(run.keys.begin(), run.keys.begin() + std::min(keys_taken, run.keys.size()));
+    std::vector<uint16_t> keys = monkey_keys_played(run);
+    keys.resize(std::min(keys_taken, keys.size()));
     std::string notation;
     for (char c : key_notation(keys)) {
         if (c == '"' || c == '\\') notation += '\\';

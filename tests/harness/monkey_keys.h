@@ -38,6 +38,10 @@ struct MonkeyRun {
     std::vector<uint16_t> keys;
 };
 
+// The keys a run types: its own, then a way out of every screen and prompt
+// of kz (Esc, F5, and Esc and Q in turn), so that most runs end and show how
+// kz leaves the machine.
+std::vector<uint16_t> monkey_keys_played(const MonkeyRun& run);
 // The run that the fuzzer's bytes stand for.
 MonkeyRun decode_monkey_input(const uint8_t* data, size_t size);
 // Bytes that decode to the run (the options as far as byte 0 can hold them).
@@ -54,8 +58,8 @@ std::string key_name(uint16_t key_word);
 
 namespace harness {
 
-// A session test that plays the run's first keys_taken keys on the drives
-// of MonkeyDrives, headed by a comment that says what broke.
+// A session test that plays the first keys_taken of the keys the run types
+// on the drives of MonkeyDrives, headed by a comment that says what broke.
 std::string monkey_session_test(const MonkeyRun& run, size_t keys_taken, const std::string& what);
 
 }  // namespace harness
