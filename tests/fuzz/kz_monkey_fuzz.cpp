@@ -9,9 +9,9 @@
 // - nothing changes in the folder that holds the drives' folders, and nothing
 //   in a drive's folder unless the key just taken confirmed a command that
 //   writes (or the demonstration plays);
-// - the heap's free list is in ascending order, its blocks apart, even and
-//   below the heap's break, and memory_available never exceeds the heap's
-//   size at the start;
+// - the heap's blocks tile it from the static data to the break, each handed
+//   out or free, the free ones in ascending order and apart, and
+//   memory_available never exceeds the heap's size at the start;
 // - when kz ends: every vector, the interrupt mask, the cursor shape and the
 //   default drive as they were, the emulated PC not crashed, exit status 0
 //   only after a Q or a Y, and no fatal stop but for want of memory at the
@@ -44,7 +44,7 @@ namespace {
 
 constexpr uint32_t KEY_TICKS = 2000;  // about 110 seconds; the longest demonstration wait is 162 ticks
 constexpr uint32_t END_TICKS = 400;   // after the last key, for a wait under way to run out
-constexpr int FREE_BLOCKS_LIMIT = 8192;
+constexpr int HEAP_BLOCKS_LIMIT = 0x10000 / kz::BLOCK_HEADER;
 constexpr uint32_t WATCHED = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                              IN_DELETE_SELF | IN_MOVE_SELF;
 
@@ -58,14 +58,20 @@ const char* const STOP_TEXTS[] = {"MEMORY EXHAUSTED", "FREE", "NO CORE"};
 struct KeysPlayed {};  // thrown when the keys are played out and kz still runs
 struct KzEnded {};     // thrown when kz has ended
 
+struct Fixture;
+Fixture* fixture;
+
 harness::MonkeyRun run;
 std::vector<uint16_t> keys;  // what the run types
 size_t next_key = 0;         // index of the next key to type
+
+void remove_fixture();
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "\nkz key fuzz: %s\nafter key %zu of %zu: %s\n\n%s\n", what.c_str(), next_key,
                  keys.size(), harness::key_notation(keys).c_str(),
                  harness::monkey_session_test(run, next_key, what).c_str());
+    remove_fixture();
     std::abort();
 }
 
@@ -133,7 +139,11 @@ struct Fixture {
     std::map<std::string, char> changed;  // paths to put back before the next run, and their drives
 };
 
-Fixture* fixture;
+void remove_fixture() {
+    Fixture* gone = fixture;
+    fixture = nullptr;
+    delete gone;
+}
 
 std::string row_text(emulated::EmulatedPc& pc, int row) {
     std::string text(80, ' ');
@@ -172,6 +182,9 @@ std::string hex_word(uint16_t word) {
     return text;
 }
 
+// The heap is a row of blocks from the end of the static data to the break,
+// each either handed out (its link its own offset) or the next of the free
+// list, which runs in ascending order with no two free blocks side by side.
 void check_heap(emulated::EmulatedPc& pc) {
     if (kz::stack_limit == 0) return;  // before the start-up's heap, or in a fatal stop
     const machine::ProgramFrame& frame = pc.state().frame;
@@ -182,19 +195,24 @@ void check_heap(emulated::EmulatedPc& pc) {
         fail("memory_available is " + std::to_string(kz::memory_available) + ", above the heap's " +
              std::to_string(start_size) + " at the start");
     }
-    uint32_t previous_end = frame.static_end;
-    int blocks = 0;
-    for (uint16_t offset = kz::free_list.link; offset != 0;) {
-        if (++blocks > FREE_BLOCKS_LIMIT) fail("the free list runs in a circle");
-        if (offset < previous_end || (blocks > 1 && offset == previous_end)) {
-            fail("free block " + std::to_string(offset) + " is out of order or touches the one before");
-        }
-        const auto& block = *static_cast<const kz::BlockHeader*>(machine::near_pointer(offset));
-        previous_end = offset + kz::BLOCK_HEADER + uint32_t{block.size};
-        if (block.size & 1) fail("free block " + std::to_string(offset) + " has an odd size");
-        if (previous_end > heap_break) fail("free block " + std::to_string(offset) + " passes the heap's break");
-        offset = block.link;
+    uint32_t next_free = kz::free_list.link;
+    bool after_free = false;
+    uint32_t offset = frame.static_end;
+    for (int blocks = 0; offset < heap_break; blocks++) {
+        if (blocks > HEAP_BLOCKS_LIMIT) fail("the heap holds more blocks than fit");
+        const auto& block = *static_cast<const kz::BlockHeader*>(machine::near_pointer(static_cast<uint16_t>(offset)));
+        std::string at = "the heap's block at " + std::to_string(offset);
+        bool free = offset == next_free;
+        if (!free && block.link != offset) fail(at + " is neither handed out nor free: its header is overwritten");
+        if (free && after_free) fail(at + " is free beside a free block");
+        if (free && block.link != 0 && block.link <= offset) fail(at + " links back in the free list");
+        if (block.size & 1) fail(at + " has an odd size");
+        if (free) next_free = block.link;
+        after_free = free;
+        offset += kz::BLOCK_HEADER + uint32_t{block.size};
     }
+    if (offset != heap_break) fail("the heap's last block passes its break");
+    if (next_free != 0) fail("the free list reaches past the heap's break");
 }
 
 struct Before {
@@ -311,7 +329,7 @@ void put_back_changes() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::save_program_image();
     fixture = new Fixture;
-    std::atexit([] { delete fixture; });
+    std::atexit(remove_fixture);
     return 0;
 }
 
