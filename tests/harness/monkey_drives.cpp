@@ -46,6 +46,14 @@ MonkeyDrives::MonkeyDrives(const std::string& data_dir) {
     add_file(c + "/LONG.TXT", numbered_lines(1200));
     add_file(c + "/WIDE.TXT", std::string(2000, 'w') + "\r\nnext\r\n");
     add_file(c + "/LOCKED.TXT", "read only\r\n", true);
+    add_file(c + "/lower.txt", "a name in lower case\r\n");
+    add_file(c + "/a\\b.txt", "a backslash in the host's name\r\n");
+    add_file(c + "/star*.txt", "a wildcard in the host's name\r\n");
+    add_file(c + "/EMPTY.TXT", "");
+    add_file(c + "/HUGE.TXT", std::string(17000, 'h') + "\r\n");
+    add_file(c + "/LINES.TXT", std::string(33000 * 2, '\n').replace(0, 2, "x\n"));
+    add_file(c + "/CR.TXT", "carriage\rreturns\ronly\r");
+    add_file(c + "/TWIN.TXT", "one file under two drives\r\n");
     add_folder(c + "/SUB");
     add_file(c + "/SUB/INNER.TXT", "inside the folder\r\n");
 
@@ -62,7 +70,8 @@ MonkeyDrives::MonkeyDrives(const std::string& data_dir) {
     add_folder(d);
     add_file(d + "/DATA.TXT", numbered_lines(40));
     add_file(d + "/SMALL.TXT", "small\r\n");
-    d_bytes_ = numbered_lines(40).size() + 7;
+    add_twin(d + "/TWIN.TXT", c + "/TWIN.TXT");
+    d_bytes_ = numbered_lines(40).size() + 7 + made_[c + "/TWIN.TXT"].bytes.size();
 
     for (const auto& [path, made] : made_) make(path);
     help_file_ = data_dir + "/zadivi.hlp";
@@ -76,10 +85,16 @@ MonkeyDrives::~MonkeyDrives() {
 std::string MonkeyDrives::folder(char letter) const { return root_ + "/" + static_cast<char>(letter | 0x20); }
 
 void MonkeyDrives::add_file(const std::string& path, const std::string& bytes, bool read_only) {
-    made_[path] = {bytes, false, read_only};
+    made_[path] = {bytes, false, read_only, ""};
 }
 
-void MonkeyDrives::add_folder(const std::string& path) { made_[path] = {"", true, false}; }
+void MonkeyDrives::add_folder(const std::string& path) { made_[path] = {"", true, false, ""}; }
+
+void MonkeyDrives::add_twin(const std::string& path, const std::string& original) {
+    made_[path] = made_[original];
+    made_[path].twin = original;
+    made_[original].twin = path;
+}
 
 void MonkeyDrives::add_copies(const std::string& from, const std::string& to) {
     for (const auto& entry : fs::directory_iterator(from)) {
@@ -96,6 +111,12 @@ void MonkeyDrives::make(const std::string& path) const {
         fs::create_directory(path);
         return;
     }
+    // Twins are one host file: the second made is a hard link to the first.
+    std::error_code none;
+    if (!made.twin.empty() && fs::exists(fs::symlink_status(made.twin, none))) {
+        fs::create_hard_link(made.twin, path, none);
+        return;
+    }
     std::ofstream(path, std::ios::binary) << made.bytes;
     time_t when = local_time(1990, 3, 1, 12, 0, 0);
     utimbuf times{when, when};
@@ -106,6 +127,14 @@ void MonkeyDrives::make(const std::string& path) const {
 void MonkeyDrives::restore(const std::string& path) const {
     std::error_code ignored;
     auto made = made_.find(path);
+    // A twin changed under one name changed under the other too.
+    if (made != made_.end() && !made->second.twin.empty()) {
+        fs::remove(made->second.twin, ignored);
+        fs::remove(path, ignored);
+        make(made->second.twin);
+        make(path);
+        return;
+    }
     bool folder = made != made_.end() && made->second.folder;
     if (!folder || !fs::is_directory(fs::symlink_status(path, ignored))) fs::remove_all(path, ignored);
     if (made == made_.end()) return;

@@ -1,8 +1,11 @@
 // The drives that the key fuzzer plays on, and that the session tests of its
 // finds start from: C holds the demo disk with names of every kind (long
-// names, a byte from 80h, device names, a file with 1Ah inside, a read-only
-// file, a long line, a folder), B the second demo disk among more files than
-// a table lists, D a disk that is nearly full. A and E to H do not exist.
+// names, a byte from 80h, device names, host names with a backslash or a
+// wildcard, a file with 1Ah inside, a read-only file, an empty file, lines
+// too long to show and more lines than the viewer indexes, a folder), B the
+// second demo disk among more files than a table lists, D a disk that is
+// nearly full. C and D share one file (a hard link). A and E to H do not
+// exist.
 #pragma once
 #include <map>
 #include <string>
@@ -39,10 +42,12 @@ private:
         std::string bytes;  // a file's bytes
         bool folder;
         bool read_only;
+        std::string twin;   // the other name of the same host file, if any
     };
     void make(const std::string& path) const;
     void add_file(const std::string& path, const std::string& bytes, bool read_only = false);
     void add_folder(const std::string& path);
+    void add_twin(const std::string& path, const std::string& original);
     void add_copies(const std::string& from, const std::string& to);
 
     std::string root_;

@@ -66,6 +66,10 @@ uint16_t key_of_byte(uint8_t b) {
 }
 
 const char* TAILS[] = {"", "", "B", "D:"};
+// The way out: Esc ends a message, the help screen or a prompt's text, F5
+// cancels a prompt or closes the viewer or a table, and at the first table
+// asks whether to leave, which Y answers.
+constexpr int WAY_OUT_ROUNDS = 6;
 // Byte 1: from FULL_MEMORY on, all the memory there is; below it, a data
 // segment of 8 KiB and one more for every MEMORY_STEP.
 constexpr uint8_t FULL_MEMORY = 0xA0;
@@ -78,10 +82,10 @@ constexpr uint16_t KIB_PARAGRAPHS = 0x40;
 
 std::vector<uint16_t> monkey_keys_played(const MonkeyRun& run) {
     std::vector<uint16_t> keys = run.keys;
-    for (const char* name : {"Esc", "F5", "Esc", "Esc"}) keys.push_back(named(name));
-    for (int i = 0; i < 5; i++) {
+    for (int i = 0; i < WAY_OUT_ROUNDS; i++) {
         keys.push_back(named("Esc"));
-        keys.push_back(emulated::key_word_for('Q'));
+        keys.push_back(named("F5"));
+        keys.push_back(emulated::key_word_for('Y'));
     }
     return keys;
 }

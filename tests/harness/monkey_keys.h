@@ -39,8 +39,8 @@ struct MonkeyRun {
 };
 
 // The keys a run types: its own, then a way out of every screen and prompt
-// of kz (Esc, F5, and Esc and Q in turn), so that most runs end and show how
-// kz leaves the machine.
+// of kz (Esc, F5 and Y, a few times), so that most runs end and show how kz
+// leaves the machine.
 std::vector<uint16_t> monkey_keys_played(const MonkeyRun& run);
 // The run that the fuzzer's bytes stand for.
 MonkeyRun decode_monkey_input(const uint8_t* data, size_t size);
