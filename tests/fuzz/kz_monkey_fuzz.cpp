@@ -11,7 +11,9 @@
 //   writes (or the demonstration plays);
 // - the heap's blocks tile it from the static data to the break, each handed
 //   out or free, the free ones in ascending order and apart, and
-//   memory_available never exceeds the heap's size at the start;
+//   memory_available never exceeds the heap's size at the start; a visit to
+//   the viewer or the help screen gives back at the list every block it took
+//   and the estimate memory_available;
 // - when kz ends: every vector, the interrupt mask, the cursor shape and the
 //   default drive as they were, the emulated PC not crashed, exit status 0
 //   only after a Q or a Y, and no fatal stop but for want of memory at the
@@ -22,6 +24,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +56,7 @@ const char* const WRITING_PROMPTS[] = {"Enter New Filename", "Destination Filena
                                        "Put Block to File", "Destination File Exists"};
 const char CONFIRMING_CHARACTERS[] = "\rYyAaRr";
 const char BROWSER_LINE[] = "KZ : ";
+const char LIST_KEYS_LINE[] = "F1 First File";
 const char* const STOP_TEXTS[] = {"MEMORY EXHAUSTED", "FREE", "NO CORE"};
 
 struct KeysPlayed {};  // thrown when the keys are played out and kz still runs
@@ -185,8 +189,13 @@ std::string hex_word(uint16_t word) {
 // The heap is a row of blocks from the end of the static data to the break,
 // each either handed out (its link its own offset) or the next of the free
 // list, which runs in ascending order with no two free blocks side by side.
-void check_heap(emulated::EmulatedPc& pc) {
-    if (kz::stack_limit == 0) return;  // before the start-up's heap, or in a fatal stop
+struct HeapUse {
+    uint32_t handed_out;    // bytes of the blocks handed out, headers included
+    uint32_t largest_free;  // the largest free block's size
+};
+
+HeapUse check_heap(emulated::EmulatedPc& pc) {
+    if (kz::stack_limit == 0) return {0, 0};  // before the start-up's heap, or in a fatal stop
     const machine::ProgramFrame& frame = pc.state().frame;
     uint32_t heap_break = kz::stack_limit - kz::HEAP_GUARD;
     uint32_t start_size = (pc.state().stack_top - kz::STACK_RESERVE - frame.static_end - kz::HEAP_GUARD -
@@ -196,6 +205,7 @@ void check_heap(emulated::EmulatedPc& pc) {
              std::to_string(start_size) + " at the start");
     }
     uint32_t next_free = kz::free_list.link;
+    HeapUse use{0, 0};
     bool after_free = false;
     uint32_t offset = frame.static_end;
     for (int blocks = 0; offset < heap_break; blocks++) {
@@ -208,11 +218,14 @@ void check_heap(emulated::EmulatedPc& pc) {
         if (free && block.link != 0 && block.link <= offset) fail(at + " links back in the free list");
         if (block.size & 1) fail(at + " has an odd size");
         if (free) next_free = block.link;
+        if (!free) use.handed_out += kz::BLOCK_HEADER + uint32_t{block.size};
+        if (free && block.size > use.largest_free) use.largest_free = block.size;
         after_free = free;
         offset += kz::BLOCK_HEADER + uint32_t{block.size};
     }
     if (offset != heap_break) fail("the heap's last block passes its break");
     if (next_free != 0) fail("the free list reaches past the heap's break");
+    return use;
 }
 
 struct Before {
@@ -235,7 +248,7 @@ public:
         }
         if (!checked_) {
             check_files(may_write_ || kz::demo_state.demo_mode != 0);
-            check_heap(pc);
+            check_visit(pc, check_heap(pc));
             checked_ = true;
         }
         if (next_key < keys.size()) {
@@ -284,10 +297,39 @@ public:
     }
 
 private:
+    // A visit from the list to the viewer or the help screen gives back at
+    // the list every block it took, and leaves memory_available no lower
+    // than before unless that was more than the largest free block; unless a
+    // write made the browser read a table again. Only keys typed one at a
+    // time are followed.
+    void check_visit(emulated::EmulatedPc& pc, HeapUse use) {
+        wrote_ |= may_write_;
+        bool at_list = run.options.burst == 1 && kz::demo_state.demo_mode == 0 &&
+                       row_text(pc, 0).rfind(BROWSER_LINE, 0) == 0 && row_text(pc, 24).rfind(LIST_KEYS_LINE, 0) == 0;
+        if (!at_list) return;
+        if (visiting_ && !wrote_ && use.handed_out != handed_out_before_) {
+            fail("back at the list, " + std::to_string(use.handed_out) + " bytes are handed out, " +
+                 std::to_string(handed_out_before_) + " before");
+        }
+        if (visiting_ && !wrote_ && kz::memory_available < std::min(available_before_, use.largest_free)) {
+            fail("back at the list, memory_available is " + std::to_string(kz::memory_available) + ", " +
+                 std::to_string(available_before_) + " before");
+        }
+        char c = next_key < keys.size() ? static_cast<char>(keys[next_key] & 0xFF) : '\0';
+        visiting_ = c != '\0' && std::strchr("VvHh", c) != nullptr;
+        handed_out_before_ = use.handed_out;
+        available_before_ = kz::memory_available;
+        wrote_ = false;
+    }
+
     const Before& before_;
     uint32_t pushed_at_ = 0;
-    bool checked_ = true;
+    bool checked_ = false;
     bool may_write_ = false;
+    bool wrote_ = false;          // a write may have come since the visit began
+    bool visiting_ = false;       // the key typed at the list last began a visit
+    uint32_t handed_out_before_ = 0;
+    uint32_t available_before_ = 0;
     bool browsing_ = false;   // the browser's command line has been seen
     size_t burst_start_ = 0;  // the first key typed last
 };
