@@ -11,9 +11,10 @@
 //   writes (or the demonstration plays);
 // - the heap's blocks tile it from the static data to the break, each handed
 //   out or free, the free ones in ascending order and apart, and
-//   memory_available never exceeds the heap's size at the start; a visit to
-//   the viewer or the help screen gives back at the list every block it took
-//   and the estimate memory_available;
+//   memory_available never exceeds the heap's size at the start; back at the
+//   list of a table, with no write since it was shown, kz holds the same
+//   blocks as then (the viewer, the help screen and the tables of Read Dir
+//   give back all they took) and memory_available is as high;
 // - when kz ends: every vector, the interrupt mask, the cursor shape and the
 //   default drive as they were, the emulated PC not crashed, exit status 0
 //   only after a Q or a Y, and no fatal stop but for want of memory at the
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "host/images.h"
+#include "kz/browser/dir_table.h"
 #include "kz/core/heap.h"
 #include "kz/core/stops.h"
 #include "kz/screen/keys.h"
@@ -47,6 +49,7 @@ namespace {
 
 constexpr uint32_t KEY_TICKS = 2000;  // about 110 seconds; the longest demonstration wait is 162 ticks
 constexpr uint32_t END_TICKS = 400;   // after the last key, for a wait under way to run out
+constexpr size_t TABLE_DEPTH_LIMIT = 0x10000 / sizeof(kz::DirTable);
 constexpr int HEAP_BLOCKS_LIMIT = 0x10000 / kz::BLOCK_HEADER;
 constexpr uint32_t WATCHED = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                              IN_DELETE_SELF | IN_MOVE_SELF;
@@ -248,7 +251,7 @@ public:
         }
         if (!checked_) {
             check_files(may_write_ || kz::demo_state.demo_mode != 0);
-            check_visit(pc, check_heap(pc));
+            check_list(pc, check_heap(pc));
             checked_ = true;
         }
         if (next_key < keys.size()) {
@@ -297,39 +300,50 @@ public:
     }
 
 private:
-    // A visit from the list to the viewer or the help screen gives back at
-    // the list every block it took, and leaves memory_available no lower
-    // than before unless that was more than the largest free block; unless a
-    // write made the browser read a table again. Only keys typed one at a
-    // time are followed.
-    void check_visit(emulated::EmulatedPc& pc, HeapUse use) {
+    // Twice at the list of one table, with no write in between (which may
+    // make the browser read tables again), kz holds the same blocks, and
+    // memory_available is no lower unless it was more than the largest free
+    // block: whatever was opened from the list since (the viewer, the help
+    // screen, the tables of Read Dir, closed again) gave back all it took.
+    void check_list(emulated::EmulatedPc& pc, HeapUse use) {
         wrote_ |= may_write_;
-        bool at_list = run.options.burst == 1 && kz::demo_state.demo_mode == 0 &&
-                       row_text(pc, 0).rfind(BROWSER_LINE, 0) == 0 && row_text(pc, 24).rfind(LIST_KEYS_LINE, 0) == 0;
-        if (!at_list) return;
-        if (visiting_ && !wrote_ && use.handed_out != handed_out_before_) {
-            fail("back at the list, " + std::to_string(use.handed_out) + " bytes are handed out, " +
-                 std::to_string(handed_out_before_) + " before");
-        }
-        if (visiting_ && !wrote_ && kz::memory_available < std::min(available_before_, use.largest_free)) {
-            fail("back at the list, memory_available is " + std::to_string(kz::memory_available) + ", " +
-                 std::to_string(available_before_) + " before");
-        }
-        char c = next_key < keys.size() ? static_cast<char>(keys[next_key] & 0xFF) : '\0';
-        visiting_ = c != '\0' && std::strchr("VvHh", c) != nullptr;
-        handed_out_before_ = use.handed_out;
-        available_before_ = kz::memory_available;
+        if (kz::demo_state.demo_mode != 0 || kz::current_table == nullptr) return;
+        if (row_text(pc, 0).rfind(BROWSER_LINE, 0) != 0 || row_text(pc, 24).rfind(LIST_KEYS_LINE, 0) != 0) return;
+        if (wrote_) at_depth_.clear();
         wrote_ = false;
+        size_t depth = 0;
+        for (const kz::DirTable* t = kz::current_table; t != kz::first_table && depth <= TABLE_DEPTH_LIMIT; t = t->opener) {
+            depth++;
+        }
+        if (depth > TABLE_DEPTH_LIMIT) fail("the tables' openers do not lead to the first table");
+        ListVisit now{kz::current_table, use.handed_out, kz::memory_available};
+        if (depth < at_depth_.size() && at_depth_[depth].table == now.table) {
+            const ListVisit& was = at_depth_[depth];
+            if (now.handed_out != was.handed_out) {
+                fail("back at the list, " + std::to_string(now.handed_out) + " bytes are handed out, " +
+                     std::to_string(was.handed_out) + " before");
+            }
+            if (now.available < std::min<uint32_t>(was.available, use.largest_free)) {
+                fail("back at the list, memory_available is " + std::to_string(now.available) + ", " +
+                     std::to_string(was.available) + " before");
+            }
+        }
+        at_depth_.resize(depth + 1);
+        at_depth_[depth] = now;
     }
+
+    struct ListVisit {
+        const kz::DirTable* table;
+        uint32_t handed_out;
+        uint16_t available;
+    };
 
     const Before& before_;
     uint32_t pushed_at_ = 0;
     bool checked_ = false;
     bool may_write_ = false;
-    bool wrote_ = false;          // a write may have come since the visit began
-    bool visiting_ = false;       // the key typed at the list last began a visit
-    uint32_t handed_out_before_ = 0;
-    uint32_t available_before_ = 0;
+    bool wrote_ = false;               // a write may have come since the list was seen last
+    std::vector<ListVisit> at_depth_;  // the list last seen at each depth of the table stack
     bool browsing_ = false;   // the browser's command line has been seen
     size_t burst_start_ = 0;  // the first key typed last
 };
