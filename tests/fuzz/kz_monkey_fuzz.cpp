@@ -146,7 +146,17 @@ struct Fixture {
     std::map<std::string, char> changed;  // paths to put back before the next run, and their drives
 };
 
+// How the runs came out, for the line printed at the end.
+struct Tally {
+    uint64_t ended = 0;          // kz ended (through a quit, or a stop in its start-up)
+    uint64_t still_running = 0;  // the keys ran out first
+} tally;
+
 void remove_fixture() {
+    if (tally.ended + tally.still_running > 0 && fixture != nullptr) {
+        std::fprintf(stderr, "kz key fuzz: %llu runs ended kz, %llu left it running\n",
+                     static_cast<unsigned long long>(tally.ended), static_cast<unsigned long long>(tally.still_running));
+    }
     Fixture* gone = fixture;
     fixture = nullptr;
     delete gone;
@@ -365,7 +375,9 @@ void play() {
     try {
         pc.run(host::kz_image(), run.options.tail);
     } catch (const KeysPlayed&) {
+        tally.still_running++;
     } catch (const KzEnded&) {
+        tally.ended++;
     }
 }
 
