@@ -3,8 +3,11 @@
 //                                         of each session test of the sources
 //                                         given, and the demonstration scripts;
 //   monkey_corpus session INPUT...         prints each input as a session test;
-//   monkey_corpus input FILE KEYS          writes an input that types the keys
-//                                         (in the notation of monkey_keys.h).
+//   monkey_corpus input FILE KEYS [PARAGRAPHS [BURST]]
+//                                         writes an input that types the keys
+//                                         (in the notation of monkey_keys.h),
+//                                         kz given that much memory (hold_memory)
+//                                         and the keys typed that many at once.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -161,8 +164,10 @@ int print_sessions(int count, char** inputs) {
     return 0;
 }
 
-int write_input(const std::string& file, const std::string& notation) {
+int write_input(const std::string& file, const std::string& notation, int paragraphs, int burst) {
     harness::MonkeyRun run;
+    run.options.memory_paragraphs = static_cast<uint16_t>(paragraphs);
+    run.options.burst = burst;
     if (!harness::parse_key_notation(notation, &run.keys)) {
         std::fprintf(stderr, "no key notation: %s\n", notation.c_str());
         return 1;
@@ -179,7 +184,10 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "corpus" && argc > 2) return write_corpus(argv[2], argc - 3, argv + 3);
     if (mode == "session") return print_sessions(argc - 2, argv + 2);
-    if (mode == "input" && argc == 4) return write_input(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: monkey_corpus corpus FOLDER SOURCE... | monkey_corpus session INPUT... | monkey_corpus input FILE KEYS\n");
+    if (mode == "input" && argc >= 4 && argc <= 6) {
+        return write_input(argv[2], argv[3], argc > 4 ? std::stoi(argv[4], nullptr, 0) : 0,
+                           argc > 5 ? std::stoi(argv[5]) : 1);
+    }
+    std::fprintf(stderr, "usage: monkey_corpus corpus FOLDER SOURCE... | monkey_corpus session INPUT... | monkey_corpus input FILE KEYS [PARAGRAPHS [BURST]]\n");
     return 2;
 }
