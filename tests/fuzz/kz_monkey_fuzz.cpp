@@ -82,8 +82,10 @@ void remove_fixture();
     std::abort();
 }
 
+constexpr char UNKNOWN_DRIVE = '?';  // the changes were too many to be told
+
 struct Change {
-    char drive;        // the drive whose folder holds the path; '\0' outside them
+    char drive;        // the drive whose folder holds the path; '\0' outside them, UNKNOWN_DRIVE: anywhere
     std::string path;  // what changed
     const char* what;
 };
@@ -119,6 +121,10 @@ public:
             for (char* p = buffer; p < buffer + n;) {
                 auto* event = reinterpret_cast<inotify_event*>(p);
                 p += sizeof(inotify_event) + event->len;
+                if (event->mask & IN_Q_OVERFLOW) {
+                    seen.push_back({UNKNOWN_DRIVE, "the drives' root", "too many changes to follow"});
+                    continue;
+                }
                 auto where = folders_.find(event->wd);
                 if ((event->mask & WATCHED) == 0 || where == folders_.end()) continue;
                 std::string name = event->len > 0 ? std::string("/") + event->name : "";
@@ -187,7 +193,9 @@ bool confirms_a_write(emulated::EmulatedPc& pc, uint16_t key, bool typed_ahead) 
 void check_files(bool may_write) {
     for (const Change& change : fixture->watch.changes()) {
         std::string what = change.path + " (" + change.what + ")";
-        if (change.drive == '\0') fail("a file outside the drives' folders changed: " + what);
+        if (change.drive == '\0' || change.drive == UNKNOWN_DRIVE) {
+            fail("a file outside the drives' folders changed: " + what);
+        }
         fixture->changed[change.path] = change.drive;
         if (!may_write) fail("a file changed without a confirmed write: " + what);
     }
