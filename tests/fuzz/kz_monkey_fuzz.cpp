@@ -192,7 +192,10 @@ bool confirms_a_write(emulated::EmulatedPc& pc, uint16_t key, bool typed_ahead) 
 
 void check_files(bool may_write) {
     for (const Change& change : fixture->watch.changes()) {
-        std::string what = change.path + " (" + change.what + ")";
+        std::string where = change.path.rfind(fixture->drives.root(), 0) == 0
+                                ? "the drives' root" + change.path.substr(fixture->drives.root().size())
+                                : change.path;
+        std::string what = where + " (" + change.what + ")";
         if (change.drive == '\0' || change.drive == UNKNOWN_DRIVE) {
             fail("a file outside the drives' folders changed: " + what);
         }
