@@ -6,9 +6,9 @@
 //
 // - kz takes each key within KEY_TICKS of virtual time (a demonstration's
 //   waits are virtual time too);
-// - nothing changes in the folder that holds the drives' folders, and nothing
-//   in a drive's folder unless the key just taken confirmed a command that
-//   writes (or the demonstration plays);
+// - nothing changes in the folder that holds the drives' folders, nothing in
+//   a drive's folder unless the key just taken confirmed a command that
+//   writes (or the demonstration plays), and a read-only file never;
 // - the heap's blocks tile it from the static data to the break, each handed
 //   out or free, the free ones in ascending order and apart, and
 //   memory_available never exceeds the heap's size at the start; back at the
@@ -200,6 +200,7 @@ void check_files(bool may_write) {
             fail("a file outside the drives' folders changed: " + what);
         }
         fixture->changed[change.path] = change.drive;
+        if (fixture->drives.read_only(change.path)) fail("a read-only file changed: " + what);
         if (!may_write) fail("a file changed without a confirmed write: " + what);
     }
 }

@@ -124,6 +124,11 @@ void MonkeyDrives::make(const std::string& path) const {
     if (made.read_only) chmod(path.c_str(), 0444);
 }
 
+bool MonkeyDrives::read_only(const std::string& path) const {
+    auto made = made_.find(path);
+    return made != made_.end() && made->second.read_only;
+}
+
 void MonkeyDrives::restore(const std::string& path) const {
     std::error_code ignored;
     auto made = made_.find(path);

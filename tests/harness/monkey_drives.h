@@ -33,6 +33,8 @@ public:
     // the default drive and sets the adapter and the demonstration as the
     // options say.
     void attach(emulated::EmulatedPc& pc, const MonkeyOptions& options) const;
+    // Whether the path is a read-only file as the drives were made.
+    bool read_only(const std::string& path) const;
     // Puts the path (a file or folder in a drive's folder) back as it was
     // made: made again when it was there, removed when it was not.
     void restore(const std::string& path) const;
