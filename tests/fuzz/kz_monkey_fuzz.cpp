@@ -8,7 +8,8 @@
 //   waits are virtual time too);
 // - nothing changes in the folder that holds the drives' folders, nothing in
 //   a drive's folder unless the key just taken confirmed a command that
-//   writes (or the demonstration plays), and a read-only file never;
+//   writes to that drive (or the demonstration plays), and a read-only file
+//   never;
 // - the heap's blocks tile it from the static data to the break, each handed
 //   out or free, the free ones in ascending order and apart, and
 //   memory_available never exceeds the heap's size at the start; back at the
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,9 +56,20 @@ constexpr int HEAP_BLOCKS_LIMIT = 0x10000 / kz::BLOCK_HEADER;
 constexpr uint32_t WATCHED = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                              IN_DELETE_SELF | IN_MOVE_SELF;
 
-// Prompts and questions whose answer may write to a drive.
-const char* const WRITING_PROMPTS[] = {"Enter New Filename", "Destination Filename", "DELETE FILE",
-                                       "Put Block to File", "Destination File Exists"};
+// Prompts and questions whose answer may write to a drive, and which drive.
+enum class Writes { NAMED_DRIVE, CURRENT_DRIVE, DRIVE_NAMED_BEFORE };
+struct WritingPrompt {
+    const char* text;
+    Writes drive;
+};
+const WritingPrompt WRITING_PROMPTS[] = {
+    {"Destination Filename : ", Writes::NAMED_DRIVE},      {"Put Block to File : ", Writes::NAMED_DRIVE},
+    {"Enter New Filename : ", Writes::CURRENT_DRIVE},      {"DELETE FILE", Writes::CURRENT_DRIVE},
+    {"Destination File Exists", Writes::DRIVE_NAMED_BEFORE},
+};
+// What a key allows to change: nothing, files of one drive, or of any.
+constexpr char NO_DRIVE = '\0';
+constexpr char ANY_DRIVE = '*';
 const char CONFIRMING_CHARACTERS[] = "\rYyAaRr";
 const char BROWSER_LINE[] = "KZ : ";
 const char LIST_KEYS_LINE[] = "F1 First File";
@@ -174,23 +187,45 @@ std::string row_text(emulated::EmulatedPc& pc, int row) {
     return text;
 }
 
-// Whether the key may confirm a command that writes: a confirming character
-// typed at one of the prompts that ask for it. A key typed ahead behind
-// others meets a prompt that is not on the screen yet, so any confirming
-// character counts for it.
-bool confirms_a_write(emulated::EmulatedPc& pc, uint16_t key, bool typed_ahead) {
-    if (kz::demo_state.demo_mode != 0) return true;
-    char c = static_cast<char>(key & 0xFF);
-    if (c == '\0' || std::strchr(CONFIRMING_CHARACTERS, c) == nullptr) return false;
-    if (typed_ahead) return true;
-    std::string top = row_text(pc, 0);
-    for (const char* prompt : WRITING_PROMPTS) {
-        if (top.rfind(prompt, 0) == 0) return true;
-    }
-    return false;
+char current_drive() { return kz::current_table != nullptr ? kz::current_table->drive : ANY_DRIVE; }
+
+// The drive a name typed after the prompt names: its own, or the current one.
+char named_drive(const std::string& top, size_t prompt_length) {
+    std::string name = top.substr(prompt_length);
+    name.erase(0, name.find_first_not_of(' '));
+    if (name.size() >= 2 && name[1] == ':') return static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return current_drive();
 }
 
-void check_files(bool may_write) {
+char drive_named_before = ANY_DRIVE;  // by the last name given for a copy or a put
+
+// Which drive the key may write to: a confirming character typed at one of
+// the prompts that ask for it writes to the drive the command names. A key
+// typed ahead behind others meets a prompt that is not on the screen yet, so
+// any confirming character may write anywhere.
+char write_allowed(emulated::EmulatedPc& pc, uint16_t key, bool typed_ahead) {
+    if (kz::demo_state.demo_mode != 0) return ANY_DRIVE;
+    char c = static_cast<char>(key & 0xFF);
+    if (c == '\0' || std::strchr(CONFIRMING_CHARACTERS, c) == nullptr) return NO_DRIVE;
+    if (typed_ahead) return ANY_DRIVE;
+    std::string top = row_text(pc, 0);
+    for (const WritingPrompt& prompt : WRITING_PROMPTS) {
+        if (top.rfind(prompt.text, 0) != 0) continue;
+        if (prompt.drive == Writes::CURRENT_DRIVE) return current_drive();
+        if (prompt.drive == Writes::DRIVE_NAMED_BEFORE) return drive_named_before;
+        drive_named_before = named_drive(top, std::strlen(prompt.text));
+        return drive_named_before;
+    }
+    return NO_DRIVE;
+}
+
+// What keys typed together allow: the drives each allows.
+char either(char a, char b) {
+    if (a == NO_DRIVE || a == b) return b;
+    return b == NO_DRIVE ? a : ANY_DRIVE;
+}
+
+void check_files(char allowed) {
     for (const Change& change : fixture->watch.changes()) {
         std::string where = change.path.rfind(fixture->drives.root(), 0) == 0
                                 ? "the drives' root" + change.path.substr(fixture->drives.root().size())
@@ -201,7 +236,10 @@ void check_files(bool may_write) {
         }
         fixture->changed[change.path] = change.drive;
         if (fixture->drives.read_only(change.path)) fail("a read-only file changed: " + what);
-        if (!may_write) fail("a file changed without a confirmed write: " + what);
+        if (allowed == NO_DRIVE) fail("a file changed without a confirmed write: " + what);
+        if (allowed != ANY_DRIVE && allowed != change.drive) {
+            fail(std::string("a write to drive ") + allowed + " changed a file of drive " + change.drive + ": " + what);
+        }
     }
 }
 
@@ -272,16 +310,16 @@ public:
             return;
         }
         if (!checked_) {
-            check_files(may_write_ || kz::demo_state.demo_mode != 0);
+            check_files(kz::demo_state.demo_mode != 0 ? ANY_DRIVE : allowed_);
             check_list(pc, check_heap(pc));
             checked_ = true;
         }
         if (next_key < keys.size()) {
             browsing_ |= row_text(pc, 0).rfind(BROWSER_LINE, 0) == 0;
             burst_start_ = next_key;
-            may_write_ = false;
+            allowed_ = NO_DRIVE;
             for (int k = 0; k < run.options.burst && next_key < keys.size(); k++) {
-                may_write_ |= confirms_a_write(pc, keys[next_key], k > 0);
+                allowed_ = either(allowed_, write_allowed(pc, keys[next_key], k > 0));
                 pc.push_key(keys[next_key++]);
             }
             pushed_at_ = pc.state().ticks_elapsed;
@@ -295,7 +333,7 @@ public:
         const emulated::PcState& s = pc.state();
         if (s.run_state == emulated::RunState::Crashed) fail(std::string("the emulated PC crashed: ") + s.crash_reason);
         if (s.run_state != emulated::RunState::Terminated) fail("kz ended without terminating");
-        check_files(may_write_ || kz::demo_state.demo_mode != 0);
+        check_files(kz::demo_state.demo_mode != 0 ? ANY_DRIVE : allowed_);
         for (int n = 0; n < 256; n++) {
             if (std::memcmp(s.memory + n * 4, before_.vectors + n * 4, 4) != 0) {
                 fail("vector " + std::to_string(n) + " was not put back");
@@ -328,7 +366,7 @@ private:
     // block: whatever was opened from the list since (the viewer, the help
     // screen, the tables of Read Dir, closed again) gave back all it took.
     void check_list(emulated::EmulatedPc& pc, HeapUse use) {
-        wrote_ |= may_write_;
+        wrote_ |= allowed_ != NO_DRIVE;
         if (kz::demo_state.demo_mode != 0 || kz::current_table == nullptr) return;
         if (row_text(pc, 0).rfind(BROWSER_LINE, 0) != 0 || row_text(pc, 24).rfind(LIST_KEYS_LINE, 0) != 0) return;
         if (wrote_) at_depth_.clear();
@@ -363,7 +401,7 @@ private:
     const Before& before_;
     uint32_t pushed_at_ = 0;
     bool checked_ = false;
-    bool may_write_ = false;
+    char allowed_ = NO_DRIVE;  // the drive the keys typed last may write to
     bool wrote_ = false;               // a write may have come since the list was seen last
     std::vector<ListVisit> at_depth_;  // the list last seen at each depth of the table stack
     bool browsing_ = false;   // the browser's command line has been seen
@@ -417,6 +455,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run = harness::decode_monkey_input(data, size);
     keys = harness::monkey_keys_played(run);
     next_key = 0;
+    drive_named_before = ANY_DRIVE;
     play();
     put_back_changes();
     return 0;
