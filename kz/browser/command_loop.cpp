@@ -9,6 +9,7 @@
 #include "kz/browser/list_screen.h"
 #include "kz/help/help.h"
 #include "kz/screen/keys.h"
+#include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
@@ -37,6 +38,7 @@ struct LoopState {
     ListPosition position;       // the list position, kept across tables
     char selected_name[15];      // "D:NAME.EXT" of the selected entry; empty when there is none
     bool leaving;                // the user has chosen to leave
+    char echoed;                 // the letter of the command that runs, shown beside the selection; 0 for none
 };
 
 using Command = void (*)(LoopState&);
@@ -72,20 +74,21 @@ void copy(LoopState& s) {
 }
 
 // The viewer opens the entry by its own name bytes, as the file commands
-// do, takes rows 1 to 23 and leaves them blank; the browser's screen is put
+// do, takes the rows from 1 to the one above the status row and leaves them
+// blank; the browser's screen is put
 // back, and the tables that a block put made stale are read again.
 void view(LoopState& s) {
     if (table_empty()) return;
     machine::FileControlBlock* block = make_entry_block(*current_entries[s.position.top + s.position.row]);
-    view_file(s.selected_name, block, list_top_row - 2, list_top_row + list_rows - 1);
+    view_file(s.selected_name, block, list_top_row - 2, list_top_row + list_rows() - 1);
     if (block != nullptr) release(block);
     mark_noted_changes();
     show_column_header();
-    if (current_table->stale == 0) draw_rows(0, s.position.top, list_rows, ATTR_NORMAL);
+    if (current_table->stale == 0) draw_rows(0, s.position.top, list_rows(), ATTR_NORMAL);
     refresh_stale_tables(s.position);
     highlight(s.position);
     show_totals(current_table);
-    set_cursor(STATUS_ROW, 0);
+    set_cursor(status_row(), 0);
     show_menu_line(BROWSER_KEYS_LINE);
 }
 
@@ -139,9 +142,7 @@ void quit(LoopState& s) { s.leaving = true; }
 
 void close_table(LoopState& s) {
     DirTable* table = current_table;
-    free_entries(table);
-    release(table->entries);
-    table->entries = nullptr;
+    unload_table(table);
     DirTable* opener = table->opener;
     table->prev->next = table->next;
     uint16_t available = table->memory_before;
@@ -151,6 +152,9 @@ void close_table(LoopState& s) {
     if (memory_available < available) memory_available = available;
     current_table = opener;
     drive_name[0] = opener->drive;
+    // A table that a change made stale while others stood above it is read
+    // now, with the memory above it free again.
+    if (opener->stale != 0) unload_table(opener);
     current_entries = read_directory(static_cast<uint8_t>(opener->drive - 'A'));
     show_totals(current_table);
     if (s.position.top + s.position.row >= entry_count) s.position = {0, 0};
@@ -163,9 +167,7 @@ void close_or_quit(LoopState& s) {
         close_table(s);
         return;
     }
-    set_cursor(COMMAND_ROW, 0);
-    show_menu_line(QUIT_QUESTION);
-    if (read_yes_no() == 1) {
+    if (ask_yes_no(QUIT_QUESTION) == 1) {
         s.leaving = true;
         return;
     }
@@ -195,10 +197,11 @@ void run_letter(LoopState& s, uint8_t key) {
     for (const LetterCommand& c : LETTER_COMMANDS) {
         if (c.key != key) continue;
         if (c.framed) {
-            char echo[2] = {static_cast<char>(key), '\0'};
-            write_string(echo, ATTR_BRIGHT);
+            s.echoed = static_cast<char>(key);
+            write_chars(&s.echoed, 1, ATTR_BRIGHT);
         }
         c.command(s);
+        s.echoed = 0;
         if (c.framed) show_command_line(s.position.row);
         return;
     }
@@ -220,10 +223,21 @@ void name_selection(LoopState& s) {
     if (index < entry_count) make_file_name(current_entries[index]->name, current_entries[index]->ext, s.selected_name);
 }
 
+// The whole browser screen for the rows there are now, the cursor beside
+// the selection (after the echoed letter while a command runs).
+void draw_browser(void* context) {
+    auto& s = *static_cast<LoopState*>(context);
+    keep_in_window(s.position);
+    show_whole_screen(s.position);
+    park_cursor(s.position.row);
+    if (s.echoed != 0) write_chars(&s.echoed, 1, ATTR_BRIGHT);
+}
+
 }  // namespace
 
 void command_loop() {
-    LoopState s{{0, 0}, {}, false};
+    LoopState s{{0, 0}, {}, false, 0};
+    ScreenLayer layer(draw_browser, &s);
     show_list_screen();
     highlight(s.position);
     while (!s.leaving) {

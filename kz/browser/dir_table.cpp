@@ -4,8 +4,11 @@
 // search: search first and next fill a search record in the transfer area
 // with the drive byte and the file's 32-byte directory entry. The pointers
 // are gathered in a heap block of MAX_ENTRIES + 1 pointers (the real PC's
-// stack has no room for them), then copied into an array sized exactly and
-// shell-sorted by the name text that make_file_name builds.
+// stack has no room for them), which is then cut down to the pointers held
+// and shell-sorted by the name text that make_file_name builds. Taken first
+// and cut in place, the array lies below the table's entries: a table read
+// again goes back into the room its old one left, and never leaves a piece
+// of itself far up the heap to split the memory that later comes back.
 #include "kz/browser/dir_table.h"
 
 #include "kz/browser/list_position.h"
@@ -76,10 +79,8 @@ DirEntry* entry_from_record(const machine::SearchRecord& record) {
 // A request's room in the heap: made even, with its header.
 uint32_t block_bytes(uint32_t size) { return BLOCK_HEADER + size + (size & 1u); }
 
-// Room for one more entry and for the sorted array of all collected so far.
-bool room_for_entry(int16_t count) {
-    return largest_allocation() >= block_bytes(sizeof(DirEntry)) + block_bytes((count + 2u) * sizeof(DirEntry*));
-}
+// Room for one more entry.
+bool room_for_entry() { return largest_allocation() >= block_bytes(sizeof(DirEntry)); }
 
 // Searches the default drive; fills collected and returns the count. When
 // memory runs short the search stops there (or does not begin, without room
@@ -96,7 +97,7 @@ int16_t collect_entries(DirEntry** collected, DirTable* table, bool* cut_short, 
     int16_t count = 0;
     uint8_t result = machine::dos_search_first(&search->block);
     while (result == 0 && count < MAX_ENTRIES) {
-        if (!room_for_entry(count)) {
+        if (!room_for_entry()) {
             *cut_short = true;
             break;
         }
@@ -137,7 +138,7 @@ char* append_field(char* out, const char* field, uint16_t width) {
 
 uint16_t full_table_bytes() {
     uint32_t pointers = block_bytes((MAX_ENTRIES + 1) * sizeof(DirEntry*));
-    return static_cast<uint16_t>(block_bytes(sizeof(DirTable)) + block_bytes(sizeof(SearchState)) + 2 * pointers +
+    return static_cast<uint16_t>(block_bytes(sizeof(DirTable)) + block_bytes(sizeof(SearchState)) + pointers +
                                  MAX_ENTRIES * block_bytes(sizeof(DirEntry)));
 }
 
@@ -162,25 +163,18 @@ DirEntry** read_directory(uint8_t drive) {
     // tables read again before it may have grown into that room: without
     // room for the collected pointers or the search state it lists nothing.
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
-    auto** collected = static_cast<DirEntry**>(allocate_raw(list_bytes));
-    bool cut_short = collected == nullptr, more = false;
-    int16_t count = collected != nullptr ? collect_entries(collected, table, &cut_short, &more) : 0;
-    if (count == 0 && collected != nullptr) {
-        release(collected);  // its room is the empty array's
-        collected = nullptr;
-    }
+    auto** entries = static_cast<DirEntry**>(allocate_raw(list_bytes));
+    bool cut_short = entries == nullptr, more = false;
+    int16_t count = entries != nullptr ? collect_entries(entries, table, &cut_short, &more) : 0;
+    if (entries == nullptr) entries = static_cast<DirEntry**>(allocate(sizeof(DirEntry*)));
+    entries[count] = nullptr;
     entry_count = count;
-    uint16_t array_bytes = static_cast<uint16_t>((count + 1) * sizeof(DirEntry*));
-    auto** entries = static_cast<DirEntry**>(allocate(array_bytes));
-    if (collected != nullptr) {
-        collected[count] = nullptr;
-        runtime::mem_copy(entries, collected, array_bytes);
-        release(collected);
-    }
+    shrink_block(entries, static_cast<uint16_t>((count + 1) * sizeof(DirEntry*)));
     sort_entries(entries, count);
     show_reading(false);
     table->count = count;
     table->drive = static_cast<char>('A' + drive);
+    table->folder = drive_folder(table->drive);
     table->entries = entries;
     if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
     if (more && !told_table_full) {
@@ -254,17 +248,28 @@ void free_entries(DirTable* table) {
     for (DirEntry** p = table->entries; *p != nullptr; p++) release(*p);
 }
 
-void mark_drive_stale(char drive_letter, const DirTable* kept) {
+void unload_table(DirTable* table) {
+    free_entries(table);
+    release(table->entries);
+    table->entries = nullptr;
+    table->stale = 0;
+}
+
+void mark_folder_stale(const FolderChange& change, const DirTable* kept) {
     for (DirTable* t = first_table; t != nullptr; t = t->next) {
-        if (t->entries != nullptr && t->drive == drive_letter && t != kept) t->stale = 1;
+        bool of_it = t->drive == change.drive_letter || machine::same_folder(t->folder, change.folder);
+        if (t->entries != nullptr && of_it && t != kept) t->stale = 1;
     }
 }
 
+void mark_drive_stale(char drive_letter, const DirTable* kept) {
+    mark_folder_stale({drive_letter, drive_folder(drive_letter)}, kept);
+}
+
 void mark_noted_changes() {
-    uint8_t changes = take_drive_changes();
-    for (uint16_t drive = 0; drive <= MAX_DRIVE; drive++) {
-        if ((changes >> drive) & 1) mark_drive_stale(static_cast<char>('A' + drive));
-    }
+    FolderChange changes[MAX_DRIVE + 1];
+    uint16_t count = take_drive_changes(changes);
+    for (uint16_t i = 0; i < count; i++) mark_folder_stale(changes[i]);
 }
 
 uint32_t allocated_size(uint32_t size) {

@@ -24,10 +24,16 @@ void show_list_screen();
 // Clears the screen and draws all of it again, the selection and the key
 // line included: a copy to CON writes the file over it.
 void show_whole_screen(const ListPosition& position);
+// After the window lost rows: the selected entry stays on screen, on the
+// window's last row when its row is gone.
+void keep_in_window(ListPosition& position);
+// The cursor to column 1 of the window row, where a command letter is echoed.
+void park_cursor(int16_t row);
 // Blanks the echoed letter, redraws the command line, parks the cursor.
 void show_command_line(int16_t row);
-// Reads every stale table again; redraws the current list if it was stale,
-// bringing the position back into it when it has fewer entries now.
+// Reads the current table again when it is stale and redraws its list,
+// bringing the position back into it when it has fewer entries now; a
+// stale table below it is read when it is shown again.
 void refresh_stale_tables(ListPosition& position);
 void move_up(ListPosition& position);
 void move_down(ListPosition& position);
