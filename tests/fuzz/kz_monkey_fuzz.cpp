@@ -41,6 +41,7 @@
 #include "kz/core/heap.h"
 #include "kz/core/stops.h"
 #include "kz/screen/keys.h"
+#include "kz/screen/screen.h"
 #include "machine/emulated/pc.h"
 #include "machine/memory.h"
 #include "tests/fuzz/program_image.h"
@@ -319,8 +320,13 @@ public:
             burst_start_ = next_key;
             allowed_ = NO_DRIVE;
             for (int k = 0; k < run.options.burst && next_key < keys.size(); k++) {
-                allowed_ = either(allowed_, write_allowed(pc, keys[next_key], k > 0));
-                pc.push_key(keys[next_key++]);
+                uint16_t word = keys[next_key++];
+                if (harness::resized_rows(word) != 0) {
+                    pc.set_screen_rows(harness::resized_rows(word));
+                    continue;
+                }
+                allowed_ = either(allowed_, write_allowed(pc, word, k > 0));
+                pc.push_key(word);
             }
             pushed_at_ = pc.state().ticks_elapsed;
             checked_ = false;
@@ -368,7 +374,7 @@ private:
     void check_list(emulated::EmulatedPc& pc, HeapUse use) {
         wrote_ |= allowed_ != NO_DRIVE;
         if (kz::demo_state.demo_mode != 0 || kz::current_table == nullptr) return;
-        if (row_text(pc, 0).rfind(BROWSER_LINE, 0) != 0 || row_text(pc, 24).rfind(LIST_KEYS_LINE, 0) != 0) return;
+        if (row_text(pc, 0).rfind(BROWSER_LINE, 0) != 0 || row_text(pc, kz::last_row()).rfind(LIST_KEYS_LINE, 0) != 0) return;
         if (wrote_) at_depth_.clear();
         wrote_ = false;
         size_t depth = 0;

@@ -163,6 +163,7 @@ void MonkeyDrives::attach(emulated::EmulatedPc& pc, const MonkeyOptions& options
     }
     if (!options.demo.empty()) pc.set_environment("KZDEMO", options.demo);
     if (options.memory_paragraphs != 0) pc.hold_memory(options.memory_paragraphs);
+    if (options.screen_rows != 0) pc.set_screen_rows(options.screen_rows);
 }
 
 }  // namespace harness

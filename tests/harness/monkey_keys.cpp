@@ -22,8 +22,13 @@ const NamedKey NAMED_KEYS[] = {
     {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},    {"F10", 0x4400},   {"Home", 0x4700},
     {"Up", 0x4800},    {"PgUp", 0x4900}, {"Left", 0x4B00},  {"Right", 0x4D00}, {"End", 0x4F00},
     {"Down", 0x5000},  {"PgDn", 0x5100}, {"Ins", 0x5200},   {"Del", 0x5300},   {"AltF10", 0x7100},
-    {"Break", 0x0000},
+    {"Break", 0x0000},  {"Rows25", 0xFFF0}, {"Rows24", 0xFFF1}, {"Rows50", 0xFFF2},  {"Rows43", 0xFFF3},
+    {"Rows100", 0xFFF4}, {"Rows30", 0xFFF5}, {"Rows12", 0xFFF6},
 };
+// The words from RESIZE_WORDS on give the screen these rows.
+constexpr uint16_t RESIZE_WORDS = 0xFFF0;
+constexpr int RESIZED_ROWS[] = {25, 24, 50, 43, 100, 30, 12};
+constexpr int RESIZES = sizeof RESIZED_ROWS / sizeof RESIZED_ROWS[0];
 
 uint16_t named(const char* name) {
     for (const NamedKey& k : NAMED_KEYS) {
@@ -40,7 +45,7 @@ std::vector<uint16_t> special_keys() {
                            "F3",    "F3",    "F3",    "F4",    "F5",    "F5",    "F5",    "F5",   "Up",   "Up",
                            "Up",    "Down",  "Down",  "Down",  "Down",  "Left",  "Left",  "Right", "Right", "PgUp",
                            "PgUp",  "PgDn",  "PgDn",  "Home",  "Home",  "End",   "End",   "Tab",  "F6",   "F10",
-                           "Ins",   "Del",   "AltF10", "Break"};
+                           "Ins",   "Del",   "AltF10", "Break", "Rows50", "Rows25"};
     std::vector<uint16_t> keys;
     for (const char* name : names) keys.push_back(named(name));
     keys.push_back(emulated::key_word_for('\x81'));
@@ -77,6 +82,9 @@ constexpr uint8_t MEMORY_STEP = 5;
 constexpr uint16_t PSP_PARAGRAPHS = 0x100;
 constexpr uint16_t LEAST_SEGMENT_PARAGRAPHS = 0x200;  // 8 KiB
 constexpr uint16_t KIB_PARAGRAPHS = 0x40;
+// Byte 1 from ROWS_BYTES on: all the memory, and the screen's rows at the
+// start from RESIZED_ROWS.
+constexpr uint8_t ROWS_BYTES = 0xE0;
 
 }  // namespace
 
@@ -98,6 +106,7 @@ MonkeyRun decode_monkey_input(const uint8_t* data, size_t size) {
     run.options.monochrome = (options & 4) != 0;
     if ((options & 0x38) == 0x38) run.options.demo = (options & 0x40) ? "1" : "2";
     if (options & 0x80) run.options.burst = MONKEY_BURST_KEYS;
+    if (data[1] >= ROWS_BYTES) run.options.screen_rows = RESIZED_ROWS[(data[1] - ROWS_BYTES) % RESIZES];
     if (data[1] < FULL_MEMORY) {
         run.options.memory_paragraphs = static_cast<uint16_t>(PSP_PARAGRAPHS + LEAST_SEGMENT_PARAGRAPHS +
                                                               data[1] / MEMORY_STEP * KIB_PARAGRAPHS);
@@ -126,6 +135,9 @@ std::vector<uint8_t> encode_monkey_input(const MonkeyRun& run) {
         int kib = (run.options.memory_paragraphs - PSP_PARAGRAPHS - LEAST_SEGMENT_PARAGRAPHS) / KIB_PARAGRAPHS;
         memory = static_cast<uint8_t>(std::clamp(kib, 0, FULL_MEMORY / MEMORY_STEP - 1) * MEMORY_STEP);
     }
+    for (int r = 0; r < RESIZES; r++) {
+        if (run.options.screen_rows == RESIZED_ROWS[r]) memory = static_cast<uint8_t>(ROWS_BYTES + r);
+    }
     std::vector<uint8_t> bytes{options, memory};
     for (uint16_t word : run.keys) {
         bool found = false;
@@ -142,6 +154,10 @@ std::vector<uint8_t> encode_monkey_input(const MonkeyRun& run) {
         }
     }
     return bytes;
+}
+
+int resized_rows(uint16_t word) {
+    return word >= RESIZE_WORDS && word < RESIZE_WORDS + RESIZES ? RESIZED_ROWS[word - RESIZE_WORDS] : 0;
 }
 
 std::string key_name(uint16_t word) {
@@ -206,7 +222,8 @@ std::string monkey_session_test(const MonkeyRun& run, size_t keys_taken, const s
     text += "    harness::MonkeyDrives drives(KZ_DATA_DIR);\n    harness::Session s;\n";
     const MonkeyOptions& o = run.options;
     text += "    drives.attach(s.pc(), {\"" + o.tail + "\", " + (o.monochrome ? "true" : "false") + ", \"" + o.demo +
-            "\", " + std::to_string(o.burst) + ", " + std::to_string(o.memory_paragraphs) + "});\n";
+            "\", " + std::to_string(o.burst) + ", " + std::to_string(o.memory_paragraphs) + ", " +
+            std::to_string(o.screen_rows) + "});\n";
     text += "    s.start(\"" + o.tail + "\");\n";
     text += "    s.play(\"" + notation + "\"" + (o.burst > 1 ? ", " + std::to_string(o.burst) : "") + ");\n";
     text += "    // FIXME: what the session must show instead\n}\n";

@@ -2,8 +2,8 @@
 // words, and a readable notation of key streams for session tests.
 //
 // Input: bytes 0 and 1 hold the options of the run (the command tail, the
-// adapter, the demonstration, keys typed ahead, the memory that kz gets);
-// every byte after them is one key. A printable character
+// adapter, the demonstration, keys typed ahead, the memory that kz gets, the
+// screen's rows); every byte after them is one key. A printable character
 // is the key that types it, so that names in the fuzzer's dictionary are
 // typed as they stand; another byte below RAW_KEY_BYTE picks from a table in
 // which the other keys kz takes (Enter, Esc, Backspace, F1 to F5, the cursor
@@ -12,7 +12,8 @@
 //
 // Notation: a character stands for the key that types it on a US keyboard;
 // <Name> for a named key (<Enter>, <Esc>, <Bksp>, <F1>, <Down>, ...), <xxxx>
-// for any key word in hex, and << for "<".
+// for any key word in hex, and << for "<". <Rows50> and the like are no keys
+// but the screen given that many rows, as a terminal's window resized.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,6 +32,7 @@ struct MonkeyOptions {
     std::string demo;                  // KZDEMO's value; empty: no demonstration
     int burst = 1;                     // keys typed at once whenever kz has taken those before
     uint16_t memory_paragraphs = 0;    // what kz gets from its PSP on (hold_memory); 0: all there is
+    int screen_rows = 0;               // the screen's rows at the start; 0: as the PC has them
 };
 
 struct MonkeyRun {
@@ -53,6 +55,8 @@ std::string key_notation(const std::vector<uint16_t>& keys);
 bool parse_key_notation(const std::string& text, std::vector<uint16_t>* keys);
 // The notation of one key word.
 std::string key_name(uint16_t key_word);
+// The rows a word of the stream gives the screen, or 0 when it is a key.
+int resized_rows(uint16_t word);
 
 }  // namespace harness
 

@@ -173,7 +173,13 @@ void Session::play(const std::string& notation, int burst) {
         return;
     }
     for (size_t i = 0; i < words.size() && !ended(); i += burst) {
-        for (size_t k = i; k < i + burst && k < words.size(); k++) push_word(words[k]);
+        for (size_t k = i; k < i + burst && k < words.size(); k++) {
+            if (resized_rows(words[k]) != 0) {
+                pc_->set_screen_rows(resized_rows(words[k]));
+            } else {
+                push_word(words[k]);
+            }
+        }
         run();
     }
 }

@@ -16,9 +16,9 @@ TEST(MonkeyKeys, NotationReadsBackAsTheSameKeys) {
     const std::vector<uint16_t> keys = {harness::key_word_for('C'), harness::key_word_for('<'), 0x0000,
                                         static_cast<uint16_t>(Key::Enter), static_cast<uint16_t>(Key::F5),
                                         0x2D00 /* Alt-X */, harness::key_word_for('\x81'),
-                                        harness::key_word_for('"')};
+                                        harness::key_word_for('"'), 0xFFF2};
     std::string text = harness::key_notation(keys);
-    EXPECT_EQ(text, "C<<<Break><Enter><F5><2D00><0081>\"");
+    EXPECT_EQ(text, "C<<<Break><Enter><F5><2D00><0081>\"<Rows50>");
     std::vector<uint16_t> back;
     ASSERT_TRUE(harness::parse_key_notation(text, &back));
     EXPECT_EQ(back, keys);
@@ -33,10 +33,11 @@ TEST(MonkeyKeys, NotationRefusesWhatItCannotRead) {
 
 TEST(MonkeyKeys, InputsDecodeToTheRunsTheyWereMadeFrom) {
     const harness::MonkeyRun runs[] = {
-        {{"", false, "", 1, 0}, {harness::key_word_for('Q')}},
-        {{"B", true, "", 4, 0}, {static_cast<uint16_t>(Key::Down), 0x1234, static_cast<uint16_t>(Key::Esc)}},
-        {{"D:", false, "1", 1, 0x100 + 0x200}, {}},
-        {{"", true, "2", 4, 0x100 + 0x200 + 31 * 0x40}, {harness::key_word_for('q'), 0xFFFF}},
+        {{"", false, "", 1, 0, 0}, {harness::key_word_for('Q')}},
+        {{"", false, "", 1, 0, 50}, {0xFFF0, harness::key_word_for('Q')}},
+        {{"B", true, "", 4, 0, 0}, {static_cast<uint16_t>(Key::Down), 0x1234, static_cast<uint16_t>(Key::Esc)}},
+        {{"D:", false, "1", 1, 0x100 + 0x200, 0}, {}},
+        {{"", true, "2", 4, 0x100 + 0x200 + 31 * 0x40, 0}, {harness::key_word_for('q'), 0xFFFF}},
     };
     for (const harness::MonkeyRun& run : runs) {
         std::vector<uint8_t> bytes = harness::encode_monkey_input(run);
@@ -46,6 +47,7 @@ TEST(MonkeyKeys, InputsDecodeToTheRunsTheyWereMadeFrom) {
         EXPECT_EQ(back.options.demo, run.options.demo);
         EXPECT_EQ(back.options.burst, run.options.burst);
         EXPECT_EQ(back.options.memory_paragraphs, run.options.memory_paragraphs);
+        EXPECT_EQ(back.options.screen_rows, run.options.screen_rows);
         EXPECT_EQ(back.keys, run.keys);
     }
 }
