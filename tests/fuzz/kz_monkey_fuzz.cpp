@@ -18,8 +18,9 @@
 //   give back all they took) and memory_available is as high;
 // - when kz ends: every vector, the interrupt mask, the cursor shape and the
 //   default drive as they were, the emulated PC not crashed, exit status 0
-//   only after a Q or a Y, and no fatal stop but for want of memory at the
-//   start-up (with these drives no other may come).
+//   only after a Q or a Y (or DOS's own end after Ctrl-Break or a critical
+//   error), and no fatal stop but for want of memory at the start-up (with
+//   these drives no other may come).
 //
 // A broken one is printed with the keys that led to it as a session test,
 // and aborts. The address and undefined-behaviour sanitizers watch the rest.
@@ -321,10 +322,7 @@ public:
             allowed_ = NO_DRIVE;
             for (int k = 0; k < run.options.burst && next_key < keys.size(); k++) {
                 uint16_t word = keys[next_key++];
-                if (harness::resized_rows(word) != 0) {
-                    pc.set_screen_rows(harness::resized_rows(word));
-                    continue;
-                }
+                if (harness::play_event(pc, word)) continue;
                 allowed_ = either(allowed_, write_allowed(pc, word, k > 0));
                 pc.push_key(word);
             }
@@ -338,7 +336,9 @@ public:
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override {
         const emulated::PcState& s = pc.state();
         if (s.run_state == emulated::RunState::Crashed) fail(std::string("the emulated PC crashed: ") + s.crash_reason);
-        if (s.run_state != emulated::RunState::Terminated) fail("kz ended without terminating");
+        // DOS's own ways out: Ctrl-Break, and a critical error answered Abort.
+        bool dos_ended = s.run_state == emulated::RunState::BreakEnded || s.run_state == emulated::RunState::Aborted;
+        if (s.run_state != emulated::RunState::Terminated && !dos_ended) fail("kz ended without terminating");
         check_files(kz::demo_state.demo_mode != 0 ? ANY_DRIVE : allowed_);
         for (int n = 0; n < 256; n++) {
             if (std::memcmp(s.memory + n * 4, before_.vectors + n * 4, 4) != 0) {
@@ -351,6 +351,7 @@ public:
                  hex_word(before_.cursor_shape));
         }
         if (s.default_drive != before_.default_drive) fail("the default drive was not put back");
+        if (dos_ended) throw KzEnded{};
         std::string console(s.console, s.console_length);
         bool stopped = false;
         for (const char* stop : STOP_TEXTS) stopped |= console.find(stop) != std::string::npos;

@@ -23,12 +23,17 @@ const NamedKey NAMED_KEYS[] = {
     {"Up", 0x4800},    {"PgUp", 0x4900}, {"Left", 0x4B00},  {"Right", 0x4D00}, {"End", 0x4F00},
     {"Down", 0x5000},  {"PgDn", 0x5100}, {"Ins", 0x5200},   {"Del", 0x5300},   {"AltF10", 0x7100},
     {"Break", 0x0000},  {"Rows25", 0xFFF0}, {"Rows24", 0xFFF1}, {"Rows50", 0xFFF2},  {"Rows43", 0xFFF3},
-    {"Rows100", 0xFFF4}, {"Rows30", 0xFFF5}, {"Rows12", 0xFFF6},
+    {"Rows100", 0xFFF4}, {"Rows30", 0xFFF5}, {"Rows12", 0xFFF6}, {"CtrlBreak", 0xFFF8}, {"FailB", 0xFFF9},
+    {"FailC", 0xFFFA},   {"FailD", 0xFFFB},
 };
 // The words from RESIZE_WORDS on give the screen these rows.
 constexpr uint16_t RESIZE_WORDS = 0xFFF0;
 constexpr int RESIZED_ROWS[] = {25, 24, 50, 43, 100, 30, 12};
 constexpr int RESIZES = sizeof RESIZED_ROWS / sizeof RESIZED_ROWS[0];
+constexpr uint16_t CTRL_BREAK_WORD = 0xFFF8;
+// The words from FAILING_WORDS on fail these drives.
+constexpr uint16_t FAILING_WORDS = 0xFFF9;
+constexpr char FAILING_DRIVES[] = "BCD";
 
 uint16_t named(const char* name) {
     for (const NamedKey& k : NAMED_KEYS) {
@@ -45,7 +50,7 @@ std::vector<uint16_t> special_keys() {
                            "F3",    "F3",    "F3",    "F4",    "F5",    "F5",    "F5",    "F5",   "Up",   "Up",
                            "Up",    "Down",  "Down",  "Down",  "Down",  "Left",  "Left",  "Right", "Right", "PgUp",
                            "PgUp",  "PgDn",  "PgDn",  "Home",  "Home",  "End",   "End",   "Tab",  "F6",   "F10",
-                           "Ins",   "Del",   "AltF10", "Break", "Rows50", "Rows25"};
+                           "Ins",   "Del",   "AltF10", "Break", "Rows50", "Rows25", "CtrlBreak", "FailC", "FailD"};
     std::vector<uint16_t> keys;
     for (const char* name : names) keys.push_back(named(name));
     keys.push_back(emulated::key_word_for('\x81'));
@@ -156,8 +161,17 @@ std::vector<uint8_t> encode_monkey_input(const MonkeyRun& run) {
     return bytes;
 }
 
-int resized_rows(uint16_t word) {
-    return word >= RESIZE_WORDS && word < RESIZE_WORDS + RESIZES ? RESIZED_ROWS[word - RESIZE_WORDS] : 0;
+bool play_event(emulated::EmulatedPc& pc, uint16_t word) {
+    if (word >= RESIZE_WORDS && word < RESIZE_WORDS + RESIZES) {
+        pc.set_screen_rows(RESIZED_ROWS[word - RESIZE_WORDS]);
+    } else if (word == CTRL_BREAK_WORD) {
+        pc.press_ctrl_break();
+    } else if (word >= FAILING_WORDS && word < FAILING_WORDS + sizeof FAILING_DRIVES - 1) {
+        pc.fail_drive(FAILING_DRIVES[word - FAILING_WORDS]);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 std::string key_name(uint16_t word) {

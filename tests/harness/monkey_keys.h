@@ -12,12 +12,16 @@
 //
 // Notation: a character stands for the key that types it on a US keyboard;
 // <Name> for a named key (<Enter>, <Esc>, <Bksp>, <F1>, <Down>, ...), <xxxx>
-// for any key word in hex, and << for "<". <Rows50> and the like are no keys
-// but the screen given that many rows, as a terminal's window resized.
+// for any key word in hex, and << for "<". Some names are events, no keys:
+// <Rows50> and the like give the screen that many rows (a terminal's window
+// resized), <CtrlBreak> presses Ctrl-Break, <FailC> (or B, D) makes the
+// drive's next file service raise a critical error.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "machine/emulated/pc.h"
 
 namespace harness {
 
@@ -55,8 +59,9 @@ std::string key_notation(const std::vector<uint16_t>& keys);
 bool parse_key_notation(const std::string& text, std::vector<uint16_t>* keys);
 // The notation of one key word.
 std::string key_name(uint16_t key_word);
-// The rows a word of the stream gives the screen, or 0 when it is a key.
-int resized_rows(uint16_t word);
+// Makes the event a word of the stream stands for happen on the PC; false
+// when the word is a key.
+bool play_event(emulated::EmulatedPc& pc, uint16_t word);
 
 }  // namespace harness
 

@@ -174,11 +174,7 @@ void Session::play(const std::string& notation, int burst) {
     }
     for (size_t i = 0; i < words.size() && !ended(); i += burst) {
         for (size_t k = i; k < i + burst && k < words.size(); k++) {
-            if (resized_rows(words[k]) != 0) {
-                pc_->set_screen_rows(resized_rows(words[k]));
-            } else {
-                push_word(words[k]);
-            }
+            if (!play_event(*pc_, words[k])) push_word(words[k]);
         }
         run();
     }
