@@ -245,6 +245,18 @@ void check_files(char allowed) {
     }
 }
 
+// Text with its control characters and bytes from 80h on as \xNN.
+std::string readable(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        auto b = static_cast<uint8_t>(c);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", b);
+        out += b >= 0x20 && b < 0x7F ? std::string(1, c) : std::string(hex);
+    }
+    return out;
+}
+
 std::string hex_word(uint16_t word) {
     char text[8];
     std::snprintf(text, sizeof text, "%04Xh", word);
@@ -329,6 +341,9 @@ public:
             pushed_at_ = pc.state().ticks_elapsed;
             checked_ = false;
         } else if (waited > END_TICKS) {
+            // What kz wrote since the last key (the demonstration plays on)
+            // is checked, and so made again after the run.
+            check_files(kz::demo_state.demo_mode != 0 ? ANY_DRIVE : allowed_);
             throw KeysPlayed{};
         }
     }
@@ -357,7 +372,7 @@ public:
         for (const char* stop : STOP_TEXTS) stopped |= console.find(stop) != std::string::npos;
         // Only the start-up may stop for want of memory; with the drives
         // here nothing else may stop kz.
-        if (stopped && (s.exit_status != kz::FATAL_EXIT_STATUS || browsing_)) fail("a fatal stop: " + console);
+        if (stopped && (s.exit_status != kz::FATAL_EXIT_STATUS || browsing_)) fail("a fatal stop: " + readable(console));
         if (stopped) throw KzEnded{};
         if (s.exit_status != 0) fail("exit status " + std::to_string(s.exit_status) + " without a fatal stop");
         bool asked = false;
