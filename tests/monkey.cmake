@@ -28,39 +28,30 @@ if(NOT FUZZ_CLANG)
   return()
 endif()
 
-set(MONKEY_FLAGS -std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=alignment
-                 -fno-sanitize-recover=all -I${CMAKE_SOURCE_DIR})
+# The program and runtime sources keep their static data in sections of
+# their own, and are built as kz is everywhere: without exceptions, with the
+# stack check's instrumentation.
 set(MONKEY_PROGRAM_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics -finstrument-functions
                          -include ${CMAKE_SOURCE_DIR}/tests/fuzz/program_sections.h)
-set(MONKEY_HOST_SOURCES ${EMULATED_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzz/kz_monkey_fuzz.cpp
-    ${CMAKE_SOURCE_DIR}/tests/fuzz/program_image.cpp ${CMAKE_SOURCE_DIR}/tests/harness/monkey_keys.cpp
-    ${CMAKE_SOURCE_DIR}/tests/harness/monkey_drives.cpp ${CMAKE_SOURCE_DIR}/tests/harness/temp_folder.cpp)
-
 set(MONKEY_OBJECTS)
-function(monkey_object source)
-  file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${source})
-  set(object ${CMAKE_BINARY_DIR}/monkey/${name}.o)
-  add_custom_command(
-    OUTPUT ${object}
-    COMMAND ${FUZZ_CLANG} ${MONKEY_FLAGS} ${ARGN} -DKZ_DATA_DIR="${CMAKE_SOURCE_DIR}/data" -MD -MF ${object}.d
-            -c ${source} -o ${object}
-    DEPENDS ${source}
-    DEPFILE ${object}.d
-    COMMENT "Compiling ${name} for the key fuzzer"
-    VERBATIM)
-  set(MONKEY_OBJECTS ${MONKEY_OBJECTS} ${object} PARENT_SCOPE)
-endfunction()
 foreach(source ${KZ_SOURCES} ${RUNTIME_SOURCES})
-  monkey_object(${source} ${MONKEY_PROGRAM_FLAGS})
+  fuzz_object(${source} object VARIANT monkey FLAGS ${MONKEY_PROGRAM_FLAGS})
+  list(APPEND MONKEY_OBJECTS ${object})
 endforeach()
-foreach(source ${MONKEY_HOST_SOURCES})
-  monkey_object(${source})
+foreach(source ${EMULATED_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzz/program_image.cpp
+               ${CMAKE_SOURCE_DIR}/tests/harness/monkey_keys.cpp ${CMAKE_SOURCE_DIR}/tests/harness/monkey_drives.cpp
+               ${CMAKE_SOURCE_DIR}/tests/harness/temp_folder.cpp)
+  fuzz_object(${source} object)
+  list(APPEND MONKEY_OBJECTS ${object})
 endforeach()
+fuzz_object(${CMAKE_SOURCE_DIR}/tests/fuzz/kz_monkey_fuzz.cpp object VARIANT monkey
+            FLAGS -DKZ_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+list(APPEND MONKEY_OBJECTS ${object})
 
 set(MONKEY_BINARY ${CMAKE_BINARY_DIR}/bin/kz_monkey_fuzz)
 add_custom_command(
   OUTPUT ${MONKEY_BINARY}
-  COMMAND ${FUZZ_CLANG} -fsanitize=fuzzer,address,undefined ${MONKEY_OBJECTS} -o ${MONKEY_BINARY}
+  COMMAND ${FUZZ_CLANG} ${FUZZ_FLAGS} -fsanitize=fuzzer ${MONKEY_OBJECTS} -o ${MONKEY_BINARY}
   DEPENDS ${MONKEY_OBJECTS}
   COMMENT "Linking the key fuzzer"
   VERBATIM)
@@ -70,3 +61,4 @@ add_custom_target(kz_monkey_fuzz ALL DEPENDS ${MONKEY_BINARY} monkey_corpus_file
 add_test(NAME kz_monkey_fuzz
          COMMAND sh -c "rm -rf monkey-new && mkdir monkey-new && exec \"$0\" -seed=1 -runs=600 -max_len=400 -timeout=20 -dict=$2 -print_final_stats=1 monkey-new \"$1\""
                  ${MONKEY_BINARY} ${MONKEY_CORPUS} ${CMAKE_SOURCE_DIR}/tests/fuzz/kz_monkey.dict)
+set_tests_properties(kz_monkey_fuzz PROPERTIES COST ${KZ_SLOW_TEST_COST})
