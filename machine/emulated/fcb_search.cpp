@@ -84,25 +84,40 @@ int block_drive(const machine::FileControlBlock& block) {
     return pc.drive_exists(static_cast<uint8_t>(drive)) ? drive : -1;
 }
 
-// The names of a drive's folder: one table for the folder however it is
-// spelled (two drives on one folder, a link to it), so that a name means one
-// file on every drive. The spelling is resolved when the folder is first
-// named and kept: a folder that is replaced by a link later keeps its names.
-NameTable& names_of(int drive) {
-    const std::string& folder = current_pc().drive_folder(static_cast<uint8_t>(drive));
+namespace {
+
+// A folder as the host resolves it, once for each spelling: the key of its
+// name table and the bound of a drive.
+const std::string& resolved_folder(const std::string& folder) {
     auto key = files().table_keys.find(folder);
     if (key == files().table_keys.end()) {
         char resolved[PATH_MAX];
         key = files().table_keys.emplace(folder, realpath(folder.c_str(), resolved) ? resolved : folder).first;
     }
-    return files().name_tables[key->second];
+    return key->second;
 }
 
-FolderListing listing_of(int drive) {
-    return FolderListing(current_pc().drive_folder(static_cast<uint8_t>(drive)), names_of(drive));
+// The names of a folder: one table for the folder however it is spelled
+// (two drives on one folder, a link to it), so that a name means one file
+// on every drive. The spelling is resolved when the folder is first named
+// and kept: a folder that is replaced by a link later keeps its names.
+NameTable& names_of(const std::string& folder) { return files().name_tables[resolved_folder(folder)]; }
+
+}  // namespace
+
+const std::string& drive_root(int drive) {
+    return resolved_folder(current_pc().drive_folder(static_cast<uint8_t>(drive)));
 }
 
-void give_name(int drive, const DosName& name, const std::string& host_name) { names_of(drive).give(name, host_name); }
+FolderListing listing_of_folder(int drive, const std::string& folder) {
+    return FolderListing(folder, names_of(folder), drive_root(drive));
+}
+
+FolderListing listing_of(int drive) { return listing_of_folder(drive, current_folder(drive)); }
+
+void give_name(int drive, const DosName& name, const std::string& host_name) {
+    names_of(current_folder(drive)).give(name, host_name);
+}
 
 uint8_t* transfer_area() {
     auto& pc = current_pc();

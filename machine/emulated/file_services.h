@@ -60,12 +60,20 @@ struct Search {
     size_t next;                 // index of the next hit to deliver
 };
 
+// Where a drive's current directory was found: its DOS path (as PcState
+// holds it) and the host folder that path reached when it was set.
+struct FoundDirectory {
+    std::string dos_path;     // "" for the root, "DOCS\LETTERS" below it
+    std::string host_folder;  // the drive's folder, or a folder inside it
+};
+
 struct FileServices {
     void* transfer_area = nullptr;  // null: the default one at PSP:80h
     std::map<const machine::FileControlBlock*, OpenFile> open_files;
     std::map<const machine::FileControlBlock*, Search> searches;
     std::map<std::string, NameTable> name_tables;  // host folder (resolved) to the names given there
     std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
+    std::array<FoundDirectory, 8> directories;      // each drive's current directory on the host
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
                                        NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA};
 };
@@ -75,9 +83,18 @@ struct FileServices {
 int block_drive(const machine::FileControlBlock& block);
 // The transfer area the services write to and read from.
 uint8_t* transfer_area();
-// The drive's folder as it is now, named through the folder's one table.
+// The host folder of the drive's current directory (the drive's folder for
+// its root).
+std::string current_folder(int drive);
+// The drive's folder resolved: what no folder of the drive lies outside.
+const std::string& drive_root(int drive);
+// The folder of the drive's current directory as it is now, named through
+// the folder's one table.
 FolderListing listing_of(int drive);
-// Gives a name to a host name of the drive's folder (after a create or rename).
+// Any folder of the drive (its folder or one inside it), named so.
+FolderListing listing_of_folder(int drive, const std::string& folder);
+// Gives a name to a host name of the drive's current directory (after a
+// create or rename).
 void give_name(int drive, const DosName& name, const std::string& host_name);
 
 // Opens the host file of an open file with the flags, only while the file
