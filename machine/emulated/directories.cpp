@@ -8,8 +8,7 @@
 // drive's folder is no folder at all (host_drive.cpp). ".." at the root is
 // refused, as DOS refuses it: nothing above a drive's folder is reached.
 // The path found is kept as DOS keeps it, in PcState, and the host folder
-// it reached in FileServices; a path that no longer reaches a folder (the
-// host removed it) leaves the drive at its root.
+// it reached in FileServices.
 #include "machine/directories.h"
 
 #include <cstring>
@@ -91,20 +90,21 @@ uint8_t change_directory(int drive, const std::string& path) {
 
 }  // namespace
 
+// The folder found when the directory was set, even once the host has
+// taken it away: then it lists nothing and nothing is made in it, rather
+// than a command reaching a file of another folder.
 std::string current_folder(int drive) {
     auto& pc = current_pc();
     const char* dos_path = pc.state().current_directories[drive];
-    FoundDirectory& found = pc.files().directories[drive];
+    const FoundDirectory& found = pc.files().directories[drive];
     if (dos_path[0] == '\0') return pc.drive_folder(static_cast<uint8_t>(drive));
     if (found.dos_path == dos_path && !found.host_folder.empty()) return found.host_folder;
     std::vector<DosName> names;
-    std::string host_folder;
-    if (split_path(dos_path, &names) && walk(drive, names, &host_folder)) {
-        found = {dos_path, host_folder};
-        return host_folder;
-    }
-    keep_directory(drive, "", pc.drive_folder(static_cast<uint8_t>(drive)));
-    return pc.drive_folder(static_cast<uint8_t>(drive));
+    std::string host_folder = pc.drive_folder(static_cast<uint8_t>(drive));
+    // A path the services never set: the directory is its root.
+    if (!split_path(dos_path, &names) || !walk(drive, names, &host_folder)) names.clear();
+    keep_directory(drive, path_text(names), host_folder);
+    return host_folder;
 }
 
 bool EmulatedPc::set_current_directory(char letter, const std::string& dos_path) {
@@ -130,7 +130,7 @@ uint8_t dos_get_directory(uint8_t drive, char* path) {
     auto& pc = emulated::current_pc();
     uint8_t number = drive == 0 ? pc.state().default_drive : static_cast<uint8_t>(drive - 1);
     if (!pc.drive_exists(number)) return emulated::REFUSED;
-    emulated::current_folder(number);  // a directory the host took away is left for the root
+    emulated::current_folder(number);
     std::memcpy(path, pc.state().current_directories[number], DIRECTORY_PATH_BYTES);
     return emulated::DONE;
 }
