@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ struct Search {
     FolderListing listing;
     std::vector<uint32_t> hits;  // indices of matching entries, in name order
     size_t next;                 // index of the next hit to deliver
+    bool extended = false;       // an extended block's search: it delivers ExtendedSearchRecords
+    uint8_t attribute = 0;       // the extended block's search attribute
 };
 
 // Where a drive's current directory was found: its DOS path (as PcState
@@ -74,6 +77,8 @@ struct FileServices {
     std::map<std::string, NameTable> name_tables;  // host folder (resolved) to the names given there
     std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
     std::array<FoundDirectory, 8> directories;      // each drive's current directory on the host
+    std::map<std::string, uint8_t> marked_attributes;  // host path to the hidden and system bits a test gave it
+    std::array<std::optional<DosName>, 8> volume_labels;  // a drive's label, when a test gave one
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
                                        NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA};
 };
@@ -81,6 +86,10 @@ struct FileServices {
 // The drive (0 = A) a control block names, or -1 when the drive byte names a
 // drive that does not exist.
 int block_drive(const machine::FileControlBlock& block);
+// The attribute byte DOS would give a folder's entry: directory, hidden
+// (a dot file or a test's mark), system (a test's mark), read-only (the
+// user may not write it), archive (every file).
+uint8_t entry_attribute(const FolderListing& listing, const FolderEntry& entry, bool read_only);
 // The transfer area the services write to and read from.
 uint8_t* transfer_area();
 // The host folder of the drive's current directory (the drive's folder for

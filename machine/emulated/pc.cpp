@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 namespace emulated {
@@ -71,6 +72,22 @@ void EmulatedPc::map_drive(char letter, const std::string& folder) {
 void EmulatedPc::set_drive_quota(char letter, uint64_t bytes) {
     int drive = (letter | 0x20) - 'a';
     if (drive >= 0 && drive <= 7) files_->quota_bytes[drive] = static_cast<int64_t>(bytes);
+}
+
+void EmulatedPc::mark_attributes(char letter, const std::string& host_name, uint8_t attributes) {
+    int drive = (letter | 0x20) - 'a';
+    if (drive < 0 || drive > 7) return;
+    constexpr uint8_t MARKABLE = machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM;
+    files_->marked_attributes[drive_folders_[drive] + "/" + host_name] = attributes & MARKABLE;
+}
+
+void EmulatedPc::set_volume_label(char letter, const std::string& label) {
+    int drive = (letter | 0x20) - 'a';
+    if (drive < 0 || drive > 7) return;
+    DosName name;
+    std::memset(name.bytes, ' ', DOS_NAME_BYTES);
+    std::memcpy(name.bytes, label.data(), std::min(label.size(), DOS_NAME_BYTES));
+    files_->volume_labels[drive] = name;
 }
 
 bool EmulatedPc::drive_exists(uint8_t drive) const {

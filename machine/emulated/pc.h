@@ -204,6 +204,12 @@ public:
     // The program's own file as DOS 3 names it after the environment
     // ("D:\KZ.EXE"); none unless set.
     void set_program_path(const std::string& path) { program_path_ = path; }
+    // DOS attributes that a host file cannot carry, for tests: the hidden
+    // (02h) and system (04h) bits of a file of the drive's folder.
+    void mark_attributes(char letter, const std::string& host_name, uint8_t attributes);
+    // The drive's volume label (up to 11 bytes, the name then the extension
+    // bytes), which an extended search for attribute 08h finds.
+    void set_volume_label(char letter, const std::string& label);
     // A limit on the bytes that the regular files of a drive's folder may
     // hold together, to make its disk full; writes beyond it fail as on a
     // full disk.
