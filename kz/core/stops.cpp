@@ -1,5 +1,6 @@
 #include "kz/core/stops.h"
 
+#include "kz/core/drive_directories.h"
 #include "kz/core/heap.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
@@ -10,7 +11,10 @@ namespace kz {
 
 int16_t start_drive;
 
-void end_program() { machine::dos_terminate(0); }
+void end_program() {
+    restore_drive_directories();
+    machine::dos_terminate(0);
+}
 
 // With stack_limit at 0 the stack check passes everything: the stop may run
 // on the last bytes of the stack, since nothing of the heap is used again.
@@ -25,6 +29,7 @@ void end_program() { machine::dos_terminate(0); }
     machine::dos_print("\r\n$");
     set_cursor_shape(CURSOR_UNDERLINE);
     machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
+    restore_drive_directories();
     machine::dos_terminate(FATAL_EXIT_STATUS);
 }
 
