@@ -105,10 +105,19 @@ DirEntry* parent_entry() {
     return entry;
 }
 
-// What the search hands out that the table does not list: DOS's "." and
-// ".." of a folder, and a volume label.
+// What the search hands out that the table does not list: a volume label,
+// and DOS's "." and ".." of a folder, which no name of a file or folder can
+// spell (DOSBox hands them out at the root of a mounted host folder too,
+// spelt as a blank name with "." in the extension).
 bool listed(const machine::SearchRecord& record) {
-    return record.name[0] != '.' && (record.attribute & machine::ATTRIBUTE_VOLUME_LABEL) == 0;
+    if (record.name[0] == ' ' || (record.attribute & machine::ATTRIBUTE_VOLUME_LABEL) != 0) return false;
+    for (uint16_t i = 0; i < 8; i++) {
+        if (record.name[i] == '.') return false;
+    }
+    for (uint16_t i = 0; i < 3; i++) {
+        if (record.ext[i] == '.') return false;
+    }
+    return true;
 }
 
 // A request's room in the heap: made even, with its header.

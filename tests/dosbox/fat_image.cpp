@@ -70,9 +70,10 @@ void FatImage::clear() const {
 
 void FatImage::write(const std::string& name, const std::string& bytes, time_t modified) const {
     harness::TempFolder staging;
-    staging.write(name, bytes);
-    staging.stamp(name, modified);
-    if (mtools({"mcopy", "-m", "-o", "-i", path_, staging.file(name), "::" + name}) != 0) {
+    std::string staged = fs::path(name).filename().string();
+    staging.write(staged, bytes);
+    staging.stamp(staged, modified);
+    if (mtools({"mcopy", "-m", "-o", "-i", path_, staging.file(staged), "::" + name}) != 0) {
         throw std::runtime_error("mcopy cannot write " + name + " to " + path_);
     }
 }
@@ -104,18 +105,39 @@ void FatImage::leave_free(uint64_t bytes) const {
     if (free_bytes() != bytes) throw std::runtime_error("the filler did not leave the free space asked for");
 }
 
+void FatImage::make_folders(const std::vector<std::string>& paths) const {
+    for (const std::string& path : paths) make_directory(path);
+}
+
+// mcopy -s copies the folders too, and with -m gives each its date and
+// time; it fails when there is nothing to copy: an empty disk.
+void FatImage::extract(const std::string& folder) const { mtools({"mcopy", "-s", "-m", "-n", "-i", path_, "::*", folder + "/"}); }
+
 std::map<std::string, DiskFile> FatImage::files() const {
-    // mcopy fails when there is nothing to copy: an empty disk.
     harness::TempFolder out;
-    mtools({"mcopy", "-m", "-n", "-i", path_, "::*.*", out.path() + "/"});
+    extract(out.path());
     std::map<std::string, DiskFile> files;
-    for (const auto& entry : fs::directory_iterator(out.path())) {
-        std::string name = entry.path().filename().string();
+    for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
+        if (!entry.is_regular_file()) continue;
+        std::string name = fs::relative(entry.path(), out.path()).string();
         struct stat info {};
         stat(entry.path().c_str(), &info);
         files[name] = {out.read(name), info.st_mtime};
     }
     return files;
+}
+
+std::map<std::string, time_t> FatImage::folders() const {
+    harness::TempFolder out;
+    extract(out.path());
+    std::map<std::string, time_t> folders;
+    for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
+        if (!entry.is_directory()) continue;
+        struct stat info {};
+        stat(entry.path().c_str(), &info);
+        folders[fs::relative(entry.path(), out.path()).string()] = info.st_mtime;
+    }
+    return folders;
 }
 
 }  // namespace dosbox

@@ -1,0 +1,79 @@
+// Folders under DOSBox as on the emulated PC: the same screens at every mark
+// while kz walks down into folders and back, the same files afterwards
+// wherever a command put them, and drive C's current directory put back as
+// it was before kz started. On a host folder and on a FAT diskette whose
+// directories mtools made.
+#include <gtest/gtest.h>
+
+#include "tests/dosbox/dosbox_pc.h"
+#include "tests/dosbox/fat_image.h"
+#include "tests/dosbox/kz_comparison.h"
+
+namespace {
+
+using dosbox::KeyScript;
+using harness::Key;
+
+// Listed at the root: DOCS, EMPTY, TOP.TXT; in DOCS: .., LETTERS, NOTES.TXT,
+// PLAN.TXT.
+const std::vector<std::string> FOLDERS = {"DOCS", "DOCS/LETTERS", "EMPTY"};
+
+std::map<std::string, std::string> files() {
+    return {
+        {"TOP.TXT", "top\r\n"},
+        {"DOCS/NOTES.TXT", "first note\r\n"},
+        {"DOCS/PLAN.TXT", "plan\r\n"},
+        {"DOCS/LETTERS/DEAR.TXT", "Dear Sir,\r\n"},
+    };
+}
+
+struct Script {
+    const char* name;
+    std::string directory;  // drive C's when kz starts
+    KeyScript keys;
+};
+
+void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
+
+class KzFolders : public dosbox::Scenario, public ::testing::WithParamInterface<Script> {};
+
+// Drive C's directory afterwards is the one it had before kz, under DOSBox.
+void expect_directory_kept(const dosbox::KzOutcome& outcome, const std::string& directory) {
+    EXPECT_EQ(outcome.directory_after, "C:\\" + directory + "\r\n");
+}
+
+TEST_P(KzFolders, SameScreensFilesAndDirectory) {
+    auto outcome = dosbox::compare_kz({.files = files(), .folders = FOLDERS, .directory = GetParam().directory,
+                        .keys = GetParam().keys, .written_times_differ = true});
+    expect_directory_kept(outcome, GetParam().directory);
+}
+
+class KzFoldersOnADiskette : public dosbox::DisketteScenario, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(KzFoldersOnADiskette, SameScreensFilesTimesAndDirectory) {
+    auto outcome = dosbox::compare_kz({.files = files(), .folders = FOLDERS, .directory = GetParam().directory,
+                        .keys = GetParam().keys, .image = dosbox::diskette(), .empty_image = true});
+    expect_directory_kept(outcome, GetParam().directory);
+}
+
+auto scripts() {
+    return ::testing::Values(
+        Script{"WalkDownAndBack", "",
+               KeyScript().mark().press(Key::Enter).mark().press(Key::Down).press(Key::Enter).mark()
+                   .press(Key::Enter).mark().press(Key::F5).press(Key::F5).mark().press(Key::Down)
+                   .press(Key::Enter).mark().press(Key::F5).press(Key::F5).mark().type("q")},
+        Script{"CommandsInAFolder", "",
+               KeyScript().press(Key::Enter).press(Key::Down, 2).type("c").type("NEW.TXT\r").mark()
+                   .press(Key::Down, 2).type("n").type("MOVED.TXT\r").mark().press(Key::Up, 2).type("d").type("y")
+                   .mark().press(Key::Up).type("d").mark().press(Key::Esc).press(Key::Down).type("c")
+                   .type("C:OTHER.TXT\r").mark().press(Key::F5).mark().type("q")},
+        Script{"StartsInADirectoryAndPutsItBack", "DOCS",
+               KeyScript().mark().press(Key::Enter).mark().press(Key::Down).press(Key::Enter).mark().type("q")});
+}
+
+std::string script_name(const ::testing::TestParamInfo<Script>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Folders, KzFolders, scripts(), script_name);
+INSTANTIATE_TEST_SUITE_P(Folders, KzFoldersOnADiskette, scripts(), script_name);
+
+}  // namespace
