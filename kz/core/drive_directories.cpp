@@ -38,6 +38,12 @@ uint8_t drive_directory(uint8_t drive, char* folder) {
     return result;
 }
 
+uint8_t found_directory(uint8_t drive, char* folder) {
+    if (drive >= DRIVES || !kept(drive)) return drive_directory(drive, folder);
+    runtime::text_copy(folder, kept_folders[drive]);
+    return 0;
+}
+
 uint8_t set_drive_directory(uint8_t drive, const char* folder) {
     if (drive >= DRIVES) return 0xFF;
     char now[FOLDER_BYTES];

@@ -17,6 +17,9 @@ constexpr uint16_t FOLDER_BYTES = machine::DIRECTORY_PATH_BYTES;
 // The drive's (0 = A) current directory into folder (FOLDER_BYTES). 0, or
 // FFh when the drive does not exist (folder is then "").
 uint8_t drive_directory(uint8_t drive, char* folder);
+// The directory the drive had before kz first changed it (its current one
+// while kz has not), into folder as drive_directory gives it.
+uint8_t found_directory(uint8_t drive, char* folder);
 // Makes the folder the drive's current directory, unless it is already;
 // the directory the drive had before kz first changed it is kept. 0, or FFh
 // when DOS refuses (no such folder): the directory is then as it was.

@@ -225,6 +225,19 @@ TEST_F(Folders, AFolderOfManyFiles) {
     EXPECT_EQ(window(s), (Names{"..", "LETTERS", "NOTES.TXT"}));
 }
 
+// The help file is the one where kz started, not one of the folder shown.
+TEST_F(Folders, HelpComesFromWhereKzStarted) {
+    c.write("ZADIVI.HLP", "%KZ'S OWN HELP%\r\n");
+    c.write("docs/ZADIVI.HLP", "%SOMEONE ELSE'S%\r\n");
+    s.start();
+    open("DOCS");
+    s.keys("h");
+    EXPECT_EQ(s.row(0), "KZ'S OWN HELP");
+    s.key(Key::Esc);
+    EXPECT_EQ(window(s), (Names{"..", "LETTERS", "NOTES.TXT", "ZADIVI.HLP"}));
+    EXPECT_EQ(s.pc().current_directory('C'), "DOCS");
+}
+
 // The host takes a folder away while its table is shown: its files are out
 // of reach, and no command reaches a file of the same name elsewhere.
 TEST_F(Folders, AFolderTakenAway) {
