@@ -232,7 +232,7 @@ TEST_F(Folders, HelpComesFromWhereKzStarted) {
     s.start();
     open("DOCS");
     s.keys("h");
-    EXPECT_EQ(s.row(0), "KZ'S OWN HELP");
+    EXPECT_EQ(s.row(0), "     KZ'S OWN HELP");
     s.key(Key::Esc);
     EXPECT_EQ(window(s), (Names{"..", "LETTERS", "NOTES.TXT", "ZADIVI.HLP"}));
     EXPECT_EQ(s.pc().current_directory('C'), "DOCS");
