@@ -125,9 +125,14 @@ TEST_F(Folders, CommandsActInTheFolderShown) {
     select("NOTES.TXT");
     s.keys("v");
     EXPECT_EQ(s.row(1), "first note");
+    s.key(Key::F3);
+    s.keys("p");
+    s.keys("PUT.TXT\r");  // the viewer's put writes in the folder too
+    EXPECT_EQ(c.read("docs/PUT.TXT"), "first note\r\n\x1a");
     s.keys("q");
-    EXPECT_EQ(window(s), (Names{"..", "LETTERS", "NOTES.TXT", "SAME.TXT"}));
+    EXPECT_EQ(window(s), (Names{"..", "LETTERS", "NOTES.TXT", "PUT.TXT", "SAME.TXT"}));
     EXPECT_EQ(c.read("top.txt"), "top\r\n") << "nothing outside the folder changed";
+    EXPECT_FALSE(c.exists("PUT.TXT"));
 }
 
 TEST_F(Folders, FolderRowsRefuseFileCommands) {
