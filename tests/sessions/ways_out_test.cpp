@@ -1,6 +1,7 @@
 // Every way kz ends: what it shows, what it gives back and its exit status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "kz/startup/startup.h"
@@ -98,6 +99,20 @@ TEST(StackCheck, DeepRecursionStopsWithNoCore) {
         EXPECT_EQ(s.exit_status(), kz::FATAL_EXIT_STATUS);
         EXPECT_EQ(s.console(), "\r\nNO CORE\r\n");
     }
+}
+
+// A fatal stop puts back the drives' directories too.
+TEST(StackCheck, AStopPutsBackTheDrivesDirectories) {
+    harness::TempFolder c;
+    std::filesystem::create_directory(c.file("docs"));
+    Session s(test_programs::folder_then_deep_recursion());
+    s.map_drive('C', c.path());
+    s.set_default_drive('C');
+    s.start();
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.exit_status(), kz::FATAL_EXIT_STATUS);
+    EXPECT_EQ(s.console(), "\r\nNO CORE\r\n");
+    EXPECT_EQ(s.pc().current_directory('C'), "");
 }
 
 }  // namespace
