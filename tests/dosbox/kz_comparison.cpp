@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "machine/files.h"
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/harness/temp_folder.h"
 
@@ -64,6 +65,10 @@ std::unique_ptr<FatImage> prepare_image(const KzCase& run, const harness::TempFo
     disk->make_folders(run.folders);
     time_t when = harness::local_time(1994, 6, FOLDER_DAY, 10, 20, 30);
     for (const auto& [name, bytes] : run.files) disk->write(name, bytes, when);
+    for (const auto& [path, bits] : run.attributes) {
+        if (bits & machine::ATTRIBUTE_HIDDEN) disk->set_attributes(path, "+h");
+        if (bits & machine::ATTRIBUTE_SYSTEM) disk->set_attributes(path, "+s");
+    }
     std::map<std::string, time_t> folders = disk->folders();
     for (const auto& [path, modified] : folders) std::filesystem::create_directories(emulated_c.file(path));
     for (const auto& [name, file] : disk->files()) {
@@ -174,6 +179,7 @@ KzOutcome compare_kz(const KzCase& run) {
     harness::Session emulated;
     emulated.map_drive('C', c.path());
     emulated.set_default_drive('C');
+    for (const auto& [path, bits] : run.attributes) emulated.pc().mark_attributes('C', path, bits);
     if (!run.directory.empty() && !emulated.pc().set_current_directory('C', run.directory)) {
         ADD_FAILURE() << "drive C has no folder " << run.directory;
     }

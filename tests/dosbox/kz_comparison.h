@@ -6,6 +6,7 @@
 // time, on a FAT image it can, and there they are compared too), and drive
 // C's current directory afterwards.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct KzCase {
     std::map<std::string, std::string> files = {};  // drive C's files, by 8.3 name or path ("DOCS/NOTES.TXT")
     std::vector<std::string> folders = {};     // drive C's folders, parents first ("DOCS", "DOCS/LETTERS")
     std::string directory = "";                // drive C's current directory when kz starts ("DOCS")
+    // Hidden (02h) and system (04h) bits of entries by path, for an image:
+    // set with mattrib there, marked on the emulated PC's folder.
+    std::map<std::string, uint8_t> attributes = {};
     KeyScript keys = {};                       // ends with the keys that end kz
     // The console goes to a file and is compared as text, and the screens
     // are not compared: DOS no longer writes the console on the screen.

@@ -5,6 +5,7 @@
 // directories mtools made.
 #include <gtest/gtest.h>
 
+#include "machine/files.h"
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/fat_image.h"
 #include "tests/dosbox/kz_comparison.h"
@@ -72,6 +73,27 @@ auto scripts() {
 }
 
 std::string script_name(const ::testing::TestParamInfo<Script>& info) { return info.param.name; }
+
+// A hidden and a system folder are not listed; a folder of more files than
+// a table holds lists ".." and the first 299 of them.
+TEST_F(KzFoldersOnADiskette, HiddenSystemAndFullFolders) {
+    std::map<std::string, std::string> many = files();
+    for (int i = 0; i < 305; i++) many["BIG/F" + std::to_string(1000 + i) + ".TXT"] = "x\r\n";
+    many["SECRET/IN.TXT"] = "hidden\r\n";
+    KeyScript keys = std::move(KeyScript().mark().press(Key::Enter).mark().press(Key::Esc).mark().press(Key::F2)
+                                   .mark().press(Key::F5).type("q"));
+    auto outcome = dosbox::compare_kz({.files = many,
+                                       .folders = {"BIG", "DOCS", "DOCS/LETTERS", "EMPTY", "SECRET", "SYS"},
+                                       .attributes = {{"SECRET", machine::ATTRIBUTE_HIDDEN},
+                                                      {"SYS", machine::ATTRIBUTE_SYSTEM}},
+                                       .keys = keys,
+                                       .image = dosbox::diskette(),
+                                       .empty_image = true});
+    ASSERT_EQ(outcome.marks.size(), 4u);
+    EXPECT_EQ(dosbox::row_of(outcome.marks[0], 6), "     TOP      TXT       5          06-15-94    10:20:30");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[1], 24), "Only the First 300 Files are Listed.  Press ESC :");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[3], 23).substr(0, 17), "     F1298    TXT");
+}
 
 INSTANTIATE_TEST_SUITE_P(Folders, KzFolders, scripts(), script_name);
 INSTANTIATE_TEST_SUITE_P(Folders, KzFoldersOnADiskette, scripts(), script_name);
