@@ -34,6 +34,7 @@ const char NO_COMMAND[] = "Incorrect Command Character Entered";
 const char BAD_DRIVE[] = "Incorrect Drive Specifier";
 const char NO_FILE[] = "No Files Listed";
 const char PATH_TOO_LONG[] = "Folder Path Too Long";
+const char BAD_FOLDER_NAME[] = "Folder Name Cannot be Used";
 constexpr uint8_t ENTER_KEY = '\r';
 
 struct LoopState {
@@ -102,7 +103,9 @@ void copy(LoopState& s) {
 void open_folder(LoopState& s) {
     char folder[FOLDER_BYTES];
     uint8_t drive = shown_drive();
-    if (!folder_of_entry(selected_entry(s), folder)) {
+    if (!usable_folder_name(selected_entry(s))) {
+        show_message(BAD_FOLDER_NAME, BROWSER_KEYS_LINE);
+    } else if (!folder_of_entry(selected_entry(s), folder)) {
         show_message(PATH_TOO_LONG, BROWSER_KEYS_LINE);
     } else if (!room_for_table()) {
         show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);

@@ -1,6 +1,7 @@
 #include "kz/browser/table_stack.h"
 
 #include "kz/core/heap.h"
+#include "runtime/file_name.h"
 #include "runtime/text.h"
 
 namespace kz {
@@ -24,6 +25,20 @@ void cut_last_name(char* folder) {
     *cut = '\0';
 }
 
+// A field of a name as a path can spell it: name bytes, blanks only as
+// padding; the name part not empty.
+bool plain_field(const char* field, uint16_t width, bool may_be_empty) {
+    uint16_t length = 0;
+    while (length < width && field[length] != ' ') {
+        if (!runtime::name_character(static_cast<uint8_t>(field[length]))) return false;
+        length++;
+    }
+    for (uint16_t i = length; i < width; i++) {
+        if (field[i] != ' ') return false;
+    }
+    return length > 0 || may_be_empty;
+}
+
 }  // namespace
 
 bool room_for_table() { return largest_allocation() >= uint32_t{full_table_bytes()} + BROWSER_RESERVE; }
@@ -40,6 +55,10 @@ void push_table(char drive_letter, const char* folder) {
     table->prev = last;
     table->opener = current_table;
     current_table = table;
+}
+
+bool usable_folder_name(const DirEntry* entry) {
+    return entry->name[0] == '.' || (plain_field(entry->name, 8, false) && plain_field(entry->ext, 3, true));
 }
 
 bool folder_of_entry(const DirEntry* entry, char* folder) {

@@ -15,6 +15,10 @@ bool room_for_table();
 // Puts a new, unloaded table of the drive letter and folder on top of the
 // stack, opened by the table shown, and makes it current.
 void push_table(char drive_letter, const char* folder);
+// Whether a folder's name can be spelt in a path as the list shows it: no
+// blank inside and no byte that separates paths or names (a lax DOS or a
+// made FAT directory can hold one), which would lead to another folder.
+bool usable_folder_name(const DirEntry* entry);
 // The path of the folder that an entry of the table shown stands for: the
 // folder above for "..", else the folder inside. False when it is longer
 // than DOS holds.

@@ -56,8 +56,10 @@ uint8_t set_drive_directory(uint8_t drive, const char* folder) {
     return change_directory(drive, folder);
 }
 
+// Only a directory that differs is changed: a drive's disk is not touched
+// for every command.
 void restore_drive_directory(uint8_t drive) {
-    if (drive < DRIVES && kept(drive)) change_directory(drive, kept_folders[drive]);
+    if (drive < DRIVES && kept(drive)) set_drive_directory(drive, kept_folders[drive]);
 }
 
 void restore_drive_directories() {
