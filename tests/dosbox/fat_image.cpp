@@ -113,31 +113,35 @@ void FatImage::make_folders(const std::vector<std::string>& paths) const {
 // time; it fails when there is nothing to copy: an empty disk.
 void FatImage::extract(const std::string& folder) const { mtools({"mcopy", "-s", "-m", "-n", "-i", path_, "::*", folder + "/"}); }
 
+namespace {
+
+// The paths of the extracted files, or of the extracted folders, under the
+// folder, with their modification times.
+std::map<std::string, time_t> extracted(const harness::TempFolder& out, bool folders) {
+    std::map<std::string, time_t> found;
+    for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
+        if (folders ? !entry.is_directory() : !entry.is_regular_file()) continue;
+        struct stat info {};
+        stat(entry.path().c_str(), &info);
+        found[fs::relative(entry.path(), out.path()).string()] = info.st_mtime;
+    }
+    return found;
+}
+
+}  // namespace
+
 std::map<std::string, DiskFile> FatImage::files() const {
     harness::TempFolder out;
     extract(out.path());
     std::map<std::string, DiskFile> files;
-    for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
-        if (!entry.is_regular_file()) continue;
-        std::string name = fs::relative(entry.path(), out.path()).string();
-        struct stat info {};
-        stat(entry.path().c_str(), &info);
-        files[name] = {out.read(name), info.st_mtime};
-    }
+    for (const auto& [name, modified] : extracted(out, false)) files[name] = {out.read(name), modified};
     return files;
 }
 
 std::map<std::string, time_t> FatImage::folders() const {
     harness::TempFolder out;
     extract(out.path());
-    std::map<std::string, time_t> folders;
-    for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
-        if (!entry.is_directory()) continue;
-        struct stat info {};
-        stat(entry.path().c_str(), &info);
-        folders[fs::relative(entry.path(), out.path()).string()] = info.st_mtime;
-    }
-    return folders;
+    return extracted(out, true);
 }
 
 }  // namespace dosbox
