@@ -74,6 +74,16 @@ auto scripts() {
 
 std::string script_name(const ::testing::TestParamInfo<Script>& info) { return info.param.name; }
 
+// A host folder whose name is no DOS name goes by a generated one, and
+// entering it reaches that folder, under DOSBox's host-folder drive too.
+TEST_F(KzFolders, AGeneratedFolderName) {
+    KeyScript keys = std::move(KeyScript().mark().press(Key::Enter).mark().press(Key::Down).type("v").mark()
+                                   .type("q").press(Key::F5).mark().type("q"));
+    dosbox::compare_kz({.files = {{"TOP.TXT", "top\r\n"}, {"Long Folder Name/inside.txt", "inside\r\n"}},
+                        .folders = {"Long Folder Name"},
+                        .keys = keys});
+}
+
 // A hidden and a system folder are not listed; a folder of more files than
 // a table holds lists ".." and the first 299 of them.
 TEST_F(KzFoldersOnADiskette, HiddenSystemAndFullFolders) {
