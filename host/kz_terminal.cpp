@@ -42,12 +42,12 @@ void catch_up_clock(emulated::EmulatedPc& pc, uint32_t real_ticks) {
     for (uint32_t i = 0; i < behind; i++) pc.tick();
 }
 
-std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page) {
+std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page, int rows) {
     std::vector<std::string> lines;
     if (state.console_length > 0) {
         lines = console_lines(state);
     } else {
-        for (int row = 0; row < PAGE_ROWS; row++) {
+        for (int row = 0; row < rows; row++) {
             const uint8_t* cells = page + row * PAGE_COLUMNS * 2;
             std::string text;
             for (int column = 0; column < PAGE_COLUMNS; column++) text += static_cast<char>(cells[column * 2]);
@@ -58,9 +58,13 @@ std::vector<std::string> parting_words(const emulated::PcState& state, const uin
     return lines;
 }
 
+void follow_terminal_size(const TerminalScreen& screen, emulated::EmulatedPc& pc) {
+    if (!screen.too_small()) pc.set_screen_rows(screen.page_rows());
+}
+
 void TerminalHost::show(emulated::EmulatedPc& pc) {
     const emulated::PcState& s = pc.state();
-    screen_.show({pc.text_page(), s.cursor_row, s.cursor_column, s.cursor_shape});
+    screen_.show({pc.text_page(), pc.screen_rows(), s.cursor_row, s.cursor_column, s.cursor_shape});
 }
 
 void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {
@@ -70,8 +74,11 @@ void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {
             if (screen_.input_ended()) input_ended();
             return;
         }
+        // kz lays its screen out anew for the rows it is given once it
+        // sees them, when this idle returns; the terminal shows that then.
         if (key.is_key_code && key.code == static_cast<uint32_t>(KEY_RESIZE)) {
             screen_.redraw_all();
+            follow_terminal_size(screen_, pc);
             show(pc);
             continue;
         }
@@ -103,7 +110,7 @@ void TerminalHost::ended(emulated::EmulatedPc& pc) {
     screen_.stop();
     disarm_signal_guard();
     const emulated::PcState& s = pc.state();
-    for (const std::string& line : parting_words(s, pc.text_page())) {
+    for (const std::string& line : parting_words(s, pc.text_page(), pc.screen_rows())) {
         std::string text = screen_.text_of(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
         std::printf("%s\n", text.c_str());
     }

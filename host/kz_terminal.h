@@ -38,9 +38,14 @@ private:
 void catch_up_clock(emulated::EmulatedPc& pc, uint32_t real_ticks);
 
 // What stays for the user to read after kz has ended: the console record when
-// kz printed through DOS, otherwise the page's rows down to the last one that
-// is not blank, trimmed; nothing after a clean quit. One text a line, in the
-// PC's character set.
-std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page);
+// kz printed through DOS, otherwise the page's rows (of rows) down to the
+// last one that is not blank, trimmed; nothing after a clean quit. One text a
+// line, in the PC's character set.
+std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page, int rows = PAGE_ROWS);
+
+// Gives the PC the terminal's height as its screen's rows, unless the
+// terminal is too small for kz (its notice stands then, and the PC keeps
+// the rows it had).
+void follow_terminal_size(const TerminalScreen& screen, emulated::EmulatedPc& pc);
 
 }  // namespace host

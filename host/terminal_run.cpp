@@ -38,6 +38,7 @@ void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv)
 
     save_terminal_modes();
     screen.start();
+    follow_terminal_size(screen, *pc);
     prepare_restore_sequence(screen.restore_sequence());
     install_signal_guard();
     pc->run(image, command_tail(argc, argv));

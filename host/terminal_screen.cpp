@@ -80,7 +80,7 @@ void add_xterm_keys() {
 
 // The cursor's place on the terminal: the page's cursor, kept inside the page.
 void place_cursor(const PageView& page) {
-    wmove(stdscr, page.cursor_row < PAGE_ROWS ? page.cursor_row : PAGE_ROWS - 1,
+    wmove(stdscr, page.cursor_row < page.rows ? page.cursor_row : page.rows - 1,
           page.cursor_column < PAGE_COLUMNS ? page.cursor_column : PAGE_COLUMNS - 1);
 }
 
@@ -99,7 +99,7 @@ std::string size_notice(int width, int height) {
                   "kz needs a terminal of at least %d columns by %d rows.\n"
                   "This one has %d columns by %d rows: please make it larger.\n"
                   "Keys typed until then are not kept; Ctrl+C ends kz.",
-                  PAGE_COLUMNS, PAGE_ROWS, width, height);
+                  PAGE_COLUMNS, PAGE_MIN_ROWS, width, height);
     return text;
 }
 
@@ -144,7 +144,9 @@ std::string TerminalScreen::restore_sequence() const {
     return bytes + (leave.empty() ? capability("clear") : leave);
 }
 
-bool TerminalScreen::too_small() const { return LINES < PAGE_ROWS || COLS < PAGE_COLUMNS; }
+bool TerminalScreen::too_small() const { return LINES < PAGE_MIN_ROWS || COLS < PAGE_COLUMNS; }
+
+int TerminalScreen::page_rows() const { return LINES < PAGE_MAX_ROWS ? LINES : PAGE_MAX_ROWS; }
 
 void TerminalScreen::redraw_all() {
     clearok(curscr, TRUE);
@@ -196,7 +198,15 @@ void TerminalScreen::show(const PageView& page) {
         werase(stdscr);
         notice_shown_ = false;
     }
-    for (int i = 0; i < PAGE_ROWS * PAGE_COLUMNS; i++) {
+    // Rows that the page no longer has are blanked once, as the terminal's
+    // own rows below the page are.
+    if (page.rows != shown_rows_) {
+        werase(stdscr);
+        shown_valid_ = false;
+        shown_rows_ = page.rows;
+    }
+    int rows = page.rows < LINES ? page.rows : LINES;
+    for (int i = 0; i < rows * PAGE_COLUMNS; i++) {
         const uint8_t* cell = page.cells + i * 2;
         uint8_t* shown = shown_ + i * 2;
         if (shown_valid_ && shown[0] == cell[0] && shown[1] == cell[1]) continue;

@@ -22,5 +22,10 @@ void video_scroll_down(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t le
 void video_set_cursor_type(uint16_t shape);
 // Service 0Eh: teletype output of one character (BEL sounds the speaker).
 void video_teletype(uint8_t character);
+// The text rows of the screen as the BIOS keeps them: the rows byte of its
+// data area (0040:0084, rows - 1) plus one on EGA and VGA, whose BIOS keeps
+// it for every text mode (43 and 50 lines too); 25 on an older adapter,
+// whose BIOS keeps no such byte.
+uint8_t video_rows();
 
 }  // namespace machine

@@ -16,6 +16,7 @@
 #include "kz/browser/table_stack.h"
 #include "kz/help/help.h"
 #include "kz/screen/keys.h"
+#include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
@@ -41,6 +42,7 @@ struct LoopState {
     ListPosition position;       // the list position, kept across tables
     char selected_name[15];      // "D:NAME.EXT" of the selected entry; empty when there is none
     bool leaving;                // the user has chosen to leave
+    char echoed;                 // the letter of the command that runs, shown beside the selection; 0 for none
 };
 
 using Command = void (*)(LoopState&);
@@ -132,9 +134,9 @@ void enter(LoopState& s) {
 }
 
 // The viewer opens the entry by its own name bytes, as the file commands
-// do, takes rows 1 to 23 and leaves them blank; the browser's screen is put
-// back, and the tables that a block put made stale are read again. V on a
-// folder opens the folder.
+// do, takes the rows from 1 to the one above the status row and leaves them
+// blank; the browser's screen is put back, and the tables that a block put
+// made stale are read again. V on a folder opens the folder.
 void view(LoopState& s) {
     if (!entry_reachable()) return;
     if (is_folder(selected_entry(s))) {
@@ -142,15 +144,15 @@ void view(LoopState& s) {
         return;
     }
     machine::FileControlBlock* block = make_entry_block(*selected_entry(s));
-    view_file(s.selected_name, block, list_top_row - 2, list_top_row + list_rows - 1);
+    view_file(s.selected_name, block, list_top_row - 2, list_top_row + list_rows() - 1);
     if (block != nullptr) release(block);
     mark_noted_changes();
     show_column_header();
-    if (current_table->stale == 0) draw_rows(0, s.position.top, list_rows, ATTR_NORMAL);
+    if (current_table->stale == 0) draw_rows(0, s.position.top, list_rows(), ATTR_NORMAL);
     refresh_stale_tables(s.position);
     highlight(s.position);
     show_totals(current_table);
-    set_cursor(STATUS_ROW, 0);
+    set_cursor(status_row(), 0);
     show_menu_line(BROWSER_KEYS_LINE);
 }
 
@@ -215,9 +217,7 @@ void close_or_quit(LoopState& s) {
         close_table(s);
         return;
     }
-    set_cursor(COMMAND_ROW, 0);
-    show_menu_line(QUIT_QUESTION);
-    if (read_yes_no() == 1) {
+    if (ask_yes_no(QUIT_QUESTION) == 1) {
         s.leaving = true;
         return;
     }
@@ -249,10 +249,11 @@ void run_letter(LoopState& s, uint8_t key) {
         if (c.key != key) continue;
         if (c.in_folders) enter_drive_folders();
         if (c.framed) {
-            char echo[2] = {static_cast<char>(key), '\0'};
-            write_string(echo, ATTR_BRIGHT);
+            s.echoed = static_cast<char>(key);
+            write_chars(&s.echoed, 1, ATTR_BRIGHT);
         }
         c.command(s);
+        s.echoed = 0;
         if (c.framed) show_command_line(s.position.row);
         return;
     }
@@ -274,10 +275,21 @@ void name_selection(LoopState& s) {
     if (index < entry_count) make_file_name(current_entries[index]->name, current_entries[index]->ext, s.selected_name);
 }
 
+// The whole browser screen for the rows there are now, the cursor beside
+// the selection (after the echoed letter while a command runs).
+void draw_browser(void* context) {
+    auto& s = *static_cast<LoopState*>(context);
+    keep_in_window(s.position);
+    show_whole_screen(s.position);
+    park_cursor(s.position.row);
+    if (s.echoed != 0) write_chars(&s.echoed, 1, ATTR_BRIGHT);
+}
+
 }  // namespace
 
 void command_loop() {
-    LoopState s{{0, 0}, {}, false};
+    LoopState s{{0, 0}, {}, false, 0};
+    ScreenLayer layer(draw_browser, &s);
     show_list_screen();
     highlight(s.position);
     while (!s.leaving) {

@@ -34,7 +34,7 @@ uint8_t window_row(int16_t row) { return static_cast<uint8_t>(list_top_row + row
 // Closes the gap that the removed entry left on the screen, keeping the
 // selection on a listed file where there is one.
 void close_gap(ListPosition& position, int16_t removed) {
-    const int16_t last_row = list_rows - 1;
+    const int16_t last_row = list_rows() - 1;
     if (removed > entry_count - 1) {
         if (position.top > 0) {
             scroll_rows(SCROLL_DOWN, window_row(0), window_row(position.row), 1);
@@ -113,9 +113,7 @@ void rename_command(ListPosition& position) {
 
 void delete_command(ListPosition& position) {
     if (!has_selection(position)) return;
-    set_cursor(COMMAND_ROW, 0);
-    show_menu_line(DELETE_QUESTION);
-    if (read_yes_no() == 0) return;
+    if (ask_yes_no(DELETE_QUESTION) == 0) return;
     machine::FileControlBlock* block = make_entry_block(*selected_entry(position));
     int result = block != nullptr ? delete_one_file(block) : -1;
     if (block != nullptr) release(block);

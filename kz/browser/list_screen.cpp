@@ -1,8 +1,8 @@
 // The list screen and the moves of the selection.
 //
 // A line move redraws only the two rows concerned, and at the window's edge
-// shifts the window by one line with the BIOS scroll instead of drawing 21
-// rows anew; page moves and jumps redraw the whole window.
+// shifts the window by one line with the BIOS scroll instead of drawing the
+// window anew; page moves and jumps redraw the whole window.
 #include "kz/browser/list_screen.h"
 
 #include "kz/screen/lines.h"
@@ -16,6 +16,8 @@ namespace kz {
 const char BROWSER_COMMAND_LINE[] =
     "KZ : %re%N%ame, %D%elete, %C%opy, %V%iew, %F%ind, %R%ead Dir, %H%elp, %Q%uit []%";
 
+int16_t list_rows() { return static_cast<int16_t>(video_config.rows - list_top_row - 1); }
+
 namespace {
 
 constexpr uint8_t MARK_COLUMN = 4;
@@ -23,12 +25,12 @@ constexpr uint8_t CURSOR_COLUMN = 1;
 constexpr uint8_t HEADER_COLUMN = 5;
 constexpr uint8_t TOTALS_ROW = list_top_row - 2;
 constexpr uint8_t HEADER_ROW = list_top_row - 1;
-constexpr uint8_t LAST_LIST_ROW = list_top_row + list_rows - 1;
 constexpr uint16_t TOTALS_COLUMNS = 78;  // the totals line's length at a root, which a folder's keeps
 const char FOLDER_MARK[] = "<DIR>";
 const char CUT_MARK[] = "...";
 
 uint8_t screen_row(int16_t window_row) { return static_cast<uint8_t>(list_top_row + window_row); }
+uint8_t last_list_row() { return screen_row(static_cast<int16_t>(list_rows() - 1)); }
 
 // A size or total in digits; the saturated one, which stands for 4 GiB or
 // more, as "4 GiB+" (no wider than ten digits, so the columns stay).
@@ -48,7 +50,7 @@ void draw_entry(const DirEntry* entry, uint8_t row, uint16_t attribute) {
     write_string(text, attribute);
 }
 
-void clear_window() { clear_rows(list_top_row, LAST_LIST_ROW); }
+void clear_window() { clear_rows(list_top_row, last_list_row()); }
 
 }  // namespace
 
@@ -68,7 +70,7 @@ void unhighlight(const ListPosition& position) { draw_rows(position.row, positio
 
 void redraw_list(const ListPosition& position) {
     clear_window();
-    draw_rows(0, position.top, list_rows, ATTR_NORMAL);
+    draw_rows(0, position.top, list_rows(), ATTR_NORMAL);
     highlight(position);
 }
 
@@ -128,7 +130,7 @@ void show_frame_and_rows(int16_t top) {
     show_menu_line(BROWSER_COMMAND_LINE);
     show_totals(current_table);
     show_column_header();
-    draw_rows(0, top, list_rows, ATTR_NORMAL);
+    draw_rows(0, top, list_rows(), ATTR_NORMAL);
 }
 
 }  // namespace
@@ -139,9 +141,18 @@ void show_whole_screen(const ListPosition& position) {
     clear_screen();
     show_frame_and_rows(position.top);
     highlight(position);
-    set_cursor(STATUS_ROW, 0);
+    set_cursor(status_row(), 0);
     show_menu_line(BROWSER_KEYS_LINE);
 }
+
+void keep_in_window(ListPosition& position) {
+    int16_t last = static_cast<int16_t>(list_rows() - 1);
+    if (position.row <= last) return;
+    position.top = static_cast<int16_t>(position.top + position.row - last);
+    position.row = last;
+}
+
+void park_cursor(int16_t row) { set_cursor(screen_row(row), CURSOR_COLUMN); }
 
 void show_command_line(int16_t row) {
     set_cursor(screen_row(row), CURSOR_COLUMN);
@@ -162,7 +173,7 @@ void keep_in_table(ListPosition& position) {
         position = {0, 0};
         return;
     }
-    if (position.top > n - 1) position.top = n > list_rows ? static_cast<int16_t>(n - list_rows) : 0;
+    if (position.top > n - 1) position.top = n > list_rows() ? static_cast<int16_t>(n - list_rows()) : 0;
     position.row = static_cast<int16_t>(n - 1 - position.top);
 }
 
@@ -185,7 +196,7 @@ void refresh_stale_tables(ListPosition& position) {
         keep_in_table(position);
         show_totals(t);
         clear_window();
-        draw_rows(0, position.top, list_rows, ATTR_NORMAL);
+        draw_rows(0, position.top, list_rows(), ATTR_NORMAL);
     }
     current_table = shown;
     current_entries = read_directory(static_cast<uint8_t>(drive_name[0] - 'A'));
@@ -199,7 +210,7 @@ void move_up(ListPosition& position) {
     if (position.row < 0) {
         position.row = 0;
         position.top--;
-        scroll_rows(SCROLL_DOWN, list_top_row, LAST_LIST_ROW, 1);
+        scroll_rows(SCROLL_DOWN, list_top_row, last_list_row(), 1);
     }
     highlight(position);
 }
@@ -208,24 +219,24 @@ void move_down(ListPosition& position) {
     if (position.top + position.row >= entry_count - 1) return;
     unhighlight(position);
     position.row++;
-    if (position.row >= list_rows) {
-        position.row = list_rows - 1;
+    if (position.row >= list_rows()) {
+        position.row = list_rows() - 1;
         position.top++;
-        scroll_rows(SCROLL_UP, list_top_row, LAST_LIST_ROW, 1);
+        scroll_rows(SCROLL_UP, list_top_row, last_list_row(), 1);
     }
     highlight(position);
 }
 
 void page_down(ListPosition& position) {
-    if (entry_count <= position.top + list_rows) return;
-    position.top = static_cast<int16_t>(position.top + list_rows);
+    if (entry_count <= position.top + list_rows()) return;
+    position.top = static_cast<int16_t>(position.top + list_rows());
     if (entry_count - position.top <= position.row) position.row = 0;
     redraw_list(position);
 }
 
 void page_up(ListPosition& position) {
     if (position.top == 0) return;
-    position.top = position.top > list_rows ? static_cast<int16_t>(position.top - list_rows) : 0;
+    position.top = position.top > list_rows() ? static_cast<int16_t>(position.top - list_rows()) : 0;
     redraw_list(position);
 }
 
@@ -239,7 +250,7 @@ void window_bottom(ListPosition& position) {
     if (entry_count == 0) return;
     unhighlight(position);
     int16_t shown = static_cast<int16_t>(entry_count - position.top);
-    position.row = shown >= list_rows ? static_cast<int16_t>(list_rows - 1) : static_cast<int16_t>(shown - 1);
+    position.row = shown >= list_rows() ? static_cast<int16_t>(list_rows() - 1) : static_cast<int16_t>(shown - 1);
     highlight(position);
 }
 
@@ -256,18 +267,18 @@ void first_file(ListPosition& position) {
 
 void last_file(ListPosition& position) {
     int16_t n = entry_count;
-    if (n == 0 || (position.top + position.row == n - 1 && position.row == list_rows - 1)) return;
-    position.top = n > list_rows ? static_cast<int16_t>(n - list_rows) : 0;
+    if (n == 0 || (position.top + position.row == n - 1 && position.row == list_rows() - 1)) return;
+    position.top = n > list_rows() ? static_cast<int16_t>(n - list_rows()) : 0;
     position.row = static_cast<int16_t>(n - 1 - position.top);
     redraw_list(position);
 }
 
 void show_entry(ListPosition& position, int16_t index) {
-    if (index > position.top + list_rows - 1 || index < position.top) {
+    if (index > position.top + list_rows() - 1 || index < position.top) {
         position.top = index;
         position.row = 0;
         clear_window();
-        draw_rows(0, position.top, list_rows, ATTR_NORMAL);
+        draw_rows(0, position.top, list_rows(), ATTR_NORMAL);
     } else {
         set_cursor(screen_row(position.row), CURSOR_COLUMN);
         fill_chars(' ', 1, ATTR_NORMAL);

@@ -24,6 +24,11 @@ void show_list_screen();
 // Clears the screen and draws all of it again, the selection and the key
 // line included: a copy to CON writes the file over it.
 void show_whole_screen(const ListPosition& position);
+// After the window lost rows: the selected entry stays on screen, on the
+// window's last row when its row is gone.
+void keep_in_window(ListPosition& position);
+// The cursor to column 1 of the window row, where a command letter is echoed.
+void park_cursor(int16_t row);
 // Blanks the echoed letter, redraws the command line, parks the cursor.
 void show_command_line(int16_t row);
 // Reads every stale table again; redraws the current list if it was stale,

@@ -4,6 +4,7 @@
 #include "kz/files/drives.h"
 #include "kz/help/help.h"
 #include "kz/screen/keys.h"
+#include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "runtime/memory.h"
@@ -73,8 +74,8 @@ enum class Choice : uint8_t { APPEND, REPLACE, QUIT };
 // The destination question on the command row; H shows the help topic and
 // asks again, a key without a meaning gets a message and asks again.
 Choice ask_about_existing(const char* menu_line) {
-    set_cursor(COMMAND_ROW, 0);
-    show_menu_line(DESTINATION_QUESTION);
+    draw_question(const_cast<char*>(DESTINATION_QUESTION));
+    ScreenLayer layer(draw_question, const_cast<char*>(DESTINATION_QUESTION));
     for (;;) {
         uint8_t key = to_upper(get_key());
         switch (key) {

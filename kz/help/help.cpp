@@ -15,6 +15,7 @@
 #include "kz/core/drive_directories.h"
 
 #include "kz/screen/keys.h"
+#include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
@@ -32,11 +33,20 @@ namespace {
 constexpr uint16_t PROGRAM_PATH_BYTES = 80;  // "D:\", a directory path of up to 64 bytes, the file's name
 const char OUT_OF_MEMORY[] = "Out of Memory";
 constexpr uint16_t READ_BUFFER_BYTES = 2048;
+// The whole text page is saved: at least 4,096 bytes (a page of 25 rows and
+// what follows it), more for a taller one.
 constexpr uint16_t PAGE_BYTES = 4096;
+constexpr uint16_t ROW_BYTES = 2 * SCREEN_COLUMNS;
 constexpr uint16_t LINE_LIMIT = 79;        // characters kept of a help line
-constexpr uint8_t HELP_ROWS = 24;          // rows 0 to 23; row 24 is the prompt
 constexpr uint8_t HELP_COLUMN = 5;
+constexpr uint8_t PROMPT_COLUMN = 15;
+constexpr uint8_t PROMPT_END_COLUMN = 64;  // after the closing prompt's final blank
+constexpr uint8_t MORE_COLUMN = 68;
 constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t SCAN_UP = 0x48;
+constexpr uint8_t SCAN_DOWN = 0x50;
+constexpr uint8_t SCAN_PAGE_UP = 0x49;
+constexpr uint8_t SCAN_PAGE_DOWN = 0x51;
 constexpr int16_t SECTION_MARK = '#';
 
 enum LineEnd : uint8_t { LINE_FOLLOWS, LAST_LINE, SECTION_ENDED };
@@ -73,21 +83,79 @@ LineEnd read_help_line(int16_t file, char* line) {
     }
 }
 
-// A section of more than 24 lines shows its first 24.
-void show_section(int16_t file, int16_t topic) {
-    if (skip_to_section(file, topic) == 0) return;
+// The section on screen: its lines from first_line on the rows above the
+// status row. A section longer than that is moved through with the cursor
+// keys; one that fits, as every section does on a screen of 25, ignores them.
+struct HelpPage {
+    int16_t file;
+    uint32_t section_start;  // file position of the section's first line
+    int16_t first_line;      // the section's line on row 0
+    int16_t lines;           // the section's lines, counted as it is shown
+};
+
+int16_t line_rows() { return status_row(); }
+
+// Reads the section from its start, showing the lines that fall on the
+// screen's rows, and counts its lines; at the file's end, the empty text
+// after the last line end is no line.
+void show_lines(HelpPage& page) {
+    runtime::file_seek(page.file, page.section_start);
     char line[LINE_LIMIT + 1];
-    for (uint8_t row = 0; row < HELP_ROWS; row++) {
-        LineEnd end = read_help_line(file, line);
-        if (end == SECTION_ENDED) return;
-        set_cursor(row, HELP_COLUMN);
+    int16_t n = 0;
+    for (LineEnd end = LINE_FOLLOWS; end == LINE_FOLLOWS; n++) {
+        end = read_help_line(page.file, line);
+        if (end == SECTION_ENDED || (end == LAST_LINE && line[0] == '\0')) break;
+        int16_t row = static_cast<int16_t>(n - page.first_line);
+        if (row < 0 || row >= line_rows()) continue;
+        set_cursor(static_cast<uint8_t>(row), HELP_COLUMN);
         show_menu_line(line);
-        if (end == LAST_LINE) return;
+    }
+    page.lines = n;
+}
+
+// The lines and the closing prompt, for the rows there are now; a section
+// moved to its end keeps its last line on the last row.
+void draw_help(void* context) {
+    auto& page = *static_cast<HelpPage*>(context);
+    int16_t last_first = static_cast<int16_t>(page.lines - line_rows());
+    if (page.first_line > last_first) page.first_line = last_first > 0 ? last_first : 0;
+    clear_rows(0, last_row());
+    show_lines(page);
+    set_cursor(status_row(), PROMPT_COLUMN);
+    write_string("Press ESC when you are done with the Help Screen ", ATTR_BRIGHT);
+    if (page.lines > line_rows()) {
+        set_cursor(status_row(), MORE_COLUMN);
+        write_string("PgUp PgDn", ATTR_NORMAL);
+        set_cursor(status_row(), PROMPT_END_COLUMN);
     }
 }
 
-void wait_for_escape() {
-    while (get_key() != ESC) {
+// The first line that the key brings to row 0, within the section.
+int16_t moved_first_line(const HelpPage& page, uint8_t scan_code) {
+    int32_t first = page.first_line;
+    if (scan_code == SCAN_UP) first--;
+    if (scan_code == SCAN_DOWN) first++;
+    if (scan_code == SCAN_PAGE_UP) first -= line_rows();
+    if (scan_code == SCAN_PAGE_DOWN) first += line_rows();
+    int32_t last_first = int32_t{page.lines} - line_rows();
+    if (first > last_first) first = last_first;
+    if (first < 0) first = 0;
+    return static_cast<int16_t>(first);
+}
+
+// Keys are compared as get_key values, so the scan code 1Bh of an extended
+// key ends the wait as Esc does.
+void read_until_escape(HelpPage& page) {
+    for (;;) {
+        uint8_t key = get_key();
+        if (key == ESC) return;
+        if (key != 0) continue;
+        uint8_t scan_code = get_key();
+        if (scan_code == ESC) return;
+        int16_t first = moved_first_line(page, scan_code);
+        if (first == page.first_line) continue;
+        page.first_line = first;
+        draw_help(&page);
     }
 }
 
@@ -136,23 +204,41 @@ int16_t open_help_file(uint8_t* buffer) {
 
 machine::FarPtr text_page() { return {0, video_config.text_segment}; }
 
+uint16_t saved_page_bytes() {
+    uint16_t bytes = static_cast<uint16_t>(video_config.rows * ROW_BYTES);
+    return bytes > PAGE_BYTES ? bytes : PAGE_BYTES;
+}
+
 // Shows the section over the saved page; the buffer is the open file's.
-void show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
-    void* saved = allocate_raw(PAGE_BYTES);
+// A page saved at another size than the screen has at the end is not put
+// back: the screens below draw themselves anew instead, and 0 is returned
+// (the cursor is where they left it); else 1.
+int show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
+    uint16_t page_bytes = saved_page_bytes();
+    uint8_t rows = video_config.rows;
+    void* saved = allocate_raw(page_bytes);
     if (saved == nullptr) {
         runtime::file_close(file);
         show_message(OUT_OF_MEMORY, menu_line);
-        return;
+        return 1;
     }
-    machine::far_copy_in(saved, text_page(), PAGE_BYTES);
-    clear_rows(0, 24);
-    show_section(file, topic);
-    set_cursor(STATUS_ROW, 15);
-    write_string("Press ESC when you are done with the Help Screen ", ATTR_BRIGHT);
-    wait_for_escape();
+    machine::far_copy_in(saved, text_page(), page_bytes);
+    HelpPage page{file, 0, 0, 0};
+    if (skip_to_section(file, topic) != 0) page.section_start = runtime::file_position(file);
+    else page.section_start = runtime::file_size(file);
+    {
+        // The screens below are not drawn while help stands: they might
+        // need memory that help's blocks hold.
+        ScreenLayer layer(draw_help, &page, true);
+        draw_help(&page);
+        read_until_escape(page);
+    }
     runtime::file_close(file);
-    machine::far_copy_out(text_page(), saved, PAGE_BYTES);
+    bool same_size = rows == video_config.rows;
+    if (same_size) machine::far_copy_out(text_page(), saved, page_bytes);
     release(saved);
+    if (!same_size) redraw_layers();
+    return same_size ? 1 : 0;
 }
 
 }  // namespace
@@ -176,8 +262,7 @@ void show_help(int16_t topic, const char* menu_line) {
         show_message(OUT_OF_MEMORY, menu_line);
     } else if (file == 0) {
         show_message("Help File Not Found", menu_line);
-    } else {
-        show_over_saved_page(file, topic, menu_line);
+    } else if (show_over_saved_page(file, topic, menu_line) != 0) {
         set_cursor(row, column);
     }
     if (buffer != nullptr) release(buffer);

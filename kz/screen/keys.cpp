@@ -1,5 +1,6 @@
 #include "kz/screen/keys.h"
 
+#include "kz/screen/layers.h"
 #include "kz/screen/screen.h"
 #include "machine/clock.h"
 #include "machine/environment.h"
@@ -17,9 +18,14 @@ constexpr uint8_t KEY_ESC = 0x1B;
 // for "1".
 constexpr uint16_t DEMO_VALUE_BYTES = 3;
 
+// The screen's size can change only while the machine idles: it is laid
+// out anew after each idle, before a key that came with the change is taken.
 uint8_t keyboard_key() {
     set_cursor_shape(CURSOR_BLOCK);
-    while (key_ready() == 0) idle_hook();
+    while (key_ready() == 0) {
+        idle_hook();
+        follow_screen_size();
+    }
     set_cursor_shape(CURSOR_HIDDEN);
     return read_key();
 }
@@ -52,7 +58,10 @@ void choose_next_script() {
 void wait_digit(uint8_t digit) {
     uint32_t wait = static_cast<uint32_t>(digit - '0') * DEMO_TICKS_PER_DIGIT;
     uint32_t start = read_ticks();
-    while (ticks_since(start) < wait) idle_hook();
+    while (ticks_since(start) < wait) {
+        idle_hook();
+        follow_screen_size();
+    }
 }
 
 uint8_t translated(uint8_t symbol) {
@@ -79,6 +88,7 @@ uint8_t script_key() {
 uint8_t get_key() {
     if (demo_state.demo_mode == 0) return keyboard_key();
     set_cursor_shape(CURSOR_BLOCK);
+    follow_screen_size();
     uint8_t key = stopped_by_keyboard() ? KEY_ENTER : script_key();
     set_cursor_shape(CURSOR_HIDDEN);
     return key;

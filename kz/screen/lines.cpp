@@ -1,6 +1,7 @@
 #include "kz/screen/lines.h"
 
 #include "kz/screen/keys.h"
+#include "kz/screen/layers.h"
 #include "kz/screen/screen.h"
 
 namespace kz {
@@ -12,7 +13,7 @@ const char VIEWER_COMMAND_LINE[] =
 
 namespace {
 
-constexpr uint8_t ROW_CELLS = 80;
+constexpr uint8_t ROW_CELLS = SCREEN_COLUMNS;
 constexpr uint16_t SEGMENT_BYTES = 80;  // at most 79 characters and the NUL
 constexpr uint8_t KEY_BACKSPACE = 0x08;
 constexpr uint8_t KEY_ENTER = 0x0D;
@@ -32,7 +33,11 @@ void blank_rest_of_row() {
 uint16_t other_attribute(uint16_t attribute) { return attribute == ATTR_NORMAL ? ATTR_BRIGHT : ATTR_NORMAL; }
 
 // The line editor's text and where it stands on the screen.
+// A prompt is told by its flag, never by a null pointer: on the real PC the
+// first constant text of the data segment lies at offset 0.
 struct LineEditor {
+    bool prompted;       // the prompt stands on the command row before the text
+    const char* prompt;
     char* buffer;
     uint16_t length;
     uint8_t start_row;
@@ -71,7 +76,65 @@ void type_character(LineEditor& editor, uint8_t key, uint16_t maximum) {
     write_chars(&echo, 1, editor.echo_attribute);
 }
 
+// The prompt and the text typed so far, the cursor after them.
+void draw_editor(void* context) {
+    auto& editor = *static_cast<LineEditor*>(context);
+    if (editor.prompted) {
+        set_cursor(COMMAND_ROW, 0);
+        write_string(editor.prompt, ATTR_NORMAL);
+        blank_rest_of_row();
+        get_cursor(&editor.start_row, &editor.start_column);
+    }
+    set_cursor(editor.start_row, editor.start_column);
+    write_chars(editor.buffer, editor.length, editor.echo_attribute);
+}
+
+int edit_line(LineEditor& editor, uint16_t maximum, int upper_case, uint8_t cancel_scan_code) {
+    ScreenLayer layer(draw_editor, &editor);
+    for (;;) {
+        uint8_t key = get_key();
+        if (key == KEY_ENTER) {
+            editor.buffer[editor.length] = '\0';
+            if (upper_case) upcase_string(editor.buffer);
+            return 0;
+        }
+        if (key == KEY_ESC) {
+            erase_all(editor);
+        } else if (key == KEY_BACKSPACE) {
+            erase_last(editor);
+        } else if (key == 0) {
+            uint8_t scan = get_key();
+            if (scan == cancel_scan_code) return 1;
+            if (scan == SCAN_LEFT) erase_last(editor);
+        } else {
+            type_character(editor, key, maximum);
+        }
+    }
+}
+
+struct Message {
+    const char* text;
+    uint8_t row;     // where the cursor goes back to afterwards
+    uint8_t column;
+};
+
+// The message on the status row; the cursor as the layers below left it is
+// where it goes back to.
+void draw_message(void* context) {
+    auto& message = *static_cast<Message*>(context);
+    get_cursor(&message.row, &message.column);
+    set_cursor(status_row(), 0);
+    write_string(message.text, ATTR_BRIGHT);
+    write_string(MESSAGE_SUFFIX, ATTR_BRIGHT);
+    blank_rest_of_row();
+}
+
 }  // namespace
+
+void draw_question(void* markup) {
+    set_cursor(COMMAND_ROW, 0);
+    show_menu_line(static_cast<const char*>(markup));
+}
 
 // A line of more than 80 shown characters (fewer when it starts further
 // right) and a segment of more than 79 lose their surplus characters, so the
@@ -100,7 +163,9 @@ void show_menu_line(const char* markup) {
     if (shown < room) fill_chars(' ', static_cast<uint16_t>(room - shown), ATTR_NORMAL);
 }
 
-void clear_screen() { clear_rows(0, 24); }
+uint8_t status_row() { return last_row(); }
+
+void clear_screen() { clear_rows(0, last_row()); }
 
 // Column 79 keeps what it showed.
 void clear_row(uint8_t row) {
@@ -109,60 +174,46 @@ void clear_row(uint8_t row) {
 }
 
 void show_bottom_text(const char* text, uint8_t column) {
-    set_cursor(STATUS_ROW, column);
+    set_cursor(status_row(), column);
     write_string(text, ATTR_BRIGHT);
 }
 
-void show_message(const char* message, const char* menu_line) {
-    uint8_t row, column;
-    get_cursor(&row, &column);
-    set_cursor(STATUS_ROW, 0);
-    write_string(message, ATTR_BRIGHT);
-    write_string(MESSAGE_SUFFIX, ATTR_BRIGHT);
-    blank_rest_of_row();
-    beep();
-    while (get_key() != KEY_ESC) {
+void show_message(const char* text, const char* menu_line) {
+    Message message{text, 0, 0};
+    {
+        ScreenLayer layer(draw_message, &message);
+        draw_message(&message);
+        beep();
+        while (get_key() != KEY_ESC) {
+        }
     }
-    set_cursor(STATUS_ROW, 0);
+    set_cursor(status_row(), 0);
     show_menu_line(menu_line);
-    set_cursor(row, column);
+    set_cursor(message.row, message.column);
 }
 
 int prompt_line(const char* prompt, char* buffer, uint16_t maximum, int upper_case,
                 uint8_t cancel_scan_code) {
-    set_cursor(COMMAND_ROW, 0);
-    write_string(prompt, ATTR_NORMAL);
-    blank_rest_of_row();
-    return read_line(buffer, maximum, upper_case, ATTR_BRIGHT, cancel_scan_code);
+    LineEditor editor{true, prompt, buffer, 0, 0, 0, ATTR_BRIGHT};
+    draw_editor(&editor);
+    return edit_line(editor, maximum, upper_case, cancel_scan_code);
 }
 
 int read_line(char* buffer, uint16_t maximum, int upper_case, uint16_t echo_attribute,
               uint8_t cancel_scan_code) {
-    LineEditor editor{buffer, 0, 0, 0, echo_attribute};
+    LineEditor editor{false, "", buffer, 0, 0, 0, echo_attribute};
     get_cursor(&editor.start_row, &editor.start_column);
-    for (;;) {
-        uint8_t key = get_key();
-        if (key == KEY_ENTER) {
-            buffer[editor.length] = '\0';
-            if (upper_case) upcase_string(buffer);
-            return 0;
-        }
-        if (key == KEY_ESC) {
-            erase_all(editor);
-        } else if (key == KEY_BACKSPACE) {
-            erase_last(editor);
-        } else if (key == 0) {
-            uint8_t scan = get_key();
-            if (scan == cancel_scan_code) return 1;
-            if (scan == SCAN_LEFT) erase_last(editor);
-        } else {
-            type_character(editor, key, maximum);
-        }
-    }
+    return edit_line(editor, maximum, upper_case, cancel_scan_code);
 }
 
 void upcase_string(char* text) {
     for (char* p = text; *p != '\0'; p++) *p = static_cast<char>(to_upper(static_cast<uint8_t>(*p)));
+}
+
+int ask_yes_no(const char* question) {
+    draw_question(const_cast<char*>(question));
+    ScreenLayer layer(draw_question, const_cast<char*>(question));
+    return read_yes_no();
 }
 
 int read_yes_no() {

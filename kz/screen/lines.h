@@ -10,7 +10,8 @@
 namespace kz {
 
 constexpr uint8_t COMMAND_ROW = 0;  // command lines and every prompt
-constexpr uint8_t STATUS_ROW = 24;  // function-key lines and messages
+// Function-key lines and messages: the bottom row (24 on a screen of 25).
+uint8_t status_row();
 
 extern const char BROWSER_KEYS_LINE[];
 extern const char VIEWER_KEYS_LINE[];
@@ -18,13 +19,13 @@ extern const char VIEWER_COMMAND_LINE[];
 
 // Shows a markup line from the cursor and blanks the rest of the row.
 void show_menu_line(const char* markup);
-// Blanks rows 0 to 24; the cursor stays.
+// Blanks every row; the cursor stays.
 void clear_screen();
 // Blanks the first 79 cells of the row; the cursor goes to its column 0.
 void clear_row(uint8_t row);
-// Writes the text bright on row 24 from the column.
+// Writes the text bright on the status row from the column.
 void show_bottom_text(const char* text, uint8_t column);
-// Shows the message on row 24 with ".  Press ESC :", beeps, waits for Esc,
+// Shows the message on the status row with ".  Press ESC :", beeps, waits for Esc,
 // then puts the menu line back and the cursor where it was.
 void show_message(const char* message, const char* menu_line);
 // Shows the prompt on the command row and reads a line: 0 on Enter, 1 when
@@ -39,5 +40,11 @@ int read_line(char* buffer, uint16_t maximum, int upper_case, uint16_t echo_attr
 void upcase_string(char* text);
 // 1 for Y, 0 for N or F5, echoing the letter bright.
 int read_yes_no();
+// Shows the yes-or-no question (a command line) on the command row and
+// reads the answer with read_yes_no.
+int ask_yes_no(const char* question);
+// Shows a command line on the command row, the cursor after it; a
+// ScreenLayer's draw for a question that waits there.
+void draw_question(void* markup);
 
 }  // namespace kz

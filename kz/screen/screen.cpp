@@ -13,8 +13,7 @@ namespace {
 
 uint8_t pending_scan_code;
 
-constexpr uint8_t LAST_ROW = 24;
-constexpr uint8_t LAST_COLUMN = 79;
+constexpr uint8_t LAST_COLUMN = SCREEN_COLUMNS - 1;
 
 uint8_t attribute_byte(uint16_t attribute) { return attribute & 0xFF; }
 
@@ -23,10 +22,17 @@ uint8_t attribute_byte(uint16_t attribute) { return attribute & 0xFF; }
 void init_video_config() {
     bool monochrome = (machine::equipment_word() & 0x30) == 0x30;
     if (monochrome) {
-        video_config = {0xB000, {0x000D, 0x0C0D, 0x400D}};
+        video_config = {0xB000, {0x000D, 0x0C0D, 0x400D}, machine_rows()};
     } else {
-        video_config = {0xB800, {0x0007, 0x0607, 0x2007}};
+        video_config = {0xB800, {0x0007, 0x0607, 0x2007}, machine_rows()};
     }
+}
+
+uint8_t last_row() { return static_cast<uint8_t>(video_config.rows - 1); }
+
+uint8_t machine_rows() {
+    uint8_t rows = machine::video_rows();
+    return rows >= MIN_ROWS && rows <= MAX_ROWS ? rows : DEFAULT_ROWS;
 }
 
 uint8_t read_key() {
@@ -74,14 +80,14 @@ void write_string(const char* text, uint16_t attribute) {
             machine::video_write_char(c, attribute_byte(attribute), 1);
             column++;
         }
-        if (row <= LAST_ROW) {
+        if (row <= last_row()) {
             machine::video_set_cursor(row, column);
             continue;
         }
         // A line feed below the last row: the teletype scrolls the screen.
-        machine::video_set_cursor(LAST_ROW, 0);
+        machine::video_set_cursor(last_row(), 0);
         machine::video_teletype('\n');
-        row = LAST_ROW;
+        row = last_row();
         column = 0;
         machine::video_set_cursor(row, column);
     }

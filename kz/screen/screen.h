@@ -1,6 +1,10 @@
 // Screen primitives: the BIOS video, keyboard and clock services for one text
-// screen of 80 columns by 25 rows on display page 0. Every character kz shows
-// goes through these; only the help screen copies the text page directly.
+// screen of 80 columns on display page 0. Every character kz shows goes
+// through these; only the help screen copies the text page directly.
+//
+// The screen has as many rows as the machine says (25 on most PCs, 43 or 50
+// in the EGA and VGA modes of more lines, the height of a terminal): that one
+// figure, video_config.rows, is what every screen of kz lays itself out by.
 #pragma once
 #include <cstdint>
 
@@ -12,17 +16,33 @@ constexpr uint16_t ATTR_BRIGHT = 0x0F;  // highlighted text and messages
 enum CursorShape : uint8_t { CURSOR_BLOCK, CURSOR_UNDERLINE, CURSOR_HIDDEN };
 enum ScrollDirection : uint8_t { SCROLL_UP, SCROLL_DOWN };
 
-// What depends on the display adapter, fixed once at start-up.
+constexpr uint8_t SCREEN_COLUMNS = 80;
+constexpr uint8_t DEFAULT_ROWS = 25;
+// The fewest rows kz lays out: the 24 of a terminal's usual size still hold
+// every screen (the list's header, 20 files and the key line; help's 23
+// lines). A screen of fewer rows, or of rows that no adapter has, is taken
+// as one of 25.
+constexpr uint8_t MIN_ROWS = 24;
+constexpr uint8_t MAX_ROWS = 100;
+
+// What depends on the display adapter, fixed at start-up; the rows change
+// only when the machine's screen does (a terminal's window resized).
 struct VideoConfig {
     uint16_t text_segment;      // B000h (monochrome) or B800h (colour)
     uint16_t cursor_shapes[3];  // BIOS cursor words by CursorShape
+    uint8_t rows;               // text rows of the screen, MIN_ROWS to MAX_ROWS
 };
 
 extern VideoConfig video_config;
 
-// Fills video_config from the equipment word: monochrome when the initial
-// video mode bits 4 and 5 are both set, colour otherwise.
+// Fills video_config from the equipment word (monochrome when the initial
+// video mode bits 4 and 5 are both set, colour otherwise) and the machine's rows.
 void init_video_config();
+// The rows the machine's screen has now, as kz takes them (DEFAULT_ROWS
+// for a figure outside MIN_ROWS to MAX_ROWS).
+uint8_t machine_rows();
+// The bottom row of the screen.
+uint8_t last_row();
 
 // The next key value: a character code, or 0 for an extended key whose scan
 // code the next call returns. Waits for a key when none is pending.
@@ -36,7 +56,7 @@ void get_cursor(uint8_t* row, uint8_t* column);
 // the cursor one column on after each.
 void write_chars(const char* text, uint16_t count, uint16_t attribute);
 // Writes a text from the cursor; TAB moves to the next multiple of 8 without
-// writing, line feed starts the next row (scrolling the screen below row 24).
+// writing, line feed starts the next row (scrolling the screen below the last).
 void write_string(const char* text, uint16_t attribute);
 // Writes the character count times from the cursor; the cursor stays.
 void fill_chars(uint8_t character, uint16_t count, uint16_t attribute);

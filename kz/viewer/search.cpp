@@ -25,7 +25,7 @@ namespace {
 constexpr uint8_t F5_SCAN = 0x3F;
 constexpr uint16_t KEY_CHARACTERS = SEARCH_KEY_BYTES - 1;
 constexpr uint8_t SEARCH_LINE_KEY_COLUMN = 9;
-constexpr uint8_t LAST_COLUMN = 79;
+constexpr uint8_t LAST_COLUMN = SCREEN_COLUMNS - 1;
 constexpr uint32_t FLASH_TICKS = 28;
 constexpr int16_t NO_MATCH = -1;
 const char NO_KEY[] = "No Search Key";
@@ -44,7 +44,7 @@ int16_t match_in_line(uint16_t k, int16_t direction) {
     return NO_MATCH;
 }
 
-// The search line on row 24: the direction, "SEARCH: " and the key, the
+// The search line on the status row: the direction, "SEARCH: " and the key, the
 // key cut at the last column.
 void show_search_line(int16_t direction, uint16_t k) {
     show_bottom_text(direction > 0 ? "+SEARCH: " : "-SEARCH: ", 0);
@@ -77,7 +77,7 @@ void show_match(int16_t n, int16_t m, uint16_t k) {
     draw_view_rows(0, 0);
     draw_key(column, k, ATTR_BRIGHT);
     uint32_t start = read_ticks();
-    draw_view_rows(1, LAST_WINDOW_ROW);
+    draw_view_rows(1, last_window_row());
     while (ticks_since(start) < FLASH_TICKS) idle_hook();
     // The key goes back to the attribute of its line, which is bright when
     // the line belongs to the marked block.
@@ -94,14 +94,14 @@ void search_command() {
     if (prompt_line("Enter Searchkey : ", entry, KEY_CHARACTERS, 0, F5_SCAN) != 0) return;
     runtime::text_copy(search_key, entry);
     search_view(SEARCH_FORWARD);
-    set_cursor(STATUS_ROW, 0);
+    set_cursor(status_row(), 0);
     show_menu_line(VIEWER_KEYS_LINE);
 }
 
 void search_view(int16_t direction) {
     ViewPosition& view = *view_window->view;
     const int16_t total = viewed_file.total_lines;
-    clear_row(STATUS_ROW);
+    clear_row(status_row());
     int16_t n = direction > 0 ? static_cast<int16_t>(view.top_line + 1) : view.top_line;
     if (n > total) n--;
     uint16_t k = runtime::text_length(search_key);

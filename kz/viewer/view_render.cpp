@@ -74,6 +74,17 @@ int16_t open_view_window(uint8_t top_row, uint8_t bottom_row) {
     return 0;
 }
 
+int16_t last_window_row() { return static_cast<int16_t>(view_window->bottom_row - view_window->top_row); }
+
+int16_t max_top_line() { return static_cast<int16_t>(MAX_LINE_NUMBER - (last_window_row() + 1) + TOP_LINE_MARGIN); }
+
+// A page step the user set with Modify stays as it was.
+void resize_view_window(uint8_t bottom_row) {
+    int16_t rows = static_cast<int16_t>(last_window_row() + 1);
+    view_window->bottom_row = bottom_row;
+    if (view_steps.page_step == rows) view_steps.page_step = static_cast<int16_t>(last_window_row() + 1);
+}
+
 void close_view_window() {
     if (view_window != nullptr) release(view_window);
     view_window = nullptr;
@@ -88,15 +99,15 @@ void redraw_view() {
     clear_rows(view_window->top_row, view_window->bottom_row);
     int16_t kept = eof_rows;
     eof_rows = 0;
-    draw_view_rows(0, LAST_WINDOW_ROW);
+    draw_view_rows(0, last_window_row());
     eof_rows = kept;
 }
 
 void scroll_view(int16_t d) {
     ViewWindow& w = *view_window;
     ViewPosition& view = *w.view;
-    if (eof_rows > 0 && d > 0 && eof_rows + d > LAST_WINDOW_ROW) return;
-    if (int32_t{view.top_line} + d > MAX_TOP_LINE) {
+    if (eof_rows > 0 && d > 0 && eof_rows + d > last_window_row()) return;
+    if (int32_t{view.top_line} + d > max_top_line()) {
         show_message(MAX_LINE, VIEWER_KEYS_LINE);
         return;
     }
@@ -104,15 +115,15 @@ void scroll_view(int16_t d) {
     if (d < 0) eof_rows = static_cast<int16_t>(eof_rows + d < 0 ? 0 : eof_rows + d);
     view.top_line = static_cast<int16_t>(view.top_line + d);
     if (d == 0) return;
-    if (d > 0 && d <= LAST_WINDOW_ROW) {
+    if (d > 0 && d <= last_window_row()) {
         scroll_rows(SCROLL_UP, w.top_row, w.bottom_row, static_cast<uint8_t>(d));
-        draw_view_rows(static_cast<int16_t>(LAST_WINDOW_ROW + 1 - d), LAST_WINDOW_ROW);
-    } else if (d < 0 && d >= -LAST_WINDOW_ROW) {
+        draw_view_rows(static_cast<int16_t>(last_window_row() + 1 - d), last_window_row());
+    } else if (d < 0 && d >= -last_window_row()) {
         scroll_rows(SCROLL_DOWN, w.top_row, w.bottom_row, static_cast<uint8_t>(-d));
         draw_view_rows(0, static_cast<int16_t>(-d - 1));
     } else {
         clear_rows(w.top_row, w.bottom_row);
-        draw_view_rows(0, LAST_WINDOW_ROW);
+        draw_view_rows(0, last_window_row());
     }
 }
 

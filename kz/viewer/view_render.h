@@ -1,7 +1,9 @@
 // The view window: rows of the screen that show the viewed file's lines
-// from a common column, cut at the right edge. Vertical moves of up to 22
-// lines scroll the window with the BIOS and draw only the rows that come in;
-// longer moves and horizontal moves redraw the whole window. The first row
+// from a common column, cut at the right edge. Vertical moves of less than a
+// window (up to 22 lines in the 23 rows of a screen of 25) scroll the window
+// with the BIOS and draw only the rows that come in; longer moves and
+// horizontal moves redraw the whole window. Every limit of the moves comes
+// from the window's rows, which follow the screen's. The first row
 // past the last line shows "**EOF** "; lines of the marked block are bright.
 //
 // eof_rows counts the window rows that show past-the-end content; it decides
@@ -13,9 +15,11 @@
 
 namespace kz {
 
-constexpr int16_t LAST_WINDOW_ROW = 22;      // window rows 0 to 22
 constexpr int16_t WINDOW_COLUMNS = 80;
-constexpr int16_t MAX_TOP_LINE = 32747;      // a move beyond is refused
+constexpr int16_t MAX_LINE_NUMBER = 32767;
+// A move that takes top_line beyond MAX_LINE_NUMBER less the window's rows
+// and this margin is refused (beyond 32,747 with the 23 rows of a screen of 25).
+constexpr int16_t TOP_LINE_MARGIN = 3;
 // The Right key stops here, so that 80 + column_offset, the largest column
 // sum of the renderer, stays within 16 bits (the search's are smaller).
 constexpr int16_t MAX_COLUMN_OFFSET = 32767 - WINDOW_COLUMNS;
@@ -33,7 +37,7 @@ struct ViewWindow {
 // The steps of the moves; the page and column steps can be changed (Modify).
 struct ViewSteps {
     int16_t line_step;      // Up and Down: 1
-    int16_t page_step;      // PgUp and PgDn: the window's rows, 23
+    int16_t page_step;      // PgUp and PgDn: the window's rows (23 on a screen of 25)
     int16_t column_step;    // Left and Right: 40
 };
 
@@ -46,6 +50,13 @@ extern ViewSteps view_steps;
 int16_t open_view_window(uint8_t top_row, uint8_t bottom_row);
 // Releases the window and sets eof_rows to 0.
 void close_view_window();
+// The window's last row, its rows less one: 22 on a screen of 25.
+int16_t last_window_row();
+// The highest top_line a move may reach.
+int16_t max_top_line();
+// The window's bottom row becomes the given one; a page step that was the
+// window's rows follows it. The window is not drawn.
+void resize_view_window(uint8_t bottom_row);
 
 // Draws window rows first to last onto blank rows (blanks are never written).
 void draw_view_rows(int16_t first, int16_t last);

@@ -5,6 +5,7 @@
 
 #include "kz/help/help.h"
 #include "kz/screen/keys.h"
+#include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
@@ -85,7 +86,7 @@ int16_t ask_number(const char* prompt, uint16_t digits, int16_t limit) {
 }
 
 void show_keys_line() {
-    set_cursor(STATUS_ROW, 0);
+    set_cursor(status_row(), 0);
     show_menu_line(VIEWER_KEYS_LINE);
 }
 
@@ -101,7 +102,7 @@ void write_number(const char* pattern, int16_t value, uint16_t attribute) {
 }
 
 void show_indicator() {
-    set_cursor(STATUS_ROW, INDICATOR_COLUMN);
+    set_cursor(status_row(), INDICATOR_COLUMN);
     write_string("Line = ", ATTR_NORMAL);
     write_number("%5d", view().top_line, ATTR_BRIGHT);
     write_string("  Col = ", ATTR_NORMAL);
@@ -113,7 +114,7 @@ void forward(LoopState& s) {
     if (v <= 0) return;
     int32_t left = int32_t{s.total_lines} - view().top_line;
     if (v > left) {
-        scroll_view(static_cast<int16_t>(left - LAST_WINDOW_ROW));
+        scroll_view(static_cast<int16_t>(left - last_window_row()));
     } else {
         scroll_view(v);
     }
@@ -129,7 +130,7 @@ void absolute_line(LoopState& s) {
         int16_t v = ask_number("Absolute Line Number : ", NUMBER_DIGITS, MAX_LINES);
         if (v == ENTRY_CANCELLED) return;
         if (v == ENTRY_REFUSED) continue;
-        goto_line(v > s.total_lines ? static_cast<int16_t>(s.total_lines - LAST_WINDOW_ROW) : v);
+        goto_line(v > s.total_lines ? static_cast<int16_t>(s.total_lines - last_window_row()) : v);
         return;
     }
 }
@@ -147,8 +148,11 @@ void show_modify_line() {
     set_cursor(COMMAND_ROW, MODIFY_PROMPT_COLUMN);
 }
 
+void draw_modify_line(void*) { show_modify_line(); }
+
 void modify(LoopState&) {
     show_modify_line();
+    ScreenLayer layer(draw_modify_line, nullptr);
     for (;;) {
         uint8_t key = to_upper(get_key());
         if (key == 'H' || key == 'V') {
@@ -175,7 +179,7 @@ void page_down(LoopState&) { scroll_view(view_steps.page_step); }
 void left(LoopState&) { shift_view(static_cast<int16_t>(-view_steps.column_step)); }
 void right(LoopState&) { shift_view(view_steps.column_step); }
 void home(LoopState&) { goto_line(0); }
-void end(LoopState& s) { goto_line(static_cast<int16_t>(s.total_lines - LAST_WINDOW_ROW)); }
+void end(LoopState& s) { goto_line(static_cast<int16_t>(s.total_lines - last_window_row())); }
 void search_forward(LoopState&) {
     search_view(SEARCH_FORWARD);
     show_keys_line();
@@ -259,13 +263,31 @@ int16_t open_view(const char* name, const machine::FileControlBlock* block) {
     set_cursor(static_cast<uint8_t>(w.top_row - 1), 0);
     show_menu_line(VIEWER_COMMAND_LINE);
     set_cursor_shape(CURSOR_HIDDEN);
-    draw_view_rows(0, LAST_WINDOW_ROW);
-    if (viewed_file.index_cut != 0) {
-        char text_cut[60];
-        runtime::format(text_cut, sizeof text_cut, INDEX_CUT, viewed_file.total_lines);
-        show_message(text_cut, VIEWER_KEYS_LINE);
-    }
+    draw_view_rows(0, last_window_row());
     return 0;
+}
+
+void show_cut_notice() {
+    if (viewed_file.index_cut == 0) return;
+    char text_cut[60];
+    runtime::format(text_cut, sizeof text_cut, INDEX_CUT, viewed_file.total_lines);
+    show_message(text_cut, VIEWER_KEYS_LINE);
+}
+
+// The viewer's whole screen for the rows there are now: the window takes
+// every row down to the one above the status row, with the same top line,
+// column and block, and the past-the-end rows counted afresh.
+void draw_viewer(void*) {
+    resize_view_window(static_cast<uint8_t>(status_row() - 1));
+    ViewWindow& w = *view_window;
+    show_keys_line();
+    set_cursor(static_cast<uint8_t>(w.top_row - 1), 0);
+    show_menu_line(VIEWER_COMMAND_LINE);
+    clear_rows(w.top_row, w.bottom_row);
+    eof_rows = 0;
+    draw_view_rows(0, last_window_row());
+    show_indicator();
+    place_cursor(-1, VIEWER_PROMPT_COLUMN);
 }
 
 void close_view() {
@@ -293,8 +315,14 @@ void view_file(const char* name, const machine::FileControlBlock* block, uint8_t
     if (open_view_window(top_row, bottom_row) != 0) {
         show_message(NO_MEMORY, "");
     } else if (open_view(name, block) == 0) {
+        ScreenLayer layer(draw_viewer, nullptr);
+        // A message while the file was read may have waited through a resize.
+        if (view_window->bottom_row != status_row() - 1) redraw_layers();
+        show_cut_notice();
         viewer_loop();
     }
+    // The window may have followed the screen to another size meanwhile.
+    if (view_window != nullptr) bottom_row = view_window->bottom_row;
     close_view();
     if (memory_available < available) memory_available = available;
     clear_rows(top_row, bottom_row);

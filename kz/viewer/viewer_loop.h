@@ -1,7 +1,9 @@
 // The viewer: opens the file the browser names, shows it in the window rows
 // given, reads the viewer's keys and commands until Q or F5, and gives back
-// every block it took. On return the window rows are blank; rows 0 and 24
-// still show the viewer's last lines, and the caller redraws its screen.
+// every block it took. On return the window rows are blank; the command row
+// and the status row still show the viewer's last lines, and the caller
+// redraws its screen. When the screen changes size meanwhile, the window
+// follows it down to the row above the status row.
 #pragma once
 #include <cstdint>
 

@@ -77,6 +77,18 @@ void video_teletype(uint8_t character) {
     call_interrupt<0x10>(r);
 }
 
+// Service 12h with BL = 10h (EGA information) leaves BL as it was on an
+// adapter older than the EGA, whose BIOS data area holds no rows byte.
+uint8_t video_rows() {
+    constexpr uint8_t DEFAULT_ROWS = 25;
+    Registers r;
+    r.ax = 0x1200;
+    r.bx = 0x0010;
+    call_interrupt<0x10>(r);
+    if (dos::low(r.bx) == 0x10) return DEFAULT_ROWS;
+    return static_cast<uint8_t>(dos::far_read_byte({0x0084, 0x0040}) + 1);
+}
+
 uint16_t equipment_word() {
     Registers r;
     call_interrupt<0x11>(r);

@@ -49,6 +49,7 @@ void EmulatedPc::cold_start() {
     state_->default_drive = 2;
     state_->run_state = RunState::NotStarted;
     state_->ports.pic_mask = PIC_MASK_AT_START;
+    set_screen_rows(DEFAULT_TEXT_ROWS);
     // The BIOS clears both text pages to blanks in the normal attribute.
     for (uint16_t segment : {MONO_SEGMENT, COLOUR_SEGMENT}) {
         uint8_t* page = linear(segment * 16u);
@@ -105,6 +106,17 @@ std::string EmulatedPc::lent_file(uint8_t drive, const std::string& dos_name) co
 
 uint16_t EmulatedPc::text_segment() const {
     return (state_->equipment & 0x30) == 0x30 ? MONO_SEGMENT : COLOUR_SEGMENT;
+}
+
+uint8_t EmulatedPc::screen_rows() const {
+    int rows = state_->memory[BIOS_ROWS_BYTE] + 1;
+    return static_cast<uint8_t>(rows > MAX_TEXT_ROWS ? MAX_TEXT_ROWS : rows);
+}
+
+void EmulatedPc::set_screen_rows(int rows) {
+    if (rows < 1) rows = 1;
+    if (rows > MAX_TEXT_ROWS) rows = MAX_TEXT_ROWS;
+    state_->memory[BIOS_ROWS_BYTE] = static_cast<uint8_t>(rows - 1);
 }
 
 void EmulatedPc::push_key(uint16_t key_word) {

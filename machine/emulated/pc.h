@@ -35,6 +35,13 @@ constexpr uint32_t TICKS_PER_DAY = 0x1800B0;  // the BIOS count wraps at midnigh
 constexpr uint16_t MONO_SEGMENT = 0xB000;
 constexpr uint16_t COLOUR_SEGMENT = 0xB800;
 constexpr uint16_t TEXT_PAGE_BYTES = 4096;
+// The BIOS data area's rows byte (rows - 1), which the video services keep
+// as an EGA or VGA BIOS does; the screen has 80 columns and 25 rows unless
+// the host gives it others, up to what the adapter's 16 KiB of text memory
+// holds (80 by 100 cells take 16,000 bytes).
+constexpr uint32_t BIOS_ROWS_BYTE = 0x484;
+constexpr uint8_t DEFAULT_TEXT_ROWS = 25;
+constexpr uint8_t MAX_TEXT_ROWS = 100;
 constexpr uint16_t EQUIPMENT_COLOUR = 0x0020;  // 80x25 colour, no drives listed
 constexpr uint16_t EQUIPMENT_MONO = 0x0030;    // 80x25 monochrome
 constexpr uint32_t KEY_QUEUE_WORDS = 4096;
@@ -223,6 +230,11 @@ public:
     uint8_t* at(machine::FarPtr p) { return linear(p.segment * 16u + p.offset); }
     uint16_t text_segment() const;
     uint8_t* text_page() { return linear(text_segment() * 16u); }
+    // The screen's rows, 1 to MAX_TEXT_ROWS, as the BIOS data area holds them.
+    uint8_t screen_rows() const;
+    // Gives the screen rows (kept within 1 to MAX_TEXT_ROWS), as a mode set
+    // of the BIOS would; the text page keeps what it shows.
+    void set_screen_rows(int rows);
 
     // Keyboard.
     void push_key(uint16_t key_word);

@@ -1,5 +1,6 @@
 // BIOS video and equipment services of the emulated PC, on the text page in
-// its memory: 80 columns by 25 rows, two bytes a cell.
+// its memory: 80 columns by the rows of its BIOS data area (25 unless the
+// host gives others), two bytes a cell.
 #include "machine/equipment.h"
 #include "machine/video.h"
 #include "machine/emulated/pc.h"
@@ -7,7 +8,6 @@
 namespace {
 
 constexpr int COLUMNS = 80;
-constexpr int ROWS = 25;
 // Writes of the repeat service run on past the visible page, as far as the
 // adapter's memory goes.
 constexpr uint32_t TEXT_MEMORY_BYTES = 0x4000;
@@ -19,7 +19,7 @@ uint8_t* cell(emulated::EmulatedPc& pc, int row, int column) {
 void scroll(emulated::EmulatedPc& pc, int lines, uint8_t attribute, int top, int left, int bottom,
             int right, bool up) {
     if (right >= COLUMNS) right = COLUMNS - 1;
-    if (bottom >= ROWS) bottom = ROWS - 1;
+    if (bottom >= pc.screen_rows()) bottom = pc.screen_rows() - 1;
     if (top > bottom || left > right) return;
     int height = bottom - top + 1;
     if (lines == 0 || lines > height) lines = height;
@@ -82,6 +82,8 @@ void video_teletype(uint8_t character) { emulated::current_pc().teletype(charact
 
 uint16_t equipment_word() { return emulated::current_pc().state().equipment; }
 
+uint8_t video_rows() { return emulated::current_pc().screen_rows(); }
+
 }  // namespace machine
 
 namespace emulated {
@@ -110,12 +112,13 @@ void EmulatedPc::teletype(uint8_t c) {
             row++;
         }
     }
-    if (row >= ROWS) {
+    int rows = screen_rows();
+    if (row >= rows) {
         // The row that comes in is blanked with the attribute of the cell
         // under the cursor, which stands on the last row when it scrolls.
-        uint8_t fill = cell(*this, ROWS - 1, column)[1];
-        scroll(*this, 1, fill, 0, 0, ROWS - 1, COLUMNS - 1, true);
-        row = ROWS - 1;
+        uint8_t fill = cell(*this, rows - 1, column)[1];
+        scroll(*this, 1, fill, 0, 0, rows - 1, COLUMNS - 1, true);
+        row = rows - 1;
     }
     s.cursor_row = static_cast<uint8_t>(row);
     s.cursor_column = static_cast<uint8_t>(column);

@@ -1,12 +1,13 @@
 #include "tests/dosbox/dumps.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dosbox {
 
 namespace {
 
-constexpr size_t SCREEN_DUMP_BYTES = PAGE_BYTES + 4;
+constexpr size_t CURSOR_BYTES = 4;
 constexpr size_t VECTOR_TABLE_BYTES = 1024;
 constexpr size_t SIGNATURE_BYTES = 16;
 constexpr size_t BLOCK_RECORD_BYTES = 16;
@@ -35,24 +36,34 @@ std::string trimmed(std::string s) {
 
 }  // namespace
 
-std::optional<ScreenDump> parse_screen_dump(const std::string& bytes) {
-    if (bytes.size() < SCREEN_DUMP_BYTES) return std::nullopt;
-    return ScreenDump{bytes.substr(0, PAGE_BYTES), static_cast<uint8_t>(bytes[PAGE_BYTES]),
-                      static_cast<uint8_t>(bytes[PAGE_BYTES + 1]), word_at(bytes, PAGE_BYTES + 2)};
+std::optional<ScreenDump> parse_screen_dump(const std::string& bytes, size_t* length) {
+    if (bytes.empty()) return std::nullopt;
+    size_t page_bytes = static_cast<uint8_t>(bytes[0]) * size_t{ROW_BYTES};
+    size_t cursor_at = 1 + page_bytes;
+    if (bytes.size() < cursor_at + CURSOR_BYTES) return std::nullopt;
+    if (length != nullptr) *length = cursor_at + CURSOR_BYTES;
+    return ScreenDump{bytes.substr(1, page_bytes), static_cast<uint8_t>(bytes[cursor_at]),
+                      static_cast<uint8_t>(bytes[cursor_at + 1]), word_at(bytes, cursor_at + 2)};
 }
 
 ScreenDump screen_of(const harness::Session& session) {
     const emulated::PcState& state = session.state();
     uint16_t segment = (state.equipment & 0x30) == 0x30 ? emulated::MONO_SEGMENT : emulated::COLOUR_SEGMENT;
-    std::string page(reinterpret_cast<const char*>(state.memory + segment * 16u), PAGE_BYTES);
+    size_t rows = state.memory[emulated::BIOS_ROWS_BYTE] + 1u;
+    std::string page(reinterpret_cast<const char*>(state.memory + segment * 16u), rows * ROW_BYTES);
     return {page, state.cursor_row, state.cursor_column, state.cursor_shape};
 }
+
+int rows_of(const ScreenDump& screen) { return static_cast<int>(screen.page.size() / ROW_BYTES); }
 
 std::string row_of(const ScreenDump& screen, int row) { return trimmed(row_text(screen.page, row)); }
 
 std::string describe_difference(const ScreenDump& dos, const ScreenDump& emulated) {
     std::string text;
-    for (int row = 0; row < 25; row++) {
+    if (rows_of(dos) != rows_of(emulated)) {
+        text += "rows: DOSBox " + std::to_string(rows_of(dos)) + ", emulated " + std::to_string(rows_of(emulated)) + "\n";
+    }
+    for (int row = 0; row < std::min(rows_of(dos), rows_of(emulated)); row++) {
         std::string a = row_text(dos.page, row), b = row_text(emulated.page, row);
         std::string aa = row_attributes(dos.page, row), ba = row_attributes(emulated.page, row);
         if (a == b && aa == ba) continue;
@@ -72,13 +83,16 @@ std::string describe_difference(const ScreenDump& dos, const ScreenDump& emulate
 }
 
 std::optional<Snapshot> parse_snapshot(const std::string& bytes) {
-    size_t mask_at = SCREEN_DUMP_BYTES + VECTOR_TABLE_BYTES + SIGNATURE_BYTES;
+    size_t screen_bytes = 0;
+    std::optional<ScreenDump> screen = parse_screen_dump(bytes, &screen_bytes);
+    if (!screen) return std::nullopt;
+    size_t mask_at = screen_bytes + VECTOR_TABLE_BYTES + SIGNATURE_BYTES;
     size_t blocks_at = mask_at + 2;
     if (bytes.size() < blocks_at) return std::nullopt;
     Snapshot snapshot;
-    snapshot.screen = *parse_screen_dump(bytes);
-    std::memcpy(snapshot.vectors, bytes.data() + SCREEN_DUMP_BYTES, VECTOR_TABLE_BYTES);
-    snapshot.printer_segment_start = bytes.substr(SCREEN_DUMP_BYTES + VECTOR_TABLE_BYTES, SIGNATURE_BYTES);
+    snapshot.screen = *screen;
+    std::memcpy(snapshot.vectors, bytes.data() + screen_bytes, VECTOR_TABLE_BYTES);
+    snapshot.printer_segment_start = bytes.substr(screen_bytes + VECTOR_TABLE_BYTES, SIGNATURE_BYTES);
     snapshot.interrupt_mask = static_cast<uint8_t>(bytes[mask_at]);
     for (size_t at = blocks_at; at + BLOCK_RECORD_BYTES <= bytes.size(); at += BLOCK_RECORD_BYTES) {
         std::string name = bytes.substr(at + 8, 8);

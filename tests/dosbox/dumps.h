@@ -14,11 +14,11 @@
 
 namespace dosbox {
 
-constexpr uint16_t PAGE_BYTES = 4000;  // 80 x 25 cells of character and attribute
+constexpr uint16_t ROW_BYTES = 160;    // 80 cells of character and attribute
 
 // The text page and the cursor.
 struct ScreenDump {
-    std::string page;       // PAGE_BYTES bytes
+    std::string page;       // ROW_BYTES bytes for each of the screen's rows
     uint8_t cursor_row;
     uint8_t cursor_column;
     uint16_t cursor_shape;  // start line high, end line low
@@ -26,10 +26,13 @@ struct ScreenDump {
     bool operator==(const ScreenDump&) const = default;
 };
 
-// A dump as KEYFEED writes it (4,004 bytes), or nothing when it is short.
-std::optional<ScreenDump> parse_screen_dump(const std::string& bytes);
-// The emulated PC's screen as it stands.
+// A dump as KEYFEED writes it (the rows, the page of those rows, the
+// cursor), or nothing when it is short; its length goes to length.
+std::optional<ScreenDump> parse_screen_dump(const std::string& bytes, size_t* length = nullptr);
+// The emulated PC's screen as it stands, its rows all.
 ScreenDump screen_of(const harness::Session& session);
+// The screen's rows.
+int rows_of(const ScreenDump& screen);
 // The characters of a row, trailing blanks cut.
 std::string row_of(const ScreenDump& screen, int row);
 // The rows where two dumps differ, as text, and the cursors when they do.

@@ -95,8 +95,8 @@ std::string listed_name(const ScreenDump& screen, int row) {
 // The list window's date and time columns, blanked: on every row, or only
 // on the rows of the files named in only.
 ScreenDump without_listed_times(ScreenDump screen, const std::set<std::string>* only = nullptr) {
-    constexpr int FIRST_LIST_ROW = 3, LAST_LIST_ROW = 23, FIRST_COLUMN = 35, LAST_COLUMN = 54;
-    for (int row = FIRST_LIST_ROW; row <= LAST_LIST_ROW; row++) {
+    constexpr int FIRST_LIST_ROW = 3, FIRST_COLUMN = 35, LAST_COLUMN = 54;
+    for (int row = FIRST_LIST_ROW; row <= rows_of(screen) - 2; row++) {
         if (only != nullptr && only->count(listed_name(screen, row)) == 0) continue;
         for (int column = FIRST_COLUMN; column <= LAST_COLUMN; column++) screen.page[(row * 80 + column) * 2] = ' ';
     }
@@ -145,6 +145,7 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     }
     if (!run.directory.empty()) dos.command("CD \\" + run.directory);
     dos.d().write("KEYS.KEY", run.keys.file_bytes());
+    if (run.rows != 25) dos.command("D:\\ROWS.COM " + std::to_string(run.rows) + " >D:\\ROWS.TXT");
     dos.command("D:\\SNAPSHOT.COM D:\\BEFORE.SNP");
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
     std::string program = run.program_on_c ? "C:\\KZ.EXE" : "D:\\KZ.EXE";
@@ -152,6 +153,7 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     dos.record_status("STATUS.TXT");
     dos.command("CD > D:\\CWD.TXT");
     dos.command("D:\\SNAPSHOT.COM D:\\AFTER.SNP");
+    if (run.rows != 25) dos.command("D:\\ROWS.COM 25 >NUL");
     DosboxSide side;
     if (!dos.run()) {
         ADD_FAILURE() << "DOSBox did not finish: kz still waits for a key, under DOSBox though not on the "
@@ -165,6 +167,9 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     side.nonzero_status = !dos.d().read("STATUS.TXT").empty();
     side.console = dos.d().read("CONSOLE.TXT");
     side.directory = dos.d().read("CWD.TXT");
+    if (run.rows != 25) {
+        EXPECT_EQ(dos.d().read("ROWS.TXT"), "ROWS: " + std::to_string(run.rows) + "\r\n") << "ROWS under DOSBox";
+    }
     side.files = disk ? disk->files() : files_of(dos.c(), false);
     return side;
 }
@@ -177,6 +182,7 @@ KzOutcome compare_kz(const KzCase& run) {
     if (!disk) write_files(c, run);
     std::map<std::string, DiskFile> emulated_before = files_of(c, true);
     harness::Session emulated;
+    emulated.pc().set_screen_rows(run.rows);
     emulated.map_drive('C', c.path());
     emulated.set_default_drive('C');
     for (const auto& [path, bits] : run.attributes) emulated.pc().mark_attributes('C', path, bits);

@@ -39,6 +39,9 @@ struct KzCase {
     bool empty_image = false;
     // KZ.EXE runs from drive C, the image's own, instead of from the lab.
     bool program_on_c = false;
+    // The screen's rows: under DOSBox ROWS sets them before kz starts (and
+    // 25 again after the last snapshot); the emulated PC is given them.
+    int rows = 25;
 };
 
 // What DOSBox showed around kz's run, for checks of a scenario's own.

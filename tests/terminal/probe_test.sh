@@ -58,7 +58,7 @@ wait_for_row 8 "line 09"
 [ "$(row 23)" = "" ] || fail "the row that entered the scroll is not blank"
 
 tm resize-window -t kz -x 60 -y 20
-wait_for "kz needs a terminal of at least 80 columns by 25 rows."
+wait_for "kz needs a terminal of at least 80 columns by 24 rows."
 wait_for "This one has 60 columns by 20 rows"
 tm resize-window -t kz -x 100 -y 30
 wait_for "BRIGHT"

@@ -22,7 +22,7 @@ protected:
     // The window as it must look at the position: entry top + k on row 3 + k,
     // the selected one bright.
     void expect_window(ListPosition p, const char* what) {
-        for (int k = 0; k < kz::list_rows; k++) {
+        for (int k = 0; k < kz::list_rows(); k++) {
             int index = p.top + k;
             std::string expected;
             if (index < kz::entry_count) {

@@ -8,8 +8,10 @@
 
 namespace {
 
+// The screen's rows come from the machine, as the start-up takes them.
 class Screen : public units::EmulatedFixture {
 protected:
+    Screen() { kz::init_video_config(); }
     std::string row(int r) { return screen_row(r); }
     uint8_t attribute(int r, int c) { return screen_attribute(r, c); }
     std::pair<int, int> cursor() { return {state().cursor_row, state().cursor_column}; }

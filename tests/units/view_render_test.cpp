@@ -22,13 +22,13 @@ protected:
     void show() {
         kz::clear_rows(1, 23);
         kz::eof_rows = 0;
-        kz::draw_view_rows(0, kz::LAST_WINDOW_ROW);
+        kz::draw_view_rows(0, kz::last_window_row());
     }
     // The window as it must be with line top on row 0 of a file of n numbered lines.
     Rows expected(int top, int n) {
         Rows rows;
         bool marker = false;
-        for (int r = 0; r <= kz::LAST_WINDOW_ROW; r++) {
+        for (int r = 0; r <= kz::last_window_row(); r++) {
             if (top + r < n) {
                 rows.push_back("line " + std::to_string(top + r));
             } else {

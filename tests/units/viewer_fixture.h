@@ -88,7 +88,7 @@ protected:
     }
 
     // Window rows first to last of the screen (rows 1 to 23), trimmed.
-    std::vector<std::string> window_rows(int first = 0, int last = kz::LAST_WINDOW_ROW) {
+    std::vector<std::string> window_rows(int first = 0, int last = kz::last_window_row()) {
         std::vector<std::string> rows;
         for (int r = first; r <= last; r++) rows.push_back(screen_row(1 + r));
         return rows;

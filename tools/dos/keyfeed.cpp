@@ -6,9 +6,11 @@
 // character low), and marks. At a mark the feeder writes the text page, as
 // it stands when the program asks for the key after the mark, to
 // SCREENnn.DMP (nn from 01) in the script's folder; a data mark also writes
-// the caller's data segment, 64 KiB, to DATAnn.DMP. A dump is the 4,000
-// bytes of the 80 x 25 text page, then the cursor's row and column and the
-// cursor shape (start line high, end line low) as a little-endian word.
+// the caller's data segment, 64 KiB, to DATAnn.DMP. A dump is the number of
+// the screen's rows (the BIOS data area's rows byte plus one: 25, 43, 50),
+// the text page of 80 columns by those rows, then the cursor's row and
+// column and the cursor shape (start line high, end line low) as a
+// little-endian word.
 //
 // Marks wait while DOS itself asks (its busy flag is set), so that no file is
 // written from inside DOS. Once the script is used up, and for every other
@@ -22,7 +24,7 @@ namespace {
 constexpr uint16_t MARK = 0xFFFF;
 constexpr uint16_t DATA_MARK = 0xFFFE;
 constexpr uint16_t SCRIPT_WORDS = 4096;
-constexpr uint16_t PAGE_BYTES = 4000;
+constexpr uint16_t ROW_BYTES = 160;
 constexpr uint16_t BIOS_DATA = 0x0040;
 
 uint16_t script[SCRIPT_WORDS];
@@ -33,7 +35,7 @@ machine::FarPtr dos_busy_flag;
 // The script's folder and the name written into it.
 char dump_path[80];
 uint16_t dump_name_at;
-uint8_t dump[PAGE_BYTES + 4];
+uint8_t cursor[4];
 
 void name_dump(const char* stem) {
     char* name = dump_path + dump_name_at;
@@ -44,20 +46,32 @@ void name_dump(const char* stem) {
     runtime::text_copy(name + n, ".DMP");
 }
 
+// The BIOS data area's rows byte plus one; 25 where it holds none.
+uint8_t screen_rows() {
+    uint8_t last_row = machine::dos::far_read_byte({0x84, BIOS_DATA});
+    return static_cast<uint8_t>(last_row == 0 ? 25 : last_row + 1);
+}
+
 uint16_t text_segment() {
     constexpr uint8_t MONOCHROME_MODE = 7;
     return machine::dos::far_read_byte({0x49, BIOS_DATA}) == MONOCHROME_MODE ? 0xB000 : 0xB800;
 }
 
+// The page goes to the file straight from video memory.
 void write_screen_dump() {
-    machine::dos::far_move(machine::dos::far_address_of(dump), {0, text_segment()}, PAGE_BYTES);
-    dump[PAGE_BYTES] = machine::dos::far_read_byte({0x51, BIOS_DATA});      // row of page 0
-    dump[PAGE_BYTES + 1] = machine::dos::far_read_byte({0x50, BIOS_DATA});  // column
-    uint16_t shape = machine::dos::far_read_word({0x60, BIOS_DATA});        // end line low, start high
-    dump[PAGE_BYTES + 2] = static_cast<uint8_t>(shape);
-    dump[PAGE_BYTES + 3] = static_cast<uint8_t>(shape >> 8);
+    uint8_t rows = screen_rows();
+    cursor[0] = machine::dos::far_read_byte({0x51, BIOS_DATA});          // row of page 0
+    cursor[1] = machine::dos::far_read_byte({0x50, BIOS_DATA});          // column
+    uint16_t shape = machine::dos::far_read_word({0x60, BIOS_DATA});     // end line low, start high
+    cursor[2] = static_cast<uint8_t>(shape);
+    cursor[3] = static_cast<uint8_t>(shape >> 8);
     name_dump("SCREEN");
-    tool::write_whole_file(dump_path, dump, sizeof dump);
+    int16_t handle = tool::file_create(dump_path);
+    if (handle < 0) return;
+    tool::file_write(handle, &rows, 1);
+    tool::file_write_far(handle, {0, text_segment()}, static_cast<uint16_t>(rows * ROW_BYTES));
+    tool::file_write(handle, cursor, sizeof cursor);
+    tool::file_close(handle);
 }
 
 void write_data_dump(uint16_t segment) {

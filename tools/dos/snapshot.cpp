@@ -1,6 +1,6 @@
 // SNAPSHOT: "SNAPSHOT D:\NAME.SNP" writes the machine's state as the test
 // suite compares it:
-//   4,004 bytes  the text page and cursor, as KEYFEED dumps them;
+//   the screen's rows, the text page and the cursor, as KEYFEED dumps them;
 //   1,024 bytes  the interrupt vector table;
 //      16 bytes  offset 0 of the segment that the interrupt 17h vector
 //                points into (a resident printer filter's signature);
@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr uint16_t PAGE_BYTES = 4000;
+constexpr uint16_t ROW_BYTES = 160;
 constexpr uint16_t BIOS_DATA = 0x0040;
 constexpr uint16_t MAX_BLOCKS = 64;
 
+// What follows the text page.
 struct [[gnu::packed]] Snapshot {
-    uint8_t page[PAGE_BYTES];
     uint8_t cursor_row;
     uint8_t cursor_column;
     uint16_t cursor_shape;
@@ -31,6 +31,12 @@ struct [[gnu::packed]] Snapshot {
 };
 
 Snapshot snapshot;
+
+// The BIOS data area's rows byte plus one; 25 where it holds none.
+uint8_t screen_rows() {
+    uint8_t last_row = machine::dos::far_read_byte({0x84, BIOS_DATA});
+    return static_cast<uint8_t>(last_row == 0 ? 25 : last_row + 1);
+}
 
 uint16_t text_segment() {
     constexpr uint8_t MONOCHROME_MODE = 7;
@@ -53,7 +59,7 @@ uint16_t copy_blocks() {
 extern "C" int program_main() {
     tool::Arguments arguments = tool::split_tail();
     if (arguments.count != 1) tool::fail("usage: SNAPSHOT D:\\NAME.SNP");
-    machine::dos::far_move(machine::dos::far_address_of(snapshot.page), {0, text_segment()}, PAGE_BYTES);
+    uint8_t rows = screen_rows();
     snapshot.cursor_row = machine::dos::far_read_byte({0x51, BIOS_DATA});
     snapshot.cursor_column = machine::dos::far_read_byte({0x50, BIOS_DATA});
     snapshot.cursor_shape = machine::dos::far_read_word({0x60, BIOS_DATA});
@@ -63,6 +69,12 @@ extern "C" int program_main() {
     snapshot.interrupt_mask = machine::port_in(0x21);
     uint16_t blocks = copy_blocks();
     uint16_t bytes = static_cast<uint16_t>(sizeof snapshot - (MAX_BLOCKS - blocks) * 16u);
-    if (!tool::write_whole_file(arguments.words[0], &snapshot, bytes)) tool::fail("SNAPSHOT: cannot write");
+    uint16_t page_bytes = static_cast<uint16_t>(rows * ROW_BYTES);
+    int16_t handle = tool::file_create(arguments.words[0]);
+    bool written = handle >= 0 && tool::file_write(handle, &rows, 1) == 1 &&
+                   tool::file_write_far(handle, {0, text_segment()}, page_bytes) == static_cast<int16_t>(page_bytes) &&
+                   tool::file_write(handle, &snapshot, bytes) == static_cast<int16_t>(bytes);
+    if (handle >= 0) tool::file_close(handle);
+    if (!written) tool::fail("SNAPSHOT: cannot write");
     return 0;
 }

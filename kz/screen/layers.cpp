@@ -1,0 +1,42 @@
+#include "kz/screen/layers.h"
+
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+
+namespace kz {
+
+namespace {
+
+ScreenLayer* top_layer;
+
+void draw_from(ScreenLayer* layer) {
+    if (layer == nullptr) return;
+    if (!layer->covers_screen) draw_from(layer->below);
+    layer->draw(layer->context);
+}
+
+}  // namespace
+
+ScreenLayer::ScreenLayer(DrawLayer draw_layer, void* layer_context, bool covers)
+    : draw(draw_layer), context(layer_context), covers_screen(covers), below(top_layer) {
+    top_layer = this;
+}
+
+// Layers end in the order they began, since each is a scope inside the
+// one below it.
+ScreenLayer::~ScreenLayer() { top_layer = below; }
+
+int follow_screen_size() {
+    uint8_t rows = machine_rows();
+    if (rows == video_config.rows) return 0;
+    video_config.rows = rows;
+    redraw_layers();
+    return 1;
+}
+
+void redraw_layers() {
+    clear_screen();
+    draw_from(top_layer);
+}
+
+}  // namespace kz
