@@ -133,6 +133,9 @@ TEST_F(Folders, CommandsActInTheFolderShown) {
     EXPECT_EQ(window(s), (Names{"..", "LETTERS", "NOTES.TXT", "PUT.TXT", "SAME.TXT"}));
     EXPECT_EQ(c.read("top.txt"), "top\r\n") << "nothing outside the folder changed";
     EXPECT_FALSE(c.exists("PUT.TXT"));
+    s.keys("r");
+    s.keys("C\r");  // Read Dir of the drive: its current directory, the folder of its topmost table
+    EXPECT_EQ(s.row(1), "Drive = C:\\DOCS            No. of Bytes Used = 3072      Number of Files =   3");
 }
 
 TEST_F(Folders, FolderRowsRefuseFileCommands) {
