@@ -90,15 +90,19 @@ uint8_t change_directory(int drive, const std::string& path) {
 
 }  // namespace
 
-// The folder found when the directory was set, even once the host has
-// taken it away: then it lists nothing and nothing is made in it, rather
-// than a command reaching a file of another folder.
+// The folder found when the directory was set, while it is still a folder
+// inside the drive's: once the host has taken it away, or put a link to
+// another folder in its place, it is no folder ("": it lists nothing and
+// nothing is made in it), rather than a command reaching a file of another
+// folder, or of a folder outside the drive.
 std::string current_folder(int drive) {
     auto& pc = current_pc();
     const char* dos_path = pc.state().current_directories[drive];
     const FoundDirectory& found = pc.files().directories[drive];
     if (dos_path[0] == '\0') return pc.drive_folder(static_cast<uint8_t>(drive));
-    if (found.dos_path == dos_path && !found.host_folder.empty()) return found.host_folder;
+    if (found.dos_path == dos_path && !found.host_folder.empty()) {
+        return folder_inside(found.host_folder, drive_root(drive)) ? found.host_folder : std::string();
+    }
     std::vector<DosName> names;
     std::string host_folder = pc.drive_folder(static_cast<uint8_t>(drive));
     // A path the services never set: the directory is its root.

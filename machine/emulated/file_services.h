@@ -93,7 +93,7 @@ uint8_t entry_attribute(const FolderListing& listing, const FolderEntry& entry, 
 // The transfer area the services write to and read from.
 uint8_t* transfer_area();
 // The host folder of the drive's current directory (the drive's folder for
-// its root).
+// its root); "" when it is no longer a folder inside the drive's.
 std::string current_folder(int drive);
 // The drive's folder resolved: what no folder of the drive lies outside.
 const std::string& drive_root(int drive);

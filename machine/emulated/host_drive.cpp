@@ -33,9 +33,7 @@ bool inside_folder(const std::string& path, const std::string& drive_root) {
 // A folder reached through a link is one only while it lies inside the
 // drive's folder: nothing outside the drive is ever listed or entered.
 EntryKind linked_folder_kind(const std::string& path, const std::string& drive_root) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) == nullptr) return EntryKind::Other;
-    return inside_folder(resolved, drive_root) ? EntryKind::Folder : EntryKind::Other;
+    return folder_inside(path, drive_root) ? EntryKind::Folder : EntryKind::Other;
 }
 
 // The kind from the directory entry, with a stat only where the entry does
@@ -88,6 +86,11 @@ bool read_only_mode(const struct stat& st) {
 }
 
 }  // namespace
+
+bool folder_inside(const std::string& folder, const std::string& drive_root) {
+    char resolved[PATH_MAX];
+    return realpath(folder.c_str(), resolved) != nullptr && inside_folder(resolved, drive_root);
+}
 
 const DosName* NameTable::name_of(const std::string& host_name) const {
     auto found = by_host_.find(host_name);

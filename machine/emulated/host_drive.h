@@ -78,8 +78,12 @@ public:
     const std::vector<FolderEntry>& entries() const { return entries_; }
     // The entry of that name, of any kind, or null.
     const FolderEntry* find(const DosName& name) const;
-    // The host path of an entry, or of a new file of that name.
-    std::string path_of(const std::string& host_name) const { return folder_ + "/" + host_name; }
+    // The host path of an entry, or of a new file of that name; "" (which
+    // no host call takes) in a listing of no folder, the one a current
+    // directory that cannot be reached gives.
+    std::string path_of(const std::string& host_name) const {
+        return folder_.empty() ? std::string() : folder_ + "/" + host_name;
+    }
 
 private:
     void place_own_names(std::vector<FolderEntry>& unnamed, const NameTable& names);
@@ -90,6 +94,10 @@ private:
     std::vector<FolderEntry> entries_;
     std::unordered_map<DosName, size_t, DosNameHash> index_;  // name to entry
 };
+
+// Whether the folder, resolved now, is the drive's folder (resolved) or
+// lies inside it.
+bool folder_inside(const std::string& folder, const std::string& drive_root);
 
 // What DOS knows of a file.
 struct FileFacts {

@@ -94,6 +94,23 @@ TEST_F(DirectoryTest, LinksOutOfTheDriveAreNoFolders) {
     EXPECT_EQ(listed(), (std::vector<std::string>{"TOP.TXT"}));
 }
 
+// The host puts a link to a folder outside the drive where the current
+// directory was: the directory reaches nothing from then on.
+TEST_F(DirectoryTest, ADirectorySwappedForALinkOutOfTheDrive) {
+    harness::TempFolder outside;
+    outside.write("NOTES.TXT", "someone else's");
+    ASSERT_EQ(machine::dos_set_directory("C:\\DOCS"), 0);
+    fs::rename(c_.file("docs"), c_.file("docs.old"));
+    fs::create_directory_symlink(outside.path(), c_.file("docs"));
+    EXPECT_TRUE(listed().empty());
+    machine::FileControlBlock notes = control_block("NOTES.TXT");
+    EXPECT_NE(machine::dos_delete(&notes), 0);
+    machine::FileControlBlock made = control_block("NEW.TXT");
+    EXPECT_NE(machine::dos_create(&made), 0);
+    EXPECT_EQ(outside.read("NOTES.TXT"), "someone else's");
+    EXPECT_FALSE(outside.exists("NEW.TXT"));
+}
+
 TEST_F(DirectoryTest, DeepAndVanishedDirectories) {
     std::string deep = "C:";
     for (int level = 0; level < 8; level++) {
