@@ -14,6 +14,24 @@ constexpr uint16_t DIRECTORY_PATH_BYTES = 64;
 // it), into a buffer of DIRECTORY_PATH_BYTES. 0, or FFh when the drive does
 // not exist.
 uint8_t dos_get_directory(uint8_t drive, char* path);
+// Which folder a drive's current directory is, however it is reached: two
+// drive letters on one folder (SUBST, or one host folder mapped twice) give
+// the same identity. It is a digest, so two folders may share one, which
+// costs no more than a listing read again.
+struct FolderIdentity {
+    uint32_t digest[2];  // {0, 0}: not known
+};
+
+inline bool same_folder(const FolderIdentity& a, const FolderIdentity& b) {
+    return a.digest[0] == b.digest[0] && a.digest[1] == b.digest[1] && (a.digest[0] | a.digest[1]) != 0;
+}
+
+// The identity of the drive's current directory (0 = the default drive,
+// 1 = A): on the emulated PC the host folder (device and inode), on the real
+// PC the true name of its directory (function 60h), which sees through
+// SUBST, JOIN and ASSIGN. 0, or FFh with {0, 0} when it cannot be told.
+uint8_t dos_folder_identity(uint8_t drive, FolderIdentity* identity);
+
 // Function 3Bh: makes the path ("D:\UTIL", "D:\", "\UTIL") the current
 // directory of its drive; the default drive stays. 0, or FFh when there is
 // no such directory.

@@ -119,6 +119,23 @@ uint8_t dos_rename(FileControlBlock* block);
 uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records);
 uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records);
 
+// What an open file is now, so that a program can tell whether another one
+// changed it since it was opened: two states of one open file are equal
+// while nobody wrote to it.
+struct FileState {
+    uint32_t size;     // bytes; FFFFFFFFh for 4 GiB or more
+    uint16_t date;     // of the last change, DOS packing
+    uint16_t time;
+    uint32_t version;  // which file and which writing of it, where the machine tells (0 where not)
+};
+
+// The state of the file that the block has open: 0, or FFh when it cannot be
+// told (the block has no file open). The emulated PC tells the host file
+// that the block holds open, to the nanosecond of its last change; the real
+// PC tells the directory entry of the block's name (function 11h), since
+// DOS gives no figures of an open file.
+uint8_t dos_file_state(const FileControlBlock* block, FileState* state);
+
 // Whether two control blocks name one file, however they spell it (another
 // drive letter on the same folder, a link): true when both name an existing
 // file and it is the same one. Neither block is opened or changed. The real

@@ -17,6 +17,8 @@ struct FileSlot {
     uint32_t buffer_start;            // file position of buffer[0]
     uint16_t valid_bytes;             // bytes of the file the buffer holds
     uint32_t position;                // next byte to read
+    machine::FileState opened;        // what the file was when it was opened
+    bool opened_known;                // the machine could tell it
 };
 
 FileSlot slots[FILE_HANDLES];
@@ -70,6 +72,7 @@ int16_t file_open_block(const machine::FileControlBlock& block, uint8_t* buffer,
     mem_copy(slot->block.name, block.name, sizeof block.name + sizeof block.ext);
     if (machine::dos_open(&slot->block) != 0 || opened_device(slot->block)) return 0;
     slot->block.record_size = 1;
+    slot->opened_known = machine::dos_file_state(&slot->block, &slot->opened) == 0;
     slot->buffer = buffer;
     slot->buffer_bytes = buffer_bytes;
     slot->buffer_start = 0;
@@ -100,6 +103,19 @@ uint16_t file_read(int16_t handle, void* destination, uint16_t bytes) {
         done = static_cast<uint16_t>(done + n);
     }
     return done;
+}
+
+uint16_t file_read_at(int16_t handle, uint32_t position, void* destination, uint16_t bytes) {
+    FileSlot* slot = slot_of(handle);
+    return slot != nullptr ? transfer(slot, destination, bytes, position) : 0;
+}
+
+bool file_unchanged(int16_t handle) {
+    FileSlot* slot = slot_of(handle);
+    machine::FileState now;
+    if (slot == nullptr || !slot->opened_known || machine::dos_file_state(&slot->block, &now) != 0) return false;
+    const machine::FileState& then = slot->opened;
+    return now.size == then.size && now.date == then.date && now.time == then.time && now.version == then.version;
 }
 
 int16_t file_read_byte(int16_t handle) {

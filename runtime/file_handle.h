@@ -29,6 +29,14 @@ int16_t file_open_block(const machine::FileControlBlock& block, uint8_t* buffer,
 // number read, 0 at the end of the file. A run of at least the buffer's size
 // goes straight into destination.
 uint16_t file_read(int16_t handle, void* destination, uint16_t bytes);
+// Reads up to bytes from position straight into destination (in the data
+// segment), past the handle's buffer, which keeps what it holds; the current
+// position stays. Returns the number read.
+uint16_t file_read_at(int16_t handle, uint32_t position, void* destination, uint16_t bytes);
+// Whether the open file is as it was when it was opened: its state
+// (machine::dos_file_state: size, date and time, and on the emulated PC the
+// host file and its last change) is the same. False when that cannot be told.
+bool file_unchanged(int16_t handle);
 // The next byte (0 to 255), or -1 at the end of the file.
 int16_t file_read_byte(int16_t handle);
 // Moves the current position; a position past the end reads nothing.

@@ -193,9 +193,7 @@ void quit(LoopState& s) { s.leaving = true; }
 
 void close_table(LoopState& s) {
     DirTable* table = current_table;
-    free_entries(table);
-    release(table->entries);
-    table->entries = nullptr;
+    unload_table(table);
     DirTable* opener = table->opener;
     table->prev->next = table->next;
     uint16_t available = table->memory_before;
@@ -205,6 +203,9 @@ void close_table(LoopState& s) {
     if (memory_available < available) memory_available = available;
     current_table = opener;
     drive_name[0] = opener->drive;
+    // A table that a change made stale while others stood above it is read
+    // now, with the memory above it free again.
+    if (opener->stale != 0) unload_table(opener);
     current_entries = read_directory(static_cast<uint8_t>(opener->drive - 'A'));
     show_totals(current_table);
     if (s.position.top + s.position.row >= entry_count) s.position = {0, 0};

@@ -10,8 +10,11 @@
 // ".." entries of a folder are passed over: the table makes its ".." itself,
 // the same in every home, and only where its folder is not the root. The pointers
 // are gathered in a heap block of MAX_ENTRIES + 1 pointers (the real PC's
-// stack has no room for them), then copied into an array sized exactly and
-// shell-sorted by the name text that make_file_name builds.
+// stack has no room for them), which is then cut down to the pointers held
+// and shell-sorted by the name text that make_file_name builds. Taken first
+// and cut in place, the array lies below the table's entries: a table read
+// again goes back into the room its old one left, and never leaves a piece
+// of itself far up the heap to split the memory that later comes back.
 #include "kz/browser/dir_table.h"
 
 #include "kz/browser/list_position.h"
@@ -123,10 +126,8 @@ bool listed(const machine::SearchRecord& record) {
 // A request's room in the heap: made even, with its header.
 uint32_t block_bytes(uint32_t size) { return BLOCK_HEADER + size + (size & 1u); }
 
-// Room for one more entry and for the sorted array of all collected so far.
-bool room_for_entry(int16_t count) {
-    return largest_allocation() >= block_bytes(sizeof(DirEntry)) + block_bytes((count + 2u) * sizeof(DirEntry*));
-}
+// Room for one more entry.
+bool room_for_entry() { return largest_allocation() >= block_bytes(sizeof(DirEntry)); }
 
 // Searches the default drive; fills collected and returns the count. When
 // memory runs short the search stops there (or does not begin, without room
@@ -141,13 +142,13 @@ int16_t collect_entries(DirEntry** collected, DirTable* table, bool* cut_short, 
         return 0;
     }
     int16_t count = 0;
-    if (table->folder[0] != '\0' && room_for_entry(count)) collected[count++] = parent_entry();
+    if (table->folder[0] != '\0' && room_for_entry()) collected[count++] = parent_entry();
     table->folders = count;
     machine::dos_set_transfer_area(&search->record);
     fill_search_block(&search->block);
     uint8_t result = machine::dos_search_first_extended(&search->block);
     while (result == 0 && count < MAX_ENTRIES) {
-        if (!room_for_entry(count)) {
+        if (!room_for_entry()) {
             *cut_short = true;
             break;
         }
@@ -192,7 +193,7 @@ char* append_field(char* out, const char* field, uint16_t width) {
 
 uint16_t full_table_bytes() {
     uint32_t pointers = block_bytes((MAX_ENTRIES + 1) * sizeof(DirEntry*));
-    return static_cast<uint16_t>(block_bytes(sizeof(DirTable)) + block_bytes(sizeof(SearchState)) + 2 * pointers +
+    return static_cast<uint16_t>(block_bytes(sizeof(DirTable)) + block_bytes(sizeof(SearchState)) + pointers +
                                  MAX_ENTRIES * block_bytes(sizeof(DirEntry)));
 }
 
@@ -219,25 +220,20 @@ DirEntry** read_directory(uint8_t drive) {
     // tables read again before it may have grown into that room: without
     // room for the collected pointers or the search state it lists nothing.
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
-    auto** collected = entered ? static_cast<DirEntry**>(allocate_raw(list_bytes)) : nullptr;
-    bool cut_short = entered && collected == nullptr, more = false;
-    int16_t count = collected != nullptr ? collect_entries(collected, table, &cut_short, &more) : 0;
-    if (count == 0 && collected != nullptr) {
-        release(collected);  // its room is the empty array's
-        collected = nullptr;
-    }
+    auto** entries = entered ? static_cast<DirEntry**>(allocate_raw(list_bytes)) : nullptr;
+    bool cut_short = entered && entries == nullptr, more = false;
+    int16_t count = entries != nullptr ? collect_entries(entries, table, &cut_short, &more) : 0;
+    if (entries == nullptr) entries = static_cast<DirEntry**>(allocate(sizeof(DirEntry*)));
+    entries[count] = nullptr;
     entry_count = count;
-    uint16_t array_bytes = static_cast<uint16_t>((count + 1) * sizeof(DirEntry*));
-    auto** entries = static_cast<DirEntry**>(allocate(array_bytes));
-    if (collected != nullptr) {
-        collected[count] = nullptr;
-        runtime::mem_copy(entries, collected, array_bytes);
-        release(collected);
-    }
+    shrink_block(entries, static_cast<uint16_t>((count + 1) * sizeof(DirEntry*)));
     sort_entries(entries, count);
     show_reading(false);
     table->count = count;
     table->drive = static_cast<char>('A' + drive);
+    // The identity of the folder read, which the drive's directory is now;
+    // not known when it could not be made current.
+    table->identity = entered ? drive_folder(table->drive) : machine::FolderIdentity{{0, 0}};
     table->entries = entries;
     if (!entered) show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
     if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
@@ -319,22 +315,34 @@ void free_entries(DirTable* table) {
     for (DirEntry** p = table->entries; *p != nullptr; p++) release(*p);
 }
 
-void mark_drive_stale(char drive_letter, const DirTable* kept) {
-    // Where DOS cannot tell the drive's directory, every table of the drive
-    // is read again: once too often is better than a stale listing.
-    char folder[FOLDER_BYTES];
-    bool every_folder = drive_directory(static_cast<uint8_t>(drive_letter - 'A'), folder) != 0;
+void unload_table(DirTable* table) {
+    free_entries(table);
+    release(table->entries);
+    table->entries = nullptr;
+    table->stale = 0;
+}
+
+// A table is of the change's folder when the machine tells both folders and
+// they are one; where it cannot tell either, every table of the drive letter
+// is taken, since reading a table once too often costs less than a stale one.
+void mark_folder_stale(const FolderChange& change, const DirTable* kept) {
+    bool change_known = (change.folder.digest[0] | change.folder.digest[1]) != 0;
     for (DirTable* t = first_table; t != nullptr; t = t->next) {
-        bool same_folder = every_folder || runtime::text_compare(t->folder, folder) == 0;
-        if (t->entries != nullptr && t->drive == drive_letter && same_folder && t != kept) t->stale = 1;
+        bool table_known = (t->identity.digest[0] | t->identity.digest[1]) != 0;
+        bool of_it = machine::same_folder(t->identity, change.folder) ||
+                     (t->drive == change.drive_letter && (!change_known || !table_known));
+        if (t->entries != nullptr && of_it && t != kept) t->stale = 1;
     }
 }
 
+void mark_drive_stale(char drive_letter, const DirTable* kept) {
+    mark_folder_stale({drive_letter, drive_folder(drive_letter)}, kept);
+}
+
 void mark_noted_changes() {
-    uint8_t changes = take_drive_changes();
-    for (uint16_t drive = 0; drive <= MAX_DRIVE; drive++) {
-        if ((changes >> drive) & 1) mark_drive_stale(static_cast<char>('A' + drive));
-    }
+    FolderChange changes[MAX_DRIVE + 1];
+    uint16_t count = take_drive_changes(changes);
+    for (uint16_t i = 0; i < count; i++) mark_folder_stale(changes[i]);
 }
 
 uint32_t allocated_size(uint32_t size) {

@@ -44,6 +44,7 @@ struct DirTable {
     uint16_t memory_before;  // memory_available before Read Dir made it; given back when it is closed
     int16_t folders;         // entries that are folders, ".." included; count - folders are files
     char folder[FOLDER_BYTES];  // the folder listed: "" for the drive's root, "DOCS\LETTERS" below it
+    machine::FolderIdentity identity;  // the folder it lists, as the machine told it when it was read
 };
 
 extern DirTable* first_table;
@@ -53,7 +54,7 @@ extern int16_t entry_count;
 
 // Heap bytes, headers included, that pushing and loading a table of
 // MAX_ENTRIES files takes at its peak: the record, the search state, the
-// collected pointers, the entries and the sorted array. When one free block
+// collected pointers (which become the sorted array) and the entries. When one free block
 // of this size can be had, the push cannot fail for want of memory.
 uint16_t full_table_bytes();
 // 1 when the machine has the drive (selecting it makes it the default
@@ -90,10 +91,17 @@ inline int16_t file_count(const DirTable* table) { return static_cast<int16_t>(t
 inline bool is_folder(const DirEntry* entry) { return entry->folder != 0; }
 // Frees every DirEntry of the table (not its pointer array).
 void free_entries(DirTable* table);
-// Marks every loaded table of the drive letter's current directory stale
-// but kept (a table that already follows the change), wherever it stands
-// in the stack: that folder is where DOS made the change.
+// Frees the table's entries and pointer array: the table is not loaded,
+// and not stale, until read_directory loads it again.
+void unload_table(DirTable* table);
+// Marks every loaded table of the folder that the drive letter's current
+// directory is stale (a table of that folder through the letter, or through
+// another letter on the same folder), but kept (a table that already
+// follows the change), wherever it stands in the stack: that folder is
+// where DOS made the change. Each is read again when it is shown.
 void mark_drive_stale(char drive_letter, const DirTable* kept = nullptr);
+// The same for a change noted through a drive (note_drive_change).
+void mark_folder_stale(const FolderChange& change, const DirTable* kept = nullptr);
 // Marks the tables of every drive that a command below the browser noted
 // as changed (note_drive_change) stale, and forgets the notices.
 void mark_noted_changes();

@@ -53,7 +53,7 @@ void close_gap(ListPosition& position, int16_t removed) {
 }
 
 // The current table follows a rename or delete in place; every other table
-// of its drive is read again, wherever it stands in the stack.
+// of its drive is marked, to be read again when it is shown.
 void refresh_other_tables(ListPosition& position) {
     mark_drive_stale(current_table->drive, current_table);
     refresh_stale_tables(position);

@@ -179,26 +179,20 @@ void keep_in_table(ListPosition& position) {
 
 }  // namespace
 
-// Each table is made current in turn, since read_directory loads the
-// current table.
+// Only the table shown is read again: a table below it is read when it is
+// shown again (close_table), once every table above it is gone, so that it
+// goes back into its own room with the free memory above it, and memory
+// given back with the tables above comes back in one piece.
 void refresh_stale_tables(ListPosition& position) {
     DirTable* shown = current_table;
-    for (DirTable* t = first_table; t != nullptr; t = t->next) {
-        if (t->entries == nullptr || t->stale == 0) continue;
-        current_table = t;
-        t->stale = 0;
-        free_entries(t);
-        release(t->entries);
-        t->entries = nullptr;
-        DirEntry** entries = read_directory(static_cast<uint8_t>(t->drive - 'A'));
-        if (t != shown) continue;
-        current_entries = entries;
+    if (shown->entries != nullptr && shown->stale != 0) {
+        unload_table(shown);
+        current_entries = read_directory(static_cast<uint8_t>(shown->drive - 'A'));
         keep_in_table(position);
-        show_totals(t);
+        show_totals(shown);
         clear_window();
         draw_rows(0, position.top, list_rows(), ATTR_NORMAL);
     }
-    current_table = shown;
     current_entries = read_directory(static_cast<uint8_t>(drive_name[0] - 'A'));
     show_totals(current_table);
 }

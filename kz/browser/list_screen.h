@@ -31,8 +31,9 @@ void keep_in_window(ListPosition& position);
 void park_cursor(int16_t row);
 // Blanks the echoed letter, redraws the command line, parks the cursor.
 void show_command_line(int16_t row);
-// Reads every stale table again; redraws the current list if it was stale,
-// bringing the position back into it when it has fewer entries now.
+// Reads the current table again when it is stale and redraws its list,
+// bringing the position back into it when it has fewer entries now; a
+// stale table below it is read when it is shown again.
 void refresh_stale_tables(ListPosition& position);
 void move_up(ListPosition& position);
 void move_down(ListPosition& position);

@@ -36,6 +36,40 @@ uint32_t growth_bound() {
     return below_stack < stack_ceiling ? below_stack : stack_ceiling;
 }
 
+// The heap break: where the heap's last block ends.
+uint16_t heap_break() { return static_cast<uint16_t>(stack_limit - HEAP_GUARD); }
+
+// The free block that ends at the heap break, 0 without one; *before gets
+// the header whose link leads to it.
+uint16_t free_at_break(BlockHeader** before) {
+    BlockHeader* previous = &free_list;
+    for (uint16_t o = free_list.link; o != 0; o = header_at(o)->link) {
+        if (header_at(o)->link == 0) {
+            *before = previous;
+            return o + BLOCK_HEADER + uint32_t{header_at(o)->size} == heap_break() ? o : 0;
+        }
+        previous = header_at(o);
+    }
+    return 0;
+}
+
+// Room for n bytes at the heap's end: a free block that ends at the break
+// grows into the new space, so that memory given back there is not cut off
+// from the room beyond it. The block (out of the free list), or 0.
+uint16_t grow_for(uint32_t n) {
+    BlockHeader* before = nullptr;
+    uint16_t last = free_at_break(&before);
+    if (last == 0) {
+        uint16_t start = grow_heap(n + BLOCK_HEADER);
+        if (start != 0) header_at(start)->size = static_cast<uint16_t>(n);
+        return start;
+    }
+    if (grow_heap(n - header_at(last)->size) == 0) return 0;
+    before->link = 0;
+    header_at(last)->size = static_cast<uint16_t>(n);
+    return last;
+}
+
 }  // namespace
 
 void start_heap(uint16_t static_end, uint16_t stack_top) {
@@ -78,10 +112,7 @@ void* allocate_raw(uint16_t bytes) {
         }
         previous = block;
     }
-    if (found == 0) {
-        found = grow_heap(n + BLOCK_HEADER);
-        if (found != 0) header_at(found)->size = static_cast<uint16_t>(n);
-    }
+    if (found == 0) found = grow_for(n);
     lower_memory_available(n);
     if (found == 0) return nullptr;
     header_at(found)->link = found;
@@ -93,10 +124,15 @@ uint16_t largest_allocation() {
     for (uint16_t o = free_list.link; o != 0; o = header_at(o)->link) {
         if (header_at(o)->size > largest) largest = header_at(o)->size;
     }
-    // New space takes a header of its own, and requests are made even.
+    // New space takes a header of its own unless a free block ends at the
+    // break and grows into it; requests are made even.
     uint32_t bound = growth_bound();
-    if (bound > stack_limit + uint32_t{BLOCK_HEADER}) {
-        uint32_t growable = (bound - stack_limit - BLOCK_HEADER) & ~1u;
+    BlockHeader* before = nullptr;
+    uint16_t last = free_at_break(&before);
+    uint32_t headed = last != 0 ? header_at(last)->size : 0;
+    uint32_t header = last != 0 ? 0 : BLOCK_HEADER;
+    if (bound > stack_limit + header) {
+        uint32_t growable = (headed + bound - stack_limit - header) & ~1u;
         if (growable > largest) largest = growable;
     }
     return static_cast<uint16_t>(largest > 0xFFFE ? 0xFFFE : largest);
@@ -164,6 +200,18 @@ void release(void* block) {
     for (uint16_t o = free_list.link; o != 0; o = header_at(o)->link) {
         if (header_at(o)->size > memory_available) memory_available = header_at(o)->size;
     }
+}
+
+void shrink_block(void* block, uint16_t bytes) {
+    uint16_t offset = static_cast<uint16_t>(machine::near_offset(block) - BLOCK_HEADER);
+    BlockHeader* kept = header_at(offset);
+    uint32_t n = bytes + (bytes & 1u);
+    if (kept->link != offset || kept->size < n + BLOCK_HEADER) return;
+    uint16_t rest = static_cast<uint16_t>(offset + BLOCK_HEADER + n);
+    header_at(rest)->size = static_cast<uint16_t>(kept->size - n - BLOCK_HEADER);
+    header_at(rest)->link = rest;
+    kept->size = static_cast<uint16_t>(n);
+    release(user_area(rest));
 }
 
 uint16_t stack_space() { return static_cast<uint16_t>(machine::stack_pointer() - stack_limit); }

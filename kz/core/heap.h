@@ -62,6 +62,9 @@ void* allocate_buffer(uint16_t slack, uint16_t minimum, uint16_t* size);
 // Gives a block back; writes "FREE" and ends the program when the pointer is
 // not an allocated block.
 void release(void* block);
+// Gives back the end of an allocated block beyond bytes (made even), when
+// that leaves room for a header; the block keeps its place and its start.
+void shrink_block(void* block, uint16_t bytes);
 // Start of bytes of new heap space below the stack, or 0 when it does not fit.
 uint16_t grow_heap(uint32_t bytes);
 // Bytes between the current stack position and stack_limit.

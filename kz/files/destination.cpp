@@ -161,32 +161,26 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
     return 0;
 }
 
+// Only the last record of 128 bytes is searched, piece by piece through
+// whatever buffer the memory gave: programs that wrote whole records padded
+// the last one with 1Ah, and a 1Ah before it is the file's data. So the
+// position depends on the file alone, never on the memory free.
 void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size) {
     machine::dos_set_transfer_area(buffer);
-    destination->random_record = 0;
     destination->record_size = 1;
-    uint32_t total = 0;
-    uint16_t previous = 0;
-    for (;;) {
-        uint16_t count = size;
-        uint8_t result = machine::dos_random_block_read(destination, &count);
-        if (result == 0 && count != 0) {
-            total += count;
-            previous = count;
-            continue;
-        }
-        if (count == 0 && previous != 0) {
-            // The file ends with a full buffer: that buffer is its last
-            // piece, and it is read once more to be searched.
-            total -= previous;
-            destination->random_record = total;
-            count = previous;
-            machine::dos_random_block_read(destination, &count);
-        }
-        // Only the last piece is searched: a mark in an earlier one is data.
-        destination->random_record = total + text_length(buffer, count);
-        return;
+    uint32_t end = destination->file_size;
+    uint32_t position = end > TEXT_END_RECORD_BYTES ? end - TEXT_END_RECORD_BYTES : 0;
+    while (position < end) {
+        uint32_t left = end - position;
+        uint16_t count = left < size ? static_cast<uint16_t>(left) : size;
+        destination->random_record = position;
+        machine::dos_random_block_read(destination, &count);
+        if (count == 0) break;  // the file is shorter than it opened: its end is where the reads end
+        uint16_t text = text_length(buffer, count);
+        position += text;
+        if (text < count) break;
     }
+    destination->random_record = position;
 }
 
 int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,

@@ -26,6 +26,8 @@ constexpr uint16_t COPY_RECORD_BYTES = 1;
 constexpr int16_t DESTINATION_HELP_TOPIC = 2;
 // DOS's end-of-text mark.
 constexpr uint8_t END_OF_TEXT = 0x1A;
+// Append looks for the mark in the file's last record of this many bytes.
+constexpr uint16_t TEXT_END_RECORD_BYTES = 128;
 // Messages the copy and the viewer's block put share.
 extern const char SAME_FILE_MESSAGE[];
 extern const char WRITE_FAILED_MESSAGE[];
@@ -51,7 +53,8 @@ int open_destination(machine::FileControlBlock* block, const char* menu_line, in
                      CopyBuffer* buffer);
 
 // Sets the block's random record to the append position: the first 1Ah of
-// the file's last buffer-full, or its end when that holds none.
+// the file's last TEXT_END_RECORD_BYTES, or its end when they hold none,
+// whatever the buffer's size (at least 1).
 void find_text_end(uint8_t* buffer, machine::FileControlBlock* destination, uint16_t size);
 
 // What copy_blocks reports.

@@ -6,19 +6,32 @@ char drive_name[3] = {'A', ':', '\0'};
 
 namespace {
 
-uint8_t changed_drives;
+// The change noted for each drive since the last take; a drive letter of 0:
+// none.
+FolderChange noted[MAX_DRIVE + 1];
 
 }  // namespace
 
-void note_drive_change(char drive_letter) {
-    int16_t drive = static_cast<int16_t>(drive_letter - 'A');
-    if (drive >= 0 && drive <= static_cast<int16_t>(MAX_DRIVE)) changed_drives |= static_cast<uint8_t>(1u << drive);
+machine::FolderIdentity drive_folder(char drive_letter) {
+    machine::FolderIdentity identity{{0, 0}};
+    machine::dos_folder_identity(static_cast<uint8_t>(drive_letter - 'A' + 1), &identity);
+    return identity;
 }
 
-uint8_t take_drive_changes() {
-    uint8_t changes = changed_drives;
-    changed_drives = 0;
-    return changes;
+void note_drive_change(char drive_letter) {
+    int16_t drive = static_cast<int16_t>(drive_letter - 'A');
+    if (drive < 0 || drive > static_cast<int16_t>(MAX_DRIVE)) return;
+    noted[drive] = {drive_letter, drive_folder(drive_letter)};
+}
+
+uint16_t take_drive_changes(FolderChange* changes) {
+    uint16_t count = 0;
+    for (FolderChange& change : noted) {
+        if (change.drive_letter == 0) continue;
+        changes[count++] = change;
+        change = {0, {{0, 0}}};
+    }
+    return count;
 }
 
 }  // namespace kz

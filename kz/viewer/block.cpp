@@ -10,6 +10,7 @@
 #include "kz/files/drives.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/view_render.h"
+#include "runtime/file_handle.h"
 #include "runtime/file_name.h"
 #include "runtime/memory.h"
 #include "runtime/text.h"
@@ -112,62 +113,61 @@ bool write_records(FileControlBlock* destination, uint16_t count) {
     return machine::dos_random_block_write(destination, &written) == 0 && written == count;
 }
 
-// Copies length bytes of the open source from start to the destination's
-// position through the buffer, then one 1Ah; an appended file ends there.
-// Both are closed in every case.
-PutResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* source, FileControlBlock* destination,
-                     uint32_t start, uint32_t length, int16_t appending) {
-    machine::dos_set_transfer_area(buffer);
+// Copies length bytes of the viewed file from start, read through the
+// viewer's own open file, to the destination's position through the buffer,
+// then one 1Ah; an appended file ends there. The destination is closed in
+// every case.
+PutResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* destination, uint32_t start,
+                     uint32_t length, int16_t appending) {
     PutResult result = PutResult::DONE;
-    source->record_size = 1;
-    source->random_record = start;
     destination->record_size = 1;
     while (result == PutResult::DONE && length > 0) {
         uint16_t piece = length < size ? static_cast<uint16_t>(length) : size;
-        uint16_t count = piece;
-        machine::dos_random_block_read(source, &count);
+        uint16_t count = runtime::file_read_at(viewed_file.handle, start, buffer, piece);
+        machine::dos_set_transfer_area(buffer);
         if (count != 0 && !write_records(destination, count)) {
             result = PutResult::WRITE_FAILED;
         } else if (count != piece) {
             result = PutResult::READ_FAILED;  // the file is shorter than when it was opened
         }
+        start += count;
         length -= count;
     }
     if (result != PutResult::WRITE_FAILED) {
         buffer[0] = END_OF_TEXT;
+        machine::dos_set_transfer_area(buffer);
         if (!write_records(destination, 1)) result = PutResult::WRITE_FAILED;
     }
     // A write of no records sets the size: no old byte stays after the mark.
     if (result != PutResult::WRITE_FAILED && appending != 0) write_records(destination, 0);
     machine::dos_close(destination);
-    machine::dos_close(source);
     return result;
 }
 
-// put_block once both names are control blocks.
+// put_block once both names are control blocks. The bytes come from the
+// file the viewer opened and indexed, through its own open file, never from
+// a file opened again by its name; and only while that file is as it was
+// opened, since the marked lines are found through its index: a file that
+// another program changed since is refused before the destination is asked
+// about, created or cut.
 int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t first, int16_t last) {
     if (same_file(source, destination)) {
         show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);
         return 0;
     }
-    // The viewed file may have gone since it was opened: a destination is
-    // never cut or created for a block that cannot be read.
-    if (machine::dos_open(source) != 0) {
-        show_message(SOURCE_UNOPENED_MESSAGE, VIEWER_KEYS_LINE);
+    if (!runtime::file_unchanged(viewed_file.handle)) {
+        show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
         return 0;
     }
     // The buffer is taken before the destination is created, cut or
     // searched for its end: with no room for one record nothing is touched.
     int16_t appending = 0;
     CopyBuffer buffer{};
-    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) {
-        machine::dos_close(source);
-        return 0;
-    }
+    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) return 0;
     uint32_t start = 0;
     uint32_t end = 0;
     block_range(first, last, &start, &end);
-    PutResult result = copy_range(buffer.bytes, buffer.size, source, destination, start, end - start, appending);
+    PutResult result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, appending);
     if (result == PutResult::WRITE_FAILED) show_message(WRITE_FAILED_MESSAGE, VIEWER_KEYS_LINE);
     if (result == PutResult::READ_FAILED) show_message(READ_FAILED_MESSAGE, VIEWER_KEYS_LINE);
     release(buffer.bytes);

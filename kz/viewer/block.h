@@ -18,11 +18,14 @@ void reset_block_marks();
 void mark_block();
 // The P command: asks for the destination and puts the block there.
 void put_command();
-// Writes lines first to last of the source, as stored, to the destination,
-// then one 1Ah; the destination question comes first when it exists. The
-// source is the file source_block names when there is one (the entry the
-// viewer opened by its own name bytes), else source_name. 1 when the
-// destination was made ready (also after a failed write), else 0.
+// Writes lines first to last of the viewed file, as stored, to the
+// destination, then one 1Ah; the destination question comes first when it
+// exists. The bytes are read through the viewer's open file; source_block
+// (the entry the viewer opened by its own name bytes), or source_name
+// without one, names it for the same-file refusal. A viewed file that
+// changed since it was opened is refused with VIEWED_FILE_CHANGED before the
+// destination is touched. 1 when the destination was made ready (also after
+// a failed write), else 0.
 int put_block(const char* source_name, const machine::FileControlBlock* source_block,
               const char* destination_name, int16_t first, int16_t last);
 

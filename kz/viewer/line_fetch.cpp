@@ -4,6 +4,7 @@
 #include "kz/viewer/line_fetch.h"
 
 #include "kz/core/heap.h"
+#include "kz/screen/lines.h"
 #include "kz/viewer/line_index.h"
 #include "runtime/file_handle.h"
 #include "runtime/memory.h"
@@ -22,6 +23,19 @@ constexpr uint8_t CONTROL_MARK = 0x7F;
 constexpr uint16_t TAB_COLUMNS = 8;
 constexpr int16_t NO_BYTE = -1;
 
+// The next S bytes of the viewed file into the text buffer, on from where
+// the last read ended. Once the file is seen changed since it was opened
+// (another program wrote it), nothing more is read from it, since its bytes
+// are no longer the lines the index holds, and the viewer says so once.
+uint16_t read_text(int16_t handle) {
+    if (viewed_file.changed == 0 && !runtime::file_unchanged(handle)) {
+        viewed_file.changed = 1;
+        show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
+    }
+    if (viewed_file.changed != 0) return 0;
+    return runtime::file_read(handle, block_cache.text, block_cache.block_bytes);
+}
+
 // The next byte as stored, without taking it: the following block is read
 // when the buffer is used up. NO_BYTE at the end of the text, which is also
 // its first 1Ah: the index ends the text there, so the fetch does too.
@@ -29,7 +43,7 @@ int16_t peek_byte() {
     BlockCache& c = block_cache;
     if (c.read_index >= c.valid_bytes) {
         c.block_offset = static_cast<uint16_t>(c.block_offset + c.valid_bytes);
-        c.valid_bytes = runtime::file_read(c.loaded_handle, c.text, c.block_bytes);
+        c.valid_bytes = read_text(c.loaded_handle);
         c.read_index = 0;
         while (c.block_offset >= c.block_bytes) {
             c.block_offset = static_cast<uint16_t>(c.block_offset - c.block_bytes);
@@ -90,7 +104,7 @@ void load_block(int16_t handle, int16_t block, uint16_t offset) {
             c.valid_bytes = c.last_read_bytes;
         } else {
             runtime::file_seek(handle, static_cast<uint32_t>(block) * c.block_bytes);
-            c.valid_bytes = runtime::file_read(handle, c.text, c.block_bytes);
+            c.valid_bytes = read_text(handle);
         }
         c.loaded_block = block;
     }

@@ -13,6 +13,8 @@
 
 namespace kz {
 
+const char VIEWED_FILE_CHANGED[] = "File Changed Since it was Opened - View it Again";
+
 ViewedFile viewed_file;
 BlockCache block_cache;
 
@@ -44,13 +46,14 @@ struct IndexBuild {
 };
 
 // Copies the pending node to the heap and links it in; 0 when it cannot be
-// had with VIEW_RESERVE left in one piece (the first node is always made:
-// the text buffer was sized to leave room for it).
+// had with index_keep left in one piece (the first node is always made: the
+// text buffer was sized to leave room for it).
 int16_t close_node(IndexBuild& build) {
     PendingNode& p = build.pending;
     auto bytes = static_cast<uint16_t>(NODE_HEADER_BYTES + p.length_bytes);
     auto* node = static_cast<IndexNode*>(allocate_raw(bytes));
-    if (build.first_node != nullptr && (node == nullptr || largest_allocation() < VIEW_RESERVE)) {
+    uint16_t keep = block_cache.index_keep > VIEW_RESERVE ? block_cache.index_keep : VIEW_RESERVE;
+    if (build.first_node != nullptr && (node == nullptr || largest_allocation() < keep)) {
         if (node != nullptr) release(node);
         return 0;
     }
@@ -163,15 +166,20 @@ uint32_t decode_length(const uint8_t** code) {
     return length;
 }
 
-// The room kept beside the text buffer: its header, the end node, one full
-// node and the reserve.
-uint16_t text_buffer_size() {
+// The buffer's share is a smooth figure, half of what the reserve and the
+// index's first nodes leave, and only the buffer itself is cut to whole
+// units: the index is left the memory less the whole share, so that one more
+// byte of memory never takes up to 511 bytes from the index, as rounding the
+// buffer up to the next unit would, and scarce memory is split between the
+// two rather than given to the buffer alone.
+uint16_t text_buffer_size(uint16_t* index_keep) {
     constexpr uint16_t KEPT = BLOCK_HEADER + (BLOCK_HEADER + NODE_HEADER_BYTES) +
                               (BLOCK_HEADER + NODE_HEADER_BYTES + NODE_LENGTH_BYTES) + VIEW_RESERVE;
-    uint16_t size = static_cast<uint16_t>(memory_available / 2 / BLOCK_UNIT * BLOCK_UNIT);
     uint16_t largest = largest_allocation();
-    uint16_t room = largest > KEPT ? static_cast<uint16_t>((largest - KEPT) / BLOCK_UNIT * BLOCK_UNIT) : 0;
-    return size < room ? size : room;
+    uint16_t share = largest > KEPT ? static_cast<uint16_t>((largest - KEPT) / 2) : 0;
+    uint16_t size = static_cast<uint16_t>(share / BLOCK_UNIT * BLOCK_UNIT);
+    if (index_keep != nullptr) *index_keep = static_cast<uint16_t>(VIEW_RESERVE + (share - size));
+    return size;
 }
 
 IndexNode* build_line_index(int16_t handle) {

@@ -71,7 +71,12 @@ struct ViewedFile {
     IndexNode* line_index;    // the first node of its index
     int16_t total_lines;      // sum of the line_count of every node
     uint8_t index_cut;        // 1 when the index stopped before the end of the text
+    uint8_t changed;          // 1 once the file was seen changed since it was opened: said once, no more read
 };
+
+// What the viewer says of a file that another program changed since it was
+// opened, whose bytes are no longer the lines its index holds.
+extern const char VIEWED_FILE_CHANGED[];
 
 // The text buffer and what it holds.
 struct BlockCache {
@@ -84,6 +89,7 @@ struct BlockCache {
     uint16_t block_offset;     // tracks loaded_block as reading runs on into later blocks
     uint16_t blocks_read;      // non-empty blocks read while the index was built
     uint16_t last_read_bytes;  // bytes of the last of those
+    uint16_t index_keep;       // kept free in one piece as the index grows; below VIEW_RESERVE: that
 };
 
 extern ViewedFile viewed_file;
@@ -94,10 +100,14 @@ uint16_t encode_length(uint32_t length, uint8_t* out);
 // Decodes the length code at *code and moves *code past it.
 uint32_t decode_length(const uint8_t** code);
 
-// S for the memory there is now: half of memory_available, a multiple of 512,
-// cut down so that the largest allocation leaves room for the index's first
-// nodes and VIEW_RESERVE after it; 0 when not even 512 bytes can be had so.
-uint16_t text_buffer_size();
+// S for the memory there is now: half of the largest piece that can be had
+// once the index's first nodes and VIEW_RESERVE are set aside, cut down to
+// a multiple of 512; 0 when not even 512 bytes can be had so.
+// *index_keep, when given, receives what the index must leave free in one
+// piece: VIEW_RESERVE and what the cut took off the half, so that the
+// index's room grows with the memory and more memory never holds fewer
+// lines.
+uint16_t text_buffer_size(uint16_t* index_keep = nullptr);
 
 // Reads the whole file through block_cache.text and builds its index; sets
 // total_lines, index_cut, blocks_read and last_read_bytes and returns the

@@ -30,6 +30,7 @@ constexpr uint32_t FLASH_TICKS = 28;
 constexpr int16_t NO_MATCH = -1;
 const char NO_KEY[] = "No Search Key";
 const char NOT_FOUND[] = "Search key not found";
+const char NOT_ALL_SEARCHED[] = "Search key not found - Rest of File not Searched";
 
 // The column of the key in the fetched line, tried in the direction: from
 // the left going forward, from the right going backward; NO_MATCH without.
@@ -121,7 +122,10 @@ void search_view(int16_t direction) {
             return;
         }
     }
-    show_message(NOT_FOUND, VIEWER_KEYS_LINE);
+    // Lines past those the index holds, or that a changed file no longer
+    // gives, were not searched: "not found" would be wrong about the file.
+    bool cut_short = (direction > 0 && viewed_file.index_cut != 0) || viewed_file.changed != 0;
+    show_message(cut_short ? NOT_ALL_SEARCHED : NOT_FOUND, VIEWER_KEYS_LINE);
 }
 
 }  // namespace kz

@@ -237,7 +237,8 @@ void viewer_loop() {
 
 // 0 when the file is open, indexed and shown; -1 after a message.
 int16_t open_view(const char* name, const machine::FileControlBlock* block) {
-    uint16_t block_bytes = text_buffer_size();
+    uint16_t index_keep = 0;
+    uint16_t block_bytes = text_buffer_size(&index_keep);
     if (block_bytes == 0) {
         show_message(NO_MEMORY, "");
         return -1;
@@ -253,7 +254,8 @@ int16_t open_view(const char* name, const machine::FileControlBlock* block) {
     block_cache = {};
     block_cache.text = text;
     block_cache.block_bytes = block_bytes;
-    viewed_file = {handle, name, block, nullptr, 0, 0};
+    block_cache.index_keep = index_keep;
+    viewed_file = {handle, name, block, nullptr, 0, 0, 0};
     view().handle = static_cast<uint8_t>(handle);
     viewed_file.line_index = build_line_index(handle);
     reset_index_cursor(view(), viewed_file.line_index);

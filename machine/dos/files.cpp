@@ -224,6 +224,38 @@ bool true_name(const FileControlBlock* block, char* out) {
 
 }  // namespace
 
+namespace {
+
+// What dos_file_state searches with and finds: its own block and record, so
+// that the program's search and transfer area are left as they were.
+FileControlBlock state_search;
+SearchRecord state_found;
+
+}  // namespace
+
+// DOS keeps no figures of an open file that a program can ask for by its
+// control block, so the directory entry of its name tells them; nothing but
+// the one program runs under DOS, and a file that DOSBox's host changed or
+// put under the name shows there too.
+uint8_t dos_file_state(const FileControlBlock* block, FileState* state) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&state_search);
+    for (uint16_t i = 0; i < sizeof state_search; i++) bytes[i] = 0;
+    state_search.drive = block->drive;
+    for (uint16_t i = 0; i < NAME_BYTES; i++) state_search.name[i] = block->name[i];
+    for (uint16_t i = 0; i < EXT_BYTES; i++) state_search.ext[i] = block->ext[i];
+    if (dosbox_reaches_another(state_search.name)) return REFUSED;
+    void* program_area = transfer_area;
+    dos_set_transfer_area(&state_found);
+    uint8_t result = search(0x11, &state_search);
+    if (program_area != nullptr) dos_set_transfer_area(program_area);
+    if (result != 0) return REFUSED;
+    state->size = state_found.size;
+    state->date = state_found.date;
+    state->time = state_found.time;
+    state->version = 0;
+    return 0;
+}
+
 bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b) {
     if (!true_name(a, first_true_name) || !true_name(b, second_true_name)) return false;
     for (uint16_t i = 0; i < TRUE_NAME_BYTES; i++) {

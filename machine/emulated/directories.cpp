@@ -11,6 +11,8 @@
 // it reached in FileServices.
 #include "machine/directories.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -136,6 +138,23 @@ uint8_t dos_get_directory(uint8_t drive, char* path) {
     if (!pc.drive_exists(number)) return emulated::REFUSED;
     emulated::current_folder(number);
     std::memcpy(path, pc.state().current_directories[number], DIRECTORY_PATH_BYTES);
+    return emulated::DONE;
+}
+
+// The host folder of the drive's current directory: none when it is no
+// longer a folder inside the drive's.
+uint8_t dos_folder_identity(uint8_t drive, FolderIdentity* identity) {
+    auto& pc = emulated::current_pc();
+    uint8_t number = drive == 0 ? pc.state().default_drive : static_cast<uint8_t>(drive - 1);
+    *identity = {{0, 0}};
+    struct stat st;
+    if (!pc.drive_exists(number)) return emulated::REFUSED;
+    std::string folder = emulated::current_folder(number);
+    if (folder.empty() || stat(folder.c_str(), &st) != 0) return emulated::REFUSED;
+    auto device = static_cast<uint64_t>(st.st_dev);
+    auto inode = static_cast<uint64_t>(st.st_ino);
+    identity->digest[0] = static_cast<uint32_t>(device ^ (device >> 32)) | 0x80000000u;
+    identity->digest[1] = static_cast<uint32_t>(inode ^ (inode >> 32));
     return emulated::DONE;
 }
 

@@ -75,9 +75,18 @@ bool identity_of(int fd, HostIdentity* identity) {
     return regular;
 }
 
-// Whether the user may read the file, and which file it is.
-bool readable(const std::string& path, HostIdentity* identity) {
-    return identity_of(::open(path.c_str(), O_RDONLY | REOPEN_FLAGS), identity);
+// The regular file at the path held open for reading, with its identity;
+// null when the user may not read it or it is no regular file.
+HeldDescriptor hold_for_reading(const std::string& path, HostIdentity* identity) {
+    int fd = ::open(path.c_str(), O_RDONLY | REOPEN_FLAGS);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    *identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return hold_descriptor(fd);
 }
 
 // Cuts an existing file to nothing, or makes a new one that no entry held.
@@ -122,6 +131,27 @@ bool update_host_file(const OpenFile& file, const machine::FileControlBlock& blo
 
 }  // namespace
 
+HeldDescriptor hold_descriptor(int fd) {
+    return HeldDescriptor(new int(fd), [](const int* held) {
+        ::close(*held);
+        delete held;
+    });
+}
+
+void keep_open_file(const machine::FileControlBlock* block, OpenFile file) {
+    FileServices& services = files();
+    file.opened_at = ++services.opens;
+    services.open_files[block] = std::move(file);
+    size_t held = 0;
+    OpenFile* oldest = nullptr;
+    for (auto& [key, open] : services.open_files) {
+        if (!open.reading) continue;
+        held++;
+        if (!oldest || open.opened_at < oldest->opened_at) oldest = &open;
+    }
+    if (held > MAX_HELD_FILES) oldest->reading = nullptr;
+}
+
 int reopen_host_file(const OpenFile& file, int flags) {
     int fd = ::open(file.path.c_str(), flags | REOPEN_FLAGS);
     if (fd < 0) return -1;
@@ -151,11 +181,14 @@ uint8_t dos_open(FileControlBlock* block) {
     // A file that the host will not let the user read does not open, as DOS
     // fails an open it cannot carry out.
     HostIdentity identity;
-    if (path.empty() || !file_facts(path, &facts) || !readable(path, &identity)) return REFUSED;
+    if (path.empty() || !file_facts(path, &facts)) return REFUSED;
+    HeldDescriptor reading = hold_for_reading(path, &identity);
+    if (!reading) return REFUSED;
     fill_opened(block, drive, facts.size_bytes, facts.date, facts.time);
     OpenFile file{path, static_cast<uint8_t>(drive), !lent && !facts.read_only, false};
     file.identity = identity;
-    files().open_files[block] = file;
+    file.reading = reading;
+    keep_open_file(block, file);
     return DONE;
 }
 
@@ -189,7 +222,10 @@ uint8_t dos_create(FileControlBlock* block) {
     fill_opened(block, drive, 0, date, time);
     OpenFile file{path, static_cast<uint8_t>(drive), true, true};
     file.identity = identity;
-    files().open_files[block] = file;
+    HostIdentity held;
+    file.reading = hold_for_reading(path, &held);
+    if (file.reading && (held.device != identity.device || held.inode != identity.inode)) file.reading = nullptr;
+    keep_open_file(block, file);
     return DONE;
 }
 

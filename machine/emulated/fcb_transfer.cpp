@@ -31,6 +31,7 @@ namespace {
 constexpr uint8_t ALL_DONE = 0;
 constexpr uint8_t END_OF_FILE = 1;  // on a write: the disk is full
 constexpr uint8_t PARTIAL_RECORD = 3;
+constexpr uint8_t STATE_UNKNOWN = 0xFF;  // dos_file_state cannot tell
 constexpr uint64_t UNLIMITED = std::numeric_limits<uint64_t>::max();
 constexpr uint64_t LARGEST_32 = 0xFFFFFFFF;
 
@@ -109,10 +110,30 @@ uint64_t transfer_at(const OpenFile& file, int flags, uint64_t start, uint64_t w
     return done;
 }
 
+// Reads go to the host file the block holds open, whatever is under its
+// name now.
 uint64_t read_at(const OpenFile& file, uint8_t* out, uint64_t start, uint64_t wanted) {
-    return transfer_at(file, O_RDONLY, start, wanted, [out](int fd, uint64_t at, uint64_t n, off_t where) {
-        return pread(fd, out + at, n, where);
-    });
+    auto step = [out](int fd, uint64_t at, uint64_t n, off_t where) { return pread(fd, out + at, n, where); };
+    if (!file.reading) return transfer_at(file, O_RDONLY, start, wanted, step);
+    uint64_t done = 0;
+    while (done < wanted) {
+        ssize_t n = step(*file.reading, done, wanted - done, static_cast<off_t>(start + done));
+        if (n <= 0) break;
+        done += static_cast<uint64_t>(n);
+    }
+    return done;
+}
+
+// A number that changes with the host file and with each writing of it: its
+// device, inode and last change to the nanosecond, folded to 32 bits.
+uint32_t version_of(const struct stat& st) {
+    uint64_t parts[] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                        static_cast<uint64_t>(st.st_mtim.tv_sec), static_cast<uint64_t>(st.st_mtim.tv_nsec),
+                        static_cast<uint64_t>(st.st_size)};
+    uint64_t folded = 1469598103934665603ull;
+    for (uint64_t part : parts) folded = (folded ^ part) * 1099511628211ull;
+    auto version = static_cast<uint32_t>(folded ^ (folded >> 32));
+    return version != 0 ? version : 1;
 }
 
 uint64_t write_at(const OpenFile& file, const uint8_t* in, uint64_t start, uint64_t wanted) {
@@ -165,6 +186,21 @@ uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
     advance(block, done);
     if (got == wanted && reachable == asked) return ALL_DONE;
     return partial ? PARTIAL_RECORD : END_OF_FILE;
+}
+
+uint8_t dos_file_state(const FileControlBlock* block, FileState* state) {
+    OpenFile* file = open_file(block);
+    if (!file || file->device != Device::None) return STATE_UNKNOWN;
+    int fd = file->reading ? *file->reading : reopen_host_file(*file, O_RDONLY);
+    if (fd < 0) return STATE_UNKNOWN;
+    struct stat st;
+    bool known = fstat(fd, &st) == 0;
+    if (!file->reading) ::close(fd);
+    if (!known) return STATE_UNKNOWN;
+    state->size = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), LARGEST_32));
+    pack_dos_time(st.st_mtim.tv_sec, &state->date, &state->time);
+    state->version = version_of(st);
+    return ALL_DONE;
 }
 
 uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records) {

@@ -3,17 +3,20 @@
 // way and the byte quotas of drives. One record per emulated PC.
 //
 // Open files and searches are keyed by the address of their control block,
-// as the program hands the same block to every call on one file. A file is
-// reopened on the host for every transfer, so no host handle outlives a
-// call: a block that the program releases without closing costs nothing.
-// The open file keeps the identity of the host file it opened, and every
-// reopening checks it: a file that another program put under the name since
-// (renamed over it, or a pipe in its place) is never read, written or cut.
+// as the program hands the same block to every call on one file. An open
+// file holds its host file open for reading, so that it is read as the file
+// it opened whatever its name comes to hold (renamed away, another file or a
+// pipe put in its place): the file shown is the file read. Writes and the
+// close reopen the host file by its path and check that it is still the one
+// opened (its identity), so that nothing is written to or cut in a file that
+// another program put under the name, and nothing is written into a file
+// that is no longer there to keep it.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +45,9 @@ struct HostIdentity {
     uint64_t inode = 0;
 };
 
+// A host descriptor, closed when its last holder goes.
+using HeldDescriptor = std::shared_ptr<const int>;
+
 struct OpenFile {
     std::string path;              // the host file; empty for a device
     uint8_t drive;                 // 0 = A
@@ -50,7 +56,15 @@ struct OpenFile {
     Device device = Device::None;  // the device the name opened
     uint16_t printer = 0;          // for Device::Printer: 0 = LPT1
     HostIdentity identity{};       // of the host file
+    HeldDescriptor reading{};      // the host file held open for reading; null: reopened for each read
+    uint64_t opened_at = 0;        // FileServices::opens when it was opened
 };
+
+// The most open files that hold their host file open: a program may leave a
+// block open without closing it (DOS allows that for a file it only read),
+// and the oldest then reads by its name again, as DOS's own table of control
+// blocks lets the oldest go.
+constexpr size_t MAX_HELD_FILES = 64;
 
 // A search under way: the folder as search first read it, and which of its
 // entries matched.
@@ -73,6 +87,7 @@ struct FoundDirectory {
 struct FileServices {
     void* transfer_area = nullptr;  // null: the default one at PSP:80h
     std::map<const machine::FileControlBlock*, OpenFile> open_files;
+    uint64_t opens = 0;  // files opened or created so far
     std::map<const machine::FileControlBlock*, Search> searches;
     std::map<std::string, NameTable> name_tables;  // host folder (resolved) to the names given there
     std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
@@ -105,6 +120,12 @@ FolderListing listing_of_folder(int drive, const std::string& folder);
 // Gives a name to a host name of the drive's current directory (after a
 // create or rename).
 void give_name(int drive, const DosName& name, const std::string& host_name);
+
+// Holds the descriptor (not below 0) until its last holder goes.
+HeldDescriptor hold_descriptor(int fd);
+// Records the file the block opened; beyond MAX_HELD_FILES held host files,
+// the oldest open file lets its go.
+void keep_open_file(const machine::FileControlBlock* block, OpenFile file);
 
 // Opens the host file of an open file with the flags, only while the file
 // under its name is the one it opened (and never waits on a pipe); -1 when

@@ -17,6 +17,7 @@ using dosbox::KeyScript;
 using harness::Key;
 
 // Listed in this order: BIG.DAT, HUGE.DAT, LETTER.TXT, OLD.TXT, TAIL.TXT.
+// HUGE.DAT is larger than the viewer's text buffer in either home.
 std::map<std::string, std::string> files() {
     std::string huge;
     for (int i = 0; huge.size() < 150000; i++) huge += "line " + std::to_string(i) + " of a long file\r\n";
@@ -61,7 +62,14 @@ auto scripts() {
         Script{"RenameWithATemplate", on_letter().type("n").mark().type("?ETTER.DOC\r").mark().type("q")},
         Script{"RenameToAnExistingName", on_letter().type("n").type("OLD.TXT\r").mark().press(Key::Esc).mark()
                                              .type("q")},
-        Script{"Delete", on_letter().type("d").mark().type("y").mark().type("q")});
+        Script{"Delete", on_letter().type("d").mark().type("y").mark().type("q")},
+        // The viewer's put from a file larger than its text buffer, read
+        // through the viewer's own open file: new, and appended over a mark
+        // in the last 128 bytes.
+        Script{"PutFromALargeFile", KeyScript().press(Key::Down).type("v").press(Key::PgDn, 40).press(Key::F3)
+                                        .press(Key::Down, 3).press(Key::F3).mark().type("pPUT.TXT\r").mark()
+                                        .type("pOLD.TXT\ra").mark().type("pTAIL.TXT\ra").mark().type("q").mark()
+                                        .type("q")});
 }
 
 std::string script_name(const ::testing::TestParamInfo<Script>& info) { return info.param.name; }

@@ -14,6 +14,7 @@
 
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
+#include "tests/harness/text_end_cases.h"
 
 namespace {
 
@@ -117,10 +118,9 @@ TEST_F(KzMemory, ReadDirUntilShortThenCopyAndAppend) {
     EXPECT_FALSE(run.nonzero_status);
 }
 
-// Every table of a drive written to is read again after a copy: with eight
-// tables of C and the rest of the memory taken by tables of E, the copies to
-// C grow them until one finds no room for its search state. Today's KZ.EXE
-// ended there with the memory stop; the table lists what fits and kz goes on.
+// Every table of a drive written to is marked by a copy, and read again
+// when it is shown: with eight tables of C and the rest of the memory taken
+// by tables of E, 120 copies to C mark them all, and kz goes on.
 TEST_F(KzMemory, CopiesToADriveOfManyTablesNeverEndKz) {
     dosbox::DosboxPc dos;
     harness::TempFolder e;
@@ -200,6 +200,60 @@ TEST_F(KzMemory, StartUpWithLittleMemoryListsWhatFits) {
     EXPECT_LT(listed, 150);
     EXPECT_FALSE(run.nonzero_status);
     EXPECT_EQ(run.after.cursor_shape, 0x0607) << "the underline cursor";
+}
+
+// Append looks for the end-of-text mark in the destination's last 128 bytes
+// alone: a mark before them is data. With little memory or with all of it,
+// each destination of 100,000 bytes becomes the same file.
+TEST_F(KzMemory, AppendFindsTheSameEndOfTextWithLittleOrMuchMemory) {
+    for (bool little : {false, true}) {
+        SCOPED_TRACE(little ? "little memory" : "all memory");
+        dosbox::DosboxPc dos;
+        int paragraphs_left = little ? load_paragraphs(dos.d().read("KZ.EXE")) + 60 : 0;
+        dos.c().write("XYZ.TXT", "xyz");
+        KeyScript keys;
+        keys.type("fxyz\r");
+        for (const harness::TextEndCase& c : harness::text_end_cases()) {
+            dos.c().write(c.name, c.bytes());
+            keys.type(std::string("c") + c.name + "\r").type("a");
+        }
+        keys.mark().type("q");
+        KzRun run = run_kz(dos, keys, paragraphs_left);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.marks.size(), 1u);
+        EXPECT_EQ(row_of(run.marks[0], 24), KEYS_LINE) << "no message on the way";
+        for (const harness::TextEndCase& c : harness::text_end_cases()) {
+            std::string now = dos.c().read(c.name);
+            EXPECT_EQ(now.size(), c.text_end + 3) << c.name;
+            EXPECT_EQ(now.substr(c.text_end), "xyz") << c.name;
+        }
+    }
+}
+
+// The lines held of a file too large for memory never fall as the memory
+// grows (the text buffer is cut to whole units of 512 bytes, the index is
+// not): from 500 to 700 paragraphs beyond what kz needs to load.
+TEST_F(KzMemory, MoreMemoryNeverHoldsFewerLines) {
+    std::string text;
+    for (int i = 0; i < 30000; i++) text += std::to_string(i % 10) + "\r\n";
+    const std::string cut = "File Too Large - Only the First ";
+    int previous = 0;
+    for (int spare = 500; spare <= 700; spare += 50) {
+        SCOPED_TRACE(spare);
+        dosbox::DosboxPc dos;
+        dos.c().write("BIG.TXT", text);
+        KeyScript keys;
+        keys.type("v").mark().press(Key::Esc).type("q").type("q");
+        KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + spare);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.marks.size(), 1u);
+        std::string message = row_of(run.marks[0], 24);
+        ASSERT_EQ(message.substr(0, cut.size()), cut) << message;
+        int held = std::stoi(message.substr(cut.size()));
+        std::printf("with %d paragraphs to spare the real PC holds %d lines\n", spare, held);
+        EXPECT_GE(held, previous);
+        previous = held;
+    }
 }
 
 }  // namespace

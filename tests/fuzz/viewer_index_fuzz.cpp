@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kz::block_cache.block_bytes = block_bytes;
     int16_t handle = runtime::file_open("C:T.TXT", kz::block_cache.text, block_bytes);
     if (handle == 0) fail("the file does not open", 0);
-    kz::viewed_file = {handle, "C:T.TXT", nullptr, nullptr, 0, 0};
+    kz::viewed_file = {handle, "C:T.TXT", nullptr, nullptr, 0, 0, 0};
     view.handle = static_cast<uint8_t>(handle);
     kz::viewed_file.line_index = kz::build_line_index(handle);
     kz::reset_index_cursor(view, kz::viewed_file.line_index);

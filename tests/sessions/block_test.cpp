@@ -3,7 +3,10 @@
 // listing of the drive written to.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 
 #include "tests/harness/session.h"
@@ -320,22 +323,92 @@ TEST_F(Block, TheViewedFileIsRefusedHoweverItIsNamed) {
 
 namespace {
 
-// The viewed file taken away by another program before P: the destination
-// is neither cut nor made, as the copy leaves it when its source is gone.
-TEST_F(Block, AViewedFileGoneLeavesTheDestinationAlone) {
-    view(numbered(5));
+// What another program does to the viewed file after the block was marked.
+struct Change {
+    const char* name;
+    void (*change)(const harness::TempFolder&);
+};
+
+// The file shown is the file written: the put reads the file the viewer
+// opened, through its own open file, whatever another program did to its
+// name since: taken away, renamed away, or another file put in its place (an
+// editor's save, a log's rotation); the destination gets the lines shown.
+class NameMovedAway : public Block, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(NameMovedAway, TheLinesShownAreWritten) {
+    view(numbered(30));
+    s.key(Key::Down, 2);
     s.key(Key::F3);
-    c.write("OLD.TXT", "precious\r\n");
-    std::filesystem::remove(c.file("T.TXT"));
-    put("old.txt");
-    s.keys("r");
-    EXPECT_EQ(s.row(24), "Could not Open Source File.  Press ESC :");
+    s.key(Key::Down);
+    s.key(Key::F3);
+    GetParam().change(c);
+    EXPECT_EQ(s.row(1), "line 2");
+    put("out.txt");
+    EXPECT_EQ(s.row(24), indicator(2));
+    EXPECT_EQ(c.read("OUT.TXT"), numbered(2, 2) + EOT);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewed, NameMovedAway,
+    ::testing::Values(
+        Change{"TakenAway", [](const harness::TempFolder& c) { std::filesystem::remove(c.file("T.TXT")); }},
+        Change{"RenamedAway",
+               [](const harness::TempFolder& c) { std::filesystem::rename(c.file("T.TXT"), c.file("t.txt.1")); }},
+        Change{"AnotherFileInItsPlace",
+               [](const harness::TempFolder& c) {
+                   c.write("new", "new key data here and more\r\n" + std::string(2000, 'n'));
+                   std::filesystem::rename(c.file("new"), c.file("T.TXT"));
+               }},
+        Change{"OneOfEqualLineLengthsInItsPlace",
+               [](const harness::TempFolder& c) {
+                   std::string same_lengths = numbered(30);
+                   for (char& ch : same_lengths) ch = ch == 'l' ? 'L' : ch;
+                   c.write("new", same_lengths);
+                   std::filesystem::rename(c.file("new"), c.file("T.TXT"));
+               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Writes the bytes over the viewed file in place, as another program does,
+// in a later tick of the host's clock than the file was made in.
+void write_in_place(const harness::TempFolder& c, const std::string& bytes) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ofstream out(c.file("T.TXT"), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A viewed file that another program wrote since it was opened (emptied,
+// cut, or rewritten in place) no longer holds the marked lines where the
+// index has them: the put is refused before the destination is asked about,
+// and no file is created or cut.
+class WrittenSinceOpened : public Block, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(WrittenSinceOpened, ThePutIsRefusedAndNothingWritten) {
+    const std::string changed = "File Changed Since it was Opened - View it Again.  Press ESC :";
+    c.write("DEST.TXT", "precious destination content\r\n");
+    view(numbered(30));
+    s.key(Key::Down, 2);
+    s.key(Key::F3);
+    GetParam().change(c);
+    std::string now = c.read("T.TXT");
+    put("dest.txt");
+    EXPECT_EQ(s.row(24), changed) << "nothing asked, refused at once";
     s.key(Key::Esc);
-    EXPECT_EQ(c.read("OLD.TXT"), "precious\r\n");
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+    EXPECT_EQ(c.read("DEST.TXT"), "precious destination content\r\n");
     put("new.txt");
-    EXPECT_EQ(s.row(24), "Could not Open Source File.  Press ESC :");
+    EXPECT_EQ(s.row(24), changed);
     s.key(Key::Esc);
     EXPECT_FALSE(c.exists("NEW.TXT"));
+    EXPECT_EQ(c.read("T.TXT"), now);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewed, WrittenSinceOpened,
+    ::testing::Values(Change{"Emptied", [](const harness::TempFolder& c) { write_in_place(c, ""); }},
+                      Change{"CutTo40Bytes",
+                             [](const harness::TempFolder& c) { write_in_place(c, numbered(30).substr(0, 40)); }},
+                      Change{"RewrittenAtItsSize",
+                             [](const harness::TempFolder& c) { write_in_place(c, "L" + numbered(30).substr(1)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/harness/text_end_cases.h"
 #include "tests/sessions/listed_files.h"
 #include "tests/programs/scratch_programs.h"
 
@@ -141,6 +142,45 @@ TEST_F(FileCommands, AppendWritesOverTheEndOfTextMark) {
     }
 }
 
+// The end of text that Append writes over is looked for in the last 128
+// bytes of the destination only, whatever the memory: with one table, and
+// with two full tables stacked over it, each destination of 100,000 bytes
+// becomes the same file.
+TEST(AppendEnd, IsTheSameWithOneTableOrTwoFullTablesAbove) {
+    for (bool stacked : {false, true}) {
+        SCOPED_TRACE(stacked ? "two full tables stacked" : "one table");
+        harness::TempFolder c, full_a, full_b;
+        for (int i = 0; i < 300; i++) {
+            full_a.write("A" + std::to_string(1000 + i) + ".TXT", "a");
+            full_b.write("B" + std::to_string(1000 + i) + ".TXT", "b");
+        }
+        c.write("XYZ.TXT", "xyz");
+        for (const harness::TextEndCase& k : harness::text_end_cases()) c.write(k.name, k.bytes());
+        Session s;
+        s.map_drive('A', full_a.path());
+        s.map_drive('B', full_b.path());
+        s.map_drive('C', c.path());
+        s.set_default_drive('C');
+        s.start();
+        if (stacked) {
+            s.keys("ra\r");
+            s.keys("rb\r");
+            s.keys("rc\r");
+        }
+        s.keys("fxyz\r");
+        for (const harness::TextEndCase& k : harness::text_end_cases()) {
+            ::copy(s, k.name);
+            s.keys("a");
+        }
+        EXPECT_EQ(s.row(24), KEYS_LINE);
+        for (const harness::TextEndCase& k : harness::text_end_cases()) {
+            std::string now = c.read(k.name);
+            EXPECT_EQ(now.size(), k.text_end + 3) << k.name;
+            EXPECT_EQ(now.substr(k.text_end), "xyz") << k.name;
+        }
+    }
+}
+
 TEST_F(FileCommands, NoFileIsCopiedToItself) {
     a.write("LETTER.TXT", LETTER);
     start();
@@ -195,6 +235,40 @@ TEST_F(FileCommands, CopyToAnotherDriveReadsItsOlderTableAgain) {
     s.key(Key::F5);
     EXPECT_EQ(s.row(1).substr(0, 9), "Drive = B");
     EXPECT_EQ(window(), (std::vector<std::string>{"NEW.TXT", "OTHER.TXT"}));
+}
+
+// Two drive letters on one folder (one host folder mapped as B and as D, as
+// SUBST makes on DOS): a change through D marks the tables of B too, which
+// show it when they are shown again. Rename, copy and the viewer's put.
+TEST_F(FileCommands, AChangeThroughOneLetterReachesTheTablesOfAnotherOnTheFolder) {
+    b.write("OLD.TXT", "old\r\n");
+    s.map_drive('D', b.path());
+    s.set_default_drive('B');
+    s.start();
+    s.keys("r");
+    s.keys("D\r");
+    s.keys("n");
+    s.keys("renamed.txt\r");
+    s.key(Key::F5);
+    ASSERT_EQ(s.row(1).substr(0, 9), "Drive = B");
+    EXPECT_EQ(window(), (std::vector<std::string>{"RENAMED.TXT"})) << "rename through D";
+
+    s.keys("r");
+    s.keys("D\r");
+    copy("D:COPY.TXT");
+    s.key(Key::F5);
+    EXPECT_EQ(window(), (std::vector<std::string>{"COPY.TXT", "RENAMED.TXT"})) << "copy through D";
+
+    s.keys("r");
+    s.keys("D\r");
+    s.keys("v");
+    s.key(Key::F3);
+    s.keys("p");
+    s.keys("d:put.txt\r");
+    s.keys("q");
+    s.key(Key::F5);
+    EXPECT_EQ(window(), (std::vector<std::string>{"COPY.TXT", "PUT.TXT", "RENAMED.TXT"})) << "put through D";
+    EXPECT_EQ(b.read("PUT.TXT"), "old\r\n\x1a");
 }
 
 TEST_F(FileCommands, MissingSourceLeavesTheDestinationAlone) {

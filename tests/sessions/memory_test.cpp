@@ -1,7 +1,7 @@
 // kz when memory runs short: Read Dir on full drives until no table more
 // fits, the tables all there on the way back, a copy and an append with the
-// table stack full, a copy with next to no memory, and the start-up that
-// cannot go on.
+// table stack full, a copy with next to no memory, the start-up that cannot
+// go on, and long cycles that must give every byte back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -114,10 +114,11 @@ TEST_F(ShortMemory, CopyAndAppendWithTheStackFullAreExact) {
     EXPECT_EQ(s.exit_status(), 0);
 }
 
-// Every table of a drive written to is read again after a copy. With eight
-// tables of C in the stack and the memory taken up by tables of A, the copies
-// to C grow them all until one finds no room even for its search state: that
-// re-read lists what fits (perhaps nothing) and says so, and kz goes on.
+// Every table of a drive written to is marked stale by a copy, and read
+// again when it is shown. With eight tables of C in the stack and the memory
+// taken up by tables of A, 80 copies to C mark them all and kz goes on; on
+// the way back each table of C, read again with the memory of the tables
+// above it free, lists every file.
 TEST(StaleTables, CopiesToADriveOfManyTablesNeverEndKz) {
     harness::TempFolder a, c;
     fill(a, 'A', 300);
@@ -144,7 +145,13 @@ TEST(StaleTables, CopiesToADriveOfManyTablesNeverEndKz) {
         ASSERT_FALSE(s.ended()) << "copy " << i << ": " << s.console();
         ASSERT_EQ(s.row(24), KEYS_LINE) << i;
     }
-    for (int i = 0; i < 20 && s.row(0) != "EXIT TO DOS :  Yes, No []"; i++) s.key(Key::F5);
+    for (int i = 0; i < 20 && s.row(0) != "EXIT TO DOS :  Yes, No []"; i++) {
+        s.key(Key::F5);
+        ASSERT_NE(s.row(24), NO_TABLE) << i;
+        if (s.row(1).substr(0, 9) == "Drive = C" && s.row(0) != "EXIT TO DOS :  Yes, No []") {
+            EXPECT_NE(s.row(1).find("Number of Files =  82"), std::string::npos) << s.row(1);
+        }
+    }
     s.keys("y");
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.exit_status(), 0);
@@ -167,7 +174,7 @@ protected:
 // With room for part of the first table the files that fit are listed and
 // the user is told; kz goes on.
 TEST_F(StartUpMemory, APartOfTheFirstTableIsListedWithTheMessage) {
-    s.pc().hold_memory(0x100 + 0x400);  // a data segment of 16 KiB
+    s.pc().hold_memory(0x100 + 0x340);  // a data segment of 13 KiB
     s.start(" E:");
     ASSERT_FALSE(s.ended());
     EXPECT_EQ(s.row(24), NO_TABLE);
@@ -213,6 +220,62 @@ TEST_F(StartUpMemory, TooLittleForTheFirstTableStopsWithItsStatus) {
     EXPECT_EQ(s.rows(1, 24), Rows(24, ""));
     EXPECT_EQ(s.cursor_shape(), 0x0C0D) << "the underline cursor";
     EXPECT_EQ(s.default_drive_letter(), 'C');
+}
+
+// Memory given back comes back whole, as a user sees it: long cycles of
+// Read Dir, copies, help and F5 from one table shown never refuse a table,
+// and hold the same lines of a large file at every viewing.
+const char CUT[] = "File Too Large - Only the First ";
+
+std::string lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; i++) text += std::to_string(i) + "\n";
+    return text;
+}
+
+// The lines the viewer holds of BIG.TXT, from its message.
+int lines_held(Session& s) {
+    s.keys("fbig.txt\r");
+    s.keys("v");
+    std::string message = s.row(24);
+    EXPECT_EQ(message.substr(0, sizeof CUT - 1), CUT) << message;
+    int held = message.size() > sizeof CUT ? std::stoi(message.substr(sizeof CUT - 1)) : 0;
+    s.key(Key::Esc);
+    s.keys("q");
+    return held;
+}
+
+TEST(MemoryCycles, ReadDirCopiesAndViewsFromOneTableAlwaysFitAsAtTheStart) {
+    harness::TempFolder c, d;
+    fill(c, 'C', 349);
+    c.write("BIG.TXT", lines(60000));
+    fill(d, 'D', 350);
+    Session s;
+    s.map_drive('C', c.path());
+    s.map_drive('D', d.path());
+    s.set_default_drive('C');
+    s.start();
+    ASSERT_EQ(s.row(24), "Only the First 300 Files are Listed.  Press ESC :");
+    s.key(Key::Esc);
+    const int at_start = lines_held(s);
+    for (int cycle = 0; cycle < 12; cycle++) {
+        SCOPED_TRACE(cycle);
+        s.keys("rd\r");
+        ASSERT_NE(s.row(24), NO_TABLE);
+        char copy[24];
+        std::snprintf(copy, sizeof copy, "cc:n%04d.txt\r", cycle);
+        s.keys(copy);
+        ASSERT_NE(s.row(24), NO_TABLE);
+        s.keys("rc\r");
+        ASSERT_NE(s.row(24), NO_TABLE);
+        s.keys("h");
+        s.key(Key::Esc);
+        s.key(Key::F5);
+        s.key(Key::F5);
+        ASSERT_EQ(s.row(1).substr(0, 9), "Drive = C");
+        EXPECT_EQ(lines_held(s), at_start);
+    }
+    ASSERT_FALSE(s.ended()) << s.console();
 }
 
 }  // namespace

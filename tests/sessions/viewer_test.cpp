@@ -2,7 +2,10 @@
 // commands and their refusals, Modify, and the browser's screen afterwards.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
@@ -299,6 +302,63 @@ TEST_F(Viewer, AFileTooLargeForTheIndexOpensWithAMessage) {
     s.keys("q");
     EXPECT_TRUE(s.ended());
     EXPECT_EQ(s.console(), "");
+}
+
+// Searching a file cut to the lines the index holds: a key past them is
+// not said to be missing from the file; one in them is found as ever.
+TEST_F(Viewer, ASearchPastTheLinesHeldSaysTheRestWasNotSearched) {
+    std::string text;
+    for (int i = 0; i < 40000; i++) text += "row " + std::to_string(i) + "\r\n";
+    c.write("BIG.TXT", text);
+    view("BIG.TXT");
+    int held = std::stoi(s.row(24).substr(32));
+    s.key(Key::Esc);
+    s.keys("s");
+    s.keys("row 39999\r");
+    EXPECT_EQ(s.row(24), "Search key not found - Rest of File not Searched.  Press ESC :");
+    s.key(Key::Esc);
+    s.keys("s");
+    s.keys("row " + std::to_string(held - 1) + "\r");
+    EXPECT_EQ(s.row(1), "row " + std::to_string(held - 1)) << "a line held is found";
+    s.key(Key::End);
+    s.keys("s");
+    s.keys("no such row\r");
+    EXPECT_EQ(s.row(24), "Search key not found - Rest of File not Searched.  Press ESC :");
+    s.key(Key::Esc);
+    s.key(Key::F2);
+    EXPECT_EQ(s.row(24), "Search key not found.  Press ESC :") << "backward every line up there is held";
+}
+
+// A file larger than the text buffer is read again as it is shown. Renamed
+// away while it is viewed (a log's rotation), it is still the file shown;
+// written by another program, the viewer says so once and shows no rows that
+// the index and the file's new bytes disagree on.
+TEST_F(Viewer, AViewedFileKeepsItsBytesWhenRenamedAndSaysOnceWhenWritten) {
+    std::string text;
+    for (int i = 0; i < 6000; i++) text += "entry " + std::to_string(i) + " of the log\r\n";
+    c.write("LOG.TXT", text);
+    view("LOG.TXT");
+    ASSERT_EQ(s.row(1), "entry 0 of the log");
+    std::filesystem::rename(c.file("LOG.TXT"), c.file("log.1"));
+    c.write("LOG.TXT", "a new log\r\n");
+    s.key(Key::End);
+    EXPECT_EQ(s.row(22), "entry 5999 of the log");
+    s.key(Key::Home);
+    EXPECT_EQ(s.row(1), "entry 0 of the log");
+    EXPECT_EQ(s.row(24), indicator(0, 0)) << "no message";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    c.write("log.1", std::string(text.size(), '#'));
+    s.key(Key::End);
+    EXPECT_EQ(s.row(24), "File Changed Since it was Opened - View it Again.  Press ESC :");
+    s.key(Key::Esc);
+    for (int r = 1; r <= 22; r++) EXPECT_EQ(s.row(r).find('#'), std::string::npos) << r;
+    s.key(Key::Home);
+    s.key(Key::End);
+    EXPECT_EQ(s.row(24), indicator(5978, 0)) << "said once";
+    s.keys("q");
+    s.keys("v");
+    EXPECT_EQ(s.row(1), "a new log") << "viewed again, the file under the name now";
 }
 
 }  // namespace

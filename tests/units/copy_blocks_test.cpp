@@ -2,6 +2,7 @@
 // piece boundaries fall inside the files.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kz/browser/file_ops.h"
 #include "kz/browser/dir_table.h"
@@ -9,6 +10,7 @@
 #include "kz/core/heap.h"
 #include "tests/harness/keys.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/harness/text_end_cases.h"
 #include "tests/units/drive_fixture.h"
 #include "tests/units/emulated_fixture.h"
 
@@ -39,28 +41,33 @@ protected:
 
 constexpr uint16_t PIECE = 4;
 
-TEST_F(CopyBlocks, AppendPositionIsTheMarkInTheLastPiece) {
-    struct Case {
-        const char* text;
-        uint32_t position;
-    };
-    const Case cases[] = {
-        {"", 0},
-        {"ab\x1a", 2},
-        {"abcd", 4},
-        {"abcdef\x1a", 6},
-        {"abcde\x1ax", 5},
-        {"a\x1a" "bcde", 6},  // a mark in an earlier piece is data
-        {"abc\x1a", 3},       // the last piece is full
-        {"abcdefg\x1a", 7},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        write("OLD.TXT", c.text);
+// The append position is the first 1Ah of the file's last 128 bytes, or its
+// end: a mark before them is data, and the buffer the memory gives (from one
+// byte to more than the file) never changes the answer.
+TEST_F(CopyBlocks, AppendPositionIsTheMarkInTheLastRecordWhateverTheBuffer) {
+    const uint16_t buffers[] = {1, 3, 4, 127, 128, 129, 1000, 30000};
+    for (const harness::TextEndCase& c : harness::text_end_cases()) {
+        SCOPED_TRACE(c.name);
+        write("OLD.TXT", c.bytes());
+        for (uint16_t size : buffers) {
+            SCOPED_TRACE(size);
+            auto* buffer = static_cast<uint8_t*>(kz::allocate_raw(size));
+            ASSERT_NE(buffer, nullptr);
+            machine::FileControlBlock* block = opened("OLD.TXT");
+            kz::find_text_end(buffer, block, size);
+            EXPECT_EQ(block->random_record, c.text_end);
+            EXPECT_EQ(block->record_size, 1);
+            kz::release(block);
+            kz::release(buffer);
+        }
+    }
+    for (const std::string short_text : {"", "ab\x1a", "\x1a" "abc", "abcd"}) {
+        SCOPED_TRACE(short_text);
+        write("OLD.TXT", short_text);
         machine::FileControlBlock* block = opened("OLD.TXT");
         kz::find_text_end(buffer_, block, PIECE);
-        EXPECT_EQ(block->random_record, c.position);
-        EXPECT_EQ(block->record_size, 1);
+        EXPECT_EQ(block->random_record, short_text.find('\x1a') == std::string::npos ? short_text.size()
+                                                                                          : short_text.find('\x1a'));
         kz::release(block);
     }
 }

@@ -4,8 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
+#include "machine/emulated/file_services.h"
 #include "tests/units/drive_fixture.h"
 
 namespace units {
@@ -320,9 +325,10 @@ TEST_F(DriveTest, ReadsEndAtTheSizeTheBlockHolds) {
 }
 
 // An open file is the host file it opened, not whatever another program
-// puts under its name in the meantime: a copy never reads the rest of its
-// bytes from a newcomer, never writes into one nor cuts one at its close, and
-// never waits for ever on a pipe put in its place.
+// puts under its name in the meantime: it is read as the file it opened
+// (held open, as the host keeps it), never from a newcomer nor from a pipe
+// put in its place; it never writes into a newcomer nor cuts one at its
+// close.
 TEST_F(DriveTest, AnOpenFileNeverReachesANewcomerUnderItsName) {
     c_.write("SOURCE.TXT", "old bytes");
     c_.write("OUT.TXT", "");
@@ -334,8 +340,9 @@ TEST_F(DriveTest, AnOpenFileNeverReachesANewcomerUnderItsName) {
     std::string area(16, 'x');
     machine::dos_set_transfer_area(area.data());
     uint16_t count = 16;
-    EXPECT_NE(machine::dos_random_block_read(&source, &count), 0);
-    EXPECT_EQ(area, std::string(16, 'x')) << "read from the newcomer";
+    EXPECT_EQ(machine::dos_random_block_read(&source, &count), 1);
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(area.substr(0, 9), "old bytes") << "the file it opened, not the newcomer";
 
     uint16_t done;
     EXPECT_EQ(write_bytes(&out, "abc", &done), 0);
@@ -345,15 +352,77 @@ TEST_F(DriveTest, AnOpenFileNeverReachesANewcomerUnderItsName) {
     EXPECT_NE(machine::dos_close(&out), 0);
     EXPECT_EQ(c_.read("OUT.TXT"), "precious bytes of another file");
 
-    // A pipe in the file's place: the read fails at once (the alarm ends a
-    // read that waits for a writer).
+    // A pipe in the file's place: the read is the file's own, at once (the
+    // alarm ends a read that waits for a writer).
     ASSERT_EQ(unlink(c_.file("SOURCE.TXT").c_str()), 0);
     ASSERT_EQ(mkfifo(c_.file("SOURCE.TXT").c_str(), 0644), 0);
     alarm(10);
     count = 16;
-    EXPECT_NE(machine::dos_random_block_read(&source, &count), 0);
+    source.random_record = 4;
+    area.assign(16, 'x');
+    machine::dos_set_transfer_area(area.data());
+    EXPECT_EQ(machine::dos_random_block_read(&source, &count), 1);
     alarm(0);
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(area.substr(0, count), "bytes");
+}
+
+// Blocks left open without a close (as a program may leave a file it only
+// read) hold no more than so many host files: every one still reads its
+// file, the oldest by its name again.
+TEST_F(DriveTest, FilesLeftOpenHoldABoundedNumberOfHostFiles) {
+    constexpr int OPENED = 3 * static_cast<int>(emulated::MAX_HELD_FILES);
+    std::vector<machine::FileControlBlock> blocks(OPENED);
+    for (int i = 0; i < OPENED; i++) {
+        std::string name = "F" + std::to_string(1000 + i) + ".TXT";
+        c_.write(name, name);
+        open_block(&blocks[i], name);
+    }
+    size_t held = 0;
+    for (const auto& [block, file] : pc_.files().open_files) held += file.reading ? 1 : 0;
+    EXPECT_EQ(held, emulated::MAX_HELD_FILES);
+    for (int i : {0, OPENED / 2, OPENED - 1}) {
+        std::string area(12, 'x');
+        machine::dos_set_transfer_area(area.data());
+        blocks[i].record_size = 1;
+        blocks[i].random_record = 0;
+        uint16_t count = 12;
+        machine::dos_random_block_read(&blocks[i], &count);
+        EXPECT_EQ(area.substr(0, count), "F" + std::to_string(1000 + i) + ".TXT") << i;
+    }
+}
+
+// The state of an open file changes with its bytes and not with its name:
+// renamed away it is the same; written or cut by another program it differs.
+TEST_F(DriveTest, AnOpenFilesStateChangesWhenAnotherProgramWritesIt) {
+    c_.write("SHOWN.TXT", "the bytes shown\r\n");
+    machine::FileControlBlock block;
+    open_block(&block, "SHOWN.TXT");
+    machine::FileState opened{}, now{};
+    ASSERT_EQ(machine::dos_file_state(&block, &opened), 0);
+    EXPECT_EQ(opened.size, 17u);
+    EXPECT_EQ(opened.date, block.date);
+    EXPECT_EQ(opened.time, block.time);
+    auto same = [](const machine::FileState& a, const machine::FileState& b) {
+        return a.size == b.size && a.date == b.date && a.time == b.time && a.version == b.version;
+    };
+    ASSERT_EQ(std::rename(c_.file("SHOWN.TXT").c_str(), c_.file("rotated").c_str()), 0);
+    c_.write("SHOWN.TXT", "a newcomer of other bytes\r\n");
+    ASSERT_EQ(machine::dos_file_state(&block, &now), 0);
+    EXPECT_TRUE(same(now, opened)) << "renamed away, it is the file it was";
+    // The host stamps a change in steps of its clock tick: the write comes
+    // in a later one, as a user's would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::FILE* f = std::fopen(c_.file("rotated").c_str(), "r+");
+        ASSERT_NE(f, nullptr);
+        std::fputs("THE", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(machine::dos_file_state(&block, &now), 0);
+    EXPECT_FALSE(same(now, opened)) << "written in place at the same size";
+    machine::dos_close(&block);
+    machine::FileControlBlock none{};
+    EXPECT_NE(machine::dos_file_state(&none, &now), 0) << "a block with no file open";
 }
 
 // A sparse file of 5 GiB: its size and the random record stop at the last

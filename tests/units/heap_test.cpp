@@ -212,6 +212,17 @@ public:
             }
             return offset;
         }
+        // A free block that ends at the break grows into the new space.
+        if (!free_.empty()) {
+            auto last = std::prev(free_.end());
+            if (last->first + 4 + last->second == break_) {
+                uint16_t offset = last->first;
+                break_ = static_cast<uint16_t>(offset + 4 + n);
+                free_.erase(last);
+                used_[offset] = n;
+                return offset;
+            }
+        }
         uint16_t offset = break_;
         break_ = static_cast<uint16_t>(break_ + 4 + n);
         used_[offset] = n;
@@ -276,6 +287,55 @@ TEST_F(Heap, RandomSequencesMatchTheModel) {
             ASSERT_EQ(free_blocks(), model.free_blocks()) << "round " << round << " step " << step;
         }
     }
+}
+
+// Memory given back comes back whole: a long random sequence of requests
+// and releases, with blocks held across it and the heap grown on the way,
+// that gives everything back leaves as large a piece as there was at the
+// start, with or without the start-up reserve.
+TEST_F(Heap, EverythingGivenBackComesBackWhole) {
+    std::mt19937 random(2024);
+    for (bool reserved : {false, true}) {
+        SCOPED_TRACE(reserved);
+        kz::start_heap(STATIC_END, state().stack_top);
+        if (reserved) reserve();
+        uint16_t at_start = kz::largest_allocation();
+        std::vector<void*> live;
+        for (int step = 0; step < 20000; step++) {
+            bool give_back = !live.empty() && (random() % 9 < 4 || live.size() > 300);
+            if (give_back) {
+                size_t i = random() % live.size();
+                kz::release(live[i]);
+                live.erase(live.begin() + static_cast<long>(i));
+                continue;
+            }
+            auto n = static_cast<uint16_t>(random() % (random() % 8 == 0 ? 3000 : 60));
+            if (void* p = kz::allocate_raw(n)) live.push_back(p);
+        }
+        while (!live.empty()) {
+            kz::release(live.back());
+            live.pop_back();
+        }
+        EXPECT_EQ(kz::largest_allocation(), at_start);
+        void* whole = kz::allocate_raw(at_start);
+        EXPECT_NE(whole, nullptr);
+        if (whole != nullptr) kz::release(whole);
+    }
+}
+
+// A block given back at the heap's end and the room beyond it are one piece.
+TEST_F(Heap, AFreeBlockAtTheBreakGrowsIntoTheRoomBeyond) {
+    uint16_t room = kz::largest_allocation();
+    void* a = kz::allocate_raw(100);
+    void* b = kz::allocate_raw(200);
+    kz::release(b);
+    EXPECT_EQ(kz::largest_allocation(), room - 104);
+    void* big = kz::allocate_raw(static_cast<uint16_t>(room - 104));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(header_of(big), header_of(a) + 104) << "the freed block grew";
+    kz::release(big);
+    kz::release(a);
+    EXPECT_EQ(kz::largest_allocation(), room);
 }
 
 }  // namespace

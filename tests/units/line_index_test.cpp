@@ -183,4 +183,25 @@ TEST_F(LineIndex, AFileOfMoreThan32767LinesStopsAtThatCount) {
     EXPECT_EQ(kz::viewed_file.index_cut, 0) << "exactly 32,767 lines are all held";
 }
 
+// The lines held of a file too large for memory never fall as the memory
+// grows: the text buffer grows in units of 512 bytes, but the index keeps
+// the room the buffer's share leaves, however that share is cut.
+TEST_F(LineIndex, MoreMemoryNeverHoldsFewerLines) {
+    std::string text;
+    for (int i = 0; i < 32000; i++) text += std::to_string(i % 10) + "\n";
+    int previous = 0;
+    for (uint16_t free_bytes = 9000; free_bytes <= 14000; free_bytes = static_cast<uint16_t>(free_bytes + 37)) {
+        void* taken = kz::allocate_raw(static_cast<uint16_t>(kz::largest_allocation() - free_bytes));
+        ASSERT_NE(taken, nullptr);
+        open(text);
+        int held = kz::viewed_file.total_lines;
+        EXPECT_EQ(kz::viewed_file.index_cut, 1);
+        EXPECT_GE(held, previous) << "with " << free_bytes << " bytes free";
+        EXPECT_GE(kz::largest_allocation(), kz::VIEW_RESERVE);
+        previous = held;
+        close();
+        kz::release(taken);
+    }
+}
+
 }  // namespace

@@ -164,7 +164,8 @@ TEST_F(ListScreen, CommandLineBlanksTheEchoedLetter) {
     EXPECT_EQ(state().cursor_column, 1);
 }
 
-// A table read again with fewer entries brings the position back into it.
+// A table read again with fewer entries brings the position back into it;
+// a stale table below the one shown waits until it is shown.
 TEST_F(ListScreen, StaleTablesAreReadAgainAndThePositionKeptInside) {
     struct Case {
         int remaining;
@@ -200,7 +201,8 @@ TEST_F(ListScreen, StaleTablesAreReadAgainAndThePositionKeptInside) {
         EXPECT_EQ(kz::entry_count, c.remaining);
         EXPECT_EQ(kz::current_entries, shown->entries);
         EXPECT_EQ(shown->stale, 0);
-        EXPECT_EQ(first->count, 2) << "the stale table below was read again too";
+        EXPECT_EQ(first->count, 1) << "the stale table below is read when it is shown";
+        EXPECT_EQ(first->stale, 1);
         EXPECT_EQ(state().default_drive, 2);
         EXPECT_EQ(row(1).substr(0, 9), "Drive = C");
         if (c.remaining > 0) {

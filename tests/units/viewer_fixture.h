@@ -35,13 +35,15 @@ protected:
         folder.write("T.TXT", bytes);
         for (int i = 0; i < escapes; i++) pc().push_key(ESC_KEY);
         ASSERT_EQ(kz::open_view_window(1, 23), 0);
-        if (block_bytes == 0) block_bytes = kz::text_buffer_size();
+        uint16_t index_keep = 0;
+        if (block_bytes == 0) block_bytes = kz::text_buffer_size(&index_keep);
         kz::block_cache = {};
+        kz::block_cache.index_keep = index_keep;
         kz::block_cache.text = static_cast<uint8_t*>(kz::allocate(block_bytes));
         kz::block_cache.block_bytes = block_bytes;
         int16_t handle = runtime::file_open("C:T.TXT", kz::block_cache.text, block_bytes);
         ASSERT_NE(handle, 0);
-        kz::viewed_file = {handle, "C:T.TXT", nullptr, nullptr, 0, 0};
+        kz::viewed_file = {handle, "C:T.TXT", nullptr, nullptr, 0, 0, 0};
         view().handle = static_cast<uint8_t>(handle);
         kz::viewed_file.line_index = kz::build_line_index(handle);
         kz::reset_index_cursor(view(), kz::viewed_file.line_index);
