@@ -119,6 +119,16 @@ uint8_t dos_rename(FileControlBlock* block);
 uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records);
 uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records);
 
+// What function 36h tells of a drive's room.
+struct DiskSpace {
+    uint32_t cluster_bytes;  // one cluster: sectors per cluster times bytes per sector
+    uint32_t free_clusters;  // clusters no file holds
+};
+// Function 36h: the room on the drive (0 = the default drive, 1 = A); false
+// when DOS has no such drive. A file takes whole clusters: of its size
+// rounded up to the cluster, what it had before is given back by a cut.
+bool dos_disk_space(uint8_t drive, DiskSpace* space);
+
 // What an open file is now, so that a program can tell whether another one
 // changed it since it was opened: two states of one open file are equal
 // while nobody wrote to it.

@@ -11,7 +11,29 @@ namespace kz {
 
 int16_t start_drive;
 
+namespace {
+
+// Set when kz ends the program itself: each of its own ways out has put
+// back what it is to put back, and nothing more is done after the end.
+bool own_end;
+
+// Runs after DOS has ended the program, on the stack's top: nothing of the
+// program's state is used again, so the stack is not checked.
+[[gnu::no_instrument_function]] void restore_after_dos_end() {
+    if (own_end) return;
+    stack_limit = 0;
+    remove_spooler();
+    set_cursor_shape(CURSOR_UNDERLINE);
+    machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
+    restore_drive_directories();
+}
+
+}  // namespace
+
+void guard_dos_ends() { machine::set_terminate_routine(restore_after_dos_end); }
+
 void end_program() {
+    own_end = true;
     restore_drive_directories();
     machine::dos_terminate(0);
 }
@@ -22,6 +44,7 @@ void end_program() {
 // call it.
 [[gnu::no_instrument_function]] void fatal_stop(const char* console_text) {
     stack_limit = 0;
+    own_end = true;
     remove_spooler();
     clear_screen();
     set_cursor(0, 0);

@@ -159,15 +159,19 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
         show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
         return 0;
     }
-    // The buffer is taken before the destination is created, cut or
-    // searched for its end: with no room for one record nothing is touched.
-    int16_t appending = 0;
-    CopyBuffer buffer{};
-    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) return 0;
     uint32_t start = 0;
     uint32_t end = 0;
     block_range(first, last, &start, &end);
+    uint32_t put_bytes = end - start + 1;  // and the 1Ah after the lines
+    // The buffer is taken, and the disk's room checked, before the
+    // destination is created, cut or searched for its end.
+    int16_t appending = 0;
+    CopyBuffer buffer{};
+    if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) return 0;
+    uint32_t written_from = destination->random_record;
     PutResult result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, appending);
+    if (!destination_whole(destination, appending, written_from, result == PutResult::WRITE_FAILED))
+        result = PutResult::WRITE_FAILED;
     if (result == PutResult::WRITE_FAILED) show_message(WRITE_FAILED_MESSAGE, VIEWER_KEYS_LINE);
     if (result == PutResult::READ_FAILED) show_message(READ_FAILED_MESSAGE, VIEWER_KEYS_LINE);
     release(buffer.bytes);

@@ -202,6 +202,28 @@ uint8_t named_service(uint8_t function, FileControlBlock* block) {
     return dosbox_reaches_another(reinterpret_cast<const char*>(block) + 1) ? REFUSED : fcb_service(function, block);
 }
 
+ExtendedControlBlock existing_search;
+ExtendedSearchRecord existing_found;
+
+// Whether an ordinary file that holds clusters (read-only, hidden, system
+// and directory bits all clear, not empty; a device is empty) has the
+// block's name. The program's transfer area is kept.
+bool ordinary_file_there(const FileControlBlock* block) {
+    constexpr uint8_t EVERY_ENTRY = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
+    constexpr uint8_t FORBIDS_CUT = ATTRIBUTE_READ_ONLY | EVERY_ENTRY;
+    existing_search = {};
+    existing_search.flag = EXTENDED_FLAG;
+    existing_search.attribute = EVERY_ENTRY;
+    existing_search.block.drive = block->drive;
+    for (uint16_t i = 0; i < NAME_BYTES; i++) existing_search.block.name[i] = block->name[i];
+    for (uint16_t i = 0; i < EXT_BYTES; i++) existing_search.block.ext[i] = block->ext[i];
+    void* kept = transfer_area;
+    dos_set_transfer_area(&existing_found);
+    bool found = extended_search(0x11, &existing_search) == 0;
+    dos_set_transfer_area(kept);
+    return found && (existing_found.entry.attribute & FORBIDS_CUT) == 0 && existing_found.entry.size != 0;
+}
+
 // Room for a true name: DOS writes at most 128 bytes.
 constexpr uint16_t TRUE_NAME_BYTES = 128;
 char first_true_name[TRUE_NAME_BYTES];
@@ -278,7 +300,16 @@ uint8_t dos_search_next_extended(ExtendedControlBlock* block) { return extended_
 
 uint8_t dos_open(FileControlBlock* block) { return named_service(0x0F, block); }
 uint8_t dos_close(FileControlBlock* block) { return fcb_service(0x10, block); }
-uint8_t dos_create(FileControlBlock* block) { return named_service(0x16, block); }
+// DOSBox's FAT driver does not give back all the clusters of a file that a
+// create cuts: a file written over one of the same size finds the disk
+// short by a cluster, and DOSBox reports the short write as done. An
+// ordinary file with bytes in it (no attribute that forbids the cut) is
+// deleted first there, which gives its clusters back as a real DOS's cut
+// does.
+uint8_t dos_create(FileControlBlock* block) {
+    if (dos::under_dosbox() && ordinary_file_there(block) && named_service(0x13, block) != 0) return REFUSED;
+    return named_service(0x16, block);
+}
 uint8_t dos_delete(FileControlBlock* block) { return named_service(0x13, block); }
 
 uint8_t dos_rename(FileControlBlock* block) {
@@ -293,6 +324,17 @@ uint8_t dos_rename(FileControlBlock* block) {
     }
     if (dosbox_reaches_another(bytes + 1) || dosbox_reaches_another(bytes + NEW_NAME + 1)) return REFUSED;
     return fcb_service(0x17, &copy);
+}
+
+bool dos_disk_space(uint8_t drive, DiskSpace* space) {
+    Registers r;
+    r.ax = 0x3600;
+    r.dx = drive;
+    call_interrupt<0x21>(r);
+    if (r.ax == 0xFFFF) return false;
+    space->cluster_bytes = static_cast<uint32_t>(r.ax) * r.cx;
+    space->free_clusters = r.bx;
+    return true;
 }
 
 uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {

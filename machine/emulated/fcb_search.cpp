@@ -153,8 +153,10 @@ uint8_t search_first(machine::FileControlBlock* block, bool extended, uint8_t at
 
 int block_drive(const machine::FileControlBlock& block) {
     auto& pc = current_pc();
+    pc.dos_service_entry();
     int drive = block.drive == 0 ? pc.state().default_drive : block.drive - 1;
-    return pc.drive_exists(static_cast<uint8_t>(drive)) ? drive : -1;
+    if (!pc.drive_exists(static_cast<uint8_t>(drive)) || pc.drive_fails(static_cast<uint8_t>(drive))) return -1;
+    return drive;
 }
 
 namespace {
@@ -213,7 +215,10 @@ uint8_t* transfer_area() {
 
 namespace machine {
 
-void dos_set_transfer_area(void* buffer) { emulated::files().transfer_area = buffer; }
+void dos_set_transfer_area(void* buffer) {
+    emulated::current_pc().dos_service_entry();
+    emulated::files().transfer_area = buffer;
+}
 
 uint8_t dos_search_first(FileControlBlock* block) { return emulated::search_first(block, false, 0); }
 uint8_t dos_search_next(FileControlBlock* block) { return emulated::deliver_next(block); }

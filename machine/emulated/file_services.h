@@ -99,7 +99,9 @@ struct FileServices {
 };
 
 // The drive (0 = A) a control block names, or -1 when the drive byte names a
-// drive that does not exist.
+// drive that does not exist or fails (a critical error answered with Fail).
+// Every file service starts here, so DOS's Ctrl-Break and critical-error
+// ways out are taken here.
 int block_drive(const machine::FileControlBlock& block);
 // The attribute byte DOS would give a folder's entry: directory, hidden
 // (a dot file or a test's mark), system (a test's mark), read-only (the

@@ -86,6 +86,19 @@ void FatImage::make_directory(const std::string& name) const {
     if (mtools({"mmd", "-i", path_, "::" + name}) != 0) throw std::runtime_error("mmd " + name);
 }
 
+std::vector<std::string> FatImage::entries() const {
+    std::string listing = mtools_output({"mdir", "-a", "-b", "-i", path_, "::"});
+    std::vector<std::string> names;
+    for (size_t start = 0; start < listing.size();) {
+        size_t end = listing.find('\n', start);
+        if (end == std::string::npos) end = listing.size();
+        std::string line = listing.substr(start, end - start);
+        if (line.rfind("::/", 0) == 0) names.push_back(line.substr(3));
+        start = end + 1;
+    }
+    return names;
+}
+
 uint64_t FatImage::free_bytes() const {
     std::string listing = mtools_output({"mdir", "-i", path_, "::"});
     size_t end = listing.find(" bytes free");

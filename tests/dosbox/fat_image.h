@@ -49,6 +49,9 @@ public:
     void make_directory(const std::string& name) const;
     // Makes the directories in the order given, with mmd.
     void make_folders(const std::vector<std::string>& paths) const;
+    // Every entry of the root, hidden ones too, as mdir names them
+    // ("NAME.EXT", "SUB/" for a directory), in directory order.
+    std::vector<std::string> entries() const;
     // The free bytes mdir reports.
     uint64_t free_bytes() const;
     // Fills the disk with the file FILLER.BIN until exactly the given bytes
