@@ -28,6 +28,7 @@ constexpr uint8_t HEADER_ROW = list_top_row - 1;
 constexpr uint16_t TOTALS_COLUMNS = 78;  // the totals line's length at a root, which a folder's keeps
 const char FOLDER_MARK[] = "<DIR>";
 const char CUT_MARK[] = "...";
+constexpr uint16_t PLACE_MIN = 6;  // "D:..." and one character of the folder
 
 uint8_t screen_row(int16_t window_row) { return static_cast<uint8_t>(list_top_row + window_row); }
 uint8_t last_list_row() { return screen_row(static_cast<int16_t>(list_rows() - 1)); }
@@ -76,7 +77,7 @@ void redraw_list(const ListPosition& position) {
 
 namespace {
 
-// "D:\FOLDER" blank-padded to `room` characters (at least 6), cut on the
+// "D:\FOLDER" blank-padded to `room` characters (PLACE_MIN at least), cut on the
 // left where it is longer: the drive kept, and "..." where the cut is.
 void place_text(const DirTable* table, char* out, uint16_t room) {
     const char* folder = table->folder;
@@ -110,7 +111,7 @@ void show_totals(const DirTable* table) {
         char tail[64], place[TOTALS_COLUMNS + 1];
         runtime::format(tail, sizeof tail, "  No. of Bytes Used = %-8s  Number of Files = %3d", bytes, file_count(table));
         uint16_t used = static_cast<uint16_t>(sizeof "Drive = " - 1 + runtime::text_length(tail));
-        uint16_t room = used < TOTALS_COLUMNS ? static_cast<uint16_t>(TOTALS_COLUMNS - used) : 0;
+        uint16_t room = used + PLACE_MIN < TOTALS_COLUMNS ? static_cast<uint16_t>(TOTALS_COLUMNS - used) : PLACE_MIN;
         place_text(table, place, room);
         runtime::format(text, sizeof text, "Drive = %s%s", place, tail);
     }
