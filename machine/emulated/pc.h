@@ -156,6 +156,20 @@ public:
     [[noreturn]] virtual void ended(EmulatedPc& pc) = 0;
 };
 
+// Where what is written to the printer devices (PRN, LPT1 to LPT3) goes on
+// from printer_output. Without one, every printer is ready and its bytes
+// stay there for a test to read.
+class PrinterSink {
+public:
+    virtual ~PrinterSink() = default;
+    // Whether printer n (0 for LPT1) takes output. DOS's open and create of
+    // a printer that does not fail, as when DOS finds it not ready.
+    virtual bool ready(uint16_t printer) = 0;
+    // A printer device was closed: what printer_output holds of it is one
+    // job, which the sink takes out. False when the job could not be printed.
+    virtual bool job_done(std::string& bytes, uint16_t printer) = 0;
+};
+
 // What the loader needs to know of a program.
 struct ProgramImage {
     void (*entry)();        // the program's start-up, which never returns
@@ -275,6 +289,9 @@ public:
     uint8_t call_printer_entry(const PrinterEntry& entry, uint8_t function, uint8_t character,
                                uint16_t printer);
     std::string& printer_output(uint16_t printer) { return printer_output_[printer]; }
+    // Hands the printer devices' output on to the sink (null: keeps it).
+    void set_printer_sink(PrinterSink* sink) { printer_sink_ = sink; }
+    PrinterSink* printer_sink() const { return printer_sink_; }
 
     // A resident module service at interrupt F3h that answers the status.
     void install_module_service(uint16_t status);
@@ -333,6 +350,7 @@ private:
     std::unique_ptr<FileServices> files_;
     std::vector<std::pair<uint32_t, PrinterEntry>> printer_entries_;
     std::array<std::string, PRINTER_COUNT> printer_output_;
+    PrinterSink* printer_sink_ = nullptr;
     ProgramImage image_{};
     uint16_t load_segment_ = PSP_SEGMENT;
     uint16_t memory_top_ = MEMORY_TOP;
@@ -340,8 +358,20 @@ private:
     EmulatedPc* previous_ = nullptr;
 };
 
-// The PC whose program is running.
-EmulatedPc& current_pc();
+namespace detail {
+extern EmulatedPc* current;
+[[noreturn]] void no_current_pc();
+// Moves on whenever the running program's stack base or top may change
+// (another PC made current, a program loaded or entered), so that what the
+// stack check derives from them is worked out again.
+extern uint32_t stack_generation;
+}  // namespace detail
+
+// The PC whose program is running. Inline: every service asks for it.
+inline EmulatedPc& current_pc() {
+    if (detail::current == nullptr) [[unlikely]] detail::no_current_pc();
+    return *detail::current;
+}
 
 // A host that runs the program in this process: idle moves virtual time on,
 // and the end of the program throws ProgramEnded to the caller of run().
@@ -363,6 +393,10 @@ ProgramEnded run_in_process(EmulatedPc& pc, const ProgramImage& image, const std
 // each character printed goes to the printer's output; every request
 // answers a ready printer's status.
 void install_bios_printer(EmulatedPc& pc);
+
+// Whether the printer service at handler is the BIOS's, which takes every
+// character for a printer it has alike and answers a ready printer.
+bool is_bios_printer(const EmulatedPc& pc, machine::FarPtr handler, uint16_t printer);
 
 // Interrupt 17h as a program calls it: through the vector, straight into the
 // printer entry there when it is one (the printer pipeline's hot path).

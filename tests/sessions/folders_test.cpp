@@ -66,6 +66,7 @@ TEST_F(Folders, WalkDownAndUpAndBackAgain) {
     // drive's folder are not listed, and the root has no "..".
     EXPECT_EQ(window(s), (Names{"ALONGF~1", "DOCS", "EMPTY", "MIXED", "MIXED~1", "TOP.TXT"}));
     EXPECT_EQ(s.row(1), "Drive = C          No. of Bytes Used = 1024              Number of Files =   1");
+    EXPECT_EQ(s.row(2).substr(53), "a long folder name") << "a folder's long name, as a file's";
     open("DOCS");
     EXPECT_EQ(s.row(1), "Drive = C:\\DOCS            No. of Bytes Used = 1024      Number of Files =   1");
     EXPECT_EQ(window(s), (Names{"..", "LETTERS", "NOTES.TXT"}));
@@ -95,6 +96,10 @@ TEST_F(Folders, WalkDownAndUpAndBackAgain) {
     EXPECT_EQ(s.row(1), "Drive = C          No. of Bytes Used = 1024              Number of Files =   1");
     open("ALONGF~1");
     EXPECT_EQ(window(s), (Names{"..", "INSIDE.TXT"})) << "a generated name reaches its own folder";
+    c.write("a long folder name/a long file name.txt", "x");
+    s.keys("rC\r");  // read again: the long name of a file inside the folder
+    select("ALONGF~1.TXT");
+    EXPECT_EQ(s.row(2).substr(53), "a long file name.txt");
     s.keys("q");
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.pc().current_directory('C'), "") << "the drive's directory is put back";
