@@ -76,11 +76,13 @@ std::string script_name(const ::testing::TestParamInfo<Script>& info) { return i
 
 // A host folder whose name is no DOS name goes by a generated one, and
 // entering it reaches that folder, under DOSBox's host-folder drive too.
+// DOSBox has no long names to show, so no mark is taken while the folder of
+// the long name is selected.
 TEST_F(KzFolders, AGeneratedFolderName) {
-    KeyScript keys = std::move(KeyScript().mark().press(Key::Enter).mark().press(Key::Down).type("v").mark()
-                                   .type("q").press(Key::F5).mark().type("q"));
+    KeyScript keys = std::move(KeyScript().mark().press(Key::Down).press(Key::Enter).mark().press(Key::Down)
+                                   .type("v").mark().type("q").press(Key::F5).press(Key::Up).mark().type("q"));
     dosbox::compare_kz({.files = {{"TOP.TXT", "top\r\n"}, {"Long Folder Name/inside.txt", "inside\r\n"}},
-                        .folders = {"Long Folder Name"},
+                        .folders = {"AAA", "Long Folder Name"},
                         .keys = keys});
 }
 
