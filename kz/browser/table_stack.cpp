@@ -1,6 +1,7 @@
 #include "kz/browser/table_stack.h"
 
 #include "kz/core/heap.h"
+#include "kz/files/drives.h"
 #include "runtime/file_name.h"
 #include "runtime/text.h"
 
@@ -82,8 +83,16 @@ uint8_t enter_drive_folder(uint8_t drive) {
     for (const DirTable* t = first_table; t != nullptr; t = t->next) {
         if (t->entries != nullptr && t->drive == static_cast<char>('A' + drive)) topmost = t;
     }
-    if (topmost != nullptr) return set_drive_directory(drive, topmost->folder);
-    restore_drive_directory(drive);
+    if (topmost == nullptr) {
+        restore_drive_directory(drive);
+        return 0;
+    }
+    if (set_drive_directory(drive, topmost->folder) != 0) return 0xFF;
+    // The path may now reach another folder than the one read (the host
+    // moved it away and put another, or a link, under its name): that one's
+    // files are not the ones listed.
+    bool identity_known = (topmost->identity.digest[0] | topmost->identity.digest[1]) != 0;
+    if (identity_known && !machine::same_folder(topmost->identity, drive_folder(topmost->drive))) return 0xFF;
     return 0;
 }
 

@@ -260,8 +260,7 @@ TEST_F(Folders, AFolderTakenAway) {
     fs::remove_all(c.file("docs"));
     select("TOP.TXT");
     s.keys("d");
-    s.keys("y");
-    EXPECT_EQ(s.row(24), "Could Not Delete File.  Press ESC :");
+    EXPECT_EQ(s.row(24), "Folder Not Found.  Press ESC :");
     s.key(Key::Esc);
     EXPECT_EQ(c.read("top.txt"), "top\r\n");
     open("LETTERS");
@@ -273,5 +272,36 @@ TEST_F(Folders, AFolderTakenAway) {
     s.keys("q");
     EXPECT_TRUE(s.ended());
 }
+
+
+// The host puts another folder in place of the one shown (a link to the
+// drive's root, or a new folder of the same name): no command on the table
+// shown reaches a file of the folder put there.
+class FolderReplaced : public Folders, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FolderReplaced, WhileShown) {
+    c.write("docs/top.txt", "docs' own");
+    s.start();
+    open("DOCS");
+    fs::rename(c.file("docs"), c.file("docs.old"));
+    if (GetParam()) {
+        fs::create_directory_symlink(".", c.file("docs"));
+    } else {
+        fs::create_directory(c.file("docs"));
+        c.write("docs/top.txt", "new");
+    }
+    select("TOP.TXT");
+    for (const char* keys : {"dy", "v", "nOTHER.TXT\r"}) {
+        s.keys(keys);
+        EXPECT_EQ(s.row(24), "Folder Not Found.  Press ESC :") << keys;
+        s.key(Key::Esc);
+    }
+    s.keys("q");
+    EXPECT_TRUE(s.ended());
+    EXPECT_EQ(c.read(GetParam() ? "top.txt" : "docs/top.txt"), GetParam() ? "top\r\n" : "new");
+    EXPECT_EQ(c.read("docs.old/top.txt"), "docs' own");
+}
+
+INSTANTIATE_TEST_SUITE_P(ByALinkOrANewFolder, FolderReplaced, ::testing::Bool());
 
 }  // namespace
