@@ -1,7 +1,6 @@
 #include "kz/browser/table_stack.h"
 
 #include "kz/core/heap.h"
-#include "kz/files/drives.h"
 #include "runtime/file_name.h"
 #include "runtime/text.h"
 
@@ -83,17 +82,18 @@ uint8_t enter_drive_folder(uint8_t drive) {
     for (const DirTable* t = first_table; t != nullptr; t = t->next) {
         if (t->entries != nullptr && t->drive == static_cast<char>('A' + drive)) topmost = t;
     }
+    char letter = static_cast<char>('A' + drive);
     if (topmost == nullptr) {
+        expect_drive_folder(letter, {{0, 0}});
         restore_drive_directory(drive);
         return 0;
     }
-    if (set_drive_directory(drive, topmost->folder) != 0) return 0xFF;
     // The path may now reach another folder than the one read (the host
     // moved it away and put another, or a link, under its name): that one's
     // files are not the ones listed.
-    bool identity_known = (topmost->identity.digest[0] | topmost->identity.digest[1]) != 0;
-    if (identity_known && !machine::same_folder(topmost->identity, drive_folder(topmost->drive))) return 0xFF;
-    return 0;
+    expect_drive_folder(letter, topmost->identity);
+    if (set_drive_directory(drive, topmost->folder) != 0) return 0xFF;
+    return drive_folder_expected(letter) ? 0 : 0xFF;
 }
 
 void enter_drive_folders() {

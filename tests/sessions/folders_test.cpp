@@ -304,4 +304,32 @@ TEST_P(FolderReplaced, WhileShown) {
 
 INSTANTIATE_TEST_SUITE_P(ByALinkOrANewFolder, FolderReplaced, ::testing::Bool());
 
+// B's topmost table is of B:\SUB, which the host replaces by a link to B's
+// root while C's table is shown: neither a copy nor the viewer's put to B:
+// lands in the folder put there.
+TEST_F(Folders, ADestinationFolderReplaced) {
+    harness::TempFolder b;
+    fs::create_directories(b.file("sub"));
+    s.map_drive('B', b.path());
+    s.start();
+    s.keys("rB\r");
+    open("SUB");
+    s.keys("rC\r");
+    fs::rename(b.file("sub"), b.file("sub.old"));
+    fs::create_directory_symlink(".", b.file("sub"));
+    select("TOP.TXT");
+    s.keys("cB:COPY.TXT\r");
+    EXPECT_EQ(s.row(24), "Folder Not Found.  Press ESC :");
+    s.key(Key::Esc);
+    s.keys("v");
+    s.key(Key::F3);
+    s.keys("pB:PUT.TXT\r");
+    EXPECT_EQ(s.row(24), "Folder Not Found.  Press ESC :");
+    s.key(Key::Esc);
+    s.keys("q");
+    EXPECT_FALSE(b.exists("COPY.TXT"));
+    EXPECT_FALSE(b.exists("PUT.TXT"));
+    EXPECT_TRUE(fs::is_empty(b.file("sub.old")));
+}
+
 }  // namespace
