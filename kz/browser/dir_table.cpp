@@ -176,6 +176,9 @@ DirEntry** read_directory(uint8_t drive) {
     table->drive = static_cast<char>('A' + drive);
     table->folder = drive_folder(table->drive);
     table->entries = entries;
+    // The screen may be laid out anew while a message waits: the list drawn
+    // then is this table's, never the array of a table just given back.
+    current_entries = entries;
     if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
     if (more && !told_table_full) {
         told_table_full = true;

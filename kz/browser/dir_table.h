@@ -51,8 +51,9 @@ uint16_t full_table_bytes();
 // drive), else 0; the default drive is left as it was.
 int16_t drive_present(uint8_t drive);
 // Selects the drive, loads current_table when it is not loaded (showing
-// "Reading Directory" on row 1 meanwhile), sets entry_count; returns the
-// entries array of current_table. When memory runs short while the entries
+// "Reading Directory" on row 1 meanwhile), sets entry_count and
+// current_entries (before any message); returns the entries array of
+// current_table. When memory runs short while the entries
 // are read, the files read so far (none, without room for the search
 // itself) are listed and NO_ROOM_FOR_TABLE is shown (a table that grew since
 // it was last read, one read again after others grew, or the first one). The

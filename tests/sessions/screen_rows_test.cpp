@@ -279,6 +279,36 @@ TEST_F(ScreenRows, PromptsMessagesAndQuestionsFollowAResize) {
     EXPECT_TRUE(s.ended());
 }
 
+// A message that a table's read shows stands over that table: laid out anew
+// while it waits, the list is the one just read, never the entries of the
+// table that F5 gave back. Here drive C grew past a table's files while D
+// was shown, and D's copy onto C made C's table stale.
+TEST(ScreenRowsTables, AMessageOfATableReadFollowsAResize) {
+    harness::TempFolder c, d;
+    for (int i = 1; i <= 10; i++) c.write(file_name(i), "c");
+    for (int i = 1; i <= 40; i++) d.write("D" + file_name(i), "d");
+    Session s;
+    s.map_drive('C', c.path());
+    s.map_drive('D', d.path());
+    s.start();
+    s.keys("r");
+    s.keys("D\r");
+    for (int i = 11; i <= 305; i++) c.write(file_name(i), "c");
+    s.keys("c");
+    s.keys("C:A.TXT\r");
+    s.key(Key::F5);
+    ASSERT_EQ(s.row(24), "Only the First 300 Files are Listed.  Press ESC :");
+    s.pc().set_screen_rows(40);
+    s.run();
+    ASSERT_FALSE(s.ended()) << s.crash_reason();
+    EXPECT_EQ(s.row(39), "Only the First 300 Files are Listed.  Press ESC :");
+    EXPECT_EQ(sessions::listed(s, 0), "A.TXT");
+    EXPECT_EQ(sessions::listed(s, 35), "F035.TXT");
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(39), BROWSER_KEYS);
+    EXPECT_EQ(sessions::listed(s, 1), "F001.TXT");
+}
+
 // The modify line and its step display stand again on the command row.
 TEST_F(ScreenRows, TheModifyLineFollowsAResize) {
     start(25);
