@@ -130,7 +130,7 @@ bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
 }
 
 int open_destination(FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,
-                     CopyBuffer* buffer) {
+                     CopyBuffer* buffer, const SourceCheck& source) {
     if (runtime::has_wildcard(*block)) {
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
@@ -145,11 +145,17 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
         }
         if (!runtime::opened_device(*block)) choice = ask_about_existing(menu_line);
     }
+    if (choice == Choice::QUIT) return 0;
+    const char* refusal = source.refusal(source.context);
+    if (refusal != nullptr) {
+        show_message(refusal, menu_line);
+        return 0;
+    }
     if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
         show_message(TOO_LARGE_MESSAGE, menu_line);
         return 0;
     }
-    if (choice == Choice::QUIT || !take_buffer(slack, buffer, menu_line)) return 0;
+    if (!take_buffer(slack, buffer, menu_line)) return 0;
     if (choice == Choice::APPEND) {
         find_text_end(buffer->bytes, block, buffer->size);
         *appending = 1;

@@ -35,6 +35,14 @@ extern const char READ_FAILED_MESSAGE[];
 extern const char SOURCE_UNOPENED_MESSAGE[];
 extern const char TOO_LARGE_MESSAGE[];
 
+// What must still hold once the user has answered the destination question
+// (another program may have changed the source while it waited): refusal
+// returns null to go ahead, or the message that refuses the write.
+struct SourceCheck {
+    const char* (*refusal)(void* context);
+    void* context;
+};
+
 // Opens the destination for writing: a new file is created; for an existing
 // one the user chooses Append, Replace, Help or Quit on the command row.
 // 1 when open, with *appending set and the random record where writing
@@ -46,11 +54,12 @@ extern const char TOO_LARGE_MESSAGE[];
 // that Append never searches a device for its end. Once the user has chosen,
 // and before the file is created, cut or searched for its end, the buffer of
 // all memory but slack bytes is taken (allocate_buffer); without room for one
-// record the answer is a message and 0, and no file is touched. On 1 the
+// record the answer is a message and 0, and no file is touched; so it is
+// when the source check refuses, which runs first. On 1 the
 // caller writes through *buffer and releases it. The transfer area is left
 // changed: the caller sets its own before writing.
 int open_destination(machine::FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,
-                     CopyBuffer* buffer);
+                     CopyBuffer* buffer, const SourceCheck& source);
 
 // Sets the block's random record to the append position: the first 1Ah of
 // the file's last TEXT_END_RECORD_BYTES, or its end when they hold none,

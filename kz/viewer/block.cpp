@@ -144,6 +144,11 @@ PutResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* destinati
     return result;
 }
 
+// The viewed file as it was opened, or the message that refuses the put.
+const char* viewed_file_changed(void*) {
+    return runtime::file_unchanged(viewed_file.handle) ? nullptr : VIEWED_FILE_CHANGED;
+}
+
 // put_block once both names are control blocks. The bytes come from the
 // file the viewer opened and indexed, through its own open file, never from
 // a file opened again by its name; and only while that file is as it was
@@ -155,15 +160,20 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
         show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);
         return 0;
     }
-    if (!runtime::file_unchanged(viewed_file.handle)) {
+    if (viewed_file_changed(nullptr) != nullptr) {
         show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
         return 0;
     }
     // The buffer is taken before the destination is created, cut or
     // searched for its end: with no room for one record nothing is touched.
+    // The file is checked again once the question is answered, since
+    // another program may have written it while the question waited.
     int16_t appending = 0;
     CopyBuffer buffer{};
-    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) return 0;
+    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer,
+                         {viewed_file_changed, nullptr}) == 0) {
+        return 0;
+    }
     uint32_t start = 0;
     uint32_t end = 0;
     block_range(first, last, &start, &end);

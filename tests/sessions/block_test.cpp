@@ -402,6 +402,29 @@ TEST_P(WrittenSinceOpened, ThePutIsRefusedAndNothingWritten) {
     EXPECT_EQ(c.read("T.TXT"), now);
 }
 
+// Another program may write the file while the destination question
+// waits: the put looks again once the question is answered, before the
+// destination is cut or searched for its end.
+TEST_P(WrittenSinceOpened, WhileTheQuestionWaitsThePutIsRefused) {
+    const std::string changed = "File Changed Since it was Opened - View it Again.  Press ESC :";
+    const std::string precious = "precious destination content\r\n";
+    c.write("DEST.TXT", precious);
+    view(numbered(30));
+    s.key(Key::Down, 2);
+    s.key(Key::F3);
+    put("dest.txt");
+    ASSERT_EQ(s.row(0), QUESTION);
+    GetParam().change(c);
+    for (const char* answer : {"r", "a"}) {
+        SCOPED_TRACE(answer);
+        if (s.row(0) != QUESTION) put("dest.txt");
+        s.keys(answer);
+        EXPECT_EQ(s.row(24), changed);
+        s.key(Key::Esc);
+        EXPECT_EQ(c.read("DEST.TXT"), precious);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Viewed, WrittenSinceOpened,
     ::testing::Values(Change{"Emptied", [](const harness::TempFolder& c) { write_in_place(c, ""); }},

@@ -256,25 +256,36 @@ TEST(UnreadableSource, ADestinationThatDoesNotOpenIsNotCut) {
     });
 }
 
-TEST(UnreadableSource, AReadThatFailsDuringTheCopyIsReported) {
+// The source is opened again once the destination question is answered:
+// one that another program made unreadable or took away while the question
+// waited is refused before the destination is cut or appended to.
+TEST(UnreadableSource, ASourceLostWhileTheQuestionWaitsLeavesTheDestinationWhole) {
     as_ordinary_user([](const harness::TempFolder& c) {
         c.write("NEW.TXT", "new");
         c.write("OLD.TXT", "old\x1a");
         Session s;
         start_on(s, c);
-        struct Case {
-            const char* choice;
-            const char* left;  // what the destination holds afterwards
+        struct Loss {
+            const char* name;
+            void (*lose)(const harness::TempFolder&);
         };
-        for (Case k : {Case{"a", "old\x1a"}, Case{"r", ""}}) {
-            copy(s, "OLD.TXT");
-            ASSERT_EQ(s.row(0), QUESTION);
-            chmod(c.file("NEW.TXT").c_str(), 0);  // while the question waits
-            s.keys(k.choice);
-            EXPECT_EQ(s.row(24), message("Error in Reading File")) << k.choice;
-            s.key(Key::Esc);
-            EXPECT_EQ(c.read("OLD.TXT"), k.left) << k.choice;
-            chmod(c.file("NEW.TXT").c_str(), 0644);
+        const Loss losses[] = {
+            {"unreadable", [](const harness::TempFolder& c) { chmod(c.file("NEW.TXT").c_str(), 0); }},
+            {"taken away", [](const harness::TempFolder& c) { std::filesystem::remove(c.file("NEW.TXT")); }},
+        };
+        for (const Loss& loss : losses) {
+            for (const char* choice : {"a", "r"}) {
+                SCOPED_TRACE(std::string(loss.name) + " " + choice);
+                copy(s, "OLD.TXT");
+                ASSERT_EQ(s.row(0), QUESTION);
+                loss.lose(c);
+                s.keys(choice);
+                EXPECT_EQ(s.row(24), message("Could not Open Source File"));
+                s.key(Key::Esc);
+                EXPECT_EQ(c.read("OLD.TXT"), "old\x1a");
+                std::filesystem::remove(c.file("NEW.TXT"));
+                c.write("NEW.TXT", "new");
+            }
         }
     });
 }
