@@ -27,8 +27,8 @@ void echo_destination_drive(const char* destination, const char* prompt) {
 // The source still opens once the destination question is answered, or the
 // message that refuses the copy: a source that another program took away
 // while the question waited would leave a replaced destination empty.
-const char* source_gone(void* source) {
-    return machine::dos_open(static_cast<FileControlBlock*>(source)) == 0 ? nullptr : SOURCE_UNOPENED_MESSAGE;
+const char* source_gone(FileControlBlock* source) {
+    return machine::dos_open(source) == 0 ? nullptr : SOURCE_UNOPENED_MESSAGE;
 }
 
 // Copies through the buffer that open_destination took and reports a failed
@@ -36,7 +36,7 @@ const char* source_gone(void* source) {
 int copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
     int16_t appending = 0;
     CopyBuffer buffer{};
-    if (open_destination(destination, menu_line, &appending, COPY_SLACK, &buffer, {source_gone, source}) == 0) {
+    if (open_destination(destination, menu_line, &appending, COPY_SLACK, &buffer, {source, source_gone}) == 0) {
         return 0;
     }
     int result = copy_blocks(buffer.size, buffer.bytes, source, destination, appending);

@@ -146,7 +146,7 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
         if (!runtime::opened_device(*block)) choice = ask_about_existing(menu_line);
     }
     if (choice == Choice::QUIT) return 0;
-    const char* refusal = source.refusal(source.context);
+    const char* refusal = same_file(source.source, block) ? SAME_FILE_MESSAGE : source.refusal(source.source);
     if (refusal != nullptr) {
         show_message(refusal, menu_line);
         return 0;

@@ -35,12 +35,14 @@ extern const char READ_FAILED_MESSAGE[];
 extern const char SOURCE_UNOPENED_MESSAGE[];
 extern const char TOO_LARGE_MESSAGE[];
 
-// What must still hold once the user has answered the destination question
-// (another program may have changed the source while it waited): refusal
-// returns null to go ahead, or the message that refuses the write.
+// The source of what is written, looked at again once the user has answered
+// the destination question, since another program may have changed either
+// file while it waited (the destination made a link to the source, the
+// source written or taken away): refusal returns null to go ahead, or the
+// message that refuses the write.
 struct SourceCheck {
-    const char* (*refusal)(void* context);
-    void* context;
+    machine::FileControlBlock* source;  // never the destination's file
+    const char* (*refusal)(machine::FileControlBlock* source);
 };
 
 // Opens the destination for writing: a new file is created; for an existing
@@ -55,7 +57,8 @@ struct SourceCheck {
 // and before the file is created, cut or searched for its end, the buffer of
 // all memory but slack bytes is taken (allocate_buffer); without room for one
 // record the answer is a message and 0, and no file is touched; so it is
-// when the source check refuses, which runs first. On 1 the
+// when the source check refuses (the same file as the destination, or its
+// refusal), which runs first. On 1 the
 // caller writes through *buffer and releases it. The transfer area is left
 // changed: the caller sets its own before writing.
 int open_destination(machine::FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,

@@ -145,7 +145,7 @@ PutResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* destinati
 }
 
 // The viewed file as it was opened, or the message that refuses the put.
-const char* viewed_file_changed(void*) {
+const char* viewed_file_changed(FileControlBlock*) {
     return runtime::file_unchanged(viewed_file.handle) ? nullptr : VIEWED_FILE_CHANGED;
 }
 
@@ -160,18 +160,18 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
         show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);
         return 0;
     }
-    if (viewed_file_changed(nullptr) != nullptr) {
+    if (viewed_file_changed(source) != nullptr) {
         show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
         return 0;
     }
     // The buffer is taken before the destination is created, cut or
     // searched for its end: with no room for one record nothing is touched.
-    // The file is checked again once the question is answered, since
-    // another program may have written it while the question waited.
+    // Both are looked at again once the question is answered, since
+    // another program may have changed them while the question waited.
     int16_t appending = 0;
     CopyBuffer buffer{};
     if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer,
-                         {viewed_file_changed, nullptr}) == 0) {
+                         {source, viewed_file_changed}) == 0) {
         return 0;
     }
     uint32_t start = 0;

@@ -138,6 +138,26 @@ TEST_F(DataSafety, CopyOntoTheSameHostFileIsRefused) {
     EXPECT_EQ(c.read("NEW.TXT"), "hello\r\n") << "another file of the same folder is an ordinary copy";
 }
 
+// A destination that another program makes a link to the source while the
+// question waits is the source's own file then: it is refused, not cut.
+TEST_F(DataSafety, ADestinationMadeALinkToTheSourceWhileTheQuestionWaitsIsRefused) {
+    c.write("HELLO.TXT", "hello\r\n");
+    start();
+    for (const char* choice : {"r", "a"}) {
+        SCOPED_TRACE(choice);
+        std::filesystem::remove(c.file("OTHER.TXT"));
+        c.write("OTHER.TXT", "other\r\n");
+        copy("OTHER.TXT");
+        ASSERT_EQ(s.row(0), QUESTION);
+        std::filesystem::remove(c.file("OTHER.TXT"));
+        ASSERT_EQ(symlink(c.file("HELLO.TXT").c_str(), c.file("OTHER.TXT").c_str()), 0);
+        s.keys(choice);
+        EXPECT_EQ(s.row(24), message("Cannot Copy a File to Itself"));
+        s.key(Key::Esc);
+        EXPECT_EQ(c.read("HELLO.TXT"), "hello\r\n");
+    }
+}
+
 // Appending
 
 TEST_F(DataSafety, AppendEndsWhereTheAppendedBytesEnd) {
