@@ -151,6 +151,13 @@ int open_destination(FileControlBlock* block, const char* menu_line, int16_t* ap
         show_message(refusal, menu_line);
         return 0;
     }
+    // Opened again for its size now: another program may have written it
+    // while the question waited (a log), and an append from the size it had
+    // then would write over what that program added.
+    if (choice == Choice::APPEND && machine::dos_open(block) != 0) {
+        show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
+        return 0;
+    }
     if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
         show_message(TOO_LARGE_MESSAGE, menu_line);
         return 0;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,6 +170,33 @@ TEST_F(DataSafety, AppendEndsWhereTheAppendedBytesEnd) {
     ASSERT_EQ(s.row(0), QUESTION);
     s.keys("a");
     EXPECT_EQ(c.read("DEST.TXT"), "HEADNEW");
+}
+
+// A log that its program writes on while the destination question waits:
+// the append goes after the lines it added, with Copy and with the viewer's
+// put, and none of them is written over.
+TEST_F(DataSafety, AnAppendGoesAfterWhatAnotherProgramAddedWhileTheQuestionWaited) {
+    const std::string logged = "log 1\r\nlog 2\r\n";
+    c.write("A.TXT", "appended\r\n");
+    c.write("DEST.LOG", logged);
+    start();
+    auto log_more = [&](const std::string& line) {
+        std::ofstream out(c.file("DEST.LOG"), std::ios::binary | std::ios::app);
+        out << line;
+    };
+    copy("DEST.LOG");
+    ASSERT_EQ(s.row(0), QUESTION);
+    log_more("log 3\r\n");
+    s.keys("a");
+    EXPECT_EQ(c.read("DEST.LOG"), logged + "log 3\r\nappended\r\n");
+    s.keys("v");
+    s.key(Key::F3);
+    s.keys("p");
+    s.keys("dest.log\r");
+    ASSERT_EQ(s.row(0), QUESTION);
+    log_more("log 4\r\n");
+    s.keys("a");
+    EXPECT_EQ(c.read("DEST.LOG"), logged + "log 3\r\nappended\r\nlog 4\r\nappended\r\n\x1a");
 }
 
 // Files of 4 GiB and more, made sparse
