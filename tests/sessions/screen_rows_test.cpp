@@ -208,6 +208,38 @@ TEST_F(ScreenRows, HelpFollowsAResize) {
     EXPECT_EQ(s.cursor_column(), 66);
 }
 
+// The viewer of a large file leaves help the room that a page of 25 rows
+// needs; on a taller screen help shows all the same, and the viewer draws
+// itself again when it ends.
+class TallHelp : public ::testing::TestWithParam<int> {};
+
+TEST_P(TallHelp, HelpOverTheViewerOfALargeFile) {
+    const int rows = GetParam();
+    harness::TempFolder c;
+    std::string text;
+    for (int i = 0; i < 60000; i++) text += std::to_string(i) + "\n";
+    c.write("BIG.TXT", text);
+    c.write("ZADIVI.HLP", help_file());
+    Session s;
+    s.map_drive('C', c.path());
+    s.pc().set_screen_rows(rows);
+    s.start();
+    s.keys("v");
+    ASSERT_EQ(s.row(rows - 1).substr(0, 16), "File Too Large -");
+    s.key(Key::Esc);
+    s.key(Key::Down, 3);
+    s.keys("h");
+    EXPECT_NE(s.row(1).find("THE FILE VIEWER"), std::string::npos);
+    EXPECT_EQ(s.row(rows - 1), HELP_PROMPT);
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(0), viewer_lines::COMMAND_LINE);
+    EXPECT_EQ(s.row(1), "3");
+    EXPECT_EQ(s.row(rows - 2), std::to_string(rows));
+    EXPECT_EQ(s.row(rows - 1), indicator(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TallHelp, ::testing::Values(25, 43, 50, 100));
+
 // A section longer than the screen's rows is moved through with the cursor
 // keys; on a screen it fits, the keys do nothing.
 TEST_F(ScreenRows, HelpLongerThanTheScreenScrolls) {
