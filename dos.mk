@@ -17,7 +17,7 @@ DOS_ASFLAGS := -m16 -I. -MMD -MP
 DOS_LDFLAGS := -m elf_i386 --gc-sections --no-check-sections -e _start
 
 RUNTIME_DOS_SOURCES := $(sort $(wildcard runtime/*.cpp))
-MACHINE_DOS_SOURCES := $(sort $(wildcard machine/dos/*.cpp)) machine/dos/placed_entry.S machine/dos/resident_entry.S machine/dos/printer.S
+MACHINE_DOS_SOURCES := $(sort $(wildcard machine/dos/*.cpp)) machine/dos/placed_entry.S machine/dos/terminate_entry.S machine/dos/resident_entry.S machine/dos/printer.S
 KZ_DOS_SOURCES := $(sort $(shell find kz -name '*.cpp'))
 QUILLIX_DOS_SOURCES := $(sort $(wildcard quillix/*.cpp))
 TOOL_COMMON_SOURCES := $(sort $(wildcard tools/dos/common/*.cpp tools/dos/common/*.S))

@@ -19,4 +19,16 @@ void dos_set_vector(uint8_t interrupt_number, FarPtr handler);
 // Ends the program with the exit status (interrupt 20h gives 0).
 [[noreturn]] void dos_terminate(uint8_t status);
 
+// A routine that DOS runs after it has ended the program, whichever way it
+// ended: function 4Ch, DOS's own Ctrl-Break exit (interrupt 23h), the Abort
+// answer to a critical error (interrupt 24h), or another program ending it
+// from inside one of its calls.
+using TerminateRoutine = void (*)();
+// Sets the program's terminate address (PSP offset 0Ah, the interrupt 22h
+// that DOS goes to when the program ends) to an entry that runs the routine
+// with the program's data segment and stack, then goes on to the address
+// the PSP held before, as DOS would have. The routine runs in memory DOS has
+// just taken back: it may call BIOS and DOS services but allocates nothing.
+void set_terminate_routine(TerminateRoutine routine);
+
 }  // namespace machine

@@ -49,11 +49,58 @@ static_assert(offsetof(SearchRecord, time) == 0x17);
 static_assert(offsetof(SearchRecord, date) == 0x19);
 static_assert(offsetof(SearchRecord, size) == 0x1D);
 
+// The attribute byte of a directory entry.
+constexpr uint8_t ATTRIBUTE_READ_ONLY = 0x01;
+constexpr uint8_t ATTRIBUTE_HIDDEN = 0x02;
+constexpr uint8_t ATTRIBUTE_SYSTEM = 0x04;
+constexpr uint8_t ATTRIBUTE_VOLUME_LABEL = 0x08;
+constexpr uint8_t ATTRIBUTE_DIRECTORY = 0x10;
+constexpr uint8_t ATTRIBUTE_ARCHIVE = 0x20;
+
+// The first byte of an extended control block.
+constexpr uint8_t EXTENDED_FLAG = 0xFF;
+
+// An extended control block: a 7-byte head before the ordinary block, whose
+// attribute tells a search which entries it sees besides ordinary files
+// (read-only and archive ones are always seen): hidden (02h), system (04h)
+// and directory (10h) entries when their bits are set; 08h alone asks for
+// the volume label and nothing else.
+struct [[gnu::packed]] ExtendedControlBlock {
+    uint8_t flag;             // EXTENDED_FLAG
+    uint8_t reserved[5];      // zero
+    uint8_t attribute;        // the entries the search sees
+    FileControlBlock block;   // drive, name and extension of the pattern
+};
+static_assert(sizeof(ExtendedControlBlock) == 44);
+static_assert(offsetof(ExtendedControlBlock, attribute) == 6);
+static_assert(offsetof(ExtendedControlBlock, block) == 7);
+
+// What an extended search puts into the transfer area: the head of the
+// search's block, then the drive byte and the directory entry, whose
+// attribute (entry.attribute, byte 13h) tells what the entry is.
+struct [[gnu::packed]] ExtendedSearchRecord {
+    uint8_t flag;          // EXTENDED_FLAG
+    uint8_t reserved[5];
+    uint8_t attribute;     // the search's attribute, as its block had it
+    SearchRecord entry;    // drive byte and directory entry
+};
+static_assert(sizeof(ExtendedSearchRecord) == 40);
+static_assert(offsetof(ExtendedSearchRecord, entry) == 7);
+static_assert(offsetof(ExtendedSearchRecord, entry.attribute) == 0x13);
+static_assert(offsetof(ExtendedSearchRecord, entry.time) == 0x1E);
+static_assert(offsetof(ExtendedSearchRecord, entry.date) == 0x20);
+static_assert(offsetof(ExtendedSearchRecord, entry.size) == 0x24);
+
 // Function 1Ah: the disk transfer area for searches and block transfers.
 void dos_set_transfer_area(void* buffer);
 // Functions 11h and 12h: 0 and the next ordinary file in the transfer area, or FFh.
 uint8_t dos_search_first(FileControlBlock* block);
 uint8_t dos_search_next(FileControlBlock* block);
+// Functions 11h and 12h on an extended control block: 0 and the next entry
+// the attribute lets the search see, as an ExtendedSearchRecord in the
+// transfer area, or FFh. Each home reports the attributes it can tell.
+uint8_t dos_search_first_extended(ExtendedControlBlock* block);
+uint8_t dos_search_next_extended(ExtendedControlBlock* block);
 // Function 0Fh: opens an existing file; fills size, date and time.
 uint8_t dos_open(FileControlBlock* block);
 // Function 10h: closes; a written file gets the block's size, date and time.
@@ -71,6 +118,16 @@ uint8_t dos_rename(FileControlBlock* block);
 // records sets the file's size to the random record.
 uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records);
 uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records);
+
+// What function 36h tells of a drive's room.
+struct DiskSpace {
+    uint32_t cluster_bytes;  // one cluster: sectors per cluster times bytes per sector
+    uint32_t free_clusters;  // clusters no file holds
+};
+// Function 36h: the room on the drive (0 = the default drive, 1 = A); false
+// when DOS has no such drive. A file takes whole clusters: of its size
+// rounded up to the cluster, what it had before is given back by a cut.
+bool dos_disk_space(uint8_t drive, DiskSpace* space);
 
 // What an open file is now, so that a program can tell whether another one
 // changed it since it was opened: two states of one open file are equal

@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint16_t NAME_BYTES = 8;
 constexpr uint16_t EXT_BYTES = 3;
+constexpr uint8_t DELETED_ENTRY_MARK = 0xE5;
 // Separators and the wildcards: never a name's own character.
 const char SEPARATORS[] = "\\/:*+=;,[]|<>\".?";
 // Device names as they stand in a name field, blank-padded to 8.
@@ -72,6 +73,9 @@ NameFault control_block_from_name(const char* text, machine::FileControlBlock* b
         text += 2;
     }
     if (*text == '\0' || *text == '.') return NameFault::EMPTY_NAME;
+    // A directory entry whose first byte is E5h is a deleted one: DOS keeps
+    // such a name as 05h, and DOSBox drops the byte and reaches another name.
+    if (static_cast<uint8_t>(*text) == DELETED_ENTRY_MARK) return NameFault::BAD_CHARACTER;
     NameFault fault = fill_part(text, block->name, NAME_BYTES, use, &text);
     if (fault != NameFault::NONE || *text == '\0') return fault;
     fault = fill_part(text + 1, block->ext, EXT_BYTES, use, &text);

@@ -19,7 +19,8 @@ namespace runtime {
 enum class NameFault : uint8_t {
     NONE,
     BAD_DRIVE,      // the character before the colon is not a letter A to P
-    BAD_CHARACTER,  // a byte DOS does not allow in a name: \ / : * + = ; , [ ] | < > " . blank, control
+    BAD_CHARACTER,  // a byte DOS does not allow in a name: \ / : * + = ; , [ ] | < > " . blank, control,
+                    // and E5h as a name's first byte (the mark of a deleted entry)
     WILDCARD,       // "?" in a name that must name one file
     EMPTY_NAME,     // nothing before the dot or the end
 };

@@ -10,7 +10,30 @@ namespace kz {
 
 int16_t start_drive;
 
-void end_program() { machine::dos_terminate(0); }
+namespace {
+
+// Set when kz ends the program itself: each of its own ways out has put
+// back what it is to put back, and nothing more is done after the end.
+bool own_end;
+
+// Runs after DOS has ended the program, on the stack's top: nothing of the
+// program's state is used again, so the stack is not checked.
+[[gnu::no_instrument_function]] void restore_after_dos_end() {
+    if (own_end) return;
+    stack_limit = 0;
+    remove_spooler();
+    set_cursor_shape(CURSOR_UNDERLINE);
+    machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
+}
+
+}  // namespace
+
+void guard_dos_ends() { machine::set_terminate_routine(restore_after_dos_end); }
+
+void end_program() {
+    own_end = true;
+    machine::dos_terminate(0);
+}
 
 // With stack_limit at 0 the stack check passes everything: the stop may run
 // on the last bytes of the stack, since nothing of the heap is used again.
@@ -18,6 +41,7 @@ void end_program() { machine::dos_terminate(0); }
 // call it.
 [[gnu::no_instrument_function]] void fatal_stop(const char* console_text) {
     stack_limit = 0;
+    own_end = true;
     remove_spooler();
     clear_screen();
     set_cursor(0, 0);

@@ -23,4 +23,12 @@ extern int16_t start_drive;
 // The stack-overflow stop: "\r\nNO CORE" on the console.
 [[noreturn]] void stack_overflow_stop();
 
+// From now on, however DOS ends the program (its own Ctrl-Break exit, the
+// Abort answer to a critical error, function 4Ch from anywhere), what kz
+// changed is put back after the end: the spooler out (the timer vector and
+// the interrupt mask bit as they were), the underline cursor and the start
+// drive. Called once the spooler is installed; DOS's critical-error prompt
+// itself stays DOS's.
+void guard_dos_ends();
+
 }  // namespace kz

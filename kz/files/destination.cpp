@@ -2,6 +2,7 @@
 
 #include "kz/core/heap.h"
 #include "kz/files/drives.h"
+#include "kz/files/name_facts.h"
 #include "kz/help/help.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
@@ -33,6 +34,8 @@ const char INVALID_CHOICE_MESSAGE[] = "Invalid Command Character Entered";
 const char CREATE_FAILED_MESSAGE[] = "Could not Create File";
 const char DESTINATION_UNOPENED_MESSAGE[] = "Could not Open Destination File";
 const char NO_ROOM_MESSAGE[] = "Not Enough Memory to Copy File";
+const char UNSEEN_FILE_MESSAGE[] = "Destination is a Hidden or System File";
+const char NO_DISK_ROOM_MESSAGE[] = "Not Enough Room on Disk for File";
 
 uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
 
@@ -50,23 +53,29 @@ uint16_t text_length(const uint8_t* bytes, uint16_t count) {
     return count;
 }
 
-// Whether the drive's directory holds the name: what the destination
-// question is about. A file that the machine only lends for reading (the
-// help file of kz in the terminal) opens but is not there. Without room for
-// the search, whether the name opens stands in for it.
-bool in_directory(FileControlBlock* block) {
-    struct Search {
-        FileControlBlock block;
-        machine::SearchRecord record;
-    };
-    auto* search = static_cast<Search*>(allocate_raw(sizeof(Search)));
-    if (search == nullptr) return machine::dos_open(block) == 0;
-    runtime::mem_fill(search, 0, sizeof(Search));
-    runtime::mem_copy(&search->block, block, NAME_FIELDS_BYTES);
-    machine::dos_set_transfer_area(&search->record);
-    bool found = machine::dos_search_first(&search->block) == 0;
-    release(search);
-    return found;
+// The clusters a file of the bytes takes.
+uint32_t clusters_of(uint32_t bytes, uint32_t cluster_bytes) {
+    return bytes / cluster_bytes + (bytes % cluster_bytes != 0 ? 1 : 0);
+}
+
+// Whether the drive has room for the file to become final_bytes long where
+// it held old_bytes (0 for a new file; a cut gives its clusters back). A
+// drive whose room DOS does not tell is left to the create to refuse.
+bool room_for(const FileControlBlock* block, uint32_t final_bytes, uint32_t old_bytes) {
+    machine::DiskSpace space;
+    if (!machine::dos_disk_space(block->drive, &space) || space.cluster_bytes == 0) return true;
+    uint32_t needed = clusters_of(final_bytes, space.cluster_bytes);
+    uint32_t given_back = clusters_of(old_bytes, space.cluster_bytes);
+    return needed <= given_back || needed - given_back <= space.free_clusters;
+}
+
+// Why the entry under the name may not be written to, or null when it may:
+// a directory or the label is no file; a hidden or system file is one the
+// user cannot see; a read-only one is kept as DOS keeps it, in every home.
+const char* entry_refusal(const NameFacts& facts) {
+    if (names_no_file(facts) || read_only_file(facts)) return CREATE_FAILED_MESSAGE;
+    if (unseen_file(facts)) return UNSEEN_FILE_MESSAGE;
+    return nullptr;
 }
 
 enum class Choice : uint8_t { APPEND, REPLACE, QUIT };
@@ -129,49 +138,99 @@ bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
     return spelled_alike || machine::dos_same_file(a, b);
 }
 
-int open_destination(FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,
-                     CopyBuffer* buffer, const SourceCheck& source) {
+int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* menu_line, int16_t* appending,
+                     uint16_t slack, CopyBuffer* buffer, const SourceCheck& source) {
     if (runtime::has_wildcard(*block)) {
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
     }
+    NameFacts facts = name_facts(block);
+    bool device = false;
     Choice choice = Choice::REPLACE;
-    if (in_directory(block)) {
+    if (facts.present) {
+        if (names_no_file(facts)) {
+            show_message(CREATE_FAILED_MESSAGE, menu_line);
+            return 0;
+        }
         // A file that is there but does not open is neither asked about nor
         // cut to nothing.
         if (machine::dos_open(block) != 0) {
             show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
             return 0;
         }
-        if (!runtime::opened_device(*block)) choice = ask_about_existing(menu_line);
+        device = runtime::opened_device(*block);
+        if (!device) {
+            if (const char* refusal = entry_refusal(facts)) {
+                machine::dos_close(block);
+                show_message(refusal, menu_line);
+                return 0;
+            }
+            choice = ask_about_existing(menu_line);
+        }
+    } else {
+        facts.size_bytes = 0;
     }
     if (choice == Choice::QUIT) return 0;
-    const char* refusal = same_file(source.source, block) ? SAME_FILE_MESSAGE : source.refusal(source.source);
-    if (refusal != nullptr) {
+    if (const char* refusal = same_file(source.source, block) ? SAME_FILE_MESSAGE : source.refusal(source.source)) {
+        if (facts.present) machine::dos_close(block);
         show_message(refusal, menu_line);
         return 0;
     }
     // Opened again for its size now: another program may have written it
     // while the question waited (a log), and an append from the size it had
     // then would write over what that program added.
-    if (choice == Choice::APPEND && machine::dos_open(block) != 0) {
-        show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
-        return 0;
+    if (choice == Choice::APPEND) {
+        if (machine::dos_open(block) != 0) {
+            show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
+            return 0;
+        }
+        facts.size_bytes = block->file_size;
     }
     if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
         show_message(TOO_LARGE_MESSAGE, menu_line);
         return 0;
     }
     if (!take_buffer(slack, buffer, menu_line)) return 0;
-    if (choice == Choice::APPEND) {
-        find_text_end(buffer->bytes, block, buffer->size);
+    if (choice == Choice::APPEND) find_text_end(buffer->bytes, block, buffer->size);
+    uint32_t start = choice == Choice::APPEND ? block->random_record : 0;
+    const char* refusal = nullptr;
+    if (write_bytes > SIZE_SATURATED - start) {
+        refusal = TOO_LARGE_MESSAGE;
+    } else if (!device && !room_for(block, start + write_bytes, facts.size_bytes)) {
+        refusal = NO_DISK_ROOM_MESSAGE;
+    }
+    if (refusal == nullptr && choice == Choice::APPEND) {
         *appending = 1;
         return 1;
     }
-    if (create_destination(block, menu_line, appending) != 0) return 1;
+    // The file opened for the question is closed before it is made again,
+    // so that no open file is left behind the create.
+    if (facts.present) machine::dos_close(block);
+    if (refusal == nullptr && create_destination(block, menu_line, appending) != 0) return 1;
+    if (refusal != nullptr) show_message(refusal, menu_line);
     release(buffer->bytes);
     buffer->bytes = nullptr;
     return 0;
+}
+
+bool destination_whole(FileControlBlock* destination, int16_t appending, uint32_t start, bool write_failed) {
+    if (runtime::names_device(*destination)) return !write_failed;
+    NameFacts facts = name_facts(destination);
+    if (!write_failed && facts.present && facts.size_bytes == destination->random_record) return true;
+    if (appending == 0) {
+        machine::dos_delete(destination);
+        return false;
+    }
+    // The appended file is cut back to where its old text ended: a write
+    // of no records there sets its size.
+    if (machine::dos_open(destination) == 0) {
+        destination->record_size = 1;
+        destination->random_record = start;
+        uint16_t none = 0;
+        machine::dos_random_block_write(destination, &none);
+        machine::dos_close(destination);
+    }
+    return false;
 }
 
 // Only the last record of 128 bytes is searched, piece by piece through

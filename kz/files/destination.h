@@ -45,24 +45,42 @@ struct SourceCheck {
     const char* (*refusal)(machine::FileControlBlock* source);
 };
 
-// Opens the destination for writing: a new file is created; for an existing
-// one the user chooses Append, Replace, Help or Quit on the command row.
-// 1 when open, with *appending set and the random record where writing
-// starts; 0 when nothing is to be written (after a message of its own where
-// there was a failure). A name holding "?" or "*" names no one file and is
-// refused as a file that cannot be created; a file in the directory that
-// does not open is refused too. A device (NUL, PRN, CON, ...) is never asked
-// about: it is opened as a new file is, and written once from the start, so
-// that Append never searches a device for its end. Once the user has chosen,
-// and before the file is created, cut or searched for its end, the buffer of
-// all memory but slack bytes is taken (allocate_buffer); without room for one
-// record the answer is a message and 0, and no file is touched; so it is
-// when the source check refuses (the same file as the destination, or its
-// refusal), which runs first. On 1 the
-// caller writes through *buffer and releases it. The transfer area is left
-// changed: the caller sets its own before writing.
-int open_destination(machine::FileControlBlock* block, const char* menu_line, int16_t* appending, uint16_t slack,
-                     CopyBuffer* buffer, const SourceCheck& source);
+// Opens the destination for writing write_bytes: a new file is created; for
+// an existing one the user chooses Append, Replace, Help or Quit on the
+// command row. 1 when open, with *appending set and the random record where
+// writing starts; 0 when nothing is to be written (after a message of its
+// own where there was a failure). What stands under the name is asked first
+// with a search that sees every attribute: a directory or the volume label
+// is never created over ("Could not Create File"), a hidden or system file
+// never written to, a read-only one neither (as DOS refuses it, also where
+// DOS would let it through). A name holding "?" or "*" names no one file
+// and is refused as a file that cannot be created; a file in the directory
+// that does not open is refused too. A device (NUL, PRN, CON, ...) is never
+// asked about: it is opened as a new file is, and written once from the
+// start, so that Append never searches a device for its end. Once the user
+// has chosen, and before the file is created, cut or searched for its end,
+// the buffer of all memory but slack bytes is taken (allocate_buffer);
+// without room for one record the answer is a message and 0, and no file is
+// touched; so it is when the source check refuses (the same file as the
+// destination, or its refusal), which runs first, and an appended file is
+// opened again then for the size it has now. Before a file is created or cut, and after the append position
+// is found, the drive must have room for the file's new size (whole
+// clusters, counting those that a cut gives back): otherwise a message and
+// 0, with every file as it was. On 1 the caller writes through *buffer and
+// releases it. The transfer area is left changed: the caller sets its own
+// before writing.
+int open_destination(machine::FileControlBlock* block, uint32_t write_bytes, const char* menu_line,
+                     int16_t* appending, uint16_t slack, CopyBuffer* buffer, const SourceCheck& source);
+
+// After the destination was closed: whether it holds all that was written,
+// which is when no write failed and its directory entry holds the size
+// where writing ended (its random record). A short write that DOS reported
+// as done is caught so. When not whole, a file that open_destination
+// created (new or replaced) is deleted again, as DOS's COPY does, and an
+// appended one is cut back to start, the end of its old text. A device is
+// only as whole as its writes.
+bool destination_whole(machine::FileControlBlock* destination, int16_t appending, uint32_t start,
+                       bool write_failed);
 
 // Sets the block's random record to the append position: the first 1Ah of
 // the file's last TEXT_END_RECORD_BYTES, or its end when they hold none,

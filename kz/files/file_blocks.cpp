@@ -1,6 +1,7 @@
 #include "kz/files/file_blocks.h"
 
 #include "kz/core/heap.h"
+#include "kz/files/name_facts.h"
 #include "kz/screen/lines.h"
 #include "runtime/memory.h"
 
@@ -31,6 +32,19 @@ const char* name_fault_message(runtime::NameFault fault) {
 }
 
 uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
+
+// Whether the one file the block names may be renamed or deleted: an
+// ordinary file that is not read-only, in every home, even where DOS would
+// let the change through (DOSBox on a FAT image).
+bool changeable_file(const FileControlBlock* block) {
+    NameFacts facts = name_facts(block);
+    return facts.present && !names_no_file(facts) && !unseen_file(facts) &&
+           !read_only_file(facts);
+}
+
+// Whether no entry of any kind (a hidden file, a directory, the label) has
+// the name: the only names a rename may give.
+bool name_free(const FileControlBlock* block) { return !name_facts(block).present; }
 
 }  // namespace
 
@@ -63,17 +77,20 @@ FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const
 
 int rename_file(FileControlBlock* old_block, const FileControlBlock* new_block, char* applied_name) {
     if (runtime::has_wildcard(*old_block) || runtime::names_device(*new_block)) return -1;
+    // The old name names one file (it holds no "?"), so its characters are
+    // the ones that DOS keeps where the new name has a "?".
+    FileControlBlock applied{};
+    applied.drive = old_block->drive;
+    const uint8_t* typed = reinterpret_cast<const uint8_t*>(new_block) + 1;
+    const uint8_t* kept = bytes_of(old_block) + 1;
+    uint8_t* fields = bytes_of(&applied) + 1;
+    for (uint16_t i = 0; i < NAME_FIELD_BYTES + EXT_FIELD_BYTES; i++) {
+        fields[i] = typed[i] == '?' ? kept[i] : typed[i];
+    }
+    if (!changeable_file(old_block) || !name_free(&applied)) return -1;
     runtime::mem_copy(bytes_of(old_block) + RENAME_NEW_NAME_OFFSET, new_block, RENAME_NEW_NAME_BYTES);
     if (machine::dos_rename(old_block) != 0) return -1;
-    if (applied_name != nullptr) {
-        // The old name names one file (it holds no "?"), so its characters
-        // are the ones that DOS keeps where the new name has a "?".
-        const char* typed = new_block->name;
-        const char* kept = old_block->name;
-        for (uint16_t i = 0; i < NAME_FIELD_BYTES + EXT_FIELD_BYTES; i++) {
-            applied_name[i] = typed[i] == '?' ? kept[i] : typed[i];
-        }
-    }
+    if (applied_name != nullptr) runtime::mem_copy(applied_name, fields, NAME_FIELD_BYTES + EXT_FIELD_BYTES);
     return 0;
 }
 
@@ -86,7 +103,7 @@ int delete_file(const char* pattern) {
 }
 
 int delete_one_file(FileControlBlock* block) {
-    if (runtime::has_wildcard(*block)) return -1;
+    if (runtime::has_wildcard(*block) || !changeable_file(block)) return -1;
     return machine::dos_delete(block) == 0 ? 0 : -1;
 }
 

@@ -32,8 +32,8 @@ machine::FileControlBlock* make_control_block(const char* text);
 machine::FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const char* menu_line);
 
 // Renames the file of the old block to the new block's name ("?" keeping
-// the old character): 0 done, -1 refused (no such file, the new name exists,
-// a device name). When done and applied_name is given, it receives the 11
+// the old character): 0 done, -1 refused (no such file, the new name exists
+// as an entry of any kind, a device name, a read-only file). When done and applied_name is given, it receives the 11
 // name and extension bytes the file now has.
 int rename_file(machine::FileControlBlock* old_block, const machine::FileControlBlock* new_block,
                 char* applied_name = nullptr);
@@ -43,7 +43,8 @@ int rename_file(machine::FileControlBlock* old_block, const machine::FileControl
 int delete_file(const char* pattern);
 
 // Deletes the one file the block names: 0 done, -1 refused. A block holding
-// a wildcard is refused without asking DOS.
+// a wildcard, and a file that is read-only, hidden, system or no file at
+// all, are refused without asking DOS.
 int delete_one_file(machine::FileControlBlock* block);
 
 }  // namespace kz

@@ -11,7 +11,12 @@ VideoConfig video_config;
 
 namespace {
 
+// An extended key's scan code, kept for the next read_key while
+// scan_pending is set; a scan code's value never stands for "pending".
+bool scan_pending;
 uint8_t pending_scan_code;
+// The key word that Ctrl-Break puts into the BIOS buffer: no key at all.
+constexpr uint16_t BREAK_KEY_WORD = 0x0000;
 
 constexpr uint8_t LAST_COLUMN = SCREEN_COLUMNS - 1;
 
@@ -36,21 +41,29 @@ uint8_t machine_rows() {
 }
 
 uint8_t read_key() {
-    if (pending_scan_code != 0) {
-        uint8_t scan = pending_scan_code;
-        pending_scan_code = 0;
-        return scan;
+    if (scan_pending) {
+        scan_pending = false;
+        return pending_scan_code;
     }
     uint16_t word = machine::keyboard_read();
+    while (word == BREAK_KEY_WORD) word = machine::keyboard_read();
     uint8_t character = word & 0xFF;
     if (character != 0) return character;
+    scan_pending = true;
     pending_scan_code = word >> 8;
     return 0;
 }
 
+// Ctrl-Break's key words waiting at the head of the buffer are taken out,
+// so that they never count as a key waiting.
 int key_ready() {
+    if (scan_pending) return 1;
     uint16_t word;
-    return pending_scan_code != 0 || machine::keyboard_peek(&word) ? 1 : 0;
+    while (machine::keyboard_peek(&word)) {
+        if (word != BREAK_KEY_WORD) return 1;
+        machine::keyboard_read();
+    }
+    return 0;
 }
 
 void set_cursor(uint8_t row, uint8_t column) { machine::video_set_cursor(row, column); }

@@ -45,7 +45,8 @@ uint8_t machine_rows();
 uint8_t last_row();
 
 // The next key value: a character code, or 0 for an extended key whose scan
-// code the next call returns. Waits for a key when none is pending.
+// code the next call returns. Waits for a key when none is pending. The key
+// word 0000h that Ctrl-Break leaves is no key: it is passed over.
 uint8_t read_key();
 // 1 when a scan code is pending or a key waits in the BIOS buffer, else 0.
 int key_ready();

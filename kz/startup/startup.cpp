@@ -94,6 +94,7 @@ int main(int16_t count, char** arguments) {
     int16_t drive = drive_argument(count, arguments);
     if (drive < 0) refuse_drive();
     install_spooler();
+    guard_dos_ends();
     drive_name[0] = static_cast<char>('A' + drive);
     clear_screen();
     first_table = static_cast<DirTable*>(allocate(sizeof(DirTable)));

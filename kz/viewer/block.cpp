@@ -164,20 +164,24 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
         show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
         return 0;
     }
-    // The buffer is taken before the destination is created, cut or
-    // searched for its end: with no room for one record nothing is touched.
-    // Both are looked at again once the question is answered, since
-    // another program may have changed them while the question waited.
-    int16_t appending = 0;
-    CopyBuffer buffer{};
-    if (open_destination(destination, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer,
-                         {source, viewed_file_changed}) == 0) {
-        return 0;
-    }
     uint32_t start = 0;
     uint32_t end = 0;
     block_range(first, last, &start, &end);
+    uint32_t put_bytes = end - start + 1;  // and the 1Ah after the lines
+    // The buffer is taken, and the disk's room checked, before the
+    // destination is created, cut or searched for its end. Both files are
+    // looked at again once the question is answered, since another program
+    // may have changed them while the question waited.
+    int16_t appending = 0;
+    CopyBuffer buffer{};
+    if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer,
+                         {source, viewed_file_changed}) == 0) {
+        return 0;
+    }
+    uint32_t written_from = destination->random_record;
     PutResult result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, appending);
+    if (!destination_whole(destination, appending, written_from, result == PutResult::WRITE_FAILED))
+        result = PutResult::WRITE_FAILED;
     if (result == PutResult::WRITE_FAILED) show_message(WRITE_FAILED_MESSAGE, VIEWER_KEYS_LINE);
     if (result == PutResult::READ_FAILED) show_message(READ_FAILED_MESSAGE, VIEWER_KEYS_LINE);
     release(buffer.bytes);

@@ -40,7 +40,8 @@ struct [[gnu::packed]] DosboxSearchRecord {
     uint8_t drive;
     char name[8];
     char ext[3];
-    uint8_t unknown[4];
+    uint8_t attribute;  // 0Ch: the found entry's, where DOSBox tells it
+    uint8_t unknown[3];
     uint32_t size;  // 10h
     uint16_t date;  // 14h
     uint16_t time;  // 16h
@@ -51,11 +52,20 @@ static_assert(offsetof(DosboxSearchRecord, size) == 0x10);
 static_assert(offsetof(DosboxSearchRecord, date) == 0x14);
 static_assert(offsetof(DosboxSearchRecord, time) == 0x16);
 
+// What DOSBox writes for an extended search: the search block's head, then
+// the same record as for an ordinary one.
+struct [[gnu::packed]] DosboxExtendedRecord {
+    uint8_t head[7];
+    DosboxSearchRecord found;
+};
+static_assert(offsetof(DosboxExtendedRecord, found) == offsetof(ExtendedSearchRecord, entry));
+
 // The transfer area last set, where searches leave their record.
 void* transfer_area;
 // Where DOSBox's search writes its record, which is longer than the
 // program's transfer area need be.
 DosboxSearchRecord dosbox_found;
+DosboxExtendedRecord dosbox_extended_found;
 
 constexpr uint8_t REFUSED = 0xFF;
 constexpr uint16_t NAME_BYTES = 8;
@@ -80,7 +90,7 @@ bool dosbox_reaches_another(const char* fields) {
     return dos::under_dosbox() && (blank_inside(fields, NAME_BYTES) || blank_inside(fields + NAME_BYTES, EXT_BYTES));
 }
 
-uint8_t fcb_service(uint8_t function, FileControlBlock* block) {
+uint8_t fcb_service(uint8_t function, void* block) {
     Registers r;
     r.ax = dos::word_of(function, 0);
     r.dx = dos::offset_of(block);
@@ -96,18 +106,18 @@ void set_transfer_area(void* buffer) {
 }
 
 // The record of a search DOSBox made, in the real layout. DOSBox does not
-// tell the attribute; an ordinary file's is taken as 0.
-void give_found_record() {
-    auto* record = static_cast<SearchRecord*>(transfer_area);
-    record->drive = dosbox_found.drive;
-    for (uint16_t i = 0; i < sizeof record->name; i++) record->name[i] = dosbox_found.name[i];
-    for (uint16_t i = 0; i < sizeof record->ext; i++) record->ext[i] = dosbox_found.ext[i];
-    record->attribute = 0;
+// tell the attribute of an ordinary search's entry; an ordinary file's is
+// taken as 0.
+void give_entry(const DosboxSearchRecord& found, SearchRecord* record, uint8_t attribute) {
+    record->drive = found.drive;
+    for (uint16_t i = 0; i < sizeof record->name; i++) record->name[i] = found.name[i];
+    for (uint16_t i = 0; i < sizeof record->ext; i++) record->ext[i] = found.ext[i];
+    record->attribute = attribute;
     for (uint8_t& b : record->reserved) b = 0;
-    record->time = dosbox_found.time;
-    record->date = dosbox_found.date;
+    record->time = found.time;
+    record->date = found.date;
     record->cluster = 0;
-    record->size = dosbox_found.size;
+    record->size = found.size;
 }
 
 uint8_t search(uint8_t function, FileControlBlock* block) {
@@ -115,7 +125,57 @@ uint8_t search(uint8_t function, FileControlBlock* block) {
     set_transfer_area(&dosbox_found);
     uint8_t result = fcb_service(function, block);
     set_transfer_area(transfer_area);
-    if (result == 0) give_found_record();
+    if (result == 0) give_entry(dosbox_found, static_cast<SearchRecord*>(transfer_area), 0);
+    return result;
+}
+
+// "D:NAME.EXT" of a block (no drive for the default one), blanks left out.
+void block_text(const FileControlBlock* block, char* out) {
+    if (block->drive != 0) {
+        *out++ = static_cast<char>('A' + block->drive - 1);
+        *out++ = ':';
+    }
+    for (char c : block->name) {
+        if (c != ' ') *out++ = c;
+    }
+    if (block->ext[0] != ' ') *out++ = '.';
+    for (char c : block->ext) {
+        if (c != ' ') *out++ = c;
+    }
+    *out = '\0';
+}
+
+// Function 4300h: the attribute of the file or directory a "D:NAME.EXT"
+// text names, or the fallback when DOS does not tell it.
+uint8_t attribute_of(const char* text, uint8_t fallback) {
+    Registers r;
+    r.ax = 0x4300;
+    r.dx = dos::offset_of(text);
+    if (dos::call_interrupt_failed<0x21>(r)) return fallback;
+    return dos::low(r.cx);
+}
+
+// The attribute of an entry DOSBox's extended search found: 08h for the
+// label search's one record, otherwise what DOS tells of the name (DOSBox
+// 0.74 may leave the record's attribute byte zero).
+uint8_t dosbox_found_attribute(const ExtendedControlBlock* block) {
+    if (block->attribute == ATTRIBUTE_VOLUME_LABEL) return ATTRIBUTE_VOLUME_LABEL;
+    char text[16];
+    block_text(reinterpret_cast<const FileControlBlock*>(&dosbox_extended_found.found), text);
+    return attribute_of(text, dosbox_extended_found.found.attribute);
+}
+
+uint8_t extended_search(uint8_t function, ExtendedControlBlock* block) {
+    if (!dos::under_dosbox()) return fcb_service(function, block);
+    set_transfer_area(&dosbox_extended_found);
+    uint8_t result = fcb_service(function, block);
+    set_transfer_area(transfer_area);
+    if (result != 0) return result;
+    auto* record = static_cast<ExtendedSearchRecord*>(transfer_area);
+    record->flag = EXTENDED_FLAG;
+    for (uint8_t& b : record->reserved) b = 0;
+    record->attribute = block->attribute;
+    give_entry(dosbox_extended_found.found, &record->entry, dosbox_found_attribute(block));
     return result;
 }
 
@@ -142,26 +202,32 @@ uint8_t named_service(uint8_t function, FileControlBlock* block) {
     return dosbox_reaches_another(reinterpret_cast<const char*>(block) + 1) ? REFUSED : fcb_service(function, block);
 }
 
+ExtendedControlBlock existing_search;
+ExtendedSearchRecord existing_found;
+
+// Whether an ordinary file that holds clusters (read-only, hidden, system
+// and directory bits all clear, not empty; a device is empty) has the
+// block's name. The program's transfer area is kept.
+bool ordinary_file_there(const FileControlBlock* block) {
+    constexpr uint8_t EVERY_ENTRY = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
+    constexpr uint8_t FORBIDS_CUT = ATTRIBUTE_READ_ONLY | EVERY_ENTRY;
+    existing_search = {};
+    existing_search.flag = EXTENDED_FLAG;
+    existing_search.attribute = EVERY_ENTRY;
+    existing_search.block.drive = block->drive;
+    for (uint16_t i = 0; i < NAME_BYTES; i++) existing_search.block.name[i] = block->name[i];
+    for (uint16_t i = 0; i < EXT_BYTES; i++) existing_search.block.ext[i] = block->ext[i];
+    void* kept = transfer_area;
+    dos_set_transfer_area(&existing_found);
+    bool found = extended_search(0x11, &existing_search) == 0;
+    dos_set_transfer_area(kept);
+    return found && (existing_found.entry.attribute & FORBIDS_CUT) == 0 && existing_found.entry.size != 0;
+}
+
 // Room for a true name: DOS writes at most 128 bytes.
 constexpr uint16_t TRUE_NAME_BYTES = 128;
 char first_true_name[TRUE_NAME_BYTES];
 char second_true_name[TRUE_NAME_BYTES];
-
-// "D:NAME.EXT" of a block (no drive for the default one), blanks left out.
-void block_text(const FileControlBlock* block, char* out) {
-    if (block->drive != 0) {
-        *out++ = static_cast<char>('A' + block->drive - 1);
-        *out++ = ':';
-    }
-    for (char c : block->name) {
-        if (c != ' ') *out++ = c;
-    }
-    if (block->ext[0] != ' ') *out++ = '.';
-    for (char c : block->ext) {
-        if (c != ' ') *out++ = c;
-    }
-    *out = '\0';
-}
 
 // Function 60h: the true name of the block's name, or false. Which DOS
 // versions set AX on success differs, so success is told by the name
@@ -229,9 +295,21 @@ void dos_set_transfer_area(void* buffer) {
 uint8_t dos_search_first(FileControlBlock* block) { return search(0x11, block); }
 uint8_t dos_search_next(FileControlBlock* block) { return search(0x12, block); }
 
+uint8_t dos_search_first_extended(ExtendedControlBlock* block) { return extended_search(0x11, block); }
+uint8_t dos_search_next_extended(ExtendedControlBlock* block) { return extended_search(0x12, block); }
+
 uint8_t dos_open(FileControlBlock* block) { return named_service(0x0F, block); }
 uint8_t dos_close(FileControlBlock* block) { return fcb_service(0x10, block); }
-uint8_t dos_create(FileControlBlock* block) { return named_service(0x16, block); }
+// DOSBox's FAT driver does not give back all the clusters of a file that a
+// create cuts: a file written over one of the same size finds the disk
+// short by a cluster, and DOSBox reports the short write as done. An
+// ordinary file with bytes in it (no attribute that forbids the cut) is
+// deleted first there, which gives its clusters back as a real DOS's cut
+// does.
+uint8_t dos_create(FileControlBlock* block) {
+    if (dos::under_dosbox() && ordinary_file_there(block) && named_service(0x13, block) != 0) return REFUSED;
+    return named_service(0x16, block);
+}
 uint8_t dos_delete(FileControlBlock* block) { return named_service(0x13, block); }
 
 uint8_t dos_rename(FileControlBlock* block) {
@@ -246,6 +324,17 @@ uint8_t dos_rename(FileControlBlock* block) {
     }
     if (dosbox_reaches_another(bytes + 1) || dosbox_reaches_another(bytes + NEW_NAME + 1)) return REFUSED;
     return fcb_service(0x17, &copy);
+}
+
+bool dos_disk_space(uint8_t drive, DiskSpace* space) {
+    Registers r;
+    r.ax = 0x3600;
+    r.dx = drive;
+    call_interrupt<0x21>(r);
+    if (r.ax == 0xFFFF) return false;
+    space->cluster_bytes = static_cast<uint32_t>(r.ax) * r.cx;
+    space->free_clusters = r.bx;
+    return true;
 }
 
 uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {

@@ -3,26 +3,44 @@
 #include "machine/vectors.h"
 #include "machine/emulated/pc.h"
 
+#include <cstring>
+
 namespace machine {
 
 void dos_print(const char* dollar_text) {
     auto& pc = emulated::current_pc();
+    pc.dos_service_entry();
     for (const char* p = dollar_text; *p != '$'; p++) pc.console_write(*p);
 }
 
-uint8_t dos_get_default_drive() { return emulated::current_pc().state().default_drive; }
+uint8_t dos_get_default_drive() {
+    emulated::current_pc().dos_service_entry();
+    return emulated::current_pc().state().default_drive;
+}
 
 void dos_select_drive(uint8_t drive) {
     auto& pc = emulated::current_pc();
+    pc.dos_service_entry();
     if (pc.drive_exists(drive)) pc.state().default_drive = drive;
 }
 
 FarPtr dos_get_vector(uint8_t interrupt_number) {
+    emulated::current_pc().dos_service_entry();
     return emulated::current_pc().vector(interrupt_number);
 }
 
 void dos_set_vector(uint8_t interrupt_number, FarPtr handler) {
+    emulated::current_pc().dos_service_entry();
     emulated::current_pc().set_vector(interrupt_number, handler);
+}
+
+// The routine stands behind an entry in the program's code segment, whose
+// address goes to PSP offset 0Ah; DOS's end goes there (EmulatedPc::end).
+void set_terminate_routine(TerminateRoutine routine) {
+    auto& pc = emulated::current_pc();
+    FarPtr entry{0x0000, static_cast<uint16_t>(pc.state().frame.psp_segment + 0x10)};
+    pc.install_host_handler(entry, [routine](emulated::Registers&) { routine(); });
+    std::memcpy(pc.linear(pc.state().frame.psp_segment * 16u + emulated::PSP_TERMINATE_ADDRESS), &entry, 4);
 }
 
 void dos_terminate(uint8_t status) {

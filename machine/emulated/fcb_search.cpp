@@ -1,5 +1,8 @@
-// The transfer area and the directory search of ordinary control blocks
-// (functions 1Ah, 11h and 12h) over a drive's host folder.
+// The transfer area and the directory search of ordinary and extended
+// control blocks (functions 1Ah, 11h and 12h) over a drive's host folder.
+// An ordinary search sees the files that are neither hidden nor system; an
+// extended one also the hidden files, system files and folders its
+// attribute asks for, or only the drive's volume label.
 //
 // Search first reads the folder once and keeps every match; search next only
 // hands out the next of them, so reading a table of 300 entries from a
@@ -11,6 +14,7 @@
 // file of the folder.
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,21 +30,53 @@ namespace {
 
 constexpr uint8_t FOUND = 0x00;
 constexpr uint8_t NOT_FOUND = 0xFF;
-constexpr uint8_t ATTRIBUTE_READ_ONLY = 0x01;
-constexpr uint8_t ATTRIBUTE_ARCHIVE = 0x20;
 
 FileServices& files() { return current_pc().files(); }
 
-void put_record(uint8_t drive, const DosName& name, const FileFacts& facts) {
+constexpr uint8_t SEEN_BY_ATTRIBUTE = machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM | machine::ATTRIBUTE_DIRECTORY;
+
+machine::SearchRecord search_record(uint8_t drive, const DosName& name, const FileFacts& facts, uint8_t attribute) {
     machine::SearchRecord record{};
     record.drive = static_cast<uint8_t>(drive + 1);
     std::memcpy(record.name, name.bytes, 8);
     std::memcpy(record.ext, name.bytes + 8, 3);
-    record.attribute = facts.read_only ? ATTRIBUTE_ARCHIVE | ATTRIBUTE_READ_ONLY : ATTRIBUTE_ARCHIVE;
+    record.attribute = attribute;
     record.time = facts.time;
     record.date = facts.date;
     record.size = facts.size_bytes;
+    return record;
+}
+
+void put_record(const Search& search, const machine::SearchRecord& entry) {
+    if (!search.extended) {
+        std::memcpy(transfer_area(), &entry, sizeof entry);
+        return;
+    }
+    machine::ExtendedSearchRecord record{};
+    record.flag = machine::EXTENDED_FLAG;
+    record.attribute = search.attribute;
+    record.entry = entry;
     std::memcpy(transfer_area(), &record, sizeof record);
+}
+
+// The facts of a folder entry: a folder has no size, only its time.
+bool entry_facts(const std::string& path, EntryKind kind, FileFacts* facts) {
+    if (kind != EntryKind::Folder) return file_facts(path, facts);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    *facts = FileFacts{0, 0, 0, false};
+    pack_dos_time(st.st_mtime, &facts->date, &facts->time);
+    return true;
+}
+
+// Whether a search sees an entry: an ordinary search only files that are
+// neither hidden nor system, an extended one also those whose hidden,
+// system and directory bits its attribute holds.
+bool search_sees(const FolderListing& listing, const FolderEntry& entry, const Search& search) {
+    if (entry.kind == EntryKind::Other) return false;
+    uint8_t needs = entry_attribute(listing, entry, false) & SEEN_BY_ATTRIBUTE;
+    uint8_t allowed = search.extended ? search.attribute : 0;
+    return (needs & ~allowed) == 0;
 }
 
 // A match with its name as a NAME.EXT text, NUL-padded, so that a name that
@@ -59,8 +95,8 @@ NamedHit named_hit(const DosName& name, uint32_t index) {
     return hit;
 }
 
-// Hands out the next hit whose file is still there; the search ends with
-// the last one.
+// Hands out the next hit whose entry is still there; the search ends with
+// the last one. A search for the volume label holds no hits but the label.
 uint8_t deliver_next(const machine::FileControlBlock* block) {
     auto found = files().searches.find(block);
     if (found == files().searches.end()) return NOT_FOUND;
@@ -68,20 +104,59 @@ uint8_t deliver_next(const machine::FileControlBlock* block) {
     while (search.next < search.hits.size()) {
         const FolderEntry& entry = search.listing.entries()[search.hits[search.next++]];
         FileFacts facts;
-        if (!file_facts(search.listing.path_of(entry.host_name), &facts)) continue;
-        put_record(search.drive, entry.name, facts);
+        if (!entry_facts(search.listing.path_of(entry.host_name), entry.kind, &facts)) continue;
+        uint8_t attribute = entry_attribute(search.listing, entry, facts.read_only);
+        put_record(search, search_record(search.drive, entry.name, facts, attribute));
         return FOUND;
     }
     files().searches.erase(found);
     return NOT_FOUND;
 }
 
+// The label search: one record, the label's, when the drive has one that
+// the pattern matches.
+uint8_t deliver_label(const Search& search, const DosName& pattern) {
+    const std::optional<DosName>& label = files().volume_labels[search.drive];
+    if (!label || !name_matches(pattern, *label)) return NOT_FOUND;
+    FileFacts none{0, 0, 0, false};
+    put_record(search, search_record(search.drive, *label, none, machine::ATTRIBUTE_VOLUME_LABEL));
+    return FOUND;
+}
+
+// Search first for an ordinary block (extended false) or the block inside
+// an extended one.
+uint8_t search_first(machine::FileControlBlock* block, bool extended, uint8_t attribute) {
+    FileServices& state = files();
+    state.searches.erase(block);
+    int drive = block_drive(*block);
+    DosName pattern = block_name(*block);
+    if (drive < 0 || !pattern_name(pattern)) return NOT_FOUND;
+    // A program that never ends its searches must not fill the host's memory.
+    if (state.searches.size() >= MAX_SEARCHES) state.searches.erase(state.searches.begin());
+
+    Search search{static_cast<uint8_t>(drive), listing_of(drive), {}, 0, extended, attribute};
+    if (extended && attribute == machine::ATTRIBUTE_VOLUME_LABEL) return deliver_label(search, pattern);
+    const std::vector<FolderEntry>& entries = search.listing.entries();
+    std::vector<NamedHit> named_hits;
+    for (uint32_t i = 0; i < entries.size(); i++) {
+        if (search_sees(search.listing, entries[i], search) && name_matches(pattern, entries[i].name))
+            named_hits.push_back(named_hit(entries[i].name, i));
+    }
+    std::sort(named_hits.begin(), named_hits.end(),
+              [](const NamedHit& a, const NamedHit& b) { return std::memcmp(a.text, b.text, sizeof a.text) < 0; });
+    for (const NamedHit& hit : named_hits) search.hits.push_back(hit.index);
+    state.searches.insert_or_assign(block, std::move(search));
+    return deliver_next(block);
+}
+
 }  // namespace
 
 int block_drive(const machine::FileControlBlock& block) {
     auto& pc = current_pc();
+    pc.dos_service_entry();
     int drive = block.drive == 0 ? pc.state().default_drive : block.drive - 1;
-    return pc.drive_exists(static_cast<uint8_t>(drive)) ? drive : -1;
+    if (!pc.drive_exists(static_cast<uint8_t>(drive)) || pc.drive_fails(static_cast<uint8_t>(drive))) return -1;
+    return drive;
 }
 
 // The names of a drive's folder: one table for the folder however it is
@@ -104,6 +179,16 @@ FolderListing listing_of(int drive) {
 
 void give_name(int drive, const DosName& name, const std::string& host_name) { names_of(drive).give(name, host_name); }
 
+uint8_t entry_attribute(const FolderListing& listing, const FolderEntry& entry, bool read_only) {
+    if (entry.kind == EntryKind::Folder) return machine::ATTRIBUTE_DIRECTORY;
+    uint8_t attribute = machine::ATTRIBUTE_ARCHIVE;
+    if (entry.kind == EntryKind::Hidden) attribute |= machine::ATTRIBUTE_HIDDEN;
+    if (read_only) attribute |= machine::ATTRIBUTE_READ_ONLY;
+    auto marked = files().marked_attributes.find(listing.path_of(entry.host_name));
+    if (marked != files().marked_attributes.end()) attribute |= marked->second;
+    return attribute;
+}
+
 uint8_t* transfer_area() {
     auto& pc = current_pc();
     if (pc.files().transfer_area) return static_cast<uint8_t*>(pc.files().transfer_area);
@@ -114,32 +199,19 @@ uint8_t* transfer_area() {
 
 namespace machine {
 
-void dos_set_transfer_area(void* buffer) { emulated::files().transfer_area = buffer; }
-
-uint8_t dos_search_first(FileControlBlock* block) {
-    using namespace emulated;
-    FileServices& state = files();
-    state.searches.erase(block);
-    int drive = block_drive(*block);
-    DosName pattern = block_name(*block);
-    if (drive < 0 || !pattern_name(pattern)) return NOT_FOUND;
-    // A program that never ends its searches must not fill the host's memory.
-    if (state.searches.size() >= MAX_SEARCHES) state.searches.erase(state.searches.begin());
-
-    Search search{static_cast<uint8_t>(drive), listing_of(drive), {}, 0};
-    const std::vector<FolderEntry>& entries = search.listing.entries();
-    std::vector<NamedHit> named_hits;
-    for (uint32_t i = 0; i < entries.size(); i++) {
-        if (entries[i].kind == EntryKind::File && name_matches(pattern, entries[i].name))
-            named_hits.push_back(named_hit(entries[i].name, i));
-    }
-    std::sort(named_hits.begin(), named_hits.end(),
-              [](const NamedHit& a, const NamedHit& b) { return std::memcmp(a.text, b.text, sizeof a.text) < 0; });
-    for (const NamedHit& hit : named_hits) search.hits.push_back(hit.index);
-    state.searches.insert_or_assign(block, std::move(search));
-    return deliver_next(block);
+void dos_set_transfer_area(void* buffer) {
+    emulated::current_pc().dos_service_entry();
+    emulated::files().transfer_area = buffer;
 }
 
+uint8_t dos_search_first(FileControlBlock* block) { return emulated::search_first(block, false, 0); }
 uint8_t dos_search_next(FileControlBlock* block) { return emulated::deliver_next(block); }
+
+uint8_t dos_search_first_extended(ExtendedControlBlock* block) {
+    if (block->flag != EXTENDED_FLAG) return emulated::NOT_FOUND;
+    return emulated::search_first(&block->block, true, block->attribute);
+}
+
+uint8_t dos_search_next_extended(ExtendedControlBlock* block) { return emulated::deliver_next(&block->block); }
 
 }  // namespace machine

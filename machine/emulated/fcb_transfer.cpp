@@ -10,9 +10,10 @@
 // A drive's byte quota, when a test set one, stands for the free space of
 // its disk: a write that would make the folder's files hold more writes only
 // the records that fit and reports a full disk, as a real full disk (ENOSPC)
-// is reported.
+// is reported. Function 36h reports that quota's room in bytes.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,6 +187,26 @@ uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
     advance(block, done);
     if (got == wanted && reachable == asked) return ALL_DONE;
     return partial ? PARTIAL_RECORD : END_OF_FILE;
+}
+
+// The host file system's room, in its own blocks; on a drive with a quota,
+// in bytes (clusters of one byte), since the quota counts bytes.
+bool dos_disk_space(uint8_t drive, DiskSpace* space) {
+    auto& pc = current_pc();
+    uint8_t number = drive == 0 ? pc.state().default_drive : static_cast<uint8_t>(drive - 1);
+    if (!pc.drive_exists(number)) return false;
+    struct statvfs host;
+    if (statvfs(pc.drive_folder(number).c_str(), &host) != 0) return false;
+    uint64_t room = room_bytes(number);
+    uint64_t block_bytes = host.f_frsize != 0 ? host.f_frsize : host.f_bsize;
+    if (room == UNLIMITED) {
+        space->cluster_bytes = static_cast<uint32_t>(block_bytes);
+        space->free_clusters = static_cast<uint32_t>(std::min<uint64_t>(host.f_bavail, LARGEST_32));
+        return true;
+    }
+    space->cluster_bytes = 1;
+    space->free_clusters = static_cast<uint32_t>(std::min<uint64_t>({room, host.f_bavail * block_bytes, LARGEST_32}));
+    return true;
 }
 
 uint8_t dos_file_state(const FileControlBlock* block, FileState* state) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct Search {
     FolderListing listing;
     std::vector<uint32_t> hits;  // indices of matching entries, in name order
     size_t next;                 // index of the next hit to deliver
+    bool extended = false;       // an extended block's search: it delivers ExtendedSearchRecords
+    uint8_t attribute = 0;       // the extended block's search attribute
 };
 
 struct FileServices {
@@ -81,13 +84,21 @@ struct FileServices {
     std::map<const machine::FileControlBlock*, Search> searches;
     std::map<std::string, NameTable> name_tables;  // host folder (resolved) to the names given there
     std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
+    std::map<std::string, uint8_t> marked_attributes;  // host path to the hidden and system bits a test gave it
+    std::array<std::optional<DosName>, 8> volume_labels;  // a drive's label, when a test gave one
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
                                        NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA};
 };
 
 // The drive (0 = A) a control block names, or -1 when the drive byte names a
-// drive that does not exist.
+// drive that does not exist or fails (a critical error answered with Fail).
+// Every file service starts here, so DOS's Ctrl-Break and critical-error
+// ways out are taken here.
 int block_drive(const machine::FileControlBlock& block);
+// The attribute byte DOS would give a folder's entry: directory, hidden
+// (a dot file or a test's mark), system (a test's mark), read-only (the
+// user may not write it), archive (every file).
+uint8_t entry_attribute(const FolderListing& listing, const FolderEntry& entry, bool read_only);
 // The transfer area the services write to and read from.
 uint8_t* transfer_area();
 // The drive's folder as it is now, named through the folder's one table.

@@ -3,6 +3,8 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +68,20 @@ bool read_only_mode(const struct stat& st) {
     if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) == 0;
     if (st.st_gid == getegid()) return (st.st_mode & S_IWGRP) == 0;
     return (st.st_mode & S_IWOTH) == 0;
+}
+
+// Whether the path is a symbolic link whose target lies outside the folder
+// the link stands in (the drive's folder): such a file is read through the
+// link but never written, cut or deleted through it.
+bool links_outside(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    char target[PATH_MAX], own[PATH_MAX];
+    if (!realpath(path.c_str(), target) || !realpath(folder.c_str(), own)) return true;
+    std::string inside = std::string(own) + "/";
+    return std::string(target).compare(0, inside.size(), inside) != 0;
 }
 
 }  // namespace
@@ -182,7 +198,7 @@ bool file_facts(const std::string& path, FileFacts* facts) {
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     facts->size_bytes = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     pack_dos_time(st.st_mtime, &facts->date, &facts->time);
-    facts->read_only = read_only_mode(st);
+    facts->read_only = read_only_mode(st) || links_outside(path);
     return true;
 }
 

@@ -93,7 +93,7 @@ struct FileFacts {
     uint32_t size_bytes;  // cut to 32 bits
     uint16_t date;        // last update, DOS packing, local time
     uint16_t time;
-    bool read_only;  // the user may not write it
+    bool read_only;  // the user may not write it, or a symbolic link leads outside its folder
 };
 
 // The facts of a host file; false when it is gone or not a regular file.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 namespace emulated {
@@ -14,6 +15,10 @@ namespace {
 EmulatedPc* current = nullptr;
 
 constexpr machine::FarPtr BIOS_DUMMY_IRET{0xFF53, 0xF000};
+// DOS's own handlers of Ctrl-Break and of critical errors.
+constexpr machine::FarPtr DOS_BREAK_HANDLER{0x0110, 0x0070};
+constexpr machine::FarPtr DOS_CRITICAL_HANDLER{0x0120, 0x0070};
+constexpr uint8_t CRITICAL_ABORT = 2;
 constexpr machine::FarPtr MODULE_SERVICE_ENTRY{0x0000, 0xD000};
 
 uint32_t linear_of(machine::FarPtr p) { return p.segment * 16u + p.offset; }
@@ -61,6 +66,59 @@ void EmulatedPc::cold_start() {
     install_host_handler(BIOS_DUMMY_IRET, [](Registers&) {});
     set_vector(0x1C, BIOS_DUMMY_IRET);
     install_bios_printer(*this);
+    install_host_handler(DOS_PROGRAM_RETURN, [](Registers&) {});
+    install_host_handler(DOS_BREAK_HANDLER, [this](Registers&) { end(RunState::BreakEnded, 0); });
+    install_host_handler(DOS_CRITICAL_HANDLER, [](Registers& regs) {
+        regs.ax = static_cast<uint16_t>((regs.ax & 0xFF00) | CRITICAL_ABORT);
+    });
+    set_vector(0x23, DOS_BREAK_HANDLER);
+    set_vector(0x24, DOS_CRITICAL_HANDLER);
+}
+
+void EmulatedPc::press_ctrl_break() {
+    push_key(0x0000);
+    state_->break_pending = true;
+}
+
+void EmulatedPc::fail_drive(char letter) {
+    int drive = (letter | 0x20) - 'a';
+    if (drive >= 0 && drive <= 7) state_->failing_drives |= static_cast<uint8_t>(1 << drive);
+}
+
+void EmulatedPc::dos_service_entry() {
+    if (!state_->break_pending || state_->run_state != RunState::Running) return;
+    state_->break_pending = false;
+    Registers regs;
+    call_interrupt(0x23, regs);
+}
+
+bool EmulatedPc::drive_fails(uint8_t drive) {
+    if (drive > 7 || (state_->failing_drives & (1 << drive)) == 0 || state_->run_state != RunState::Running)
+        return false;
+    Registers regs;
+    regs.ax = drive;  // AL: the drive; AH bit 7 clear: a disk error
+    regs.di = 0x0002;  // drive not ready
+    call_interrupt(0x24, regs);
+    if ((regs.ax & 0xFF) == CRITICAL_ABORT) end(RunState::Aborted, 0);
+    return true;  // Fail, or a Retry that fails again
+}
+
+machine::FarPtr EmulatedPc::terminate_address() {
+    machine::FarPtr p;
+    std::memcpy(&p, linear(state_->frame.psp_segment * 16u + PSP_TERMINATE_ADDRESS), 4);
+    return p;
+}
+
+void EmulatedPc::run_terminate_address() {
+    machine::FarPtr address = terminate_address();
+    if (address.segment == DOS_PROGRAM_RETURN.segment && address.offset == DOS_PROGRAM_RETURN.offset) return;
+    if (!has_host_handler(address)) return;
+    // The program's routine runs once, as DOS goes there once; an end from
+    // inside it goes straight on.
+    std::memcpy(linear(state_->frame.psp_segment * 16u + PSP_TERMINATE_ADDRESS), &DOS_PROGRAM_RETURN, 4);
+    state_->terminate_runs++;
+    Registers regs;
+    call_far(address, regs);
 }
 
 void EmulatedPc::map_drive(char letter, const std::string& folder) {
@@ -72,6 +130,22 @@ void EmulatedPc::map_drive(char letter, const std::string& folder) {
 void EmulatedPc::set_drive_quota(char letter, uint64_t bytes) {
     int drive = (letter | 0x20) - 'a';
     if (drive >= 0 && drive <= 7) files_->quota_bytes[drive] = static_cast<int64_t>(bytes);
+}
+
+void EmulatedPc::mark_attributes(char letter, const std::string& host_name, uint8_t attributes) {
+    int drive = (letter | 0x20) - 'a';
+    if (drive < 0 || drive > 7) return;
+    constexpr uint8_t MARKABLE = machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM;
+    files_->marked_attributes[drive_folders_[drive] + "/" + host_name] = attributes & MARKABLE;
+}
+
+void EmulatedPc::set_volume_label(char letter, const std::string& label) {
+    int drive = (letter | 0x20) - 'a';
+    if (drive < 0 || drive > 7) return;
+    DosName name;
+    std::memset(name.bytes, ' ', DOS_NAME_BYTES);
+    std::memcpy(name.bytes, label.data(), std::min(label.size(), DOS_NAME_BYTES));
+    files_->volume_labels[drive] = name;
 }
 
 bool EmulatedPc::drive_exists(uint8_t drive) const {
@@ -244,6 +318,7 @@ void EmulatedPc::place_command_tail(const ProgramImage& image, const std::string
     uint8_t* psp = linear(load_segment_ * 16u);
     psp[0] = 0xCD;  // INT 20h, the way back to DOS
     psp[1] = 0x20;
+    std::memcpy(psp + PSP_TERMINATE_ADDRESS, &DOS_PROGRAM_RETURN, 4);
     psp[0x80] = length;
     std::memcpy(psp + 0x81, tail.data(), length);
     psp[0x81 + length] = '\r';
@@ -293,6 +368,7 @@ void EmulatedPc::run(const ProgramImage& image, const std::string& tail) {
 }
 
 void EmulatedPc::end(RunState how, uint8_t status) {
+    if (how != RunState::Crashed) run_terminate_address();
     state_->run_state = how;
     state_->exit_status = status;
     host_->ended(*this);

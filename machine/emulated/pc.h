@@ -57,11 +57,17 @@ constexpr uint32_t PRINTED_BYTES = 8192;
 constexpr uint16_t ENVIRONMENT_SEGMENT = 0x0800;
 constexpr uint16_t ENVIRONMENT_BYTES = 0x8000;
 constexpr uint16_t PSP_ENVIRONMENT = 0x2C;  // PSP offset of the environment's segment
+constexpr uint16_t PSP_TERMINATE_ADDRESS = 0x0A;  // PSP offset of the terminate address (interrupt 22h)
+// Where DOS goes back to its command interpreter when a program ends: what
+// the loader puts at PSP offset 0Ah.
+constexpr machine::FarPtr DOS_PROGRAM_RETURN{0x0100, 0x0070};
 
 enum class RunState : uint8_t {
     NotStarted,
     Running,
     Terminated,  // interrupt 20h or function 4Ch
+    BreakEnded,  // DOS's own Ctrl-Break exit (interrupt 23h) at a DOS service
+    Aborted,     // a critical error (interrupt 24h) answered Abort
     Resident,    // interrupt 27h or function 31h
     Crashed,     // the program did what would hang or crash a real PC
 };
@@ -126,6 +132,9 @@ struct PcState {
     uint16_t stack_top;            // stack position when the program starts
     bool interrupts_disabled;      // CLI until STI: the timer tick raises nothing
     PortDevices ports;
+    bool break_pending;            // Ctrl-Break pressed; DOS acts on it at its next service
+    uint8_t failing_drives;        // bit n: drive n raises a critical error at its next file service
+    uint8_t terminate_runs;        // how often the program's own terminate address ran
     char crash_reason[160];
 };
 
@@ -202,6 +211,12 @@ public:
     // The program's own file as DOS 3 names it after the environment
     // ("D:\KZ.EXE"); none unless set.
     void set_program_path(const std::string& path) { program_path_ = path; }
+    // DOS attributes that a host file cannot carry, for tests: the hidden
+    // (02h) and system (04h) bits of a file of the drive's folder.
+    void mark_attributes(char letter, const std::string& host_name, uint8_t attributes);
+    // The drive's volume label (up to 11 bytes, the name then the extension
+    // bytes), which an extended search for attribute 08h finds.
+    void set_volume_label(char letter, const std::string& label);
     // A limit on the bytes that the regular files of a drive's folder may
     // hold together, to make its disk full; writes beyond it fail as on a
     // full disk.
@@ -269,6 +284,21 @@ public:
     // The image of the program loaded last.
     const ProgramImage& image() const { return image_; }
 
+    // DOS's own ways out. Ctrl-Break puts 0000h into the key buffer as the
+    // BIOS does; DOS acts on it at the program's next DOS service (as with
+    // BREAK ON) through interrupt 23h, whose DOS handler ends the program.
+    void press_ctrl_break();
+    // The drive's next file service raises a critical error (interrupt 24h),
+    // which DOS's own handler answers with Abort: the program is ended.
+    void fail_drive(char letter);
+    // Called by the DOS services on entry: Ctrl-Break is acted on here.
+    void dos_service_entry();
+    // Called by a file service on the drive (0 = A): true when the drive
+    // fails (the handler answered Fail); Abort does not return.
+    bool drive_fails(uint8_t drive);
+    // The address at PSP offset 0Ah, where DOS goes when the program ends.
+    machine::FarPtr terminate_address();
+
     // The state of the file-control-block services.
     FileServices& files() { return *files_; }
 
@@ -277,6 +307,9 @@ public:
 
 private:
     void cold_start();
+    // Goes to the program's own terminate address, when it set one, as DOS
+    // does after every end but a crash.
+    void run_terminate_address();
     void place_command_tail(const ProgramImage& image, const std::string& tail);
     void place_environment();
 

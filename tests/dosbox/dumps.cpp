@@ -1,6 +1,7 @@
 #include "tests/dosbox/dumps.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace dosbox {
@@ -138,6 +139,16 @@ std::vector<ScreenDump> play_on_emulated_pc(harness::Session& session, const std
     }
     if (typed) session.run();
     return dumps;
+}
+
+std::vector<ScreenDump> marks_in(const harness::TempFolder& lab) {
+    std::vector<ScreenDump> marks;
+    for (size_t n = 1;; n++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "SCREEN%02zu.DMP", n);
+        if (!lab.exists(name)) return marks;
+        marks.push_back(parse_screen_dump(lab.read(name)).value_or(ScreenDump{}));
+    }
 }
 
 }  // namespace dosbox

@@ -11,6 +11,7 @@
 #include "machine/types.h"
 #include "tests/harness/keys.h"
 #include "tests/harness/session.h"
+#include "tests/harness/temp_folder.h"
 
 namespace dosbox {
 
@@ -26,6 +27,8 @@ struct ScreenDump {
     bool operator==(const ScreenDump&) const = default;
 };
 
+// The screens KEYFEED wrote at the marks into the lab (SCREEN01.DMP on).
+std::vector<ScreenDump> marks_in(const harness::TempFolder& lab);
 // A dump as KEYFEED writes it (the rows, the page of those rows, the
 // cursor), or nothing when it is short; its length goes to length.
 std::optional<ScreenDump> parse_screen_dump(const std::string& bytes, size_t* length = nullptr);

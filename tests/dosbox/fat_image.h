@@ -9,9 +9,11 @@
 //     ... imgmount the disk's path, run ...
 //     std::map<std::string, DiskFile> files = disk.files();
 #pragma once
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/harness/temp_folder.h"
@@ -39,6 +41,19 @@ public:
     void clear() const;
     // Writes a file under its DOS name with the date and time given.
     void write(const std::string& name, const std::string& bytes, time_t modified) const;
+    // Sets or clears DOS attributes of an entry with mattrib ("+r", "+h",
+    // "+s", "-r").
+    void set_attributes(const std::string& name, const std::string& flags) const;
+    // Makes a directory in the root.
+    void make_directory(const std::string& name) const;
+    // Every entry of the root, hidden ones too, as mdir names them
+    // ("NAME.EXT", "SUB/" for a directory), in directory order.
+    std::vector<std::string> entries() const;
+    // The free bytes mdir reports.
+    uint64_t free_bytes() const;
+    // Fills the disk with the file FILLER.BIN until exactly the given bytes
+    // (a multiple of the 512-byte cluster) are free.
+    void leave_free(uint64_t bytes) const;
     // Every file on it, by name.
     std::map<std::string, DiskFile> files() const;
 

@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"Help", KeyScript().mark().type("h").mark().press(Key::Esc).mark().type("q")},
         Script{"ReadDir", KeyScript().mark().type("r").mark().type("C\r").mark().press(Key::F5).mark().type("rz\r")
                               .mark().press(Key::Esc).mark().type("q")},
+        // Ctrl-Break leaves the key word 0000h: the key after it is itself,
+        // in the list, the viewer and a prompt.
+        Script{"CtrlBreakIsNoKey", KeyScript().mark().word(0).type("?").mark().press(Key::Esc).word(0).type("H")
+                                       .mark().press(Key::Esc).type("v").word(0).type("P").mark().press(Key::F5)
+                                       .word(0).type("=").mark().press(Key::Esc).type("q").type("c").word(0)
+                                       .type("H").mark().press(Key::F5).type("q")},
         Script{"WrongKeyAndQuitQuestion", KeyScript().mark().type("x").mark().press(Key::Esc).mark()
                                               .press(Key::F5).mark().type("n").mark().press(Key::F5).type("y")}),
     [](const ::testing::TestParamInfo<Script>& info) { return info.param.name; });

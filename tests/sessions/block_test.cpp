@@ -246,27 +246,6 @@ TEST_F(Block, AnotherDrivesListingIsReadAgain) {
     EXPECT_NE(s.row(1).find("Number of Files =   2"), std::string::npos) << s.row(1);
 }
 
-TEST_F(Block, AFullDiskSaysSoAndKeepsWhatWasWritten) {
-    c.write("T.TXT", numbered(400));
-    s.pc().set_drive_quota('C', 4400 + 1000);
-    s.map_drive('C', c.path());
-    s.start();
-    s.keys("fT.TXT\r");
-    s.keys("v");
-    s.key(Key::F3);
-    s.keys("l");
-    s.keys("399\r");
-    s.key(Key::F3);
-    put("FULL");
-    EXPECT_EQ(s.row(24), "Error in Writing File.  Press ESC :");
-    s.key(Key::Esc);
-    std::string written = c.read("FULL");
-    EXPECT_LT(written.size(), numbered(400).size());
-    EXPECT_EQ(written, numbered(400).substr(0, written.size()));
-    s.keys("q");
-    EXPECT_NE(s.row(1).find("Number of Files =   2"), std::string::npos) << s.row(1);
-}
-
 }  // namespace
 
 namespace {

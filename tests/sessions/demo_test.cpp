@@ -59,9 +59,9 @@ TEST_F(Demo, KeyboardModeGivesExtendedKeysAsTwoValues) {
     EXPECT_EQ(s.cursor_shape(), BLOCK_CURSOR);
     s.keys("a");
     s.key(Key::F1);
-    s.push_word(0x0000);  // character and scan code 0: a single 0
+    s.push_word(0x0000);  // Ctrl-Break's word: no key at all
     s.key(Key::Enter);
-    EXPECT_EQ(recorded(s), "61 00 3B 00 0D");
+    EXPECT_EQ(recorded(s), "61 00 3B 0D");
 }
 
 struct Choice {

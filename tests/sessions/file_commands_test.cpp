@@ -299,41 +299,19 @@ TEST_F(FileCommands, WildcardDestinationIsNotCreated) {
     EXPECT_EQ(names_in(a), (std::vector<std::string>{"LETTER.TXT"}));
 }
 
-TEST_F(FileCommands, FullDiskKeepsWhatFittedAndTheSource) {
-    std::string source;
-    for (int i = 0; i < 3000; i++) source += static_cast<char>('a' + i % 26);
-    a.write("BIG.TXT", source);
-    s.pc().set_drive_quota('A', 4000);
-    start();
-    copy("NEW.TXT");
-    EXPECT_EQ(s.row(24), message("Error in Writing File"));
-    s.key(Key::Esc);
-    EXPECT_EQ(a.read("NEW.TXT"), source.substr(0, 1000));
-    EXPECT_EQ(a.read("BIG.TXT"), source);
-    EXPECT_EQ(window(), (std::vector<std::string>{"BIG.TXT", "NEW.TXT"})) << "the copy counts as done";
-    EXPECT_EQ(s.row(3 + 1).substr(24, 4), "1000");
-}
-
 TEST_F(FileCommands, ReadOnlyDestinationIsNotChanged) {
-    struct Case {
-        const char* answer;
-        const char* shown;
-    };
-    for (const Case& c : {Case{"r", "Could not Create File"}, Case{"a", "Error in Writing File"}}) {
-        SCOPED_TRACE(c.answer);
-        harness::TempFolder folder;
-        folder.write("LETTER.TXT", LETTER);
-        folder.write("OLD.TXT", "old\x1a");
-        chmod(folder.file("OLD.TXT").c_str(), 0444);
-        Session session;
-        start_on(session, folder);
-        ::copy(session, "OLD.TXT");
-        session.keys(c.answer);
-        EXPECT_EQ(session.row(24), message(c.shown));
-        session.key(Key::Esc);
-        EXPECT_EQ(folder.read("OLD.TXT"), "old\x1a");
-        EXPECT_EQ(session.row(0), COMMAND_LINE);
-    }
+    harness::TempFolder folder;
+    folder.write("LETTER.TXT", LETTER);
+    folder.write("OLD.TXT", "old\x1a");
+    chmod(folder.file("OLD.TXT").c_str(), 0444);
+    Session session;
+    start_on(session, folder);
+    ::copy(session, "OLD.TXT");
+    // Refused before the question: neither Append nor Replace could change it.
+    EXPECT_EQ(session.row(24), message("Could not Create File"));
+    session.key(Key::Esc);
+    EXPECT_EQ(folder.read("OLD.TXT"), "old\x1a");
+    EXPECT_EQ(session.row(0), COMMAND_LINE);
 }
 
 // Rename

@@ -100,4 +100,63 @@ TEST(StackCheck, DeepRecursionStopsWithNoCore) {
     }
 }
 
+// DOS's own ways out end kz from inside a DOS service; DOS then goes to
+// kz's terminate address, which puts back the timer vector, the interrupt
+// mask and the cursor, and the start drive.
+struct DosEnd {
+    const char* name;
+    void (*cause)(Session& s);  // after the list is shown
+    emulated::RunState state;
+};
+
+void PrintTo(const DosEnd& end, std::ostream* out) { *out << end.name; }
+
+class DosEnds : public WaysOut, public ::testing::WithParamInterface<DosEnd> {};
+
+TEST_P(DosEnds, LeaveTheMachineAsItWasBeforeTheStart) {
+    c.write("LETTER.TXT", "Dear Sir,\r\n");
+    constexpr machine::FarPtr EARLIER_TICK{0x0040, 0x0900};
+    s.pc().install_host_handler(EARLIER_TICK, [](emulated::Registers&) {});
+    s.pc().set_vector(0x1C, EARLIER_TICK);
+    s.start();
+    ASSERT_FALSE(s.ended());
+    EXPECT_NE(s.vector(0x1C).segment, EARLIER_TICK.segment) << "the spooler has the tick";
+    EXPECT_NE(s.state().ports.pic_mask, emulated::PIC_MASK_AT_START);
+    GetParam().cause(s);
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.run_state(), GetParam().state) << s.crash_reason();
+    EXPECT_EQ(s.state().terminate_runs, 1);
+    EXPECT_EQ(s.vector(0x1C).segment, EARLIER_TICK.segment);
+    EXPECT_EQ(s.vector(0x1C).offset, EARLIER_TICK.offset);
+    EXPECT_EQ(s.state().ports.pic_mask, emulated::PIC_MASK_AT_START);
+    EXPECT_EQ(s.cursor_shape(), 0x0607) << "the underline cursor";
+    EXPECT_EQ(s.default_drive_letter(), 'C');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DosEnds,
+    ::testing::Values(
+        // Ctrl-Break, then a copy: DOS sees the break at the copy's first service.
+        DosEnd{"CtrlBreak",
+               [](Session& s) {
+                   s.pc().press_ctrl_break();
+                   s.keys("cNEW.TXT\r");
+               },
+               emulated::RunState::BreakEnded},
+        // Read Dir of a drive that is not ready, answered Abort.
+        DosEnd{"CriticalErrorAbort",
+               [](Session& s) {
+                   s.pc().fail_drive('A');
+                   s.keys("rA\r");
+               },
+               emulated::RunState::Aborted}));
+
+TEST_F(WaysOut, OwnEndsPutBackOnlyWhatTheyAlwaysDid) {
+    s.start();
+    s.keys("q");
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.run_state(), emulated::RunState::Terminated);
+    EXPECT_EQ(s.state().terminate_runs, 1) << "DOS went to kz's terminate address, which had nothing left to do";
+}
+
 }  // namespace

@@ -61,9 +61,20 @@ TEST_F(ControlBlock, EveryByteFrom80hOnStandsForItself) {
     for (int c = 0x80; c <= 0xFF; c++) {
         SCOPED_TRACE(c);
         std::string b(1, static_cast<char>(c));
-        ASSERT_EQ(parse(b + "X" + b + ".T" + b, &block), NameFault::NONE);
-        EXPECT_EQ(std::string(block.name, 11), b + "X" + b + "     T" + b + " ");
+        std::string first = c == 0xE5 ? "X" : b;
+        ASSERT_EQ(parse(first + "X" + b + ".T" + b, &block), NameFault::NONE);
+        EXPECT_EQ(std::string(block.name, 11), first + "X" + b + "     T" + b + " ");
     }
+}
+
+// E5h first marks a deleted directory entry: a name may hold it anywhere
+// but there, on any drive.
+TEST_F(ControlBlock, RefusesE5hAsTheFirstByte) {
+    machine::FileControlBlock block;
+    for (const char* text : {"\xe5YZ.TXT", "B:\xe5", "\xe5"}) {
+        EXPECT_EQ(parse(text, &block), NameFault::BAD_CHARACTER) << text;
+    }
+    EXPECT_EQ(parse("X\xe5.\xe5", &block), NameFault::NONE);
 }
 
 // Each byte that DOS keeps out of a control block's name, anywhere in the

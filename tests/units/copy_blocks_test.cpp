@@ -1,5 +1,6 @@
 // The append position and the block copy through small buffers, so that the
 // piece boundaries fall inside the files.
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -98,6 +99,59 @@ TEST_F(CopyBlocks, AppendStartsAtTheRandomRecord) {
     EXPECT_EQ(read("DST.TXT"), "old123456789");
     kz::release(source);
     kz::release(destination);
+}
+
+// After the close the destination's directory entry must hold the size
+// where writing ended: a write that DOS reported as done but that came up
+// short (DOSBox on a full disk) is caught there. A created file that was not
+// written whole is deleted again; an appended one is cut back to its old text.
+TEST_F(CopyBlocks, ADestinationNotWrittenWholeIsUndone) {
+    struct Case {
+        const char* name;
+        int16_t appending;
+        uint32_t claimed_end;  // where the writes are taken to have ended
+        bool write_failed;
+        bool whole;
+        const char* left;  // the file afterwards, or null when it is gone
+    };
+    const Case cases[] = {
+        {"written whole", 0, 3, false, true, "abc"},
+        {"short but reported done", 0, 5, false, false, nullptr},
+        {"a write that failed", 0, 3, true, false, nullptr},
+        {"appended whole", 1, 6, false, true, "oldabc"},
+        {"appended short", 1, 9, false, false, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder_.file("DST.TXT"));
+        machine::FileControlBlock* destination = nullptr;
+        uint32_t start = 0;
+        if (c.appending != 0) {
+            write("DST.TXT", "old\x1a");
+            destination = opened("DST.TXT");
+            kz::find_text_end(buffer_, destination, PIECE);
+            start = destination->random_record;
+        } else {
+            destination = kz::make_control_block("DST.TXT");
+            ASSERT_EQ(machine::dos_create(destination), 0);
+        }
+        destination->record_size = 1;
+        std::memcpy(buffer_, "abc", 3);
+        machine::dos_set_transfer_area(buffer_);
+        uint16_t count = 3;
+        ASSERT_EQ(machine::dos_random_block_write(destination, &count), 0);
+        uint16_t none = 0;
+        machine::dos_random_block_write(destination, &none);
+        machine::dos_close(destination);
+        destination->random_record = c.claimed_end;
+        EXPECT_EQ(kz::destination_whole(destination, c.appending, start, c.write_failed), c.whole);
+        if (c.left == nullptr) {
+            EXPECT_FALSE(folder_.exists("DST.TXT"));
+        } else {
+            EXPECT_EQ(read("DST.TXT"), c.left);
+        }
+        kz::release(destination);
+    }
 }
 
 // The copy with only so many bytes free beyond its two control blocks: a

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/emulated/pc.h"
@@ -65,6 +66,26 @@ protected:
             names.push_back(text_of(record));
         }
         return names;
+    }
+
+    // Every entry an extended search with the attribute lists, as NAME.EXT
+    // and the attribute its record gives, in search order.
+    using Found = std::vector<std::pair<std::string, int>>;
+    Found extended_listed(uint8_t attribute, const std::string& pattern = "????????.???") {
+        Found found;
+        machine::ExtendedSearchRecord record{};
+        machine::dos_set_transfer_area(&record);
+        machine::ExtendedControlBlock block{};
+        block.flag = machine::EXTENDED_FLAG;
+        block.attribute = attribute;
+        block.block = control_block(pattern);
+        for (uint8_t r = machine::dos_search_first_extended(&block); r == 0;
+             r = machine::dos_search_next_extended(&block)) {
+            EXPECT_EQ(record.flag, machine::EXTENDED_FLAG);
+            EXPECT_EQ(record.attribute, attribute) << "the record's head repeats the search's";
+            found.emplace_back(text_of(record.entry), record.entry.attribute);
+        }
+        return found;
     }
 
     static std::string text_of(const machine::SearchRecord& record) {

@@ -92,6 +92,39 @@ TEST_F(DriveTest, SearchRecordHoldsTheDirectoryEntry) {
     EXPECT_EQ(record.attribute, 0x21) << "read-only files are listed, marked so";
 }
 
+TEST_F(DriveTest, ExtendedSearchSeesWhatItsAttributeAsksFor) {
+    c_.write("PLAIN.TXT", "abc");
+    c_.write("LOCKED.TXT", "x");
+    chmod(c_.file("LOCKED.TXT").c_str(), 0444);
+    c_.write("H.TXT", "x");
+    c_.write("S.TXT", "x");
+    pc_.mark_attributes('C', "H.TXT", machine::ATTRIBUTE_HIDDEN);
+    pc_.mark_attributes('C', "S.TXT", machine::ATTRIBUTE_SYSTEM);
+    std::filesystem::create_directory(c_.file("SUB"));
+
+    EXPECT_EQ(sorted(listed()), (Names{"LOCKED.TXT", "PLAIN.TXT"})) << "an ordinary search sees neither mark";
+    EXPECT_EQ(extended_listed(0), (Found{{"LOCKED.TXT", 0x21}, {"PLAIN.TXT", 0x20}}));
+    EXPECT_EQ(extended_listed(machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM | machine::ATTRIBUTE_DIRECTORY),
+              (Found{{"H.TXT", 0x22}, {"LOCKED.TXT", 0x21}, {"PLAIN.TXT", 0x20}, {"S.TXT", 0x24}, {"SUB", 0x10}}));
+    EXPECT_EQ(extended_listed(machine::ATTRIBUTE_DIRECTORY, "SUB"), (Found{{"SUB", 0x10}}));
+    EXPECT_EQ(extended_listed(machine::ATTRIBUTE_SYSTEM, "?.TXT"), (Found{{"S.TXT", 0x24}}));
+
+    EXPECT_EQ(extended_listed(machine::ATTRIBUTE_VOLUME_LABEL), Found{}) << "no label unless the drive has one";
+    pc_.set_volume_label('C', "MYDISK");
+    EXPECT_EQ(extended_listed(machine::ATTRIBUTE_VOLUME_LABEL), (Found{{"MYDISK", 0x08}}));
+    EXPECT_EQ(extended_listed(machine::ATTRIBUTE_VOLUME_LABEL, "OTHER"), Found{});
+    EXPECT_EQ(extended_listed(0x16, "MYDISK"), Found{}) << "only the label search sees the label";
+
+    machine::ExtendedSearchRecord record{};
+    machine::dos_set_transfer_area(&record);
+    machine::ExtendedControlBlock block{};
+    block.flag = machine::EXTENDED_FLAG;
+    block.block = control_block("PLAIN.TXT");
+    ASSERT_EQ(machine::dos_search_first_extended(&block), 0);
+    EXPECT_EQ(record.entry.drive, 3);
+    EXPECT_EQ(record.entry.size, 3u);
+}
+
 TEST_F(DriveTest, QuestionMarkMatchesAnyCharacterOrBlank) {
     for (const char* host : {"#$&0001.TM", "#$&AB", "#$&0001.TMP", "#$&00012", "LETTER.TXT", "LETTERS"}) {
         c_.write(host, "x");

@@ -122,16 +122,30 @@ TEST_F(Screen, ClearAndScrollKeepTheCursor) {
 
 TEST_F(Screen, ExtendedKeysArriveInTwoValues) {
     pc().push_key(0x5000);  // Down
-    pc().push_key(0x0000);  // a key with neither character nor scan code
+    pc().push_key(0x0000);  // Ctrl-Break: neither character nor scan code
     pc().push_key(0x1E61);  // a
     EXPECT_EQ(kz::key_ready(), 1);
     EXPECT_EQ(kz::read_key(), 0);
     // The scan code is pending: ready although the buffer holds another key.
     EXPECT_EQ(kz::key_ready(), 1);
     EXPECT_EQ(kz::read_key(), 0x50);
-    EXPECT_EQ(kz::read_key(), 0);
-    EXPECT_EQ(kz::read_key(), 'a');
+    EXPECT_EQ(kz::read_key(), 'a') << "Ctrl-Break's word is no key";
     EXPECT_EQ(kz::key_ready(), 0);
+}
+
+TEST_F(Screen, CtrlBreakIsNoKeyAndNoPendingScanCode) {
+    // After Ctrl-Break, "?" is "?", not the scan code of F5.
+    pc().push_key(0x0000);
+    pc().push_key(0x353F);  // ?
+    EXPECT_EQ(kz::read_key(), '?');
+    pc().push_key(0x0000);
+    EXPECT_EQ(kz::key_ready(), 0) << "a buffer that holds only Ctrl-Break's word holds no key";
+    EXPECT_FALSE(pc().key_waiting());
+    pc().push_key(0x0000);
+    pc().push_key(0x4800);  // Up
+    EXPECT_EQ(kz::key_ready(), 1);
+    EXPECT_EQ(kz::read_key(), 0);
+    EXPECT_EQ(kz::read_key(), 0x48);
 }
 
 TEST_F(Screen, PendingScanCodeMakesKeyReadyWithAnEmptyBuffer) {

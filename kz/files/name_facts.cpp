@@ -1,0 +1,68 @@
+// The search record and its block are static data, inside the data segment
+// as DOS needs them, so that the look never fails for want of memory (a
+// copy holds all memory but its slack while it checks what it wrote). The
+// volume label is asked for on its own
+// (attribute 08h alone), since a search that asks for it with other
+// attributes finds it on some DOS versions and not on others; DOSBox hands
+// the label out whatever the pattern, so its name is compared here.
+#include "kz/files/name_facts.h"
+
+#include "kz/files/file_blocks.h"
+#include "runtime/memory.h"
+
+namespace kz {
+
+using machine::FileControlBlock;
+
+namespace {
+
+constexpr uint8_t EVERY_ENTRY = machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM | machine::ATTRIBUTE_DIRECTORY;
+constexpr uint16_t NAME_BYTES = NAME_FIELD_BYTES + EXT_FIELD_BYTES;
+
+struct ExtendedSearch {
+    machine::ExtendedControlBlock block;
+    machine::ExtendedSearchRecord record;
+};
+
+ExtendedSearch look;
+
+// First match of the search with the attribute for the block's name; false
+// when there is none.
+bool search_once(ExtendedSearch* search, const FileControlBlock* block, uint8_t attribute) {
+    runtime::mem_fill(search, 0, sizeof *search);
+    search->block.flag = machine::EXTENDED_FLAG;
+    search->block.attribute = attribute;
+    search->block.block.drive = block->drive;
+    runtime::mem_copy(search->block.block.name, block->name, NAME_BYTES);
+    machine::dos_set_transfer_area(&search->record);
+    return machine::dos_search_first_extended(&search->block) == 0;
+}
+
+bool same_name(const machine::SearchRecord& entry, const FileControlBlock* block) {
+    return runtime::mem_compare(entry.name, block->name, NAME_BYTES) == 0;
+}
+
+}  // namespace
+
+NameFacts name_facts(const FileControlBlock* block) {
+    NameFacts facts{false, 0, 0};
+    if (search_once(&look, block, EVERY_ENTRY) ||
+        (search_once(&look, block, machine::ATTRIBUTE_VOLUME_LABEL) && same_name(look.record.entry, block))) {
+        const machine::SearchRecord& entry = look.record.entry;
+        facts = {true, entry.attribute, entry.size};
+        if ((entry.attribute & machine::ATTRIBUTE_VOLUME_LABEL) != 0) facts.size_bytes = 0;
+    }
+    return facts;
+}
+
+bool names_no_file(const NameFacts& facts) {
+    return (facts.attribute & (machine::ATTRIBUTE_DIRECTORY | machine::ATTRIBUTE_VOLUME_LABEL)) != 0;
+}
+
+bool unseen_file(const NameFacts& facts) {
+    return (facts.attribute & (machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM)) != 0;
+}
+
+bool read_only_file(const NameFacts& facts) { return (facts.attribute & machine::ATTRIBUTE_READ_ONLY) != 0; }
+
+}  // namespace kz

@@ -1,0 +1,31 @@
+// What stands under a name in its drive's directory, asked before a command
+// touches the name: a search through an extended control block sees every
+// entry an ordinary one leaves out (hidden and system files, directories,
+// the volume label), so that none of them is created over, cut, appended
+// to, renamed or deleted because an ordinary search did not see it.
+#pragma once
+#include <cstdint>
+
+#include "machine/files.h"
+
+namespace kz {
+
+struct NameFacts {
+    bool present;         // an entry has the name: attribute and size_bytes tell what it is
+    uint8_t attribute;    // the entry's attribute byte; ATTRIBUTE_VOLUME_LABEL for the label
+    uint32_t size_bytes;  // the size the directory holds
+};
+
+// The entry the block's drive, name and extension name (no wildcard), of
+// any attribute, or the volume label when that is the name. The block is
+// not changed; the transfer area is left changed.
+NameFacts name_facts(const machine::FileControlBlock* block);
+
+// An entry that is no file: a directory or the volume label.
+bool names_no_file(const NameFacts& facts);
+// A file the list does not show: hidden or system.
+bool unseen_file(const NameFacts& facts);
+// A file DOS keeps from being written, cut, renamed or deleted.
+bool read_only_file(const NameFacts& facts);
+
+}  // namespace kz

@@ -1,0 +1,140 @@
+// What stands under a destination's name, and the room on the disk, under
+// DOSBox on a FAT diskette (an emptied copy of kz.img, attributes set with
+// mattrib, a directory made with mmd, the free space filled to a known
+// figure with mtools): DOSBox's FAT driver enforces none of the attributes
+// and reports a write that fills the disk as done, so kz refuses on its own
+// before it touches anything, and the disk is read back after.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/dosbox/dosbox_pc.h"
+#include "tests/dosbox/dumps.h"
+#include "tests/dosbox/fat_image.h"
+
+using dosbox::KeyScript;
+using harness::Key;
+
+namespace {
+
+const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
+
+std::string message(const std::string& text) { return text + ".  Press ESC :"; }
+
+// Runs kz on the disk with the script; the screens at its marks.
+std::vector<dosbox::ScreenDump> run_kz(const dosbox::FatImage& disk, const KeyScript& keys) {
+    dosbox::DosboxPc dos;
+    dos.mount_c_image(disk.path());
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    EXPECT_TRUE(dos.run()) << "kz waited for more keys than the script has";
+    return dosbox::marks_in(dos.d());
+}
+
+class KzDestinations : public dosbox::DisketteScenario {};
+
+TEST_F(KzDestinations, EntriesThatAreNoVisibleWritableFileAreNeverTouched) {
+    dosbox::FatImage disk(dosbox::diskette());
+    disk.clear();
+    time_t when = std::time(nullptr);
+    disk.write("LETTER.TXT", "Dear Sir,\r\n", when);
+    for (const char* name : {"H.TXT", "S.TXT", "RO.TXT"}) disk.write(name, std::string("kept ") + name, when);
+    disk.set_attributes("H.TXT", "+h");
+    disk.set_attributes("S.TXT", "+s");
+    disk.set_attributes("RO.TXT", "+r");
+    disk.make_directory("SUB");
+    std::vector<std::string> entries = disk.entries();
+
+    struct Step {
+        const char* keys;
+        const char* shown;
+    };
+    // The list shows LETTER.TXT and RO.TXT, the bar on LETTER.TXT.
+    const Step steps[] = {
+        {"cH.TXT\r", "Destination is a Hidden or System File"},
+        {"cS.TXT\r", "Destination is a Hidden or System File"},
+        {"cRO.TXT\r", "Could not Create File"},
+        {"cSUB\r", "Could not Create File"},
+        {"nSUB\r", "Could not Rename File"},
+        {"nH.TXT\r", "Could not Rename File"},
+    };
+    KeyScript keys;
+    for (const Step& step : steps) keys.type(step.keys).mark().press(Key::Esc);
+    keys.press(Key::Down).type("dy").mark().press(Key::Esc);
+    keys.type("nFREE.TXT\r").mark().press(Key::Esc);
+    keys.press(Key::Up).type("v").press(Key::F3).type("pSUB\r").mark().press(Key::Esc);
+    keys.type("pRO.TXT\r").mark().press(Key::Esc).type("q").type("q");
+    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
+    std::vector<std::string> expected;
+    for (const Step& step : steps) expected.push_back(message(step.shown));
+    for (const char* shown : {"Could Not Delete File", "Could not Rename File", "Could not Create File",
+                              "Could not Create File"})
+        expected.push_back(message(shown));
+    std::vector<std::string> shown;
+    for (const dosbox::ScreenDump& mark : marks) shown.push_back(dosbox::row_of(mark, 24));
+    EXPECT_EQ(shown, expected);
+
+    EXPECT_EQ(disk.entries(), entries) << "no entry made beside the directory, none renamed or deleted";
+    std::map<std::string, dosbox::DiskFile> files = disk.files();
+    for (const char* name : {"H.TXT", "S.TXT", "RO.TXT"}) EXPECT_EQ(files[name].bytes, std::string("kept ") + name);
+}
+
+// The diskette's clusters are 512 bytes. BIG.DAT holds 3,000 bytes (6
+// clusters); OLD.TXT 190 (1 cluster), its text 189 bytes and a mark.
+struct RoomCase {
+    const char* name;
+    const char* keys;        // after the copy's destination
+    uint64_t free_bytes;     // left on the disk before the copy
+    bool fits;
+};
+
+void PrintTo(const RoomCase& c, std::ostream* out) { *out << c.name; }
+
+class KzRoom : public dosbox::DisketteScenario, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(KzRoom, IsCheckedInWholeClustersBeforeAnythingIsCut) {
+    const RoomCase& c = GetParam();
+    dosbox::FatImage disk(dosbox::diskette());
+    disk.clear();
+    time_t when = std::time(nullptr);
+    std::string big, old;
+    for (int i = 0; i < 3000; i++) big += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 189; i++) old += static_cast<char>('A' + i % 26);
+    old += '\x1a';
+    disk.write("BIG.DAT", big, when);
+    disk.write("OLD.TXT", old, when);
+    disk.leave_free(c.free_bytes);
+    KeyScript keys = std::move(KeyScript().type("c").type(c.keys).mark());
+    if (!c.fits) keys.press(Key::Esc);  // the message
+    keys.type("q");
+    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
+    ASSERT_EQ(marks.size(), 1u);
+    std::map<std::string, dosbox::DiskFile> files = disk.files();
+    EXPECT_EQ(files["BIG.DAT"].bytes, big);
+    if (c.fits) {
+        EXPECT_EQ(dosbox::row_of(marks[0], 0), COMMAND_LINE);
+        EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+        std::string keys = c.keys;
+        std::string written = keys.back() == 'r' ? big : keys.back() == 'a' ? old.substr(0, 189) + big : old;
+        EXPECT_EQ(files["OLD.TXT"].bytes, written);
+        if (keys.find("NEW") != std::string::npos) {
+            EXPECT_EQ(files["NEW.TXT"].bytes, big);
+        }
+    } else {
+        EXPECT_EQ(dosbox::row_of(marks[0], 24), message("Not Enough Room on Disk for File"));
+        EXPECT_EQ(files["OLD.TXT"].bytes, old);
+        EXPECT_EQ(files.count("NEW.TXT"), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KzRoom,
+                         ::testing::Values(RoomCase{"NewExactly", "NEW.TXT\r", 3072, true},
+                                           RoomCase{"NewOneClusterLess", "NEW.TXT\r", 2560, false},
+                                           RoomCase{"NewOneClusterMore", "NEW.TXT\r", 3584, true},
+                                           RoomCase{"ReplaceExactly", "OLD.TXT\rr", 2560, true},
+                                           RoomCase{"ReplaceOneClusterLess", "OLD.TXT\rr", 2048, false},
+                                           RoomCase{"AppendExactly", "OLD.TXT\ra", 3072, true},
+                                           RoomCase{"AppendOneClusterLess", "OLD.TXT\ra", 2560, false}));
+
+}  // namespace

@@ -1,0 +1,289 @@
+// What stands under a destination's name, and the room on its disk, are
+// known before Copy, the viewer's put, Rename or Delete touch it: entries
+// that are no ordinary file the user can see and change are never written,
+// cut, renamed or deleted; a write that cannot fit is refused before
+// anything is cut; a name that leads outside the drive's folder is never
+// written through; and Ctrl-Break's key word is no key.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "machine/files.h"
+#include "tests/harness/session.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/sessions/viewer_lines.h"
+
+using harness::Key;
+using harness::Rows;
+using harness::Session;
+
+namespace {
+
+const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
+const char QUESTION[] = "Destination File Exists : Append, Replace, Help, Quit []";
+const char NO_ROOM[] = "Not Enough Room on Disk for File";
+const char NOT_CREATED[] = "Could not Create File";
+const char UNSEEN[] = "Destination is a Hidden or System File";
+
+std::string message(const std::string& text) { return text + ".  Press ESC :"; }
+
+std::vector<std::string> names_in(const harness::TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+uint64_t bytes_in(const harness::TempFolder& folder) {
+    uint64_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        if (entry.is_regular_file()) total += entry.file_size();
+    return total;
+}
+
+void start_on(Session& s, const harness::TempFolder& c) {
+    s.map_drive('C', c.path());
+    s.set_default_drive('C');
+    s.start();
+}
+
+// Puts the bar on the file with F.
+void select(Session& s, const std::string& name) { s.keys("f" + name + "\r"); }
+
+std::string pattern(size_t bytes, char first) {
+    std::string text;
+    for (size_t i = 0; i < bytes; i++) text += static_cast<char>(first + i % 26);
+    return text;
+}
+
+// Room: the drive's quota leaves `free` bytes (clusters of one byte).
+
+struct RoomCase {
+    const char* destination;
+    const char* answer;  // at the question, or "" for a new file
+    int64_t free_offset;  // free bytes against exactly what is needed
+};
+
+void PrintTo(const RoomCase& c, std::ostream* out) {
+    *out << c.destination << c.answer << (c.free_offset >= 0 ? "+" : "") << c.free_offset;
+}
+
+class CopyRoom : public ::testing::TestWithParam<RoomCase> {};
+
+// BIG.TXT holds 3,000 bytes; OLD.TXT 190, its text 189 bytes and a mark.
+// A new file needs 3,000, a replaced one 3,000 less the 190 it gives back,
+// an appended one 189 + 3,000 less its 190.
+TEST_P(CopyRoom, FitsAtExactlyTheFreeSpaceAndTouchesNothingWithOneByteLess) {
+    const RoomCase& c = GetParam();
+    harness::TempFolder folder;
+    const std::string source = pattern(3000, 'a');
+    const std::string old = pattern(189, 'A') + "\x1a";
+    folder.write("BIG.TXT", source);
+    folder.write("OLD.TXT", old);
+    std::string answer = c.answer;
+    int64_t needed = answer.empty() ? 3000 : answer == "r" ? 3000 - 190 : 189 + 3000 - 190;
+    Session s;
+    s.pc().set_drive_quota('C', bytes_in(folder) + static_cast<uint64_t>(needed + c.free_offset));
+    start_on(s, folder);
+    s.keys("c");
+    s.keys(std::string(c.destination) + "\r");
+    if (!answer.empty()) {
+        ASSERT_EQ(s.row(0), QUESTION);
+        s.keys(answer);
+    }
+    bool fits = c.free_offset >= 0;
+    std::string expected_old = answer == "r" ? source : answer == "a" ? old.substr(0, 189) + source : old;
+    if (fits) {
+        EXPECT_EQ(s.row(0), COMMAND_LINE) << s.row(24);
+        EXPECT_EQ(folder.read(c.destination), answer.empty() ? source : expected_old);
+    } else {
+        EXPECT_EQ(s.row(24), message(NO_ROOM));
+        s.key(Key::Esc);
+        EXPECT_EQ(s.row(0), COMMAND_LINE);
+        EXPECT_EQ(folder.read("OLD.TXT"), old);
+        EXPECT_FALSE(folder.exists("NEW.TXT"));
+    }
+    EXPECT_EQ(folder.read("BIG.TXT"), source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyRoom,
+                         ::testing::Values(RoomCase{"NEW.TXT", "", 0}, RoomCase{"NEW.TXT", "", -1},
+                                           RoomCase{"NEW.TXT", "", 1}, RoomCase{"OLD.TXT", "r", 0},
+                                           RoomCase{"OLD.TXT", "r", -1}, RoomCase{"OLD.TXT", "r", 1},
+                                           RoomCase{"OLD.TXT", "a", 0}, RoomCase{"OLD.TXT", "a", -1},
+                                           RoomCase{"OLD.TXT", "a", 1}));
+
+TEST(PutRoom, FitsAtExactlyTheFreeSpaceAndTouchesNothingWithOneByteLess) {
+    const std::string text = viewer_lines::numbered(40);
+    const std::string block = text.substr(0, text.find('\n') + 1) + "\x1a";
+    for (int64_t offset : {0, -1}) {
+        SCOPED_TRACE(offset);
+        harness::TempFolder folder;
+        folder.write("T.TXT", text);
+        Session s;
+        s.pc().set_drive_quota('C', bytes_in(folder) + block.size() + offset);
+        start_on(s, folder);
+        select(s, "T.TXT");
+        s.keys("v");
+        s.key(Key::F3);
+        s.keys("p");
+        s.keys("NEW.TXT\r");
+        if (offset == 0) {
+            EXPECT_EQ(folder.read("NEW.TXT"), block);
+        } else {
+            EXPECT_EQ(s.row(24), message(NO_ROOM));
+            EXPECT_FALSE(folder.exists("NEW.TXT"));
+        }
+    }
+}
+
+// Entries that are no ordinary, visible, writable file.
+
+class Entries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        c.write("LETTER.TXT", "Dear Sir,\r\n");
+        for (const char* name : {"H.TXT", "S.TXT", "RO.TXT"}) c.write(name, std::string("kept ") + name);
+        chmod(c.file("RO.TXT").c_str(), 0444);
+        std::filesystem::create_directory(c.file("SUB"));
+        s.map_drive('C', c.path());
+        s.pc().mark_attributes('C', "H.TXT", machine::ATTRIBUTE_HIDDEN);
+        s.pc().mark_attributes('C', "S.TXT", machine::ATTRIBUTE_SYSTEM);
+        s.pc().set_volume_label('C', "MYDISK");
+        before = names_in(c);
+        s.set_default_drive('C');
+        s.start();
+    }
+
+    void expect_unchanged() {
+        EXPECT_EQ(names_in(c), before);
+        for (const char* name : {"H.TXT", "S.TXT", "RO.TXT"}) EXPECT_EQ(c.read(name), std::string("kept ") + name);
+        EXPECT_TRUE(std::filesystem::is_directory(c.file("SUB")));
+    }
+
+    struct Refusal {
+        const char* name;
+        const char* shown;
+    };
+    const std::vector<Refusal> refusals = {
+        {"H.TXT", UNSEEN}, {"S.TXT", UNSEEN}, {"RO.TXT", NOT_CREATED}, {"SUB", NOT_CREATED}, {"MYDISK", NOT_CREATED}};
+
+    harness::TempFolder c;
+    Session s;
+    std::vector<std::string> before;
+};
+
+TEST_F(Entries, CopyAndPutNeverWriteThem) {
+    select(s, "LETTER.TXT");
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        s.keys("c");
+        s.keys(std::string(r.name) + "\r");
+        EXPECT_EQ(s.row(24), message(r.shown)) << "refused without a question";
+        s.key(Key::Esc);
+        EXPECT_EQ(s.row(0), COMMAND_LINE);
+    }
+    s.keys("v");
+    s.key(Key::F3);
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        s.keys("p");
+        s.keys(std::string(r.name) + "\r");
+        EXPECT_EQ(s.row(24), message(r.shown));
+        s.key(Key::Esc);
+    }
+    expect_unchanged();
+}
+
+TEST_F(Entries, RenameNeverGivesTheirNamesAndReadOnlyStays) {
+    select(s, "LETTER.TXT");
+    for (const Refusal& r : refusals) {
+        if (std::string(r.name) == "RO.TXT") continue;
+        SCOPED_TRACE(r.name);
+        s.keys("n");
+        s.keys(std::string(r.name) + "\r");
+        EXPECT_EQ(s.row(24), message("Could not Rename File"));
+        s.key(Key::Esc);
+    }
+    EXPECT_TRUE(c.exists("LETTER.TXT"));
+    select(s, "RO.TXT");
+    s.keys("n");
+    s.keys("FREE.TXT\r");
+    EXPECT_EQ(s.row(24), message("Could not Rename File"));
+    s.key(Key::Esc);
+    s.keys("dy");
+    EXPECT_EQ(s.row(24), message("Could Not Delete File"));
+    s.key(Key::Esc);
+    expect_unchanged();
+}
+
+// A symbolic link whose target lies outside the drive's folder is read
+// through, never written through.
+TEST(LinkOutside, IsNeverWrittenThroughButReads) {
+    harness::TempFolder c, outside;
+    outside.write("target.txt", "outside\r\n");
+    c.write("LETTER.TXT", "Dear Sir,\r\n");
+    c.write("OTHER.TXT", "other\r\n");
+    std::filesystem::create_symlink(outside.file("target.txt"), c.file("README.TXT"));
+    std::filesystem::create_symlink(c.file("OTHER.TXT"), c.file("INSIDE.TXT"));
+    Session s;
+    start_on(s, c);
+    select(s, "LETTER.TXT");
+    s.keys("c");
+    s.keys("README.TXT\r");
+    EXPECT_EQ(s.row(24), message(NOT_CREATED));
+    s.key(Key::Esc);
+    s.keys("c");
+    s.keys("INSIDE.TXT\r");
+    EXPECT_EQ(s.row(0), QUESTION) << "a link inside the folder is an ordinary file";
+    s.keys("q");
+    select(s, "README.TXT");
+    s.keys("dy");
+    EXPECT_EQ(s.row(24), message("Could Not Delete File"));
+    s.key(Key::Esc);
+    s.keys("v");
+    EXPECT_EQ(s.row(1), "outside");
+    s.keys("q");
+    select(s, "LETTER.TXT");
+    s.keys("v");
+    s.key(Key::F3);
+    s.keys("p");
+    s.keys("README.TXT\r");
+    EXPECT_EQ(s.row(24), message(NOT_CREATED));
+    EXPECT_EQ(outside.read("target.txt"), "outside\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(c.file("README.TXT")));
+}
+
+// Ctrl-Break leaves the key word 0000h: the key after it acts as itself
+// in the list, the viewer and a prompt, where it once was taken for the
+// scan code of F5, Up, Down or F3.
+TEST(CtrlBreak, TheNextKeyActsAsItself) {
+    harness::TempFolder c;
+    c.write("LETTER.TXT", viewer_lines::numbered(60));
+    c.write("OTHER.TXT", "other\r\n");
+    struct Place {
+        const char* name;
+        const char* keys;  // from the list to the place
+    };
+    for (Place place : {Place{"list", ""}, Place{"viewer", "v"}, Place{"prompt", "c"}}) {
+        for (const char* key : {"?", "H", "P", "=", "h", "p"}) {
+            SCOPED_TRACE(std::string(place.name) + " " + key);
+            Session plain, broken;
+            for (Session* s : {&plain, &broken}) {
+                start_on(*s, c);
+                s->keys(place.keys);
+                if (s == &broken) s->push_word(0x0000);
+                s->keys(key);
+            }
+            EXPECT_EQ(broken.rows(0, 24), plain.rows(0, 24));
+            EXPECT_EQ(broken.cursor_row(), plain.cursor_row());
+        }
+    }
+}
+
+}  // namespace
