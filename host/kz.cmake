@@ -8,6 +8,7 @@ add_library(kz_terminal STATIC
   ${CMAKE_SOURCE_DIR}/host/kz_setup.cpp
   ${CMAKE_SOURCE_DIR}/host/kz_terminal.cpp
   ${CMAKE_SOURCE_DIR}/host/real_clock.cpp
+  ${CMAKE_SOURCE_DIR}/host/terminal_printer.cpp
   ${CMAKE_SOURCE_DIR}/host/terminal_keys.cpp
   ${CMAKE_SOURCE_DIR}/host/terminal_restore.cpp
   ${CMAKE_SOURCE_DIR}/host/terminal_run.cpp

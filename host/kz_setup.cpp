@@ -3,15 +3,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
+#include <cstdlib>
 
 namespace host {
 
 const char HELP_FILE_NAME[] = "ZADIVI.HLP";
 
+const char USAGE[] =
+    "Usage: kz [DRIVE: | FOLDER]\n"
+    "A full-screen file manager: lists the files of a folder to view, find, copy,\n"
+    "rename and delete them. H in kz shows its keys; Q leaves.\n"
+    "\n"
+    "  DRIVE:     a drive from A: to H:, as the environment maps them\n"
+    "  FOLDER     the folder shown as drive C (the current folder otherwise);\n"
+    "             a folder named like a drive is written ./b\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "\n"
+    "Environment:\n"
+    "  KZ_DRIVE_A to KZ_DRIVE_H  folders that stand as drives A to H\n"
+    "                            (KZ_DRIVE_C replaces the current folder)\n"
+    "  KZDEMO       1: plays the first demonstration over and over; any other\n"
+    "               value the second and third in turn; q stops it\n"
+    "  KZ_PRINTER   where a copy to PRN or LPT1 to LPT3 goes: a device file\n"
+    "               (/dev/usb/lp0), or a command run by /bin/sh that reads the\n"
+    "               bytes on its standard input (\"lp\", \"quillix | lp\");\n"
+    "               unset, such a copy is refused\n";
+
 namespace {
 
 constexpr uint8_t DRIVE_C = 2;
+constexpr size_t MAX_TAIL_CHARACTERS = 126;
 
 bool is_folder(const std::string& path) {
     struct stat info {};
@@ -33,6 +57,12 @@ std::string program_folder(const char* program_path) {
     ssize_t n = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
     if (n > 0) return folder_of(std::string(resolved, static_cast<size_t>(n)));
     return folder_of(program_path);
+}
+
+// "B", "b:" and "b:anything": the letter is kz's to judge.
+bool names_drive(const std::string& word) {
+    if (word.empty() || !std::isalpha(static_cast<unsigned char>(word[0]))) return false;
+    return word.size() == 1 || word[1] == ':';
 }
 
 std::string current_folder() {
@@ -61,6 +91,8 @@ std::string read_setup(EnvironmentReader environment, const char* program_path, 
     }
     const char* demo = environment("KZDEMO");
     setup->demo = demo != nullptr ? demo : "";
+    const char* printer = environment("KZ_PRINTER");
+    setup->printer = printer != nullptr ? printer : "";
     setup->help_file = find_help_file(program_path);
     return "";
 }
@@ -74,9 +106,34 @@ void apply_setup(const KzSetup& setup, emulated::EmulatedPc& pc) {
     if (!setup.demo.empty()) pc.set_environment("KZDEMO", setup.demo);
 }
 
-std::string command_tail(int argc, char** argv) {
+std::string read_arguments(int argc, char** argv, KzSetup* setup) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    if (words.size() == 1 && words[0] == "--help") setup->request = Request::Help;
+    if (words.size() == 1 && words[0] == "--version") setup->request = Request::Version;
+    if (setup->request != Request::Run) return "";
+    for (const std::string& word : words) {
+        if (word.size() > 1 && word[0] == '-') return "unknown option " + word + " (kz --help tells what kz takes)";
+    }
+    if (!words.empty() && !names_drive(words[0]) && words[0] != "/?") {
+        char resolved[PATH_MAX];
+        if (!is_folder(words[0]) || realpath(words[0].c_str(), resolved) == nullptr) {
+            return words[0] + ": no such folder";
+        }
+        setup->drive_folders[DRIVE_C] = resolved;
+        words[0] = "C:";
+    }
+    // DOS passes a command tail of at most 126 characters: a longer one would
+    // reach kz cut, with arguments lost that kz would have counted.
+    if (command_tail(words).size() > MAX_TAIL_CHARACTERS) {
+        return "the arguments take more than the " + std::to_string(MAX_TAIL_CHARACTERS) + " characters DOS passes";
+    }
+    setup->arguments = words;
+    return "";
+}
+
+std::string command_tail(const std::vector<std::string>& arguments) {
     std::string tail;
-    for (int i = 1; i < argc; i++) tail += std::string(" ") + argv[i];
+    for (const std::string& word : arguments) tail += " " + word;
     return tail;
 }
 

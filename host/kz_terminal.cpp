@@ -1,6 +1,8 @@
 #include "host/kz_terminal.h"
 
 #include <curses.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +64,20 @@ void follow_terminal_size(const TerminalScreen& screen, emulated::EmulatedPc& pc
     if (!screen.too_small()) pc.set_screen_rows(screen.page_rows());
 }
 
+void start_with_terminal_size(emulated::EmulatedPc& pc) {
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || too_small_for(size.ws_row, size.ws_col)) return;
+    pc.set_screen_rows(page_rows_for(size.ws_row));
+}
+
+// Beeps that came one after another ring the bell once: the terminal
+// would sound them as one anyway.
 void TerminalHost::show(emulated::EmulatedPc& pc) {
     const emulated::PcState& s = pc.state();
+    if (s.beeps != beeps_rung_) {
+        screen_.ring_bell();
+        beeps_rung_ = s.beeps;
+    }
     screen_.show({pc.text_page(), pc.screen_rows(), s.cursor_row, s.cursor_column, s.cursor_shape});
 }
 
@@ -88,7 +102,21 @@ void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {
     }
 }
 
+void TerminalHost::take_terminal(emulated::EmulatedPc& pc) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "kz: needs a terminal: its input and output must both be one\n");
+        std::exit(2);
+    }
+    save_terminal_modes();
+    screen_.start();
+    follow_terminal_size(screen_, pc);
+    prepare_restore_sequence(screen_.restore_sequence());
+    install_signal_guard();
+    taken_ = true;
+}
+
 void TerminalHost::idle(emulated::EmulatedPc& pc) {
+    if (!taken_) take_terminal(pc);
     show(pc);
     DayTime now = local_day_time();
     if (ticks_at(now) == pc.state().ticks) take_input(pc, milliseconds_to_next_tick(now));
@@ -106,13 +134,16 @@ void TerminalHost::input_ended() {
 }
 
 void TerminalHost::ended(emulated::EmulatedPc& pc) {
-    show(pc);
-    screen_.stop();
-    disarm_signal_guard();
+    if (taken_) {
+        show(pc);
+        screen_.stop();
+        disarm_signal_guard();
+    }
     const emulated::PcState& s = pc.state();
+    FILE* words = s.exit_status == 0 ? stdout : stderr;
     for (const std::string& line : parting_words(s, pc.text_page(), pc.screen_rows())) {
         std::string text = screen_.text_of(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
-        std::printf("%s\n", text.c_str());
+        std::fprintf(words, "%s\n", text.c_str());
     }
     if (s.run_state == emulated::RunState::Crashed) std::fprintf(stderr, "kz: the program crashed: %s\n", s.crash_reason);
     std::fflush(stdout);

@@ -1,7 +1,12 @@
 // The home of kz in the Linux terminal: the emulated PC's idle and end,
 // played out on a real terminal with the real clock.
 //
-// While kz waits, idle() brings the terminal up to the text page, waits for
+// The terminal is taken only when kz first waits for a key, so a run that
+// ends before (a refused argument, DOS's "/?") needs no terminal and leaves
+// its words on standard output, or on standard error when it failed.
+//
+// While kz waits, idle() brings the terminal up to the text page (and rings
+// its bell for the beeps since), waits for
 // input no longer than to the next timer tick (so an idle kz sleeps), turns
 // what was typed into key words and lets the ticks that passed on the real
 // clock raise interrupt 1Ch one by one. When kz ends, the terminal is given
@@ -27,12 +32,20 @@ public:
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
 
 private:
+    void take_terminal(emulated::EmulatedPc& pc);
     void take_input(emulated::EmulatedPc& pc, int timeout_ms);
     [[noreturn]] void input_ended();
     void show(emulated::EmulatedPc& pc);
 
     TerminalScreen& screen_;
+    bool taken_ = false;    // the terminal is kz's screen
+    uint32_t beeps_rung_ = 0;  // the PC's beeps the terminal has rung for
 };
+
+// Gives the PC the height of the terminal on standard output before the run,
+// when it is one and large enough, so that the first screen is laid out for
+// it although the terminal is taken only at the first wait.
+void start_with_terminal_size(emulated::EmulatedPc& pc);
 
 // Moves the PC's tick count on to the real clock's, a tick at a time.
 void catch_up_clock(emulated::EmulatedPc& pc, uint32_t real_ticks);

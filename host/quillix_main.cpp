@@ -1,14 +1,16 @@
 // quillix on Linux: the printer filter as a pipeline.
 //
-//     quillix [identifiers] < text > printer-bytes
+//     quillix [-i XY] [FILE...] > printer-bytes
 //
-// The installer runs on an emulated PC in this process with the arguments as
-// its command tail (one blank before each), its console going to standard
-// error. Then every byte of standard input is printed on printer 0 through
-// interrupt 17h, and what reaches the printer goes to standard output, in
-// large blocks. At the end of the input a command still being collected is
-// printed as typed: the resident filter would hold it until more characters
-// came, which never happens once the stream has ended.
+// The installer runs on an emulated PC in this process with the identifiers
+// as its command tail, its console (banner and messages) going to standard
+// error when that is a terminal. Then every byte of the files in turn (or of
+// standard input, "-") is printed on printer 0 through interrupt 17h, as one
+// stream, and what reaches the printer goes to standard output, in large
+// blocks. At the end of the input a command still being collected is printed
+// as typed: the resident filter would hold it until more characters came,
+// which never happens once the stream has ended.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include "host/images.h"
 #include "machine/emulated/pc.h"
 #include "quillix/filter.h"
+#include "runtime/version.h"
 
 namespace {
 
@@ -28,13 +31,77 @@ constexpr size_t BLOCK_BYTES = 1 << 18;
 constexpr size_t RUN_BYTES = 1 << 15;  // within a 16-bit count
 constexpr uint16_t PRINTER = 0;
 
-std::string command_tail(int argc, char** argv) {
-    std::string tail;
-    for (int i = 1; i < argc; i++) {
-        tail += ' ';
-        tail += argv[i];
+const char USAGE[] =
+    "Usage: quillix [-i XY] [FILE...]\n"
+    "Prints the files in turn (standard input when none is given or for \"-\")\n"
+    "through the QUILL SHAPER printer filter and writes the printer's bytes on\n"
+    "standard output. Commands stand between the identifiers X and Y, [ and ]\n"
+    "unless others are given; one character opens and closes commands alike.\n"
+    "\n"
+    "  -i XY, --identifiers=XY  the identifiers (one or two characters)\n"
+    "  XY                       the same, as a first argument of exactly two\n"
+    "                           characters that names no file\n"
+    "  --help                   this text\n"
+    "  --version                the version\n";
+
+const char STANDARD_INPUT[] = "-";
+
+// What the command line asks for.
+struct Command {
+    bool help = false;
+    bool version = false;
+    std::string identifiers;         // empty: the filter's own
+    std::vector<std::string> files;  // in turn; "-" is standard input
+    std::string problem;             // why the command line is refused, or empty
+};
+
+bool names_file(const std::string& word) { return access(word.c_str(), F_OK) == 0; }
+
+std::string identifiers_problem(const std::string& identifiers) {
+    if (identifiers.empty() || identifiers.size() > 2) return "identifiers are one or two characters: " + identifiers;
+    if (identifiers.find_first_of(" \t\r\n") != std::string::npos) return "an identifier cannot be a blank";
+    return "";
+}
+
+Command refused(const std::string& problem) {
+    Command command;
+    command.problem = problem;
+    return command;
+}
+
+Command read_command(int argc, char** argv) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    Command command;
+    if (words.size() == 1 && words[0] == "--help") command.help = true;
+    if (words.size() == 1 && words[0] == "--version") command.version = true;
+    if (command.help || command.version) return command;
+    bool options = true, given = false;
+    for (size_t i = 0; i < words.size(); i++) {
+        const std::string& word = words[i];
+        if (options && word == "--") {
+            options = false;
+        } else if (options && (word == "-i" || word == "--identifiers")) {
+            if (i + 1 == words.size()) return refused(word + " needs the identifiers");
+            command.identifiers = words[++i];
+            given = true;
+        } else if (options && word.rfind("--identifiers=", 0) == 0) {
+            command.identifiers = word.substr(14);
+            given = true;
+        } else if (options && word.size() > 2 && word.rfind("-i", 0) == 0) {
+            command.identifiers = word.substr(2);
+            given = true;
+        } else if (options && word.size() > 1 && word[0] == '-') {
+            return refused("unknown option " + word + " (quillix --help tells what quillix takes)");
+        } else if (!given && command.files.empty() && word.size() == 2 && !names_file(word)) {
+            command.identifiers = word;
+            given = true;
+        } else {
+            command.files.push_back(word);
+        }
     }
-    return tail;
+    if (given) command.problem = identifiers_problem(command.identifiers);
+    if (command.files.empty()) command.files.push_back(STANDARD_INPUT);
+    return command;
 }
 
 bool write_all(int fd, const char* bytes, size_t count) {
@@ -74,41 +141,87 @@ void print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count) {
     }
 }
 
-// Prints standard input on the printer; false when a read or write fails.
-bool filter_stream(emulated::EmulatedPc& pc) {
+// Where a stream stopped.
+enum class Fault { None, Input, Output };
+
+// Prints what the file holds on the printer, up to its end or a fault.
+Fault filter_stream(emulated::EmulatedPc& pc, int fd) {
     std::string& printed = pc.printer_output(PRINTER);
     printed.reserve(2 * BLOCK_BYTES);
     std::vector<uint8_t> input(BLOCK_BYTES);
     for (;;) {
-        ssize_t n = read(STDIN_FILENO, input.data(), input.size());
+        ssize_t n = read(fd, input.data(), input.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
+        if (n < 0) return Fault::Input;
+        if (n == 0) return Fault::None;
         print(pc, input.data(), static_cast<size_t>(n));
-        if (printed.size() >= BLOCK_BYTES && !drain(printed)) return false;
+        if (printed.size() >= BLOCK_BYTES && !drain(printed)) return Fault::Output;
+    }
+}
+
+// Prints the files in turn as one stream. A file that cannot be read is
+// named and passed over; a failed output ends the run. True when all went
+// well.
+bool filter_files(emulated::EmulatedPc& pc, const std::vector<std::string>& files) {
+    bool all_read = true;
+    for (const std::string& name : files) {
+        bool standard = name == STANDARD_INPUT;
+        int fd = standard ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        Fault fault = fd < 0 ? Fault::Input : filter_stream(pc, fd);
+        int error = errno;
+        if (!standard && fd >= 0) close(fd);
+        if (fault == Fault::Output) {
+            std::fprintf(stderr, "quillix: standard output: %s\n", std::strerror(error));
+            return false;
+        }
+        if (fault == Fault::Input) {
+            std::fprintf(stderr, "quillix: %s: %s\n", standard ? "standard input" : name.c_str(), std::strerror(error));
+            all_read = false;
+        }
     }
     quillix::flush_command();
-    return drain(printed);
+    if (drain(pc.printer_output(PRINTER))) return all_read;
+    std::fprintf(stderr, "quillix: standard output: %s\n", std::strerror(errno));
+    return false;
+}
+
+// The installer's console: its banner and messages, for a person to read.
+void show_console(const emulated::PcState& state, FILE* to) {
+    std::fwrite(state.console, 1, state.console_length, to);
+    std::fflush(to);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    Command command = read_command(argc, argv);
+    if (command.help || command.version) {
+        if (command.help) std::fputs(USAGE, stdout);
+        if (command.version) std::printf("quillix %s\n", runtime::VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!command.problem.empty()) {
+        std::fprintf(stderr, "quillix: %s\n", command.problem.c_str());
+        return 2;
+    }
     std::unique_ptr<emulated::PcState> state(new emulated::PcState);
     emulated::InProcessHost host;
     emulated::EmulatedPc pc(state.get(), &host);
-    emulated::ProgramEnded installed = emulated::run_in_process(pc, host::quillix_image(), command_tail(argc, argv));
-    std::fwrite(state->console, 1, state->console_length, stderr);
+    std::string tail = command.identifiers.empty() ? "" : " " + command.identifiers;
+    emulated::ProgramEnded installed = emulated::run_in_process(pc, host::quillix_image(), tail);
+    if (installed.how == emulated::RunState::Terminated && state->exit_status == 0) {
+        show_console(*state, stdout);  // DOS's "/?": the installer's usage, and nothing filtered
+        return 0;
+    }
+    if (isatty(STDERR_FILENO)) show_console(*state, stderr);
     if (installed.how != emulated::RunState::Resident) {
         std::fprintf(stderr, "quillix: the filter did not stay resident (%s)\n", state->crash_reason);
         return 1;
     }
     try {
-        if (filter_stream(pc)) return 0;
+        return filter_files(pc, command.files) ? 0 : 1;
     } catch (const emulated::ProgramEnded&) {
         std::fprintf(stderr, "quillix: the emulated PC stopped: %s\n", state->crash_reason);
         return 1;
     }
-    std::fprintf(stderr, "quillix: %s\n", std::strerror(errno));
-    return 1;
 }

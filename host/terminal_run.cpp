@@ -1,7 +1,5 @@
 #include "host/terminal_run.h"
 
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -11,18 +9,29 @@
 #include "host/kz_setup.h"
 #include "host/kz_terminal.h"
 #include "host/real_clock.h"
+#include "host/terminal_printer.h"
 #include "host/terminal_restore.h"
+#include "runtime/version.h"
 
 namespace host {
 
+namespace {
+
+[[noreturn]] void answer(const KzSetup& setup) {
+    if (setup.request == Request::Help) std::fputs(USAGE, stdout);
+    if (setup.request == Request::Version) std::printf("kz %s\n", runtime::VERSION);
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+}
+
+}  // namespace
+
 void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "kz: needs a terminal: its input and output must both be one\n");
-        std::exit(2);
-    }
     KzSetup setup;
     std::string problem = read_setup(std::getenv, argv[0], &setup);
+    std::string arguments_problem = read_arguments(argc, argv, &setup);
+    if (setup.request != Request::Run) answer(setup);
+    if (problem.empty()) problem = arguments_problem;
     if (!problem.empty()) {
         std::fprintf(stderr, "kz: %s\n", problem.c_str());
         std::exit(2);
@@ -33,15 +42,12 @@ void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv)
     auto* state = new emulated::PcState;
     auto* pc = new emulated::EmulatedPc(state, &terminal);
     apply_setup(setup, *pc);
+    static TerminalPrinter printer(setup.printer);
+    pc->set_printer_sink(&printer);
     pc->set_virtual_clock(false);
     pc->set_ticks(ticks_at(local_day_time()));
-
-    save_terminal_modes();
-    screen.start();
-    follow_terminal_size(screen, *pc);
-    prepare_restore_sequence(screen.restore_sequence());
-    install_signal_guard();
-    pc->run(image, command_tail(argc, argv));
+    start_with_terminal_size(*pc);
+    pc->run(image, command_tail(setup.arguments));
 }
 
 }  // namespace host

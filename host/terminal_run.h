@@ -6,9 +6,11 @@
 namespace host {
 
 // Runs the program until it ends; the process then ends with its exit
-// status. Standard input or output that is no terminal, a terminal that
-// cannot show a full screen, and a drive variable that names no folder end it
-// with a message and status 2.
+// status. --help and --version answer on standard output without running it.
+// A folder or a drive variable that names no folder, an unknown option, and
+// (once the program first waits for a key) standard input or output that is
+// no terminal or a terminal that cannot show a full screen end it with a
+// message and status 2.
 [[noreturn]] void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv);
 
 }  // namespace host

@@ -144,9 +144,15 @@ std::string TerminalScreen::restore_sequence() const {
     return bytes + (leave.empty() ? capability("clear") : leave);
 }
 
-bool TerminalScreen::too_small() const { return LINES < PAGE_MIN_ROWS || COLS < PAGE_COLUMNS; }
+bool too_small_for(int height, int width) { return height < PAGE_MIN_ROWS || width < PAGE_COLUMNS; }
 
-int TerminalScreen::page_rows() const { return LINES < PAGE_MAX_ROWS ? LINES : PAGE_MAX_ROWS; }
+int page_rows_for(int height) { return height < PAGE_MAX_ROWS ? height : PAGE_MAX_ROWS; }
+
+bool TerminalScreen::too_small() const { return too_small_for(LINES, COLS); }
+
+int TerminalScreen::page_rows() const { return page_rows_for(LINES); }
+
+void TerminalScreen::ring_bell() { beep(); }
 
 void TerminalScreen::redraw_all() {
     clearok(curscr, TRUE);
@@ -258,10 +264,13 @@ bool TerminalScreen::input_ended() const {
     return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// Asked of the locale, not of start(), so that words left before the
+// terminal was taken come out in its character set too.
 std::string TerminalScreen::text_of(const uint8_t* bytes, int length) const {
     std::string out;
+    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     for (int i = 0; i < length; i++) {
-        if (utf8_) {
+        if (utf8) {
             append_utf8(out, cp437_glyph(bytes[i]));
         } else {
             out += cp437_ascii(bytes[i]);

@@ -43,6 +43,11 @@ CursorLook cursor_look(uint16_t shape);
 // The notice shown on a terminal of width × height that is too small.
 std::string size_notice(int width, int height);
 
+// Whether a terminal of height × width is too small for the page, and the
+// page's rows on one that high.
+bool too_small_for(int height, int width);
+int page_rows_for(int height);
+
 class TerminalScreen {
 public:
     // Starts curses on the terminal: no echo, keys one at a time, Esc
@@ -60,6 +65,8 @@ public:
     void show(const PageView& page);
     // Everything is drawn again at the next show (after a resize).
     void redraw_all();
+    // Rings the terminal's bell, as the PC beeps.
+    void ring_bell();
     bool too_small() const;
     // The rows that the PC's screen is to have: the terminal's height, at
     // most PAGE_MAX_ROWS (the rows below stay blank, as the columns beyond

@@ -8,6 +8,8 @@ namespace machine {
 
 // Function 09h: prints a text ended by "$" on the console.
 void dos_print(const char* dollar_text);
+// Function 02h: one character on the console ("$" too, which 09h cannot print).
+void dos_put_character(uint8_t character);
 // Function 19h: the default drive (0 = A).
 uint8_t dos_get_default_drive();
 // Function 0Eh: selects the default drive; DOS ignores a drive it does not have.

@@ -153,4 +153,12 @@ uint8_t dos_file_state(const FileControlBlock* block, FileState* state);
 // which sees through SUBST, JOIN and ASSIGN), so there the file need not exist.
 bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b);
 
+// The long name of the directory entry (a file or a folder) that the block's
+// drive, name and extension name, when that short name was made up for it:
+// the host name on the emulated PC; on the real PC the name that DOS's
+// long-file-name functions give (function 714Eh, where a driver offers them).
+// Writes it NUL-terminated into out, cut to capacity - 1 bytes, and returns
+// its length; 0 when the entry's name is its own or no long name is known.
+uint16_t dos_long_name(const FileControlBlock* block, char* out, uint16_t capacity);
+
 }  // namespace machine

@@ -38,7 +38,14 @@ const char DEFAULT_IDENTIFIERS[] =
     " after the \r\n QUILLIX command.  Example: \r\n\n A>QUILLIX {} \r\n\n to use curly"
     " brackets instead. \r\n$";
 const char DONE[] = "\r\n QUILL SHAPER has been initialized. \r\n$";
-const char ALREADY_RESIDENT[] = "\r\n QUILL SHAPER was already resident: its identifiers are changed. \r\n$";
+const char ALREADY_RESIDENT[] = "\r\n QUILL SHAPER was already resident: its identifiers are now $";
+const char IDENTIFIERS_JOIN[] = " and $";
+const char IDENTIFIERS_END[] = ". \r\n$";
+const char USAGE[] =
+    "\r\n QUILLIX [xy]\r\n\r\n"
+    " Stays resident and turns commands written between x and y ([ and ]\r\n"
+    " when none are given) in what is printed on printer 0 into printer codes.\r\n"
+    " Run again, it gives the filter already resident the new identifiers.\r\n$";
 
 void copy_tail() {
     area.psp_segment = machine::program_frame().psp_segment;
@@ -51,6 +58,24 @@ void print_banner(const FilterBlock& block) {
         banner[BANNER_VERSION_AT + i] = block.signature[sizeof block.signature - VERSION_BYTES + i];
     }
     machine::dos_print(banner);
+}
+
+// "/?" first in the tail, as DOS programs are asked what they take.
+bool asks_for_usage() {
+    uint16_t length = area.tail[0] < TAIL_CHARACTERS_SEEN ? area.tail[0] : TAIL_CHARACTERS_SEEN;
+    uint16_t i = 1;
+    while (i <= length && area.tail[i] == ' ') i++;
+    return i + 1 <= length && area.tail[i] == '/' && area.tail[i + 1] == '?';
+}
+
+// The identifiers go out one character at a time, since "$" would end a
+// print-string text.
+void say_identifiers_changed(const FilterBlock& block) {
+    machine::dos_print(ALREADY_RESIDENT);
+    machine::dos_put_character(block.open_id);
+    machine::dos_print(IDENTIFIERS_JOIN);
+    machine::dos_put_character(block.close_id);
+    machine::dos_print(IDENTIFIERS_END);
 }
 
 // Blanks are skipped and a carriage return ends the tail; the first other
@@ -147,6 +172,10 @@ uint16_t resident_size() {
 
 void install_filter() {
     copy_tail();
+    if (asks_for_usage()) {
+        machine::dos_print(USAGE);
+        machine::dos_terminate(0);
+    }
     machine::place_resident_part();
     FilterBlock& block = filter_block();
     print_banner(block);
@@ -157,7 +186,7 @@ void install_filter() {
     take_identifiers(block);
     if (uint16_t resident = resident_filter(block, old_handler); resident != 0) {
         change_identifiers(block, resident);
-        machine::dos_print(ALREADY_RESIDENT);
+        say_identifiers_changed(block);
         machine::dos_terminate(0);
     }
     load_printer_table(block.TABLE_I, TABLE_I_BYTES);

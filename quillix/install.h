@@ -11,8 +11,9 @@
 // signature at offset 0 of the vector's segment, or of a resident program's
 // part that a status request still reaches), a second filter would
 // change the printed text: the installer then sets the resident filter's
-// identifiers from its command line instead, says so, and ends keeping no
-// memory.
+// identifiers from its command line instead, says which they are now, and
+// ends keeping no memory. "/?" first in the tail prints the usage and ends
+// keeping no memory, before anything is placed or hooked.
 #pragma once
 #include <cstdint>
 

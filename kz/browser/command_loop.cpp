@@ -217,6 +217,16 @@ void run_extended(LoopState& s, uint8_t scan_code) {
     show_message(NO_COMMAND, BROWSER_KEYS_LINE);
 }
 
+// Files that went under the list while a command ran (those the
+// demonstration made, taken away between two of its passes) are shown gone
+// at once.
+void follow_noted_changes(LoopState& s) {
+    if (!drive_changes_noted()) return;
+    mark_noted_changes();
+    refresh_stale_tables(s.position);
+    highlight(s.position);
+}
+
 void name_selection(LoopState& s) {
     s.selected_name[0] = '\0';
     int16_t index = static_cast<int16_t>(s.position.top + s.position.row);
@@ -248,6 +258,7 @@ void command_loop() {
         } else {
             run_letter(s, key);
         }
+        follow_noted_changes(s);
     }
 }
 

@@ -8,7 +8,9 @@
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
+#include "machine/files.h"
 #include "runtime/format.h"
+#include "runtime/memory.h"
 
 namespace kz {
 
@@ -24,6 +26,18 @@ constexpr uint8_t CURSOR_COLUMN = 1;
 constexpr uint8_t HEADER_COLUMN = 5;
 constexpr uint8_t TOTALS_ROW = list_top_row - 2;
 constexpr uint8_t HEADER_ROW = list_top_row - 1;
+// The long name of the selected entry stands on the column header's row,
+// right of "LAST UPDATE", which ends in column 50, and short of the last
+// column, so that the cursor never steps past the row.
+constexpr uint8_t LONG_NAME_COLUMN = 53;
+constexpr uint8_t LAST_COLUMN = 79;
+constexpr uint16_t LONG_NAME_ROOM = LAST_COLUMN - LONG_NAME_COLUMN;
+// A generated short name (NAME~N.EXT) always holds this mark.
+constexpr char GENERATED_MARK = '~';
+
+// Whether a long name stands on the header row now, so that moving off it
+// blanks its room once and the header stays untouched otherwise.
+bool long_name_shown;
 
 uint8_t screen_row(int16_t window_row) { return static_cast<uint8_t>(list_top_row + window_row); }
 uint8_t last_list_row() { return screen_row(static_cast<int16_t>(list_rows() - 1)); }
@@ -46,6 +60,44 @@ void draw_entry(const DirEntry* entry, uint8_t row, uint16_t attribute) {
 
 void clear_window() { clear_rows(list_top_row, last_list_row()); }
 
+bool name_generated(const DirEntry& entry) {
+    for (char c : entry.name) {
+        if (c == GENERATED_MARK) return true;
+    }
+    return false;
+}
+
+// The long name of an entry whose short name was made up for it, as the
+// machine knows it; 0 when there is none.
+uint16_t long_name_of(const DirEntry& entry, char* out, uint16_t capacity) {
+    if (!name_generated(entry)) return 0;
+    machine::FileControlBlock block{};
+    block.drive = static_cast<uint8_t>(current_table->drive - 'A' + 1);
+    runtime::mem_copy(block.name, entry.name, NAME_FIELD_BYTES);
+    runtime::mem_copy(block.ext, entry.ext, EXT_FIELD_BYTES);
+    return machine::dos_long_name(&block, out, capacity);
+}
+
+// Shows the selected entry's long name on the header row, cut to the room
+// there, or blanks the room when one stood there before. The cursor is
+// left where it was.
+void show_long_name(const ListPosition& position) {
+    char text[LONG_NAME_ROOM + 1];
+    int16_t index = static_cast<int16_t>(position.top + position.row);
+    uint16_t length = 0;
+    if (index < entry_count && current_entries[index] != nullptr) {
+        length = long_name_of(*current_entries[index], text, sizeof text);
+    }
+    if (length == 0 && !long_name_shown) return;
+    uint8_t row, column;
+    get_cursor(&row, &column);
+    set_cursor(HEADER_ROW, LONG_NAME_COLUMN);
+    write_chars(text, length, ATTR_BRIGHT);
+    if (length < LONG_NAME_ROOM) fill_chars(' ', static_cast<uint16_t>(LONG_NAME_ROOM - length), ATTR_NORMAL);
+    set_cursor(row, column);
+    long_name_shown = length != 0;
+}
+
 }  // namespace
 
 void draw_rows(int16_t first_row, int16_t top, int16_t n, uint16_t attribute) {
@@ -58,7 +110,10 @@ void draw_rows(int16_t first_row, int16_t top, int16_t n, uint16_t attribute) {
     set_cursor(screen_row(first_row), CURSOR_COLUMN);
 }
 
-void highlight(const ListPosition& position) { draw_rows(position.row, position.top, 1, ATTR_BRIGHT); }
+void highlight(const ListPosition& position) {
+    draw_rows(position.row, position.top, 1, ATTR_BRIGHT);
+    show_long_name(position);
+}
 
 void unhighlight(const ListPosition& position) { draw_rows(position.row, position.top, 1, ATTR_NORMAL); }
 

@@ -1,6 +1,7 @@
 #include "kz/files/destination.h"
 
 #include "kz/core/heap.h"
+#include "kz/files/demo_files.h"
 #include "kz/files/drives.h"
 #include "kz/files/name_facts.h"
 #include "kz/help/help.h"
@@ -206,7 +207,10 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
     // The file opened for the question is closed before it is made again,
     // so that no open file is left behind the create.
     if (facts.present) machine::dos_close(block);
-    if (refusal == nullptr && create_destination(block, menu_line, appending) != 0) return 1;
+    if (refusal == nullptr && create_destination(block, menu_line, appending) != 0) {
+        if (!facts.present) note_demo_file(block);
+        return 1;
+    }
     if (refusal != nullptr) show_message(refusal, menu_line);
     release(buffer->bytes);
     buffer->bytes = nullptr;
@@ -282,7 +286,11 @@ int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileCo
     // records sets its size, so that no old byte after the mark is left.
     uint16_t none = 0;
     if (result == COPY_DONE && appending != 0) machine::dos_random_block_write(destination, &none);
-    machine::dos_close(destination);
+    // A device's close that fails did not take what it was given (a
+    // printer's job): the copy did not succeed. A file is judged by what
+    // stands under its name afterwards (destination_whole).
+    bool closed = machine::dos_close(destination) == 0;
+    if (!closed && result == COPY_DONE && runtime::names_device(*destination)) result = COPY_WRITE_FAILED;
     return result;
 }
 

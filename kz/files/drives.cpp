@@ -34,4 +34,11 @@ uint16_t take_drive_changes(FolderChange* changes) {
     return count;
 }
 
+bool drive_changes_noted() {
+    for (const FolderChange& change : noted) {
+        if (change.drive_letter != 0) return true;
+    }
+    return false;
+}
+
 }  // namespace kz

@@ -32,5 +32,7 @@ void note_drive_change(char drive_letter);
 // The changes noted since the last call, one for each drive, into changes
 // (room for MAX_DRIVE + 1); their count. They are forgotten.
 uint16_t take_drive_changes(FolderChange* changes);
+// Whether a change is noted and not yet taken.
+bool drive_changes_noted();
 
 }  // namespace kz

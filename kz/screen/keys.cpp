@@ -4,6 +4,7 @@
 #include "kz/screen/screen.h"
 #include "machine/clock.h"
 #include "machine/environment.h"
+#include "machine/keyboard.h"
 
 namespace kz {
 
@@ -17,6 +18,15 @@ constexpr uint8_t KEY_ESC = 0x1B;
 // Room for "1" and one more character, so that a longer value is not taken
 // for "1".
 constexpr uint16_t DEMO_VALUE_BYTES = 3;
+
+bool stops(uint8_t key) { return key == 'q' || key == 'Q'; }
+
+// Whether "q" or "Q" stands first in the keyboard buffer. Any other key stays
+// there for the next key request to drop.
+bool stop_waiting() {
+    uint16_t word;
+    return machine::keyboard_peek(&word) != 0 && stops(static_cast<uint8_t>(word & 0xFF));
+}
 
 // The screen's size can change only while the machine idles: it is laid
 // out anew after each idle, before a key that came with the change is taken.
@@ -35,13 +45,18 @@ uint8_t keyboard_key() {
 int stopped_by_keyboard() {
     if (key_ready() == 0) return 0;
     uint8_t key = read_key();
-    if (key != 'q' && key != 'Q') return 0;
+    if (!stops(key)) return 0;
     demo_state.demo_mode = 0;
     demo_state.position = nullptr;
     return 1;
 }
 
+// A pass ends where the next script begins anew: after DEMO_SCRIPT_1, or
+// after DEMO_SCRIPT_3 (DEMO_SCRIPT_2 is answered by it).
 void choose_next_script() {
+    bool pass_ended = demo_state.position != nullptr &&
+                      (demo_state.start_script == DEMO_SCRIPT_1 || demo_state.alternation == 0);
+    if (pass_ended && demo_state.pass_ended != nullptr) demo_state.pass_ended();
     if (demo_state.start_script == DEMO_SCRIPT_1) {
         demo_state.position = DEMO_SCRIPT_1;
     } else if (demo_state.alternation == 1) {
@@ -54,14 +69,18 @@ void choose_next_script() {
 }
 
 // The wait is measured as elapsed ticks, so one whose end lies past midnight
-// lasts what its digit says instead of until the same count the next day.
-void wait_digit(uint8_t digit) {
+// lasts what its digit says instead of until the same count the next day. A
+// "q" ends it at once and stops the tour, so that the key after the wait
+// (the Enter that completes a prompt) is not played once the user has
+// asked to stop. Returns 1 when it stopped.
+int wait_digit(uint8_t digit) {
     uint32_t wait = static_cast<uint32_t>(digit - '0') * DEMO_TICKS_PER_DIGIT;
     uint32_t start = read_ticks();
-    while (ticks_since(start) < wait) {
+    while (ticks_since(start) < wait && !stop_waiting()) {
         idle_hook();
         follow_screen_size();
     }
+    return stop_waiting() ? stopped_by_keyboard() : 0;
 }
 
 uint8_t translated(uint8_t symbol) {
@@ -73,14 +92,17 @@ uint8_t translated(uint8_t symbol) {
     }
 }
 
-uint8_t script_key() {
+// The next script key into *key; 0 when the user stopped the tour during
+// its wait.
+int script_key(uint8_t* key) {
     if (demo_state.position == nullptr || *demo_state.position == '\0') choose_next_script();
     uint8_t symbol = static_cast<uint8_t>(*demo_state.position++);
     if (symbol == 'W') {
-        wait_digit(static_cast<uint8_t>(*demo_state.position++));
+        if (wait_digit(static_cast<uint8_t>(*demo_state.position++)) != 0) return 0;
         symbol = static_cast<uint8_t>(*demo_state.position++);
     }
-    return translated(symbol);
+    *key = translated(symbol);
+    return 1;
 }
 
 }  // namespace
@@ -89,7 +111,8 @@ uint8_t get_key() {
     if (demo_state.demo_mode == 0) return keyboard_key();
     set_cursor_shape(CURSOR_BLOCK);
     follow_screen_size();
-    uint8_t key = stopped_by_keyboard() ? KEY_ENTER : script_key();
+    uint8_t key;
+    if (stopped_by_keyboard() || script_key(&key) == 0) return keyboard_key();
     set_cursor_shape(CURSOR_HIDDEN);
     return key;
 }

@@ -5,7 +5,14 @@
 // instead of reading the keyboard, so the scripts drive the browser, the
 // viewer, the prompts and the messages exactly as a user would. The user
 // stops it with "q" or "Q" (PgDn and Alt+F10 too, whose scan codes are those
-// letters' codes); the key request that sees it gets Enter.
+// letters' codes): the key request that sees it waits for the user's own
+// next key, so the screen stays as the tour left it and no made-up key
+// completes a prompt or brings up a message.
+//
+// A pass is one play of DEMO_SCRIPT_1, or of DEMO_SCRIPT_2 and DEMO_SCRIPT_3
+// one after the other (the second ends in the middle of a copy that the third
+// answers). Between two passes the pass_ended hook takes away what the pass
+// made, so that every pass finds the disk as the first one did.
 #pragma once
 #include <cstdint>
 
@@ -20,6 +27,7 @@ struct DemoState {
     const char* start_script;  // DEMO_SCRIPT_1, or null: scripts 2 and 3 in turn
     const char* position;      // next script character to play, or null
     uint8_t alternation;       // 0: DEMO_SCRIPT_2 comes next, 1: DEMO_SCRIPT_3
+    void (*pass_ended)();      // called between two passes, or null
 };
 
 extern DemoState demo_state;

@@ -2,6 +2,7 @@
 
 #include "kz/browser/command_loop.h"
 #include "kz/browser/dir_table.h"
+#include "kz/files/demo_files.h"
 #include "kz/files/file_blocks.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
@@ -12,6 +13,8 @@
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/vectors.h"
+#include "runtime/format.h"
+#include "runtime/version.h"
 
 namespace kz {
 
@@ -23,6 +26,14 @@ namespace {
 constexpr uint8_t MODULE_SERVICE_INTERRUPT = 0xF3;
 
 char program_name[] = "c";
+
+constexpr uint16_t USAGE_BYTES = 240;
+const char USAGE_PATTERN[] =
+    "kz %s, a file manager\r\n\r\n"
+    "KZ [drive:]\r\n\r\n"
+    "  Lists the files of the drive, A to H (the current drive when none\r\n"
+    "  is given), to view, find, copy, rename and delete them.\r\n"
+    "  H shows the keys, Q leaves.\r\n$";
 
 bool is_separator(uint8_t c) { return c == ' ' || c == '\t'; }
 
@@ -39,6 +50,18 @@ int16_t drive_argument(int16_t count, char** arguments) {
     write_string("Incorrect Drive Specifier", ATTR_NORMAL);
     write_string("\n", ATTR_NORMAL);
     set_cursor_shape(CURSOR_UNDERLINE);
+    machine::dos_terminate(ARGUMENT_EXIT_STATUS);
+}
+
+// "/?" is how DOS programs are asked what they take.
+bool asks_for_usage(int16_t count, char** arguments) {
+    return count > 1 && arguments[1][0] == '/' && arguments[1][1] == '?' && arguments[1][2] == '\0';
+}
+
+[[noreturn]] void show_usage() {
+    char text[USAGE_BYTES];
+    runtime::format(text, sizeof text, USAGE_PATTERN, runtime::VERSION);
+    machine::dos_print(text);
     end_program();
 }
 
@@ -51,6 +74,7 @@ void start_up() {
     machine::ProgramFrame frame = machine::program_frame();
     start_heap(frame.static_end, frame.command_tail);
     init_video_config();
+    demo_state.pass_ended = remove_demo_files;
     start_demo_from_environment();
     char* arguments[MAX_ARGUMENT_SLOTS];
     int16_t count = split_arguments(static_cast<uint8_t*>(machine::near_pointer(frame.command_tail)), arguments);
@@ -72,7 +96,7 @@ int16_t split_arguments(uint8_t* tail, char** arguments) {
         arguments[count++] = text + i;
         if (count >= static_cast<int16_t>(MAX_ARGUMENT_SLOTS)) {
             machine::dos_print("\nTOO MANY ARGS$");
-            end_program();
+            machine::dos_terminate(ARGUMENT_EXIT_STATUS);
         }
     }
     arguments[0] = program_name;
@@ -89,6 +113,7 @@ uint16_t module_service_status() {
 // The start drive is taken first, so that a stop of the heap reserve
 // already has a drive to give back.
 int main(int16_t count, char** arguments) {
+    if (asks_for_usage(count, arguments)) show_usage();
     start_drive = machine::dos_get_default_drive();
     reserve_heap();
     int16_t drive = drive_argument(count, arguments);

@@ -4,8 +4,9 @@
 //
 // Every way out after install_spooler calls remove_spooler before the DOS
 // terminate service. The normal quit also clears the screen and gives back
-// the cursor shape and the start drive. Every way out but a fatal stop ends
-// with status 0.
+// the cursor shape and the start drive. A refused command line ends with
+// ARGUMENT_EXIT_STATUS, a fatal stop with FATAL_EXIT_STATUS, every other way
+// out with 0. "/?" prints the usage and ends.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +15,7 @@
 namespace kz {
 
 constexpr uint16_t MAX_ARGUMENT_SLOTS = 20;
+constexpr uint8_t ARGUMENT_EXIT_STATUS = 2;  // a drive refused, too many arguments
 extern const char SCRATCH_PATTERN[];       // "#$&????.??"
 
 // Nonzero: the scratch files are deleted at the end of the run.
@@ -23,7 +25,8 @@ extern int16_t scratch_files_flag;
 [[noreturn]] void start_up();
 // Splits the command tail (length byte, text, CR) in place at blanks and tabs
 // into slots 1 onward of arguments; slot 0 is "c". Returns the count with
-// slot 0. A 19th argument prints "\nTOO MANY ARGS" and ends the program.
+// slot 0. A 19th argument prints "\nTOO MANY ARGS" and ends the program
+// with ARGUMENT_EXIT_STATUS.
 int16_t split_arguments(uint8_t* tail, char** arguments);
 // The program's run: heap reserve, drive choice, spooler, first table, loop.
 int main(int16_t count, char** arguments);

@@ -17,6 +17,13 @@ void dos_print(const char* dollar_text) {
     call_interrupt<0x21>(r);
 }
 
+void dos_put_character(uint8_t character) {
+    Registers r;
+    r.ax = 0x0200;
+    r.dx = character;
+    call_interrupt<0x21>(r);
+}
+
 uint8_t dos_get_default_drive() {
     Registers r;
     r.ax = 0x1900;

@@ -244,7 +244,73 @@ bool true_name(const FileControlBlock* block, char* out) {
     return out[0] != '\0';
 }
 
+// What function 714Eh (find first, with long names) writes.
+struct [[gnu::packed]] LongFindData {
+    uint32_t attributes;
+    uint8_t times[24];     // creation, last access, last write
+    uint32_t size_high;
+    uint32_t size_low;
+    uint8_t reserved[8];
+    char long_name[260];   // NUL-terminated
+    char short_name[14];   // empty when the long name is itself a short one
+};
+static_assert(sizeof(LongFindData) == 318);
+static_assert(offsetof(LongFindData, long_name) == 0x2C);
+static_assert(offsetof(LongFindData, short_name) == 0x130);
+
+LongFindData long_find;
+
+constexpr uint16_t ANY_ENTRY = 0x0037;   // CL: any of read-only, hidden, system, folder, archive; CH: none required
+constexpr uint16_t DOS_TIMES = 1;        // SI: dates and times as DOS packs them
+constexpr uint16_t UNSUPPORTED = 0x7100; // AX of a DOS without the long-name functions
+
+// Whether the two texts are the same but for the case of ASCII letters.
+bool same_ignoring_case(const char* a, const char* b) {
+    for (;; a++, b++) {
+        char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
+        char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
+        if (x != y) return false;
+        if (x == '\0') return true;
+    }
+}
+
+// Functions 714Eh and 71A1h: the long name of the entry the text names, in
+// long_find; false without one. DOS before the long-name functions leaves AX
+// 7100h, not always with the carry set.
+bool find_long_entry(const char* text) {
+    Registers r;
+    r.ax = 0x714E;
+    r.cx = ANY_ENTRY;
+    r.si = DOS_TIMES;
+    r.dx = dos::offset_of(text);
+    r.di = dos::offset_of(&long_find);
+    long_find.long_name[0] = '\0';
+    if (call_interrupt_failed<0x21>(r) || r.ax == UNSUPPORTED) return false;
+    Registers close;
+    close.ax = 0x71A1;
+    close.bx = r.ax;
+    call_interrupt<0x21>(close);
+    return long_find.long_name[0] != '\0';
+}
+
 }  // namespace
+
+uint16_t dos_long_name(const FileControlBlock* block, char* out, uint16_t capacity) {
+    if (capacity == 0) return 0;
+    out[0] = '\0';
+    char text[16];
+    block_text(block, text);
+    if (!find_long_entry(text)) return 0;
+    const char* own = text[1] == ':' ? text + 2 : text;
+    if (same_ignoring_case(long_find.long_name, own)) return 0;
+    uint16_t length = 0;
+    while (length + 1 < capacity && long_find.long_name[length] != '\0') {
+        out[length] = long_find.long_name[length];
+        length++;
+    }
+    out[length] = '\0';
+    return length;
+}
 
 namespace {
 

@@ -13,6 +13,12 @@ void dos_print(const char* dollar_text) {
     for (const char* p = dollar_text; *p != '$'; p++) pc.console_write(*p);
 }
 
+void dos_put_character(uint8_t character) {
+    auto& pc = emulated::current_pc();
+    pc.dos_service_entry();
+    pc.console_write(static_cast<char>(character));
+}
+
 uint8_t dos_get_default_drive() {
     emulated::current_pc().dos_service_entry();
     return emulated::current_pc().state().default_drive;

@@ -95,16 +95,30 @@ bool make_empty(const std::string& path, bool existing, HostIdentity* identity) 
     return identity_of(::open(path.c_str(), flags | REOPEN_FLAGS, 0666), identity);
 }
 
-// Opens the device the name is, on any drive, without a host file: 1 when
-// the name is a device's.
-bool open_device(machine::FileControlBlock* block, int drive, const DosName& name) {
+// What open_device did.
+enum class DeviceOpen : uint8_t { NotDevice, Opened, NotReady };
+
+// Opens the device the name is, on any drive, without a host file. A printer
+// that the sink says is not ready does not open.
+DeviceOpen open_device(machine::FileControlBlock* block, int drive, const DosName& name) {
     Device device = device_of(name);
-    if (device == Device::None) return false;
+    if (device == Device::None) return DeviceOpen::NotDevice;
+    PrinterSink* sink = current_pc().printer_sink();
+    if (device == Device::Printer && sink != nullptr && !sink->ready(device_printer(name))) return DeviceOpen::NotReady;
     uint16_t date, time;
     pack_dos_time(std::time(nullptr), &date, &time);
     fill_opened(block, drive, 0, date, time);
     files().open_files[block] = {"", static_cast<uint8_t>(drive), true, false, device, device_printer(name)};
-    return true;
+    return DeviceOpen::Opened;
+}
+
+uint8_t device_result(DeviceOpen opened) { return opened == DeviceOpen::Opened ? DONE : REFUSED; }
+
+// A printer device's close ends a job: the sink prints what it took.
+bool printer_closed(const OpenFile& file) {
+    PrinterSink* sink = current_pc().printer_sink();
+    if (file.device != Device::Printer || sink == nullptr) return true;
+    return sink->job_done(current_pc().printer_output(file.printer), file.printer);
 }
 
 // Renames without ever replacing a host file that appeared in the meantime.
@@ -174,7 +188,9 @@ uint8_t dos_open(FileControlBlock* block) {
     int drive = block_drive(*block);
     DosName name = block_name(*block);
     if (drive < 0 || !exact_name(name)) return REFUSED;
-    if (open_device(block, drive, name)) return DONE;
+    if (DeviceOpen opened = open_device(block, drive, name); opened != DeviceOpen::NotDevice) {
+        return device_result(opened);
+    }
     bool lent = false;
     std::string path = host_path_of(*block, &lent);
     FileFacts facts;
@@ -197,6 +213,7 @@ uint8_t dos_close(FileControlBlock* block) {
     if (found == files().open_files.end()) return REFUSED;
     OpenFile file = found->second;
     files().open_files.erase(found);
+    if (!printer_closed(file)) return REFUSED;
     if (!file.written) return DONE;
     return update_host_file(file, *block) ? DONE : REFUSED;
 }
@@ -207,7 +224,9 @@ uint8_t dos_create(FileControlBlock* block) {
     DosName name = block_name(*block);
     // A wildcard is refused here, so that no file with "?" in its name is made.
     if (drive < 0 || !exact_name(name)) return REFUSED;
-    if (open_device(block, drive, name)) return DONE;
+    if (DeviceOpen opened = open_device(block, drive, name); opened != DeviceOpen::NotDevice) {
+        return device_result(opened);
+    }
     FolderListing listing = listing_of(drive);
     const FolderEntry* entry = listing.find(name);
     if (entry && entry->kind != EntryKind::File) return REFUSED;

@@ -215,3 +215,49 @@ uint8_t dos_search_first_extended(ExtendedControlBlock* block) {
 uint8_t dos_search_next_extended(ExtendedControlBlock* block) { return emulated::deliver_next(&block->block); }
 
 }  // namespace machine
+
+namespace emulated {
+
+namespace {
+
+// The host name in the PC's characters: ASCII as it is, each character that
+// UTF-8 spells as "?", since the PC's character set has no room for most.
+std::string pc_text_of(const std::string& host_name) {
+    std::string text;
+    for (size_t i = 0; i < host_name.size(); i++) {
+        auto c = static_cast<uint8_t>(host_name[i]);
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c >= 0xC0) {
+            text += '?';
+        } else if (text.empty() || text.back() != '?') {
+            text += '?';  // a byte that continues no character of UTF-8
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+}  // namespace emulated
+
+namespace machine {
+
+uint16_t dos_long_name(const FileControlBlock* block, char* out, uint16_t capacity) {
+    using namespace emulated;
+    if (capacity == 0) return 0;
+    out[0] = '\0';
+    int drive = block_drive(*block);
+    if (drive < 0) return 0;
+    DosName name = block_name(*block);
+    const std::string* host_name = names_of(drive).holder_of(name);
+    DosName own;
+    if (host_name == nullptr || (dos_name_of_host(*host_name, &own) && own == name)) return 0;
+    std::string text = pc_text_of(*host_name);
+    size_t length = std::min<size_t>(text.size(), capacity - 1u);
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
+    return static_cast<uint16_t>(length);
+}
+
+}  // namespace machine

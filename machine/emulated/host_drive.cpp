@@ -91,6 +91,13 @@ const DosName* NameTable::name_of(const std::string& host_name) const {
     return found == by_host_.end() ? nullptr : &found->second;
 }
 
+const std::string* NameTable::holder_of(const DosName& name) const {
+    auto found = given_.find(name);
+    if (found == given_.end()) return nullptr;
+    const DosName* held = name_of(found->second);
+    return held != nullptr && *held == name ? &found->second : nullptr;
+}
+
 bool NameTable::free_for(const DosName& name, const std::string& host_name) const {
     auto found = given_.find(name);
     return found == given_.end() || found->second == host_name;

@@ -46,6 +46,8 @@ class NameTable {
 public:
     // The name given to the host name, or null when it has none yet.
     const DosName* name_of(const std::string& host_name) const;
+    // The host name that holds the name now, or null.
+    const std::string* holder_of(const DosName& name) const;
     // True when the name was never given to a host name other than this one.
     bool free_for(const DosName& name, const std::string& host_name) const;
     // Gives the name to the host name; a host name that held it before loses it.

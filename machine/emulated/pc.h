@@ -152,6 +152,20 @@ public:
     [[noreturn]] virtual void ended(EmulatedPc& pc) = 0;
 };
 
+// Where what is written to the printer devices (PRN, LPT1 to LPT3) goes on
+// from printer_output. Without one, every printer is ready and its bytes
+// stay there for a test to read.
+class PrinterSink {
+public:
+    virtual ~PrinterSink() = default;
+    // Whether printer n (0 for LPT1) takes output. DOS's open and create of
+    // a printer that does not fail, as when DOS finds it not ready.
+    virtual bool ready(uint16_t printer) = 0;
+    // A printer device was closed: what printer_output holds of it is one
+    // job, which the sink takes out. False when the job could not be printed.
+    virtual bool job_done(std::string& bytes, uint16_t printer) = 0;
+};
+
 // What the loader needs to know of a program.
 struct ProgramImage {
     void (*entry)();        // the program's start-up, which never returns
@@ -266,6 +280,9 @@ public:
     uint8_t call_printer_entry(const PrinterEntry& entry, uint8_t function, uint8_t character,
                                uint16_t printer);
     std::string& printer_output(uint16_t printer) { return printer_output_[printer]; }
+    // Hands the printer devices' output on to the sink (null: keeps it).
+    void set_printer_sink(PrinterSink* sink) { printer_sink_ = sink; }
+    PrinterSink* printer_sink() const { return printer_sink_; }
 
     // A resident module service at interrupt F3h that answers the status.
     void install_module_service(uint16_t status);
@@ -324,6 +341,7 @@ private:
     std::unique_ptr<FileServices> files_;
     std::vector<std::pair<uint32_t, PrinterEntry>> printer_entries_;
     std::array<std::string, PRINTER_COUNT> printer_output_;
+    PrinterSink* printer_sink_ = nullptr;
     ProgramImage image_{};
     uint16_t load_segment_ = PSP_SEGMENT;
     uint16_t memory_top_ = MEMORY_TOP;

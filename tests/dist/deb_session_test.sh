@@ -1,8 +1,8 @@
 # The Debian package unpacked (dpkg -x) into a root of its own: its kz runs
 # in tmux on a folder, shows the help screen from the packaged help file
 # (and says "Help File Not Found" once that file is gone: it reads no other)
-# and quits with status 0; its quillix filters a file, its banner showing
-# the version.
+# and quits with status 0; its quillix filters a file and tells its
+# version.
 #
 #     deb_session_test.sh KZ.DEB SOURCE_FOLDER
 DEB=$1
@@ -41,9 +41,9 @@ fi
 
 version=$(sed -n 's/^constexpr char VERSION\[\] = "\(.*\)";$/\1/p' "$SOURCE_FOLDER/runtime/version.h")
 printf 'Dear Sir,[E] thank you.[27,64]\r\n' > "$WORK/letter.txt"
-"$root/usr/bin/quillix" < "$WORK/letter.txt" > "$WORK/letter.prn" 2> "$WORK/banner.txt" || fail "quillix failed"
+"$root/usr/bin/quillix" "$WORK/letter.txt" > "$WORK/letter.prn" 2> "$WORK/errors.txt" || fail "quillix failed"
 cmp -s "$WORK/letter.prn" <(printf 'Dear Sir,\eE    thank you.\e@       \r\n') ||
     fail "quillix printed $(od -c "$WORK/letter.prn")"
-grep -qF "QUILL SHAPER utility   Version $version" "$WORK/banner.txt" ||
-    fail "quillix's banner: $(cat "$WORK/banner.txt")"
+[ -s "$WORK/errors.txt" ] && fail "quillix wrote to a standard error that is a file: $(cat "$WORK/errors.txt")"
+[ "$("$root/usr/bin/quillix" --version)" = "quillix $version" ] || fail "quillix --version"
 echo "PASS"

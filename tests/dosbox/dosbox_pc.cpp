@@ -81,6 +81,24 @@ void DosboxPc::record_status(const std::string& name) {
     command("if errorlevel 1 echo nonzero > D:\\" + name);
 }
 
+// "if errorlevel N" holds for every status from N up, so the highest N
+// whose file has text is the status.
+void DosboxPc::record_exit_status(const std::string& stem) {
+    for (int n = 1; n <= MAX_RECORDED_STATUS; n++) {
+        command("if errorlevel " + std::to_string(n) + " echo " + std::to_string(n) + " > D:\\" + stem +
+                std::to_string(n));
+    }
+}
+
+int DosboxPc::recorded_status(const std::string& stem) const {
+    int status = 0;
+    for (int n = 1; n <= MAX_RECORDED_STATUS; n++) {
+        std::string name = stem + std::to_string(n);
+        if (d_.exists(name) && !d_.read(name).empty()) status = n;
+    }
+    return status;
+}
+
 std::string DosboxPc::configuration() const {
     std::string text = SETTINGS;
     text += "[autoexec]\n@echo off\n";

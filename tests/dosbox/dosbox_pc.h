@@ -39,6 +39,11 @@ public:
     // Records whether the last program ended with a nonzero exit status, in
     // D:\name (empty file: status 0).
     void record_status(const std::string& name);
+    // Records the last program's exit status, 0 to MAX_RECORDED_STATUS, in
+    // files D:\STEM1 and on, for recorded_status to read after the run.
+    void record_exit_status(const std::string& stem);
+    int recorded_status(const std::string& stem) const;
+    static constexpr int MAX_RECORDED_STATUS = 3;
 
     // Runs DOSBox until the batch has run; false when it had to be stopped
     // after the time-out (a program waiting for keys that never come).

@@ -104,7 +104,7 @@ std::set<std::string> written_files(const std::map<std::string, DiskFile>& befor
 struct DosboxSide {
     std::vector<ScreenDump> marks;
     std::optional<Snapshot> before, after;
-    bool nonzero_status = false;
+    int exit_status = 0;
     std::string console;
     std::map<std::string, DiskFile> files;  // drive C's afterwards
 };
@@ -122,7 +122,7 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
     std::string program = run.program_on_c ? "C:\\KZ.EXE" : "D:\\KZ.EXE";
     dos.command(program + run.tail + (run.console_to_file ? ">D:\\CONSOLE.TXT" : ""));
-    dos.record_status("STATUS.TXT");
+    dos.record_exit_status("STATUS");
     dos.command("D:\\SNAPSHOT.COM D:\\AFTER.SNP");
     if (run.rows != 25) dos.command("D:\\ROWS.COM 25 >NUL");
     DosboxSide side;
@@ -135,7 +135,7 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     }
     side.before = parse_snapshot(dos.d().read("BEFORE.SNP"));
     side.after = parse_snapshot(dos.d().read("AFTER.SNP"));
-    side.nonzero_status = !dos.d().read("STATUS.TXT").empty();
+    side.exit_status = dos.recorded_status("STATUS");
     side.console = dos.d().read("CONSOLE.TXT");
     if (run.rows != 25) {
         EXPECT_EQ(dos.d().read("ROWS.TXT"), "ROWS: " + std::to_string(run.rows) + "\r\n") << "ROWS under DOSBox";
@@ -174,7 +174,7 @@ KzOutcome compare_kz(const KzCase& run) {
         return run.written_times_differ ? without_listed_times(screen) : screen;
     };
 
-    EXPECT_EQ(emulated.exit_status(), 0);
+    EXPECT_EQ(emulated.exit_status(), run.exit_status);
     EXPECT_EQ(dos.marks.size(), marks.size()) << "marks reached: DOSBox and emulated PC";
     for (size_t i = 0; i < std::min(dos.marks.size(), marks.size()); i++) {
         ScreenDump a = comparable(dos.marks[i]), b = comparable(marks[i]);
@@ -189,7 +189,7 @@ KzOutcome compare_kz(const KzCase& run) {
     outcome.after = *dos.after;
     outcome.console = dos.console;
     outcome.marks = dos.marks;
-    EXPECT_FALSE(dos.nonzero_status) << "kz ended with a nonzero exit status under DOSBox";
+    EXPECT_EQ(dos.exit_status, run.exit_status) << "kz's exit status under DOSBox";
     if (run.console_to_file) {
         EXPECT_EQ(dos.console, emulated.console());
     } else {

@@ -34,6 +34,8 @@ struct KzCase {
     // The screen's rows: under DOSBox ROWS sets them before kz starts (and
     // 25 again after the last snapshot); the emulated PC is given them.
     int rows = 25;
+    // The exit status kz ends with on both PCs (the errorlevel under DOS).
+    int exit_status = 0;
 };
 
 // What DOSBox showed around kz's run, for checks of a scenario's own.

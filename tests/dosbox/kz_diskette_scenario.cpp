@@ -61,6 +61,33 @@ TEST_F(KzOnTheDiskette, ListsItsFilesAndShowsItsHelp) {
     EXPECT_NE(help.find("THE DIRECTORY BROWSER"), std::string::npos) << help;
 }
 
+// A file with a long name on the FAT directory, under DOSBox's DOS, which
+// has no long-name functions: KZ lists its short alias and the header row
+// stays as it always is when it is selected; the refusals of the command
+// line set the errorlevel there too.
+TEST_F(KzOnTheDiskette, ALongNameWithoutLongNameFunctionsLeavesTheHeaderAlone) {
+    dosbox::FatImage disk(dosbox::diskette());
+    disk.clear();
+    disk.write("a long file name.txt", "long\r\n", harness::local_time(1994, 6, 15, 10, 20, 30));
+    dosbox::DosboxPc dos;
+    dos.mount_c_image(disk.path());
+    KeyScript keys;
+    keys.mark().type("q");
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    dos.record_exit_status("QUIT");
+    dos.command("D:\\KZ.EXE E: >NUL");
+    dos.record_exit_status("ABSENT");
+    ASSERT_TRUE(dos.run());
+    std::optional<dosbox::ScreenDump> screen = dosbox::parse_screen_dump(dos.d().read("SCREEN01.DMP"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(dosbox::row_of(*screen, 2), "     NAME     EXT       SIZE           LAST UPDATE");
+    EXPECT_EQ(dosbox::row_of(*screen, 3).substr(5, 12), "ALONGF~1 TXT");
+    EXPECT_EQ(dos.recorded_status("QUIT"), 0);
+    EXPECT_EQ(dos.recorded_status("ABSENT"), 2);
+}
+
 TEST_F(KzOnTheDiskette, QuillixStaysResident) {
     dosbox::FatImage disk(dosbox::diskette());
     dosbox::DosboxPc dos;

@@ -1,5 +1,5 @@
 // kz's ways out that need no keys, under DOSBox as on the emulated PC: what
-// they show, and exit status 0.
+// they show, and the exit status that DOS's errorlevel reports.
 #include <gtest/gtest.h>
 
 #include "tests/dosbox/dosbox_pc.h"
@@ -16,18 +16,25 @@ std::string arguments(int count) {
 class KzWaysOut : public dosbox::Scenario {};
 
 TEST_F(KzWaysOut, TooManyArgumentsOnTheConsole) {
-    dosbox::KzOutcome outcome = dosbox::compare_kz({.tail = arguments(19), .console_to_file = true});
+    dosbox::KzOutcome outcome =
+        dosbox::compare_kz({.tail = arguments(19), .console_to_file = true, .exit_status = 2});
     EXPECT_EQ(outcome.console, "\nTOO MANY ARGS");
 }
 
-TEST_F(KzWaysOut, TooManyArgumentsOnTheScreen) { dosbox::compare_kz({.tail = arguments(19)}); }
+TEST_F(KzWaysOut, TooManyArgumentsOnTheScreen) { dosbox::compare_kz({.tail = arguments(19), .exit_status = 2}); }
 
-TEST_F(KzWaysOut, BadDriveLetters) {
-    for (const char* tail : {" i", " 1", " Z:"}) {
+// E names a letter of the range that neither PC has.
+TEST_F(KzWaysOut, BadAndAbsentDrivesSetTheErrorlevel) {
+    for (const char* tail : {" i", " 1", " Z:", " E:"}) {
         SCOPED_TRACE(tail);
-        dosbox::KzOutcome outcome = dosbox::compare_kz({.tail = tail});
+        dosbox::KzOutcome outcome = dosbox::compare_kz({.tail = tail, .exit_status = 2});
         EXPECT_EQ(dosbox::row_of(outcome.after.screen, 0), "Incorrect Drive Specifier");
     }
+}
+
+TEST_F(KzWaysOut, SlashQuestionMarkPrintsTheUsage) {
+    dosbox::KzOutcome outcome = dosbox::compare_kz({.tail = " /?", .console_to_file = true});
+    EXPECT_NE(outcome.console.find("KZ [drive:]"), std::string::npos) << outcome.console;
 }
 
 }  // namespace

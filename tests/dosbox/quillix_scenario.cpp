@@ -26,10 +26,18 @@ class Quillix : public dosbox::Scenario {};
 std::string host_filter(const std::string& identifiers, const std::string& input) {
     harness::TempFolder folder;
     folder.write("in", input);
-    std::string command = std::string(HOST_QUILLIX) + " " + identifiers + " < " + folder.file("in") + " > " +
-                          folder.file("out") + " 2> /dev/null";
+    std::string option = identifiers.empty() ? "" : " -i '" + identifiers + "'";
+    std::string command =
+        std::string(HOST_QUILLIX) + option + " < " + folder.file("in") + " > " + folder.file("out") + " 2> /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return folder.read("out");
+}
+
+std::string emulated_usage() {
+    harness::Session s(host::quillix_image());
+    s.start(" /?");
+    EXPECT_EQ(s.run_state(), emulated::RunState::Terminated) << s.crash_reason();
+    return s.console();
 }
 
 std::string emulated_console(const std::string& tail) {
@@ -76,6 +84,41 @@ TEST_F(Quillix, BannerAndResidentExit) {
     }
 }
 
+// "/?" prints the usage and leaves DOS's memory chain and the printer
+// vector as they were, a filter resident before or not.
+TEST_F(Quillix, SlashQuestionMarkPrintsTheUsageAndKeepsNothing) {
+    dosbox::DosboxPc dos;
+    dos.command("D:\\SNAPSHOT.COM D:\\BEFORE.SNP");
+    dos.command("D:\\QUILLIX.COM /? >D:\\USAGE.TXT");
+    dos.record_exit_status("STATUS");
+    dos.command("D:\\SNAPSHOT.COM D:\\AFTER.SNP");
+    dos.command("D:\\QUILLIX.COM >NUL");
+    dos.command("D:\\SNAPSHOT.COM D:\\RESIDENT.SNP");
+    dos.command("D:\\QUILLIX.COM /? >NUL");
+    dos.command("D:\\SNAPSHOT.COM D:\\AGAIN.SNP");
+    ASSERT_TRUE(dos.run());
+    EXPECT_EQ(dos.d().read("USAGE.TXT"), emulated_usage());
+    EXPECT_EQ(dos.recorded_status("STATUS"), 0);
+    std::optional<dosbox::Snapshot> before = dosbox::parse_snapshot(dos.d().read("BEFORE.SNP"));
+    std::optional<dosbox::Snapshot> after = dosbox::parse_snapshot(dos.d().read("AFTER.SNP"));
+    std::optional<dosbox::Snapshot> resident = dosbox::parse_snapshot(dos.d().read("RESIDENT.SNP"));
+    std::optional<dosbox::Snapshot> again = dosbox::parse_snapshot(dos.d().read("AGAIN.SNP"));
+    ASSERT_TRUE(before && after && resident && again);
+    auto same_chain = [](const dosbox::Snapshot& a, const dosbox::Snapshot& b) {
+        if (a.blocks.size() != b.blocks.size()) return false;
+        for (size_t i = 0; i < a.blocks.size(); i++) {
+            const dosbox::MemoryBlock &x = a.blocks[i], &y = b.blocks[i];
+            if (x.kind != y.kind || x.owner != y.owner || x.paragraphs != y.paragraphs || x.name != y.name) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(same_chain(*before, *after)) << "QUILLIX /? kept memory";
+    EXPECT_EQ(after->vectors[0x17].segment, before->vectors[0x17].segment);
+    EXPECT_EQ(after->vectors[0x17].offset, before->vectors[0x17].offset);
+    EXPECT_TRUE(same_chain(*resident, *again)) << "QUILLIX /? kept memory with a filter resident";
+    EXPECT_EQ(again->vectors[0x17].segment, resident->vectors[0x17].segment);
+}
+
 // A second QUILLIX finds the first by its signature, gives it the new
 // identifiers and ends keeping nothing: one filter turns each command once.
 TEST_F(Quillix, SecondRunChangesTheIdentifiersAndKeepsNothing) {
@@ -101,7 +144,7 @@ TEST_F(Quillix, SecondRunChangesTheIdentifiersAndKeepsNothing) {
     EXPECT_EQ(dosbox::held_by_quillix(*second).bytes, dosbox::held_by_quillix(*first).bytes);
     EXPECT_EQ(dos.d().read("SECOND.TXT"),
               "\r\n QUILL SHAPER utility   Version " + std::string(runtime::VERSION) +
-                  " \r\n\r\n QUILL SHAPER was already resident: its identifiers are changed. \r\n");
+                  " \r\n\r\n QUILL SHAPER was already resident: its identifiers are now { and }. \r\n");
     EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("{}", input));
 }
 

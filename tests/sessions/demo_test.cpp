@@ -109,25 +109,28 @@ struct StopKey {
 
 class DemoStop : public ::testing::TestWithParam<StopKey> {};
 
-TEST_P(DemoStop, StopsTheDemoAndTheStoppingCallGivesEnter) {
+// The call that sees the stopping key gives no key of its own: it waits for
+// the user's next one.
+TEST_P(DemoStop, StopsTheDemoAndTheStoppingCallWaitsForTheUsersKey) {
     Session s(test_programs::key_recorder());
     s.pc().set_environment("KZDEMO", "yes");
     s.start();
-    // Pressed during "W2": after the wait "#" plays 0, and the next call
-    // looks at the key.
+    // Pressed during "W2".
     s.push_word(GetParam().word);
     s.run();
     EXPECT_EQ(recorded(s), GetParam().recorded);
     s.keys("a");
-    EXPECT_EQ(recorded(s), std::string(GetParam().recorded) + " 61");
+    std::string before = GetParam().recorded;
+    EXPECT_EQ(recorded(s), before.empty() ? "61" : before + " 61");
 }
 
+// "q" and "Q" end the wait they come in, before the key after it is played.
 // An extended key's first value 0 is dropped on one call (which plays ";")
 // and its scan code, that of "Q" or "q", stops the demo on the next.
 INSTANTIATE_TEST_SUITE_P(Keys, DemoStop,
-                         ::testing::Values(StopKey{"q", 0x1071, "00 0D"}, StopKey{"Q", 0x1051, "00 0D"},
-                                           StopKey{"PgDn", static_cast<uint16_t>(Key::PgDn), "00 3B 0D"},
-                                           StopKey{"AltF10", static_cast<uint16_t>(Key::AltF10), "00 3B 0D"}),
+                         ::testing::Values(StopKey{"q", 0x1071, ""}, StopKey{"Q", 0x1051, ""},
+                                           StopKey{"PgDn", static_cast<uint16_t>(Key::PgDn), "00 3B"},
+                                           StopKey{"AltF10", static_cast<uint16_t>(Key::AltF10), "00 3B"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Demo, OtherKeysAreDroppedOneValuePerCall) {
@@ -141,19 +144,19 @@ TEST_F(Demo, OtherKeysAreDroppedOneValuePerCall) {
 
 TEST_F(Demo, AStoppedDemoStartsANewScriptAndKeepsTheAlternation) {
     start("yes");
-    s.keys("q");
-    EXPECT_EQ(recorded(s), "00 0D");
+    s.keys("q");  // in the first wait of DEMO_SCRIPT_2
+    EXPECT_EQ(recorded(s), "");
     restart();
     // DEMO_SCRIPT_3 "W3,W2F...": its first key after 54 ticks.
     s.run_ticks(45);
-    EXPECT_EQ(recorded(s), "00 0D 04");
+    EXPECT_EQ(recorded(s), "04");
     s.run_ticks(20);
-    EXPECT_EQ(recorded(s), "00 0D 04 0D");
-    s.keys("Q");
-    EXPECT_EQ(recorded(s), "00 0D 04 0D 46 0D");
+    EXPECT_EQ(recorded(s), "04 0D");
+    s.keys("Q");  // in the "W2" before F
+    EXPECT_EQ(recorded(s), "04 0D");
     restart();
     s.run_ticks(45);
-    EXPECT_EQ(recorded(s), "00 0D 04 0D 46 0D 04 00 3B");
+    EXPECT_EQ(recorded(s), "04 0D 04 00 3B");
 }
 
 TEST_F(Demo, AWaitSpanningMidnightLastsItsTicks) {

@@ -370,7 +370,10 @@ TEST(ScreenRowsTour, TheDemonstrationOnTwentyFourRowsAndResized) {
     s.pc().set_screen_rows(24);
     s.start();
     bool found = false;
-    for (uint32_t t = 0; t < 6000 && !s.ended(); t += 10) {
+    // Up to the pass's last change of the disk, the delete of FILE1.TST:
+    // between two passes the tour takes the files it made away again.
+    auto pass_done = [&] { return fs::exists(c.file("FILE4.TST")) && !fs::exists(c.file("FILE1.TST")); };
+    for (uint32_t t = 0; t < 6000 && !s.ended() && !pass_done(); t += 10) {
         if (t == 2000) s.pc().set_screen_rows(40);
         s.run_ticks(10);
         int status = t < 2000 ? 23 : 39;

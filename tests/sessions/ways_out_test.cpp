@@ -43,7 +43,7 @@ TEST_F(WaysOut, NineteenArgumentsStopBeforeAnythingIsShown) {
     s.start(arguments(19));
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.run_state(), emulated::RunState::Terminated);
-    EXPECT_EQ(s.exit_status(), 0);
+    EXPECT_EQ(s.exit_status(), 2);
     EXPECT_EQ(s.console(), "\nTOO MANY ARGS");
     EXPECT_EQ(s.cursor_shape(), 0x0607) << "the cursor shape is left alone";
 }

@@ -1,5 +1,6 @@
 # KZDEMO=1 plays the first tour on its own: the selection moves without a key
-# typed; q ends the demonstration and a second q quits.
+# typed; q ends the demonstration, leaving the screen as the tour left it,
+# and a second q quits.
 source "$(dirname "$0")/tmux_lib.sh"
 
 mkdir -p "$WORK/c"
@@ -18,7 +19,11 @@ for expected in 4 5; do
 done
 
 keys q
-wait_for "Incorrect Command Character Entered"  # the Enter that ends the tour is no command
-keys Escape q
+sleep 1.5  # past the tour's next move, had it gone on
+before=$(screen_text)
+sleep 1.5
+[ "$(screen_text)" = "$before" ] || fail "the screen still changes after q"
+grep -q "Press ESC" <<<"$before" && fail "q left a message on the screen"
+keys q
 expect_restored 0
 echo "PASS"

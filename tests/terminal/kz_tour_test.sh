@@ -17,9 +17,8 @@ wait_for "Line =    18" 80
 [ "$(row 1)" = "As you know, we move to our new office at the end of this month. The" ] ||
     fail "the search for office does not bring line 18 to the top"
 
-# The q that ends the tour gives Enter in place of the key asked for (a
-# message when that was the second half of an extended key, which Esc
-# answers); the next q leaves the viewer.
+# The q that ends the tour leaves the next key to the user; the next q
+# leaves the viewer (a message, should one stand, is answered with Esc).
 keys q
 for ((i = 0; i < 10; i++)); do
     sleep 1

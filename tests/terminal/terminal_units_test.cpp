@@ -177,10 +177,40 @@ TEST(KzSetup, DrivesFromTheCurrentFolderAndTheDriveVariables) {
 }
 
 TEST(KzSetup, TheArgumentsBecomeTheCommandTail) {
-    char program[] = "kz", first[] = "B:", second[] = "x";
-    char* argv[] = {program, first, second};
-    EXPECT_EQ(host::command_tail(1, argv), "");
-    EXPECT_EQ(host::command_tail(3, argv), " B: x");
+    EXPECT_EQ(host::command_tail({}), "");
+    EXPECT_EQ(host::command_tail({"B:", "x"}), " B: x");
+}
+
+// A first argument that is no drive is a folder: drive C, and "C:" for kz.
+TEST(KzSetup, AFolderArgumentBecomesDriveC) {
+    harness::TempFolder c;
+    struct Case {
+        std::vector<std::string> words;
+        std::string problem;
+        std::vector<std::string> arguments;  // what kz gets
+        bool folder_is_c;
+    };
+    const Case cases[] = {
+        {{}, "", {}, false},
+        {{"b:"}, "", {"b:"}, false},
+        {{"Z"}, "", {"Z"}, false},
+        {{"/?"}, "", {"/?"}, false},
+        {{c.path(), "x"}, "", {"C:", "x"}, true},
+        {{"/no/such/folder"}, "/no/such/folder: no such folder", {}, false},
+        {{"-v"}, "unknown option -v (kz --help tells what kz takes)", {}, false},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::string> line{"kz"};
+        line.insert(line.end(), k.words.begin(), k.words.end());
+        std::vector<char*> argv;
+        for (std::string& word : line) argv.push_back(word.data());
+        host::KzSetup setup;
+        setup.drive_folders[2] = "/the/current/folder";
+        EXPECT_EQ(host::read_arguments(static_cast<int>(argv.size()), argv.data(), &setup), k.problem);
+        EXPECT_EQ(setup.arguments, k.arguments);
+        EXPECT_EQ(setup.drive_folders[2] == c.path(), k.folder_is_c);
+        EXPECT_EQ(setup.request, host::Request::Run);
+    }
 }
 
 }  // namespace

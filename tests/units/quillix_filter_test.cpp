@@ -227,7 +227,7 @@ TEST(Installer, StaysResidentWithTheSignatureAtTheVectorsSegment) {
 // keeps nothing: one filter stays in the chain, so a command is turned once.
 TEST(Installer, ASecondRunChangesTheResidentFiltersIdentifiers) {
     const std::string banner = "\r\n QUILL SHAPER utility   Version " + std::string(runtime::VERSION) + " \r\n";
-    const std::string already = "\r\n QUILL SHAPER was already resident: its identifiers are changed. \r\n";
+    const std::string already = "\r\n QUILL SHAPER was already resident: its identifiers are now { and }. \r\n";
     FilterPc pc;
     machine::FarPtr first = pc.pc().vector(0x17);
     // [91E] sends 91 (an open bracket), ESC E and five blanks: a second
@@ -243,11 +243,27 @@ TEST(Installer, ASecondRunChangesTheResidentFiltersIdentifiers) {
     // With no identifiers the resident filter goes back to square brackets.
     EXPECT_EQ(pc.install("").how, emulated::RunState::Terminated);
     EXPECT_EQ(pc.print("a[91E]b{E}"), turned + "{E}");
+    // A "$", which would end a print-string text, is named all the same.
+    before = pc.console().size();
+    EXPECT_EQ(pc.install(" $").how, emulated::RunState::Terminated);
+    EXPECT_NE(pc.console().find("its identifiers are now $ and $. \r\n", before), std::string::npos);
 }
 
-// The pipeline as a user runs it: identifiers as arguments, text on
-// standard input, printer bytes on standard output, messages on standard
-// error; a command left open at the end is printed as typed.
+// "/?" prints the usage, and nothing is placed, hooked or kept.
+TEST(Installer, SlashQuestionMarkPrintsTheUsageAndKeepsNothing) {
+    FilterPc pc;
+    machine::FarPtr first = pc.pc().vector(0x17);
+    size_t before = pc.console().size();
+    EXPECT_EQ(pc.install(" /?").how, emulated::RunState::Terminated);
+    EXPECT_EQ(pc.console().substr(before, 15), "\r\n QUILLIX [xy]");
+    EXPECT_EQ(pc.pc().vector(0x17).offset, first.offset);
+    EXPECT_EQ(pc.pc().vector(0x17).segment, first.segment);
+    EXPECT_EQ(pc.print("{E}[E]"), "{E}\x1B\x45" + blanks(3)) << "the first filter keeps its identifiers";
+}
+
+// The pipeline as a user runs it: identifiers by option, text on standard
+// input, printer bytes on standard output, and no banner on a standard
+// error that is a file; a command left open at the end is printed as typed.
 TEST(Pipeline, FiltersStandardInputToStandardOutput) {
     char folder[] = "/tmp/quillix-pipeline-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -256,15 +272,14 @@ TEST(Pipeline, FiltersStandardInputToStandardOutput) {
         std::ofstream text(in, std::ios::binary);
         text << "Dear {E}Sir{D},\0[E] {P"s;
     }
-    std::string command = std::string(QUILLIX_PIPELINE) + " { } <" + in + " >" + out + " 2>" + err;
+    std::string command = std::string(QUILLIX_PIPELINE) + " -i '{}' <" + in + " >" + out + " 2>" + err;
     EXPECT_EQ(std::system(command.c_str()), 0);
     auto contents = [](const std::string& path) {
         std::ifstream file(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     };
     EXPECT_EQ(contents(out), "Dear \x1B\x45   Sir\x1B\x47   ,\0[E] {P"s);
-    EXPECT_EQ(contents(err), "\r\n QUILL SHAPER utility   Version " + std::string(runtime::VERSION) +
-                                 " \r\n\r\n QUILL SHAPER has been initialized. \r\n");
+    EXPECT_EQ(contents(err), "") << "the banner is for a terminal, not for a file";
     std::filesystem::remove_all(folder);
 }
 
