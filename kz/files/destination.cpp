@@ -177,10 +177,12 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
         show_message(refusal, menu_line);
         return 0;
     }
-    // Opened again for its size now: another program may have written it
-    // while the question waited (a log), and an append from the size it had
-    // then would write over what that program added.
+    // Closed and opened again for its size now: another program may have
+    // written it while the question waited (a log), and an append from the
+    // size it had then would write over what that program added. DOSBox
+    // keeps a handle of its own per open block, which only a close gives up.
     if (choice == Choice::APPEND) {
+        machine::dos_close(block);
         if (machine::dos_open(block) != 0) {
             show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
             return 0;
