@@ -26,8 +26,10 @@ void echo_destination_drive(const char* destination, const char* prompt) {
 
 // The source still opens once the destination question is answered, or the
 // message that refuses the copy: a source that another program took away
-// while the question waited would leave a replaced destination empty.
+// while the question waited would leave a replaced destination empty. It is
+// closed first, since DOSBox holds a handle for each open block.
 const char* source_gone(FileControlBlock* source) {
+    machine::dos_close(source);
     return machine::dos_open(source) == 0 ? nullptr : SOURCE_UNOPENED_MESSAGE;
 }
 
