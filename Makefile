@@ -5,37 +5,68 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all test host sanitize freestanding-check deps run install clean bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
+.PHONY: all test test-builds host host-configure sanitize freestanding-check deps run install clean bench bench-table bench-programs bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
 
 all: host man
 
 deps:
 	@tools/install-deps
 
-host: deps
+host-configure: deps
 	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist)
-	cmake --build $(BUILD)/host -j $(JOBS)
 	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin
 	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix && ln -sf ../host/bin/kz $(BUILD)/bin/kz
 
+host: host-configure
+	cmake --build $(BUILD)/host -j $(JOBS)
+
+# The sanitizers' build is optimised at -O1, as their makers advise, with
+# line tables for its debug information: reports keep their lines, and it
+# compiles in less time than at -O2 with full debug information.
 sanitize: deps
-	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON
+	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 
 freestanding-check:
 	@tools/floor-check
 	@tools/freestanding-check
 
-test: host sanitize freestanding-check dos dist
-	cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)
-	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+# The builds run side by side, so that one's serial steps (a link, the fuzz
+# targets' compiles) leave no core idle, and so do the two test runs: the
+# sanitizers' run, whose report follows the host's, mostly waits on its
+# tmux sessions.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+test: deps
+	@$(MAKE) --no-print-directory -j 3 --output-sync=target test-builds
+	@{ (cd $(BUILD)/sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)) > $(BUILD)/sanitize/ctest.log 2>&1; \
+	   echo $$? > $(BUILD)/sanitize/ctest.status; } & \
+	(cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)); host=$$?; wait; \
+	echo "--- ctest in $(BUILD)/sanitize:"; cat $(BUILD)/sanitize/ctest.log; \
+	[ $$host -eq 0 ] && [ "$$(cat $(BUILD)/sanitize/ctest.status)" -eq 0 ]
 
-# The directory read against `ls -f` on a folder of 10,000 files.
-bench-dir: host
+test-builds: host sanitize freestanding-check dos dist
+
+# Every benchmark: one table of kz and quillix against their peers on the
+# same work (bench/bench.py), then the real PC's figures under DOSBox.
+bench: bench-table bench-dos bench-stack
+
+BENCH_PROGRAMS = $(BUILD)/host/bin/kz $(BUILD)/host/bin/quillix
+bench-programs: host-configure
+	cmake --build $(BUILD)/host -j $(JOBS) --target kz quillix
+
+bench-table: bench-programs
+	bench/bench.py $(BENCH_PROGRAMS)
+
+# kz's first screen of a folder of 3,000 and 30,000 files against
+# `ls -f | head`; then a table's read inside the process, against `ls -f`.
+bench-dir: bench-programs
+	bench/bench.py $(BENCH_PROGRAMS) folder
+	cmake --build $(BUILD)/host -j $(JOBS) --target dir_read_bench
 	$(BUILD)/host/bin/dir_read_bench
 
 # The real PC's sizes and kz's memory at start under DOSBox.
-bench-dos: host dos
+bench-dos: host-configure dos
+	cmake --build $(BUILD)/host -j $(JOBS) --target dos_figures
 	$(BUILD)/host/bin/dos_figures
 
 # make dos: the real PC's programs in $(BUILD)/dos.
@@ -46,24 +77,28 @@ dos: deps
 include dist/dist.mk
 
 # kz's deepest stack use under DOSBox, against its STACK_RESERVE.
-bench-stack: host dos
+bench-stack: host-configure dos
+	cmake --build $(BUILD)/host -j $(JOBS) --target stack_depth
 	$(BUILD)/host/bin/stack_depth
 
-bench-quillix: host
-	$(BUILD)/host/bin/quillix_bench $(BUILD)/bin/quillix $(BUILD)
+# quillix against tr on plain text and on text dense with commands.
+bench-quillix: bench-programs
+	bench/bench.py $(BENCH_PROGRAMS) quillix
 
 # Bytes that kz and less write to the terminal for a line and a page of scrolling.
-bench-terminal: host
-	bench/terminal_bytes.py $(BUILD)/host/bin/kz
+bench-terminal: bench-programs
+	bench/bench.py $(BENCH_PROGRAMS) list
 
-# The viewer against less and wc -l on files of 2,000 to 200,000 lines: open,
-# End, Home, 50 PgDn, and the bytes of one Down and one PgDn.
-bench-viewer: host
-	bench/viewer_bench.py $(BUILD)/host/bin/kz
+# The viewer against less on files of 2,000 to 30,000 lines: start and view,
+# End, Home, PgDn, search, and the bytes of one Down and one PgDn.
+bench-viewer: bench-programs
+	bench/bench.py $(BENCH_PROGRAMS) viewer
 
 # kz in this terminal on a fresh copy of the demo disk as drive C (and its
-# second disk as drive B); KZDEMO=1 make run plays the first tour.
-run: host
+# second disk as drive B); KZDEMO=1 make run plays the first tour. Only kz
+# is built for it.
+run: host-configure
+	cmake --build $(BUILD)/host -j $(JOBS) --target kz
 	tools/run-demo $(BUILD)
 
 # kz, quillix (when built), the help file and the manual pages under PREFIX.

@@ -11,10 +11,11 @@ import time
 
 COLUMNS, ROWS = 80, 25
 TERM = "xterm-256color"
+UNTIL_SECONDS = 30  # the longest wait for awaited bytes
 
 
 class Pane:
-    def __init__(self, argv, folder, quiet_seconds=0.3):
+    def __init__(self, argv, folder, quiet_seconds=0.3, until=None):
         env = dict(os.environ, TERM=TERM, LANG="C.UTF-8", LC_ALL="C.UTF-8", COLUMNS=str(COLUMNS), LINES=str(ROWS))
         env.pop("KZDEMO", None)
         env.pop("LESS", None)
@@ -24,14 +25,20 @@ class Pane:
             os.chdir(folder)
             os.execvpe(argv[0], argv, env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-        self.startup = self.drain(time.monotonic())[1]
+        self.startup = self.drain(time.monotonic(), until)[1]
 
-    def drain(self, sent):
-        """Reads until quiet; returns (bytes, seconds from sent to the last
-        byte), so the wait for silence is not counted. self.text keeps them."""
+    def drain(self, sent, until=None, quiet_seconds=None):
+        """Reads until quiet, and until the bytes until have come when given
+        (a program busy for longer than the quiet time is not taken for
+        done); returns (bytes, seconds from sent to the last byte), so the
+        wait for silence is not counted. self.text keeps them."""
         count, last = 0, sent
         self.text = b""
-        while select.select([self.fd], [], [], self.quiet_seconds)[0]:
+        while True:
+            if not select.select([self.fd], [], [], quiet_seconds or self.quiet_seconds)[0]:
+                if until is None or until in self.text or time.monotonic() - sent > UNTIL_SECONDS:
+                    break
+                continue
             try:
                 data = os.read(self.fd, 65536)
             except OSError:
@@ -43,11 +50,12 @@ class Pane:
             self.text += data
         return count, last - sent
 
-    def key(self, sequence):
-        """Sends the key; (bytes written, seconds) until quiet."""
+    def key(self, sequence, until=None, quiet_seconds=None):
+        """Sends the key; (bytes written, seconds) until quiet (for
+        quiet_seconds when given) and until the bytes until have come."""
         sent = time.monotonic()
         os.write(self.fd, sequence)
-        return self.drain(sent)
+        return self.drain(sent, until, quiet_seconds)
 
     def press(self, sequence, times=1):
         """Sends the key times over; the bytes written after the last."""

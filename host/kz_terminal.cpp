@@ -118,10 +118,9 @@ void TerminalHost::take_terminal(emulated::EmulatedPc& pc) {
 void TerminalHost::idle(emulated::EmulatedPc& pc) {
     if (!taken_) take_terminal(pc);
     show(pc);
-    DayTime now = local_day_time();
-    if (ticks_at(now) == pc.state().ticks) take_input(pc, milliseconds_to_next_tick(now));
+    if (ticks_at(clock_.now()) == pc.state().ticks) take_input(pc, clock_.milliseconds_to_next_tick());
     else take_input(pc, 0);
-    catch_up_clock(pc, ticks_at(local_day_time()));
+    catch_up_clock(pc, ticks_at(clock_.now()));
 }
 
 // No key can come any more: kz would wait for ever. The terminal gets back

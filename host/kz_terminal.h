@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/real_clock.h"
 #include "host/terminal_screen.h"
 #include "machine/emulated/pc.h"
 
@@ -27,7 +28,7 @@ constexpr uint32_t MAX_CATCH_UP_TICKS = 18 * 60;
 
 class TerminalHost : public emulated::PcHost {
 public:
-    explicit TerminalHost(TerminalScreen& screen) : screen_(screen) {}
+    TerminalHost(TerminalScreen& screen, DayClock clock) : screen_(screen), clock_(clock) {}
     void idle(emulated::EmulatedPc& pc) override;
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
 
@@ -40,6 +41,7 @@ private:
     TerminalScreen& screen_;
     bool taken_ = false;    // the terminal is kz's screen
     uint32_t beeps_rung_ = 0;  // the PC's beeps the terminal has rung for
+    DayClock clock_;
 };
 
 // Gives the PC the height of the terminal on standard output before the run,

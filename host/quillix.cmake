@@ -1,20 +1,14 @@
-# build/bin/quillix: the printer filter as a Linux pipeline.
-#
-# It prints every byte through interrupt 17h, so its speed is that of the
-# call chain from the pipeline through the filter into the BIOS printer
-# service. The chain crosses the program, machine and emulated-PC code, so
-# the pipeline has its own copy of them built with link-time optimisation,
-# which inlines across those borders.
+# build/bin/quillix: the printer filter as a Linux pipeline. It prints
+# through interrupt 17h: text between commands goes to the filter as runs,
+# and a command seen before in the same state is replayed
+# (host/command_replay.h), so that few characters take the call chain from
+# the pipeline through the filter into the BIOS printer service one by one.
 if(TARGET quillix_program)
-  add_library(quillix_pipeline_program OBJECT ${QUILLIX_SOURCES})
-  target_include_directories(quillix_pipeline_program PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(quillix_pipeline_program PRIVATE ${KZ_PROGRAM_FLAGS})
-  add_library(quillix_pipeline_machine OBJECT ${EMULATED_SOURCES})
-  target_include_directories(quillix_pipeline_machine PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(quillix_pipeline_machine PRIVATE ${KZ_WARNINGS})
+  # The replay of commands (host/command_replay.h), which tests use too.
+  add_library(quillix_replay STATIC ${CMAKE_SOURCE_DIR}/host/command_replay.cpp)
+  target_compile_options(quillix_replay PRIVATE ${KZ_WARNINGS})
+  target_link_libraries(quillix_replay PUBLIC quillix_program machine_emulated)
   add_executable(quillix host/quillix_main.cpp)
   target_compile_options(quillix PRIVATE ${KZ_WARNINGS})
-  target_link_libraries(quillix PRIVATE quillix_pipeline_program quillix_pipeline_machine)
-  set_target_properties(quillix quillix_pipeline_program quillix_pipeline_machine
-                        PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+  target_link_libraries(quillix PRIVATE quillix_replay)
 endif()

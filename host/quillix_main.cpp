@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "host/command_replay.h"
 #include "host/images.h"
 #include "machine/emulated/pc.h"
 #include "quillix/filter.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr size_t BLOCK_BYTES = 1 << 18;
-constexpr size_t RUN_BYTES = 1 << 15;  // within a 16-bit count
 constexpr uint16_t PRINTER = 0;
 
 const char USAGE[] =
@@ -123,9 +123,9 @@ bool drain(std::string& printed) {
 }
 
 // Prints the bytes on printer 0, one request each. When the vector leads
-// straight to the filter this process installed, the filter takes them as a
-// run, which prints the same bytes faster.
-void print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count) {
+// straight to the filter this process installed, the filter takes them as
+// runs and its commands are replayed, which prints the same bytes faster.
+void print(emulated::EmulatedPc& pc, host::CommandReplay& replay, const uint8_t* bytes, size_t count) {
     const emulated::PrinterEntry* top = pc.printer_entry_at(pc.vector(machine::PRINTER_INTERRUPT));
     bool ours = top != nullptr && top->handler == quillix::filter_request &&
                 top->data_segment == pc.state().frame.data_segment;
@@ -135,17 +135,14 @@ void print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count) {
         }
         return;
     }
-    for (size_t done = 0; done < count; done += RUN_BYTES) {
-        size_t run = count - done < RUN_BYTES ? count - done : RUN_BYTES;
-        quillix::filter_text(bytes + done, static_cast<uint16_t>(run));
-    }
+    replay.print(pc, bytes, count, PRINTER);
 }
 
 // Where a stream stopped.
 enum class Fault { None, Input, Output };
 
 // Prints what the file holds on the printer, up to its end or a fault.
-Fault filter_stream(emulated::EmulatedPc& pc, int fd) {
+Fault filter_stream(emulated::EmulatedPc& pc, host::CommandReplay& replay, int fd) {
     std::string& printed = pc.printer_output(PRINTER);
     printed.reserve(2 * BLOCK_BYTES);
     std::vector<uint8_t> input(BLOCK_BYTES);
@@ -154,7 +151,7 @@ Fault filter_stream(emulated::EmulatedPc& pc, int fd) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Fault::Input;
         if (n == 0) return Fault::None;
-        print(pc, input.data(), static_cast<size_t>(n));
+        print(pc, replay, input.data(), static_cast<size_t>(n));
         if (printed.size() >= BLOCK_BYTES && !drain(printed)) return Fault::Output;
     }
 }
@@ -164,10 +161,11 @@ Fault filter_stream(emulated::EmulatedPc& pc, int fd) {
 // well.
 bool filter_files(emulated::EmulatedPc& pc, const std::vector<std::string>& files) {
     bool all_read = true;
+    host::CommandReplay replay;
     for (const std::string& name : files) {
         bool standard = name == STANDARD_INPUT;
         int fd = standard ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        Fault fault = fd < 0 ? Fault::Input : filter_stream(pc, fd);
+        Fault fault = fd < 0 ? Fault::Input : filter_stream(pc, replay, fd);
         int error = errno;
         if (!standard && fd >= 0) close(fd);
         if (fault == Fault::Output) {

@@ -12,6 +12,7 @@ namespace {
 // second to the accuracy the BIOS day of 1,573,040 ticks has.
 constexpr uint64_t TICKS_PER_10000_SECONDS = 182065;
 constexpr uint64_t NANOSECONDS = 1000000000;
+constexpr uint64_t DAY_NANOSECONDS = 86400 * NANOSECONDS;
 
 uint64_t nanoseconds_of_day(DayTime t) { return t.seconds * NANOSECONDS + t.nanoseconds; }
 
@@ -39,6 +40,22 @@ int milliseconds_to_next_tick(DayTime t) {
     uint64_t wait = starts > now ? starts - now : 0;
     int ms = static_cast<int>((wait + 999999) / 1000000);
     return ms < 1 ? 1 : ms;
+}
+
+DayClock::DayClock(uint32_t speed) : speed_(speed), start_nanoseconds_(nanoseconds_of_day(local_day_time())) {}
+
+// At speed 1 the start drops out and the real moment comes back as it is.
+DayTime DayClock::now() const {
+    DayTime real = local_day_time();
+    if (speed_ == 1) return real;
+    uint64_t passed = (nanoseconds_of_day(real) + DAY_NANOSECONDS - start_nanoseconds_) % DAY_NANOSECONDS;
+    uint64_t moment = (start_nanoseconds_ + passed * speed_) % DAY_NANOSECONDS;
+    return {static_cast<uint32_t>(moment / NANOSECONDS), static_cast<uint32_t>(moment % NANOSECONDS)};
+}
+
+int DayClock::milliseconds_to_next_tick() const {
+    int ms = host::milliseconds_to_next_tick(now());
+    return ms / static_cast<int>(speed_) < 1 ? 1 : ms / static_cast<int>(speed_);
 }
 
 }  // namespace host

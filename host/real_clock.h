@@ -18,4 +18,20 @@ uint32_t ticks_at(DayTime t);
 // Milliseconds from the moment to the start of the next tick, at least 1.
 int milliseconds_to_next_tick(DayTime t);
 
+// The day as the terminal's PC sees it: the real one, or for a test one that
+// runs `speed` times as fast from the moment the clock was made, so that a
+// session played on the clock takes a fraction of its real length.
+class DayClock {
+public:
+    explicit DayClock(uint32_t speed = 1);
+    // The moment, in local time at speed 1.
+    DayTime now() const;
+    // Real milliseconds until the next tick of this clock, at least 1.
+    int milliseconds_to_next_tick() const;
+
+private:
+    uint32_t speed_;
+    uint64_t start_nanoseconds_;  // of the day, when the clock was made
+};
+
 }  // namespace host

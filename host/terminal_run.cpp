@@ -25,7 +25,7 @@ namespace {
 
 }  // namespace
 
-void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv) {
+void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv, uint32_t clock_speed) {
     std::setlocale(LC_ALL, "");
     KzSetup setup;
     std::string problem = read_setup(std::getenv, argv[0], &setup);
@@ -38,14 +38,15 @@ void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv)
     }
     // The PC lives as long as the process: its end leaves through exit().
     static TerminalScreen screen;
-    static TerminalHost terminal(screen);
+    static DayClock clock(clock_speed);
+    static TerminalHost terminal(screen, clock);
     auto* state = new emulated::PcState;
     auto* pc = new emulated::EmulatedPc(state, &terminal);
     apply_setup(setup, *pc);
     static TerminalPrinter printer(setup.printer);
     pc->set_printer_sink(&printer);
     pc->set_virtual_clock(false);
-    pc->set_ticks(ticks_at(local_day_time()));
+    pc->set_ticks(ticks_at(clock.now()));
     start_with_terminal_size(*pc);
     pc->run(image, command_tail(setup.arguments));
 }

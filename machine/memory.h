@@ -26,6 +26,10 @@ uint16_t near_offset(const void* pointer);
 
 // The current stack position in the data segment.
 uint16_t stack_pointer();
+// Whether the stack position has come down to limit or below: what
+// stack_pointer() <= limit answers, for the check at the entry of every
+// routine, where it must cost little.
+bool stack_reached(uint16_t limit);
 
 // Copies bytes between the data segment and any far address.
 void far_copy_in(void* destination, FarPtr source, uint16_t bytes);

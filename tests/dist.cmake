@@ -17,5 +17,6 @@ if(NOT KZ_SANITIZE)
   add_test(NAME dist.lintian COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/dist/lintian_test.sh ${KZ_DEB})
   add_test(NAME dist.deb_session
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/dist/deb_session_test.sh ${KZ_DEB} ${CMAKE_SOURCE_DIR})
-  set_tests_properties(dist.packages dist.lintian dist.deb_session PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+  set_tests_properties(dist.packages dist.lintian dist.deb_session PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+                       COST ${KZ_SLOW_TEST_COST})
 endif()

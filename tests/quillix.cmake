@@ -5,12 +5,11 @@ if(NOT TARGET quillix)
 endif()
 
 target_compile_definitions(unit_tests PRIVATE QUILLIX_PIPELINE="$<TARGET_FILE:quillix>")
+target_link_libraries(unit_tests PRIVATE quillix_replay)
 add_dependencies(unit_tests quillix)
 
 # A few seconds of fuzzing the filter (libFuzzer, see add_fuzz_target).
-file(GLOB QUILLIX_FUZZ_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/quillix/*.h ${CMAKE_SOURCE_DIR}/machine/*.h
-     ${CMAKE_SOURCE_DIR}/machine/emulated/*.h ${CMAKE_SOURCE_DIR}/host/images.h)
 add_fuzz_target(quillix_fuzz
-  SOURCES ${CMAKE_SOURCE_DIR}/tests/fuzz/quillix_fuzz.cpp ${QUILLIX_SOURCES} ${EMULATED_SOURCES}
-  HEADERS ${QUILLIX_FUZZ_HEADERS}
+  SOURCES ${CMAKE_SOURCE_DIR}/tests/fuzz/quillix_fuzz.cpp ${CMAKE_SOURCE_DIR}/host/command_replay.cpp ${QUILLIX_SOURCES}
+          ${EMULATED_SOURCES}
   ARGS -runs=2000 -max_len=600 -len_control=0)

@@ -27,10 +27,11 @@ void echo_destination_drive(const char* destination, const char* prompt) {
 // The source still opens once the destination question is answered, or the
 // message that refuses the copy: a source that another program took away
 // while the question waited would leave a replaced destination empty. It is
-// closed first, since DOSBox holds a handle for each open block.
+// closed again, as copy_allowed closes it: copy_blocks opens it for the copy.
 const char* source_gone(FileControlBlock* source) {
+    if (machine::dos_open(source) != 0) return SOURCE_UNOPENED_MESSAGE;
     machine::dos_close(source);
-    return machine::dos_open(source) == 0 ? nullptr : SOURCE_UNOPENED_MESSAGE;
+    return nullptr;
 }
 
 // Copies through the buffer that open_destination took and reports a failed
@@ -61,12 +62,19 @@ bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const
     const char* refusal = nullptr;
     if (same_file(source, destination)) {
         refusal = SAME_FILE_MESSAGE;
-    } else if (machine::dos_open(source) != 0 || runtime::opened_device(*source)) {
+    } else if (machine::dos_open(source) != 0) {
+        refusal = SOURCE_UNOPENED_MESSAGE;
+    } else {
         // A listed file named as a device cannot be read: DOS reads the
         // device (nothing, or the keyboard for ever).
-        refusal = SOURCE_UNOPENED_MESSAGE;
-    } else if (source->file_size == SIZE_SATURATED) {
-        refusal = TOO_LARGE_MESSAGE;
+        if (runtime::opened_device(*source)) {
+            refusal = SOURCE_UNOPENED_MESSAGE;
+        } else if (source->file_size == SIZE_SATURATED) {
+            refusal = TOO_LARGE_MESSAGE;
+        }
+        // copy_blocks opens it again; an open left behind would hold one
+        // of DOS's file entries for the rest of the run.
+        machine::dos_close(source);
     }
     if (refusal != nullptr) show_message(refusal, menu_line);
     return refusal == nullptr;

@@ -4,6 +4,12 @@
 // __cyg_profile_func_enter right after each routine's prologue, when its
 // local storage is reserved. The platform-service wrappers of machine/ are not
 // instrumented and do without, as do the hooks themselves.
+//
+// So do a few small routines that run for every byte of a line (the line
+// fetch's, the length decode, mem_copy and mem_fill), where the check would
+// cost more than the work: each calls only checked routines or others of
+// them, and their frames below the last check stay far inside HEAP_GUARD, so
+// the stack still cannot reach the heap unchecked.
 #include "kz/core/heap.h"
 #include "kz/core/stops.h"
 #include "machine/dos.h"
@@ -19,7 +25,7 @@ extern "C" [[gnu::no_instrument_function]] void __cyg_profile_func_enter(void*, 
     // Before the start-up sets the heap break, and once a fatal stop has
     // begun, stack_limit is 0 and nothing is checked.
     if (kz::stack_limit == 0) return;
-    if (machine::stack_pointer() <= kz::stack_limit) kz::stack_overflow_stop();
+    if (machine::stack_reached(kz::stack_limit)) kz::stack_overflow_stop();
 }
 
 extern "C" [[gnu::no_instrument_function]] void __cyg_profile_func_exit(void*, void*) {}

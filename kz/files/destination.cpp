@@ -171,7 +171,10 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
     } else {
         facts.size_bytes = 0;
     }
-    if (choice == Choice::QUIT) return 0;
+    if (choice == Choice::QUIT) {
+        if (facts.present) machine::dos_close(block);
+        return 0;
+    }
     if (const char* refusal = same_file(source.source, block) ? SAME_FILE_MESSAGE : source.refusal(source.source)) {
         if (facts.present) machine::dos_close(block);
         show_message(refusal, menu_line);
@@ -191,9 +194,14 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
     }
     if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
         show_message(TOO_LARGE_MESSAGE, menu_line);
+        choice = Choice::QUIT;
+    }
+    // The file opened for the question is closed on every way back, so that
+    // no control block of it stays open in DOS's tables.
+    if (choice == Choice::QUIT || !take_buffer(slack, buffer, menu_line)) {
+        if (facts.present) machine::dos_close(block);
         return 0;
     }
-    if (!take_buffer(slack, buffer, menu_line)) return 0;
     if (choice == Choice::APPEND) find_text_end(buffer->bytes, block, buffer->size);
     uint32_t start = choice == Choice::APPEND ? block->random_record : 0;
     const char* refusal = nullptr;
@@ -264,7 +272,8 @@ void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size
 int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,
                 int16_t appending) {
     machine::dos_set_transfer_area(buffer);
-    int result = machine::dos_open(source) == 0 ? COPY_DONE : COPY_READ_FAILED;
+    bool read_opened = machine::dos_open(source) == 0;
+    int result = read_opened ? COPY_DONE : COPY_READ_FAILED;
     source->random_record = 0;
     source->record_size = 1;
     destination->record_size = 1;
@@ -293,6 +302,10 @@ int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileCo
     // stands under its name afterwards (destination_whole).
     bool closed = machine::dos_close(destination) == 0;
     if (!closed && result == COPY_DONE && runtime::names_device(*destination)) result = COPY_WRITE_FAILED;
+    // The source was only read: its close writes nothing, and gives back the
+    // file entry DOS holds for it (DOSBox ran out of them within 24 copies
+    // that left their sources open).
+    if (read_opened) machine::dos_close(source);
     return result;
 }
 

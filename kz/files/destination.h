@@ -68,7 +68,7 @@ struct SourceCheck {
 // clusters, counting those that a cut gives back): otherwise a message and
 // 0, with every file as it was. On 1 the caller writes through *buffer and
 // releases it. The transfer area is left changed: the caller sets its own
-// before writing.
+// before writing. On 0 no block is left open.
 int open_destination(machine::FileControlBlock* block, uint32_t write_bytes, const char* menu_line,
                      int16_t* appending, uint16_t slack, CopyBuffer* buffer, const SourceCheck& source);
 
@@ -98,7 +98,7 @@ constexpr int COPY_READ_FAILED = 2;   // the source did not open or ended before
 bool same_file(const machine::FileControlBlock* a, const machine::FileControlBlock* b);
 
 // Copies the source to the destination from its random record on, then
-// closes the destination; a replaced or new file takes the source's date and
+// closes both; a replaced or new file takes the source's date and
 // time, an appended one ends where the source's bytes end.
 int copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
                 machine::FileControlBlock* destination, int16_t appending);

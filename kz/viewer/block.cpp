@@ -154,7 +154,7 @@ const char* viewed_file_changed(FileControlBlock*) {
 // a file opened again by its name; and only while that file is as it was
 // opened, since the marked lines are found through its index: a file that
 // another program changed since is refused before the destination is asked
-// about, created or cut.
+// about, and again after the question, before it is created or cut.
 int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t first, int16_t last) {
     if (same_file(source, destination)) {
         show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);

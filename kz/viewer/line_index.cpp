@@ -149,7 +149,9 @@ uint16_t encode_length(uint32_t length, uint8_t* out) {
     return LENGTH_CODE_BYTES;
 }
 
-uint32_t decode_length(const uint8_t** code) {
+// Runs for every line looked up, so it has no stack check of its own
+// (kz/core/stack_check.cpp).
+[[gnu::no_instrument_function]] uint32_t decode_length(const uint8_t** code) {
     const uint8_t* p = *code;
     auto first = static_cast<int8_t>(p[0]);
     if (first > 0) {
@@ -200,9 +202,22 @@ IndexNode* build_line_index(int16_t handle) {
     return build.first_node;
 }
 
+namespace {
+
+// The known line goes back to the first line of the cursor's node.
+void know_node_start(ViewPosition& view) {
+    const IndexNode* node = view.current_node;
+    view.known_line = view.node_first_line;
+    view.known_code = 0;
+    view.known_start = static_cast<uint32_t>(node->first_block) * block_cache.block_bytes + node->first_offset;
+}
+
+}  // namespace
+
 void reset_index_cursor(ViewPosition& view, IndexNode* first) {
     view.current_node = first;
     view.node_first_line = 0;
+    know_node_start(view);
 }
 
 IndexNode* node_at(uint16_t offset) {
@@ -211,27 +226,29 @@ IndexNode* node_at(uint16_t offset) {
 
 int16_t locate_line(ViewPosition& view, int16_t n) {
     IndexNode* node = view.current_node;
-    while (n >= view.node_first_line + node->line_count) {
-        if (node->handle == 0) return 1;
+    while (n >= view.node_first_line + node->line_count && node->handle != 0) {
         view.node_first_line = static_cast<int16_t>(view.node_first_line + node->line_count);
         node = node_at(node->next_node);
-        view.current_node = node;
     }
     while (n < view.node_first_line && node->prev_node != 0) {
         node = node_at(node->prev_node);
         view.node_first_line = static_cast<int16_t>(view.node_first_line - node->line_count);
-        view.current_node = node;
     }
-    return 0;
+    if (node != view.current_node) {
+        view.current_node = node;
+        know_node_start(view);
+    }
+    return n >= view.node_first_line + node->line_count ? 1 : 0;
 }
 
-TextPosition line_position(const ViewPosition& view, int16_t n) {
-    const IndexNode* node = view.current_node;
-    uint32_t position = static_cast<uint32_t>(node->first_block) * block_cache.block_bytes + node->first_offset;
-    const uint8_t* code = node->lengths;
-    for (int16_t k = view.node_first_line; k < n; k++) position += decode_length(&code);
-    return {static_cast<int16_t>(position / block_cache.block_bytes),
-            static_cast<uint16_t>(position % block_cache.block_bytes)};
+// Lines before the known one are found from the node's start again.
+TextPosition line_position(ViewPosition& view, int16_t n) {
+    if (n < view.known_line) know_node_start(view);
+    const uint8_t* code = view.current_node->lengths + view.known_code;
+    for (; view.known_line < n; view.known_line++) view.known_start += decode_length(&code);
+    view.known_code = static_cast<uint16_t>(code - view.current_node->lengths);
+    return {static_cast<int16_t>(view.known_start / block_cache.block_bytes),
+            static_cast<uint16_t>(view.known_start % block_cache.block_bytes)};
 }
 
 uint32_t byte_position(TextPosition position) {

@@ -121,8 +121,8 @@ void reset_index_cursor(ViewPosition& view, IndexNode* first);
 int16_t locate_line(ViewPosition& view, int16_t n);
 // The start of line n, from n = the cursor node's first line up to its first
 // line plus its line_count (the position just after its last line). Call
-// locate_line first.
-TextPosition line_position(const ViewPosition& view, int16_t n);
+// locate_line first. Moves the known line of the cursor to n.
+TextPosition line_position(ViewPosition& view, int16_t n);
 // block × S + offset.
 uint32_t byte_position(TextPosition position);
 // Releases every node along next_node, the end node included.

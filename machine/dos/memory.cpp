@@ -14,6 +14,13 @@ uint16_t stack_pointer() {
     return sp;
 }
 
+// SP is read here as stack_pointer() reads it, one call below the caller.
+bool stack_reached(uint16_t limit) {
+    uint16_t sp;
+    asm volatile("movw %%sp, %0" : "=r"(sp));
+    return sp <= limit;
+}
+
 void far_copy_in(void* destination, FarPtr source, uint16_t bytes) {
     dos::far_move(dos::far_address_of(destination), source, bytes);
 }

@@ -12,8 +12,6 @@ namespace emulated {
 
 namespace {
 
-EmulatedPc* current = nullptr;
-
 constexpr machine::FarPtr BIOS_DUMMY_IRET{0xFF53, 0xF000};
 // DOS's own handlers of Ctrl-Break and of critical errors.
 constexpr machine::FarPtr DOS_BREAK_HANDLER{0x0110, 0x0070};
@@ -25,25 +23,30 @@ uint32_t linear_of(machine::FarPtr p) { return p.segment * 16u + p.offset; }
 
 }  // namespace
 
-EmulatedPc& current_pc() {
-    if (!current) {
-        std::fprintf(stderr, "no emulated PC is running\n");
-        std::abort();
-    }
-    return *current;
+EmulatedPc* detail::current = nullptr;
+uint32_t detail::stack_generation = 0;
+
+void detail::no_current_pc() {
+    std::fprintf(stderr, "no emulated PC is running\n");
+    std::abort();
 }
 
 EmulatedPc::EmulatedPc(PcState* state, PcHost* host)
     : state_(state), host_(host), files_(std::make_unique<FileServices>()) {
-    previous_ = current;
-    current = this;
+    previous_ = detail::current;
+    detail::current = this;
+    detail::stack_generation++;
     cold_start();
 }
 
-void EmulatedPc::make_current() { current = this; }
+void EmulatedPc::make_current() {
+    detail::current = this;
+    detail::stack_generation++;
+}
 
 EmulatedPc::~EmulatedPc() {
-    if (current == this) current = previous_;
+    if (detail::current == this) detail::current = previous_;
+    detail::stack_generation++;
 }
 
 void EmulatedPc::cold_start() {
@@ -325,6 +328,7 @@ void EmulatedPc::place_command_tail(const ProgramImage& image, const std::string
 
     machine::ProgramFrame& frame = state_->frame;
     frame.psp_segment = load_segment_;
+    detail::stack_generation++;
     if (image.com_file) {
         frame.data_segment = load_segment_;
         frame.static_end = static_cast<uint16_t>(0x100 + image.static_bytes);
@@ -351,6 +355,7 @@ namespace {
 // Kept out of line so that its frame marks the bottom of the program's stack.
 [[gnu::noinline]] void enter_program(void (*entry)(), uintptr_t* base) {
     *base = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    detail::stack_generation++;
     entry();
 }
 

@@ -349,8 +349,20 @@ private:
     EmulatedPc* previous_ = nullptr;
 };
 
-// The PC whose program is running.
-EmulatedPc& current_pc();
+namespace detail {
+extern EmulatedPc* current;
+[[noreturn]] void no_current_pc();
+// Moves on whenever the running program's stack base or top may change
+// (another PC made current, a program loaded or entered), so that what the
+// stack check derives from them is worked out again.
+extern uint32_t stack_generation;
+}  // namespace detail
+
+// The PC whose program is running. Inline: every service asks for it.
+inline EmulatedPc& current_pc() {
+    if (detail::current == nullptr) [[unlikely]] detail::no_current_pc();
+    return *detail::current;
+}
 
 // A host that runs the program in this process: idle moves virtual time on,
 // and the end of the program throws ProgramEnded to the caller of run().
@@ -372,6 +384,10 @@ ProgramEnded run_in_process(EmulatedPc& pc, const ProgramImage& image, const std
 // each character printed goes to the printer's output; every request
 // answers a ready printer's status.
 void install_bios_printer(EmulatedPc& pc);
+
+// Whether the printer service at handler is the BIOS's, which takes every
+// character for a printer it has alike and answers a ready printer.
+bool is_bios_printer(const EmulatedPc& pc, machine::FarPtr handler, uint16_t printer);
 
 // Interrupt 17h as a program calls it: through the vector, straight into the
 // printer entry there when it is one (the printer pipeline's hot path).

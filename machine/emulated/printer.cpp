@@ -27,14 +27,13 @@ uint8_t bios_printer(uint8_t function, uint8_t character, uint16_t printer) {
     return READY;
 }
 
-// Whether a run of characters for the printer can go to its output at once:
-// the service at handler is the BIOS's and has the printer.
-bool takes_runs(const EmulatedPc& pc, machine::FarPtr handler, uint16_t printer) {
+}  // namespace
+
+// A run of characters for the BIOS's service can go to its output at once.
+bool is_bios_printer(const EmulatedPc& pc, machine::FarPtr handler, uint16_t printer) {
     const PrinterEntry* entry = pc.printer_entry_at(handler);
     return printer < PRINTER_COUNT && entry != nullptr && entry->handler == bios_printer;
 }
-
-}  // namespace
 
 void install_bios_printer(EmulatedPc& pc) {
     pc.install_printer_entry(BIOS_PRINTER_ENTRY, PrinterEntry{bios_printer, 0});
@@ -74,7 +73,7 @@ uint8_t printer_call(FarPtr handler, uint8_t function, uint8_t character, uint16
 uint8_t printer_send(FarPtr handler, const uint8_t* characters, uint16_t count, uint16_t printer,
                      uint8_t status) {
     auto& pc = emulated::current_pc();
-    if (count > 0 && emulated::takes_runs(pc, handler, printer)) {
+    if (count > 0 && emulated::is_bios_printer(pc, handler, printer)) {
         pc.printer_output(printer).append(reinterpret_cast<const char*>(characters), count);
         return emulated::READY;
     }
@@ -86,7 +85,7 @@ uint8_t printer_send(FarPtr handler, const uint8_t* characters, uint16_t count, 
 
 uint8_t printer_repeat(FarPtr handler, uint8_t character, uint16_t count, uint16_t printer, uint8_t status) {
     auto& pc = emulated::current_pc();
-    if (count > 0 && emulated::takes_runs(pc, handler, printer)) {
+    if (count > 0 && emulated::is_bios_printer(pc, handler, printer)) {
         pc.printer_output(printer).append(count, static_cast<char>(character));
         return emulated::READY;
     }

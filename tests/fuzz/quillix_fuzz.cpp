@@ -4,7 +4,9 @@
 // printed as typed or replaced by codes and (mode X) one blank per
 // character. Requests for printer 1 and status requests in between must
 // pass through without touching the command. The same stream given to the
-// pipeline's fast path, filter_text, must print the same bytes.
+// pipeline's fast path, filter_text, must print the same bytes; given twice
+// to the pipeline's replay of commands and twice to filter_text, it must
+// print the same bytes and leave the same block.
 //
 // Input: byte 0 chooses the tail (no tail, blanks only, one or two
 // identifiers from bytes 1 and 2); then one byte per request on printer 0,
@@ -12,6 +14,7 @@
 // printer 1; odd, a status request for printer 0. Bytes below C0h stand for
 // characters of the command language, so that long and valid commands come
 // up often; the others are printed as they are.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/command_replay.h"
 #include "host/images.h"
 #include "machine/emulated/pc.h"
 #include "quillix/filter.h"
@@ -40,9 +44,9 @@ uint8_t character_for(uint8_t b) {
     std::abort();
 }
 
-// Two PCs' states, kept from run to run: a fresh one each time would cost
+// The PCs' states, kept from run to run: a fresh one each time would cost
 // more than the run.
-emulated::PcState states[2];
+emulated::PcState states[3];
 
 struct FilterPc {
     emulated::InProcessHost host;
@@ -161,5 +165,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         quillix::filter_text(reinterpret_cast<const uint8_t*>(stream.data()) + done, static_cast<uint16_t>(n));
     }
     if (fast.pc.printer_output(0) != all_printed) fail("filter_text printed other bytes", size);
+    // Once more through filter_text, and twice through the replay, which
+    // takes the commands of the first time again.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
+    for (size_t done = 0; done < stream.size(); done += run) {
+        quillix::filter_text(bytes + done, static_cast<uint16_t>(std::min(run, stream.size() - done)));
+    }
+    quillix::FilterBlock fast_block = fast.block();
+    FilterPc replayed(tail, 2);
+    host::CommandReplay replay;
+    for (int pass = 0; pass < 2; pass++) {
+        for (size_t done = 0; done < stream.size(); done += run) {
+            replay.print(replayed.pc, bytes + done, std::min(run, stream.size() - done), 0);
+        }
+    }
+    if (replayed.pc.printer_output(0) != fast.pc.printer_output(0)) fail("the replay printed other bytes", size);
+    quillix::FilterBlock replayed_block = replayed.block();
+    if (std::memcmp(&replayed_block, &fast_block, sizeof fast_block) != 0) fail("the replay left another block", size);
     return 0;
 }

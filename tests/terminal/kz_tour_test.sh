@@ -1,7 +1,8 @@
 # KZDEMO=1 make run: the first tour on fresh copies of the demo disks, as
-# tools/run-demo starts it once kz is built. On the real clock it lists the
-# files, views LETTER.TXT (about 37 seconds in) and finds office there (about
-# 92 seconds in); q ends the tour, and q twice leaves the viewer and kz.
+# tools/run-demo starts it once kz is built, with a kz whose clock runs five
+# times as fast as the real one. It lists the files, views LETTER.TXT (about
+# 37 seconds of kz's clock in, 7 real ones) and finds office there (92 of
+# kz's, 18 real); q ends the tour, and q twice leaves the viewer and kz.
 source "$(dirname "$0")/tmux_lib.sh"
 
 mkdir -p "$WORK/build/host/bin"
@@ -11,9 +12,9 @@ for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break
 screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
 screen_text | grep -q "Number of Files =  23" || fail "the demo disk's 23 files are not listed"
 
-wait_for "Harbour Lane Trading Company" 60
+wait_for "Harbour Lane Trading Company" 30
 [ "$(row 0 | cut -c1-9)" = "VIEW FILE" ] || fail "LETTER.TXT is not in the viewer"
-wait_for "Line =    18" 80
+wait_for "Line =    18" 40
 [ "$(row 1)" = "As you know, we move to our new office at the end of this month. The" ] ||
     fail "the search for office does not bring line 18 to the top"
 

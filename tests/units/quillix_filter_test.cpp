@@ -2,6 +2,7 @@
 // fed through interrupt 17h as any program prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "host/command_replay.h"
 #include "host/images.h"
 #include "machine/emulated/pc.h"
 #include "quillix/filter.h"
@@ -51,6 +53,7 @@ public:
     }
 
     std::string console() const { return std::string(state_->console, state_->console_length); }
+    const uint8_t* block() { return pc_.at({0, pc_.vector(0x17).segment}); }
     const emulated::ProgramEnded& ended() const { return ended_; }
     emulated::EmulatedPc& pc() { return pc_; }
 
@@ -259,6 +262,29 @@ TEST(Installer, SlashQuestionMarkPrintsTheUsageAndKeepsNothing) {
     EXPECT_EQ(pc.pc().vector(0x17).offset, first.offset);
     EXPECT_EQ(pc.pc().vector(0x17).segment, first.segment);
     EXPECT_EQ(pc.print("{E}[E]"), "{E}\x1B\x45" + blanks(3)) << "the first filter keeps its identifiers";
+}
+
+// The pipeline replays a command it has seen in the same state: what it
+// prints and the block it leaves are those of one request a character,
+// however the text is cut.
+TEST(Pipeline, ReplayedCommandsPrintAsEachRequestWould) {
+    std::string text = "Dear [E]Sir[D], [E]x[E] [Y][E][X][E] [Q][E][R][E] [O][S][I][S] ['a]b'] [\"]\"] [27,64]"
+                       "[1L] [Z] [E[E]] [" + blanks(130) + "] [" + std::string(22, 'N') + "] [] [NNNNNNNNNNNNNNN]";
+    text += text;  // every command again, in the states the first time left
+    text += "[E";
+    for (size_t cut : {1, 2, 5, 64, 4096}) {
+        FilterPc by_request;
+        std::string expected = by_request.print(text);
+        FilterPc replayed;
+        host::CommandReplay replay;
+        for (size_t i = 0; i < text.size(); i += cut) {
+            replay.print(replayed.pc(), reinterpret_cast<const uint8_t*>(text.data()) + i,
+                         std::min(cut, text.size() - i), 0);
+        }
+        EXPECT_EQ(replayed.printed(), expected) << "cut every " << cut;
+        EXPECT_EQ(std::memcmp(replayed.block(), by_request.block(), sizeof(quillix::FilterBlock)), 0)
+            << "cut every " << cut;
+    }
 }
 
 // The pipeline as a user runs it: identifiers by option, text on standard

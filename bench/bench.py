@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""kz and quillix against their peers, on the same work, in one table.
+
+Every figure is timed the same way on both sides: kz, less and ls run in a
+pseudo-terminal of 80 by 25 (pty_pane.Pane); a key is sent once the program
+has gone quiet and its time runs to the last byte it writes before it is
+quiet again, so the wait for silence is never counted. quillix and tr read a
+file and write to /dev/null. Process start is counted on both sides or on
+neither. The two sides take turns, run after run, and the table gives the
+ratio kz / peer as the minimum and the median over the runs' pairs.
+
+Growth says how a cost rises over the sizes measured: the exponent e of
+size^e between the smallest and the largest size, for kz and for the peer
+(0: flat, 1: in step with the size).
+
+    bench/bench.py build/host/bin/kz build/host/bin/quillix [viewer|list|folder|quillix ...]
+"""
+import curses
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from pty_pane import COLUMNS, ROWS, TERM, Pane
+
+RUNS = int(os.environ.get("BENCH_RUNS", "5"))
+QUIET_SECONDS = 0.2
+VIEWER_LINES = (2000, 6000, 20000)        # all within what kz's index holds in 64 KiB
+FOLDER_FILES = (3000, 30000)
+QUILLIX_MEGABYTES = (10, 40)
+FLASH_SECONDS = 1.8                       # kz flashes a found key for 28 ticks
+# A found line is drawn as changes to the window, so no text of it is sure
+# to come out whole: its search waits for a longer silence instead, which
+# kz's flash outlasts.
+FOUND_QUIET_SECONDS = 0.6
+
+
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2]
+
+
+class Row:
+    """One line of the table: a work at several sizes, kz's and the peer's
+    seconds (or bytes) at each."""
+
+    def __init__(self, work, ours, peer, unit="s"):
+        self.work, self.ours, self.peer, self.unit = work, ours, peer, unit
+        self.sizes = {}  # size -> ([ours], [peer])
+
+    def add(self, size, ours, peer):
+        pair = self.sizes.setdefault(size, ([], []))
+        pair[0].append(ours)
+        pair[1].append(peer)
+
+    def ratios(self, size):
+        ours, peer = self.sizes[size]
+        return [o / p for o, p in zip(ours, peer)]
+
+    def growth(self, side):
+        sizes = sorted(self.sizes)
+        if len(sizes) < 2:
+            return None
+        first, last = (median(self.sizes[s][side]) for s in (sizes[0], sizes[-1]))
+        return math.log(last / first) / math.log(sizes[-1] / sizes[0]) if first > 0 and last > 0 else None
+
+
+def write_text(path, lines):
+    with open(path, "w") as f:
+        for i in range(lines):
+            f.write("%06d the quick brown fox jumps over the lazy dog %08d\r\n" % (i, i * 7))
+
+
+def keys_of_terminal():
+    curses.setupterm(TERM)
+    return {"end": curses.tigetstr("kend"), "home": curses.tigetstr("khome"),
+            "page": curses.tigetstr("knp"), "down": curses.tigetstr("kcud1")}
+
+
+def kz_viewer(kz, folder):
+    """kz started and the file viewed: (pane, seconds from the start to the
+    viewer's first screen)."""
+    pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files")
+    return pane, pane.startup + pane.key(b"v", until=b"VIEW FILE")[1]
+
+
+def less_viewer(folder):
+    pane = Pane(["less", "-S", "-n", "TEXT.TXT"], folder, QUIET_SECONDS)
+    return pane, pane.startup
+
+
+def kz_search(pane, key, found, keys):
+    pane.key(b"s")
+    pane.key(key)
+    seconds = pane.key(b"\r", None if found else b"not found", FOUND_QUIET_SECONDS if found else None)[1]
+    if found:
+        time.sleep(FLASH_SECONDS)
+        pane.drain(time.monotonic())
+        pane.key(keys["home"])
+    else:
+        pane.key(b"\x1b")
+    return seconds
+
+
+def less_search(pane, key, found):
+    pane.key(b"/")
+    seconds = pane.key(key + b"\r", None if found else b"not found", FOUND_QUIET_SECONDS if found else None)[1]
+    pane.key(b"g" if found else b"\r")
+    return seconds
+
+
+def viewer_rows(kz):
+    keys = keys_of_terminal()
+    less_keys = dict(keys, end=b"G", home=b"g")
+    opening = Row("start + view a file to its first screen", "kz, V", "less FILE")
+    moves = {name: Row("viewer: one %s" % label, "kz", "less")
+             for name, label in (("end", "End"), ("home", "Home"), ("page", "PgDn"))}
+    searches = {name: Row("viewer: search from the top, key %s" % name, "kz S", "less /")
+                for name in ("absent", "on the last line")}
+    down_bytes = Row("viewer: bytes written for one Down", "kz", "less", unit="bytes")
+    page_bytes = Row("viewer: bytes written for one PgDn", "kz", "less", unit="bytes")
+    for lines in VIEWER_LINES:
+        search_keys = {"absent": b"zebra", "on the last line": b"%06d the" % (lines - 1)}
+        with tempfile.TemporaryDirectory() as folder:
+            write_text(os.path.join(folder, "TEXT.TXT"), lines)
+            for _ in range(RUNS):
+                kz_pane, kz_open = kz_viewer(kz, folder)
+                less_pane, less_open = less_viewer(folder)
+                opening.add(lines, kz_open, less_open)
+                for name, row in moves.items():
+                    row.add(lines, kz_pane.key(keys[name])[1], less_pane.key(less_keys[name])[1])
+                kz_pane.key(keys["home"])
+                less_pane.key(b"g")
+                for name, key in search_keys.items():
+                    found = name != "absent"
+                    searches[name].add(lines, kz_search(kz_pane, key, found, keys), less_search(less_pane, key, found))
+                down_bytes.add(lines, kz_pane.key(keys["down"])[0], less_pane.key(keys["down"])[0])
+                page_bytes.add(lines, kz_pane.key(keys["page"])[0], less_pane.key(keys["page"])[0])
+                kz_pane.close(b"qq")
+                less_pane.close(b"q")
+    return [opening, *moves.values(), *searches.values(), down_bytes, page_bytes]
+
+
+def list_rows(kz):
+    """Bytes written for moving through a list: kz's browser scrolled a line
+    at the window's foot and a page, less on a listing of the same shape."""
+    keys = keys_of_terminal()
+    line = Row("list: bytes written to scroll one line", "kz", "less", unit="bytes")
+    page = Row("list: bytes written for one page down", "kz", "less", unit="bytes")
+    files = 200
+    with tempfile.TemporaryDirectory() as folder:
+        for i in range(files):
+            with open(os.path.join(folder, "FILE%03d.TXT" % i), "w") as f:
+                f.write("x" * (i * 37))
+        with open(os.path.join(folder, "LIST.TXT"), "w") as f:
+            for i in range(files):
+                f.write("     FILE%03d  TXT   %8d          12-22-26    00:17:%02d\n" % (i, i * 37, i % 60))
+        pane = Pane([kz], folder, QUIET_SECONDS)
+        pane.press(keys["down"], ROWS - 5)     # to the window's foot
+        kz_line = pane.press(keys["down"])
+        kz_page = pane.press(keys["page"])
+        pane.close(b"q")
+        pane = Pane(["less", "LIST.TXT"], folder, QUIET_SECONDS)
+        less_line = pane.press(keys["down"])
+        less_page = pane.press(b" ")
+        pane.close(b"q")
+    line.add(files, kz_line, less_line)
+    page.add(files, kz_page, less_page)
+    return [line, page]
+
+
+def folder_rows(kz):
+    row = Row("start in a folder to the first screen of its list", "kz", "ls -f | head")
+    for files in FOLDER_FILES:
+        with tempfile.TemporaryDirectory() as folder:
+            for i in range(files):
+                open(os.path.join(folder, "F%07d.TXT" % i), "w").close()
+            for _ in range(RUNS):
+                pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files")
+                kz_seconds = pane.startup
+                pane.close(b"\x1bq")  # Esc for the note that the table is full
+                pane = Pane(["sh", "-c", "ls -f | head -n %d" % (ROWS - 2)], folder, QUIET_SECONDS)
+                row.add(files, kz_seconds, pane.startup)
+                os.waitpid(pane.pid, 0)
+    return [row]
+
+
+def run_seconds(argv, path):
+    with open(path, "rb") as source:
+        start = time.monotonic()
+        subprocess.run(argv, stdin=source, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        return time.monotonic() - start
+
+
+def write_printed_text(path, megabytes, command_share):
+    """Lines of words and, for command_share of the pieces, commands."""
+    words = [b"the ", b"quick ", b"brown ", b"fox ", b"jumps ", b"over ", b"a ", b"lazy ", b"dog ", b"Dear ",
+             b"Sir, ", b"yours ", b"faithfully ", b"printer ", b"letter ", b"1987. "]
+    commands = [b"[E]", b"[D]", b"[P]", b"[27,64]", b"['AB']", b"[Y][N][X]", b"[O][W][I]", b"[C]", b"[2X7]",
+                b"[65'B']", b"[L]", b"[Z]", b"[256]", b"[q][E][r]", b"[S]", b"[T]", b"[e,d]"]
+    state, pieces, column = 12345, [], 0
+    for _ in range(4096):
+        state = (state * 1103515245 + 12345) % 2 ** 32
+        piece = commands[(state >> 8) % len(commands)] if (state >> 16) % 100 < command_share else \
+            words[(state >> 8) % len(words)]
+        pieces.append(piece)
+        column += len(piece)
+        if column > 72:
+            pieces.append(b"\r\n")
+            column = 0
+    chunk = b"".join(pieces)
+    with open(path, "wb") as f:
+        for _ in range(megabytes * 1000000 // len(chunk) + 1):
+            f.write(chunk)
+
+
+def quillix_rows(quillix):
+    rows = []
+    for name, share in (("plain text", 0), ("text dense with commands", 50)):
+        row = Row("filter %s, from start to end" % name, "quillix", "tr -d '\\000'")
+        for megabytes in QUILLIX_MEGABYTES:
+            with tempfile.NamedTemporaryFile() as text:
+                write_printed_text(text.name, megabytes, share)
+                for _ in range(RUNS):
+                    row.add(megabytes * 1000000, run_seconds([quillix], text.name),
+                            run_seconds(["tr", "-d", "\\000"], text.name))
+        rows.append(row)
+    return rows
+
+
+def size_text(size):
+    if size >= 1000000:
+        return "%d MB" % (size // 1000000)
+    return "%d" % size
+
+
+def print_table(rows):
+    print("kz and quillix against their peers (%s, %d by %d; %d runs in turn)" % (TERM, COLUMNS, ROWS, RUNS))
+    print("%-52s %-8s %-13s %9s %11s %11s %7s %7s %8s" % (
+        "work", "ours", "peer", "size", "ours (med)", "peer (med)", "min", "median", "growth"))
+    for row in rows:
+        ours_growth, peer_growth = row.growth(0), row.growth(1)
+        for i, size in enumerate(sorted(row.sizes)):
+            ours, peer = row.sizes[size]
+            ratios = row.ratios(size)
+            unit = "%11.4f" if row.unit == "s" else "%11d"
+            growth = ""
+            if i == 0 and ours_growth is not None:
+                growth = "n^%.2f / n^%.2f" % (ours_growth, peer_growth)
+            print("%-52s %-8s %-13s %9s %s %s %7.2f %7.2f  %s" % (
+                row.work if i == 0 else "", row.ours if i == 0 else "", row.peer if i == 0 else "", size_text(size),
+                unit % median(ours), unit % median(peer), min(ratios), median(ratios), growth))
+    print("ours and peer: medians (seconds, or bytes); min and median: of kz / peer over the runs' pairs;")
+    print("growth: the cost as size^e from the smallest size to the largest, ours / peer.")
+
+
+def main():
+    kz = os.path.abspath(sys.argv[1])
+    quillix = os.path.abspath(sys.argv[2])
+    parts = sys.argv[3:] or ["viewer", "list", "folder", "quillix"]
+    rows = []
+    if "viewer" in parts:
+        rows += viewer_rows(kz)
+    if "list" in parts:
+        rows += list_rows(kz)
+    if "folder" in parts:
+        rows += folder_rows(kz)
+    if "quillix" in parts:
+        rows += quillix_rows(quillix)
+    print_table(rows)
+
+
+if __name__ == "__main__":
+    main()
