@@ -31,7 +31,6 @@ namespace kz {
 
 const char SEARCH_PATTERN[] = "????????.???";
 const char NO_ROOM_FOR_TABLE[] = "Not Enough Memory to Read Directory";
-const char FOLDER_GONE[] = "Folder Not Found";
 
 DirTable* first_table;
 DirTable* current_table;

@@ -19,7 +19,6 @@ constexpr int16_t MAX_ENTRIES = 300;
 constexpr uint32_t ALLOC_UNIT = 1024;
 extern const char SEARCH_PATTERN[];  // "????????.???", every ordinary file
 extern const char NO_ROOM_FOR_TABLE[];  // "Not Enough Memory to Read Directory"
-extern const char FOLDER_GONE[];        // "Folder Not Found"
 
 // One listed file or folder.
 struct DirEntry {

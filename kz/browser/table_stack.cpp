@@ -82,9 +82,18 @@ uint8_t enter_drive_folder(uint8_t drive) {
     for (const DirTable* t = first_table; t != nullptr; t = t->next) {
         if (t->entries != nullptr && t->drive == static_cast<char>('A' + drive)) topmost = t;
     }
-    if (topmost != nullptr) return set_drive_directory(drive, topmost->folder);
-    restore_drive_directory(drive);
-    return 0;
+    char letter = static_cast<char>('A' + drive);
+    if (topmost == nullptr) {
+        expect_drive_folder(letter, {{0, 0}});
+        restore_drive_directory(drive);
+        return 0;
+    }
+    // The path may now reach another folder than the one read (the host
+    // moved it away and put another, or a link, under its name): that one's
+    // files are not the ones listed.
+    expect_drive_folder(letter, topmost->identity);
+    if (set_drive_directory(drive, topmost->folder) != 0) return 0xFF;
+    return drive_folder_expected(letter) ? 0 : 0xFF;
 }
 
 void enter_drive_folders() {

@@ -15,6 +15,7 @@ constexpr uint16_t MAX_DRIVE = 7;  // highest drive accepted (H)
 
 // "A:" with the letter of the drive shown; a name without a drive is there.
 extern char drive_name[3];
+extern const char FOLDER_GONE[];  // "Folder Not Found"
 
 // A change to the files of one folder, reached through a drive.
 struct FolderChange {
@@ -25,6 +26,13 @@ struct FolderChange {
 // The folder a name on the drive (a letter A to H) reaches: the drive's
 // current directory, however the machine reaches it.
 machine::FolderIdentity drive_folder(char drive_letter);
+// The folder the drive's current directory is to be while its table is
+// shown ({0, 0}: none is expected, or it cannot be told).
+void expect_drive_folder(char drive_letter, const machine::FolderIdentity& folder);
+// Whether the drive's current directory is the folder expected of it (true
+// when none is): false once the host has taken that folder away, or put
+// another one, or a link, under its name.
+bool drive_folder_expected(char drive_letter);
 // Records that a file of the drive (a letter A to H) was written, created,
 // renamed or deleted, with the drive's folder, for the browser to mark the
 // tables of that folder stale.

@@ -233,6 +233,12 @@ void put_command() {
         return;
     }
     if (runtime::text_compare(entry, "CON:") == 0) return;
+    // The folder of the destination drive's table, which the browser made
+    // its directory, may have been taken away or replaced since.
+    if (!drive_folder_expected(destination_drive(entry))) {
+        show_message(FOLDER_GONE, VIEWER_KEYS_LINE);
+        return;
+    }
     if (put_block(viewed_file.file_name, viewed_file.file_block, entry, block_first, last) == 1) {
         note_drive_change(destination_drive(entry));
     }

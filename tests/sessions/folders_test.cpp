@@ -260,8 +260,7 @@ TEST_F(Folders, AFolderTakenAway) {
     fs::remove_all(c.file("docs"));
     select("TOP.TXT");
     s.keys("d");
-    s.keys("y");
-    EXPECT_EQ(s.row(24), "Could Not Delete File.  Press ESC :");
+    EXPECT_EQ(s.row(24), "Folder Not Found.  Press ESC :");
     s.key(Key::Esc);
     EXPECT_EQ(c.read("top.txt"), "top\r\n");
     open("LETTERS");
@@ -272,6 +271,65 @@ TEST_F(Folders, AFolderTakenAway) {
     EXPECT_EQ(window(s), (Names{"ALONGF~1", "DOCS", "EMPTY", "MIXED", "MIXED~1", "TOP.TXT"}));
     s.keys("q");
     EXPECT_TRUE(s.ended());
+}
+
+
+// The host puts another folder in place of the one shown (a link to the
+// drive's root, or a new folder of the same name): no command on the table
+// shown reaches a file of the folder put there.
+class FolderReplaced : public Folders, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FolderReplaced, WhileShown) {
+    c.write("docs/top.txt", "docs' own");
+    s.start();
+    open("DOCS");
+    fs::rename(c.file("docs"), c.file("docs.old"));
+    if (GetParam()) {
+        fs::create_directory_symlink(".", c.file("docs"));
+    } else {
+        fs::create_directory(c.file("docs"));
+        c.write("docs/top.txt", "new");
+    }
+    select("TOP.TXT");
+    for (const char* keys : {"dy", "v", "nOTHER.TXT\r"}) {
+        s.keys(keys);
+        EXPECT_EQ(s.row(24), "Folder Not Found.  Press ESC :") << keys;
+        s.key(Key::Esc);
+    }
+    s.keys("q");
+    EXPECT_TRUE(s.ended());
+    EXPECT_EQ(c.read(GetParam() ? "top.txt" : "docs/top.txt"), GetParam() ? "top\r\n" : "new");
+    EXPECT_EQ(c.read("docs.old/top.txt"), "docs' own");
+}
+
+INSTANTIATE_TEST_SUITE_P(ByALinkOrANewFolder, FolderReplaced, ::testing::Bool());
+
+// B's topmost table is of B:\SUB, which the host replaces by a link to B's
+// root while C's table is shown: neither a copy nor the viewer's put to B:
+// lands in the folder put there.
+TEST_F(Folders, ADestinationFolderReplaced) {
+    harness::TempFolder b;
+    fs::create_directories(b.file("sub"));
+    s.map_drive('B', b.path());
+    s.start();
+    s.keys("rB\r");
+    open("SUB");
+    s.keys("rC\r");
+    fs::rename(b.file("sub"), b.file("sub.old"));
+    fs::create_directory_symlink(".", b.file("sub"));
+    select("TOP.TXT");
+    s.keys("cB:COPY.TXT\r");
+    EXPECT_EQ(s.row(24), "Folder Not Found.  Press ESC :");
+    s.key(Key::Esc);
+    s.keys("v");
+    s.key(Key::F3);
+    s.keys("pB:PUT.TXT\r");
+    EXPECT_EQ(s.row(24), "Folder Not Found.  Press ESC :");
+    s.key(Key::Esc);
+    s.keys("q");
+    EXPECT_FALSE(b.exists("COPY.TXT"));
+    EXPECT_FALSE(b.exists("PUT.TXT"));
+    EXPECT_TRUE(fs::is_empty(b.file("sub.old")));
 }
 
 }  // namespace
