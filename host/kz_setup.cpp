@@ -52,6 +52,11 @@ std::string unreadable_folder(const std::string& path) {
     return std::strerror(errno);
 }
 
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
 bool is_file(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -134,7 +139,7 @@ std::string read_arguments(int argc, char** argv, KzSetup* setup) {
     if (!words.empty() && !names_drive(words[0]) && words[0] != "/?") {
         char resolved[PATH_MAX];
         if (!is_folder(words[0]) || realpath(words[0].c_str(), resolved) == nullptr) {
-            return words[0] + ": no such folder";
+            return words[0] + (exists(words[0]) ? ": not a folder" : ": no such folder");
         }
         std::string unreadable = unreadable_folder(resolved);
         if (!unreadable.empty()) return words[0] + ": " + unreadable;

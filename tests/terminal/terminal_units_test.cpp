@@ -201,6 +201,7 @@ TEST(KzSetup, AFolderArgumentBecomesDriveC) {
         {{"--"}, "", {}, false},
         {{"--", c.path(), "-x"}, "", {"C:", "-x"}, true},
         {{"--", "-x"}, "-x: no such folder", {}, false},
+        {{"/dev/null"}, "/dev/null: not a folder", {}, false},
         {{"b:", "--"}, "unknown option -- (kz --help tells what kz takes)", {}, false},
     };
     for (const Case& k : cases) {
