@@ -139,6 +139,8 @@ std::string read_arguments(int argc, char** argv, KzSetup* setup) {
     if (!words.empty() && !names_drive(words[0]) && words[0] != "/?") {
         char resolved[PATH_MAX];
         if (!is_folder(words[0]) || realpath(words[0].c_str(), resolved) == nullptr) {
+            // An empty word is what "kz \"$FOLDER\"" gives when FOLDER is unset.
+            if (words[0].empty()) return "the folder's name is empty";
             return words[0] + (exists(words[0]) ? ": not a folder" : ": no such folder");
         }
         std::string unreadable = unreadable_folder(resolved);

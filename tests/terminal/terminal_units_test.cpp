@@ -202,6 +202,7 @@ TEST(KzSetup, AFolderArgumentBecomesDriveC) {
         {{"--", c.path(), "-x"}, "", {"C:", "-x"}, true},
         {{"--", "-x"}, "-x: no such folder", {}, false},
         {{"/dev/null"}, "/dev/null: not a folder", {}, false},
+        {{""}, "the folder's name is empty", {}, false},
         {{"b:", "--"}, "unknown option -- (kz --help tells what kz takes)", {}, false},
     };
     for (const Case& k : cases) {
