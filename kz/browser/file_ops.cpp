@@ -30,7 +30,9 @@ void echo_destination_drive(const char* destination, const char* prompt) {
 int copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
     int16_t appending = 0;
     CopyBuffer buffer{};
-    if (open_destination(destination, source->file_size, menu_line, &appending, COPY_SLACK, &buffer) == 0) return 0;
+    if (open_destination(destination, source->file_size, menu_line, &appending, COPY_SLACK, &buffer,
+                         source_as_read) == 0)
+        return 0;
     uint32_t start = destination->random_record;
     int result = copy_blocks(buffer.size, buffer.bytes, source, destination, appending);
     // A source that failed is reported as such; what was written of it stays.
@@ -49,12 +51,19 @@ bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const
     const char* refusal = nullptr;
     if (same_file(source, destination)) {
         refusal = SAME_FILE_MESSAGE;
-    } else if (machine::dos_open(source) != 0 || runtime::opened_device(*source)) {
+    } else if (machine::dos_open(source) != 0) {
+        refusal = SOURCE_UNOPENED_MESSAGE;
+    } else {
         // A listed file named as a device cannot be read: DOS reads the
         // device (nothing, or the keyboard for ever).
-        refusal = SOURCE_UNOPENED_MESSAGE;
-    } else if (source->file_size == SIZE_SATURATED) {
-        refusal = TOO_LARGE_MESSAGE;
+        if (runtime::opened_device(*source)) {
+            refusal = SOURCE_UNOPENED_MESSAGE;
+        } else if (source->file_size == SIZE_SATURATED) {
+            refusal = TOO_LARGE_MESSAGE;
+        }
+        // copy_blocks opens it again; an open left behind would hold one
+        // of DOS's file entries for the rest of the run.
+        machine::dos_close(source);
     }
     if (refusal != nullptr) show_message(refusal, menu_line);
     return refusal == nullptr;

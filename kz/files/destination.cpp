@@ -139,8 +139,10 @@ bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
     return spelled_alike || machine::dos_same_file(a, b);
 }
 
+bool source_as_read(const char*) { return true; }
+
 int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* menu_line, int16_t* appending,
-                     uint16_t slack, CopyBuffer* buffer) {
+                     uint16_t slack, CopyBuffer* buffer, SourceReady source_ready) {
     if (runtime::has_wildcard(*block)) {
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
@@ -173,9 +175,14 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
     }
     if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
         show_message(TOO_LARGE_MESSAGE, menu_line);
+        choice = Choice::QUIT;
+    }
+    // The file opened for the question is closed on every way back, so that
+    // no control block of it stays open in DOS's tables.
+    if (choice == Choice::QUIT || !source_ready(menu_line) || !take_buffer(slack, buffer, menu_line)) {
+        if (facts.present) machine::dos_close(block);
         return 0;
     }
-    if (choice == Choice::QUIT || !take_buffer(slack, buffer, menu_line)) return 0;
     if (choice == Choice::APPEND) find_text_end(buffer->bytes, block, buffer->size);
     uint32_t start = choice == Choice::APPEND ? block->random_record : 0;
     const char* refusal = nullptr;
@@ -249,7 +256,8 @@ void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size
 int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,
                 int16_t appending) {
     machine::dos_set_transfer_area(buffer);
-    int result = machine::dos_open(source) == 0 ? COPY_DONE : COPY_READ_FAILED;
+    bool read_opened = machine::dos_open(source) == 0;
+    int result = read_opened ? COPY_DONE : COPY_READ_FAILED;
     source->random_record = 0;
     source->record_size = 1;
     destination->record_size = 1;
@@ -278,6 +286,10 @@ int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileCo
     // stands under its name afterwards (destination_whole).
     bool closed = machine::dos_close(destination) == 0;
     if (!closed && result == COPY_DONE && runtime::names_device(*destination)) result = COPY_WRITE_FAILED;
+    // The source was only read: its close writes nothing, and gives back the
+    // file entry DOS holds for it (DOSBox ran out of them within 24 copies
+    // that left their sources open).
+    if (read_opened) machine::dos_close(source);
     return result;
 }
 

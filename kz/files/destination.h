@@ -18,6 +18,13 @@ struct CopyBuffer {
     uint16_t size;   // bytes
 };
 
+// Whether the bytes to be written are still those the caller found, asked
+// after the destination question: false after a message of its own.
+using SourceReady = bool (*)(const char* menu_line);
+
+// For a source read whole at the copy, which any later change only follows.
+bool source_as_read(const char* menu_line);
+
 // The copy buffer, which also serves the append scan, takes all free memory
 // but this; with less to spare, the most that can be had, down to one record.
 constexpr uint16_t COPY_SLACK = 1200;
@@ -56,9 +63,12 @@ extern const char TOO_LARGE_MESSAGE[];
 // clusters, counting those that a cut gives back): otherwise a message and
 // 0, with every file as it was. On 1 the caller writes through *buffer and
 // releases it. The transfer area is left changed: the caller sets its own
-// before writing.
+// before writing. source_ready is asked once the user has answered, right
+// before the buffer is taken and the file created, cut or searched, since a
+// question waits as long as the user likes: false (after its own message)
+// gives 0 with every file as it was. On 0 no block is left open.
 int open_destination(machine::FileControlBlock* block, uint32_t write_bytes, const char* menu_line,
-                     int16_t* appending, uint16_t slack, CopyBuffer* buffer);
+                     int16_t* appending, uint16_t slack, CopyBuffer* buffer, SourceReady source_ready);
 
 // After the destination was closed: whether it holds all that was written,
 // which is when no write failed and its directory entry holds the size
@@ -86,7 +96,7 @@ constexpr int COPY_READ_FAILED = 2;   // the source did not open or ended before
 bool same_file(const machine::FileControlBlock* a, const machine::FileControlBlock* b);
 
 // Copies the source to the destination from its random record on, then
-// closes the destination; a replaced or new file takes the source's date and
+// closes both; a replaced or new file takes the source's date and
 // time, an appended one ends where the source's bytes end.
 int copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
                 machine::FileControlBlock* destination, int16_t appending);

@@ -144,21 +144,25 @@ PutResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* destinati
     return result;
 }
 
+// Whether the viewed file is as it was opened, said when it is not.
+bool viewed_file_unchanged(const char* menu_line) {
+    if (runtime::file_unchanged(viewed_file.handle)) return true;
+    show_message(VIEWED_FILE_CHANGED, menu_line);
+    return false;
+}
+
 // put_block once both names are control blocks. The bytes come from the
 // file the viewer opened and indexed, through its own open file, never from
 // a file opened again by its name; and only while that file is as it was
 // opened, since the marked lines are found through its index: a file that
 // another program changed since is refused before the destination is asked
-// about, created or cut.
+// about, and again after the question, before it is created or cut.
 int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t first, int16_t last) {
     if (same_file(source, destination)) {
         show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);
         return 0;
     }
-    if (!runtime::file_unchanged(viewed_file.handle)) {
-        show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
-        return 0;
-    }
+    if (!viewed_file_unchanged(VIEWER_KEYS_LINE)) return 0;
     uint32_t start = 0;
     uint32_t end = 0;
     block_range(first, last, &start, &end);
@@ -167,7 +171,9 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
     // destination is created, cut or searched for its end.
     int16_t appending = 0;
     CopyBuffer buffer{};
-    if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer) == 0) return 0;
+    if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer,
+                         viewed_file_unchanged) == 0)
+        return 0;
     uint32_t written_from = destination->random_record;
     PutResult result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, appending);
     if (!destination_whole(destination, appending, written_from, result == PutResult::WRITE_FAILED))

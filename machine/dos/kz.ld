@@ -43,6 +43,10 @@ SECTIONS
     __code_paragraphs = SIZEOF(.text) / 16;
 
     .data 0 : AT(HEADER_BYTES + SIZEOF(.text)) {
+        /* Nothing lies at offset 0, where a null pointer points: the
+           compiler, and every test of a pointer against null, take no
+           object to be there. */
+        SHORT(0)
         *(.rodata .rodata.*)
         *(.data .data.*)
         . = ALIGN(2);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
@@ -136,5 +137,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, KzRoom,
                                            RoomCase{"ReplaceOneClusterLess", "OLD.TXT\rr", 2048, false},
                                            RoomCase{"AppendExactly", "OLD.TXT\ra", 3072, true},
                                            RoomCase{"AppendOneClusterLess", "OLD.TXT\ra", 2560, false}));
+
+}  // namespace
+
+namespace {
+
+// Every copy gives back what DOS holds for its source and its destination:
+// DOSBox keeps a control block's file open until the block is closed, and
+// a run of copies that left their sources open found no room to open the
+// next source.
+class KzManyCopies : public dosbox::Scenario {};
+
+TEST_F(KzManyCopies, EachCopyClosesWhatItOpened) {
+    constexpr int COPIES = 24;
+    dosbox::DosboxPc dos;
+    KeyScript keys;
+    char name[16];
+    for (int i = 0; i < COPIES; i++) {
+        std::snprintf(name, sizeof name, "F%02d.TXT", i);
+        dos.c().write(name, std::string("file ") + name + "\r\n");
+        keys.type(std::string("f") + name + "\r");
+        std::snprintf(name, sizeof name, "G%02d.TXT", i);
+        keys.type(std::string("c") + name + "\r");
+    }
+    keys.mark().type("q");
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    ASSERT_TRUE(dos.run(30)) << "kz waited for more keys than the script has: a copy failed";
+    std::vector<dosbox::ScreenDump> marks = dosbox::marks_in(dos.d());
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+    for (int i = 0; i < COPIES; i++) {
+        std::snprintf(name, sizeof name, "G%02d.TXT", i);
+        ASSERT_TRUE(dos.c().exists(name)) << name;
+        EXPECT_EQ(dos.c().read(name), std::string("file F") + (name + 1) + "\r\n");
+    }
+}
 
 }  // namespace

@@ -391,3 +391,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The destination question waits as long as the user likes: a viewed file
+// written while it stood is refused once the answer comes, before the
+// destination is cut or searched for its end, and the destination is left
+// as it was (and closed: it can be deleted at once after).
+class WrittenWhileAsked : public Block, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WrittenWhileAsked, TheAnswerIsRefusedAndTheDestinationKept) {
+    const std::string changed = "File Changed Since it was Opened - View it Again.  Press ESC :";
+    const std::string kept = "precious destination content\r\n";
+    c.write("DEST.TXT", kept);
+    view(numbered(30));
+    s.key(Key::Down, 2);
+    s.key(Key::F3);
+    put("dest.txt");
+    EXPECT_EQ(s.row(0), QUESTION);
+    write_in_place(c, "L" + numbered(30).substr(1));
+    s.keys(GetParam());
+    EXPECT_EQ(s.row(24), changed);
+    s.key(Key::Esc);
+    EXPECT_EQ(c.read("DEST.TXT"), kept);
+    s.keys("q");
+    s.keys("fDEST.TXT\r");
+    s.keys("dy");
+    EXPECT_FALSE(c.exists("DEST.TXT")) << s.row(24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WrittenWhileAsked, ::testing::Values("a", "r"),
+                         [](const auto& info) { return std::string(info.param[0] == 'a' ? "Append" : "Replace"); });
+
+}  // namespace
