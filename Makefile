@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all test test-builds host host-configure sanitize freestanding-check deps run install clean bench bench-table bench-programs bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
+.PHONY: all test test-builds fuzz host host-configure sanitize freestanding-check deps run install clean bench bench-table bench-programs bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
 
 all: host man
 
@@ -63,6 +63,14 @@ bench-dir: bench-programs
 	bench/bench.py $(BENCH_PROGRAMS) folder
 	cmake --build $(BUILD)/host -j $(JOBS) --target dir_read_bench
 	$(BUILD)/host/bin/dir_read_bench
+
+# The key fuzzer for FUZZ_MINUTES (10 unless given) in FUZZ_JOBS processes:
+# executions, edges, and every find as a session test of its keys.
+FUZZ_MINUTES ?= 10
+FUZZ_JOBS ?= 1
+fuzz: host-configure
+	cmake --build $(BUILD)/host -j $(JOBS) --target kz_monkey_fuzz monkey_corpus
+	tools/run-monkey $(BUILD) $(FUZZ_MINUTES) $(FUZZ_JOBS)
 
 # The real PC's sizes and kz's memory at start under DOSBox.
 bench-dos: host-configure dos

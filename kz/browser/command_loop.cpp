@@ -1,12 +1,19 @@
 // The browser's command loop: each turn names the selected file, reads one
 // key and runs its command. Letters and extended keys go through separate
 // tables, so the scan code 48h of Up never reaches Help (the letter H).
+//
+// Before a command that reads or changes files, every drive's current
+// directory is made the folder of that drive's topmost table, so that a
+// name without a drive is in the folder shown and "B:NAME" in the folder of
+// B's topmost table; a command on an entry of the table shown is refused
+// when its folder cannot be made current, rather than run in another.
 #include "kz/browser/command_loop.h"
 
 #include "kz/browser/dir_table.h"
 #include "kz/browser/file_commands.h"
 #include "kz/browser/file_ops.h"
 #include "kz/browser/list_screen.h"
+#include "kz/browser/table_stack.h"
 #include "kz/help/help.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
@@ -27,12 +34,9 @@ const char QUIT_QUESTION[] = "EXIT TO DOS :  Y%es, %N%o []%";
 const char NO_COMMAND[] = "Incorrect Command Character Entered";
 const char BAD_DRIVE[] = "Incorrect Drive Specifier";
 const char NO_FILE[] = "No Files Listed";
-
-// What Read Dir keeps free beyond a full table, for the commands that follow
-// while the table is shown: a copy's control blocks and buffer, and reading
-// a stale table again afterwards, whose collected pointers and search state
-// come on top of the room its own entries give back.
-constexpr uint16_t BROWSER_RESERVE = 1024 + (MAX_ENTRIES + 1) * sizeof(DirEntry*);
+const char PATH_TOO_LONG[] = "Folder Path Too Long";
+const char BAD_FOLDER_NAME[] = "Folder Name Cannot be Used";
+constexpr uint8_t ENTER_KEY = '\r';
 
 struct LoopState {
     ListPosition position;       // the list position, kept across tables
@@ -44,8 +48,9 @@ struct LoopState {
 using Command = void (*)(LoopState&);
 
 struct LetterCommand {
-    uint8_t key;     // the letter after to_upper
-    bool framed;     // echoed beside the selection, the command line put back after
+    uint8_t key;      // the letter after to_upper
+    bool framed;      // echoed beside the selection, the command line put back after
+    bool in_folders;  // reads or changes files: the drives' folders are made current first
     Command command;
 };
 
@@ -54,32 +59,91 @@ struct ExtendedCommand {
     Command command;
 };
 
-// An empty table has no selected file: the file commands act on none.
-bool table_empty() {
-    if (entry_count != 0) return false;
-    show_message(NO_FILE, BROWSER_KEYS_LINE);
+const DirEntry* selected_entry(const LoopState& s) { return current_entries[s.position.top + s.position.row]; }
+
+uint8_t shown_drive() { return static_cast<uint8_t>(current_table->drive - 'A'); }
+
+// Whether the table shown has a selected entry (an empty table has none)
+// and its folder is the drive's current directory, so that a command
+// reaches the entry listed.
+bool entry_reachable() {
+    if (entry_count == 0) {
+        show_message(NO_FILE, BROWSER_KEYS_LINE);
+        return false;
+    }
+    if (enter_drive_folder(shown_drive()) != 0) {
+        show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
+        return false;
+    }
     return true;
 }
 
+// Rename, Delete and Copy leave folders alone: on a folder's row the
+// refusal is shown instead.
+bool file_selected(const LoopState& s, const char* refusal) {
+    if (!entry_reachable()) return false;
+    if (!is_folder(selected_entry(s))) return true;
+    show_message(refusal, BROWSER_KEYS_LINE);
+    return false;
+}
+
 void rename(LoopState& s) {
-    if (!table_empty()) rename_command(s.position);
+    if (file_selected(s, "Cannot Rename a Folder")) rename_command(s.position);
 }
 
 void remove(LoopState& s) {
-    if (!table_empty()) delete_command(s.position);
+    if (file_selected(s, "Cannot Delete a Folder")) delete_command(s.position);
 }
 
 void copy(LoopState& s) {
-    if (!table_empty()) copy_command(s.position);
+    if (file_selected(s, "Cannot Copy a Folder")) copy_command(s.position);
+}
+
+// The folder becomes a table on top of the stack, as Read Dir makes one of
+// a drive; F5 goes back. Nothing is pushed when the folder cannot be made
+// current (taken away since it was listed) or a table has no room.
+void open_folder(LoopState& s) {
+    char folder[FOLDER_BYTES];
+    uint8_t drive = shown_drive();
+    if (!usable_folder_name(selected_entry(s))) {
+        show_message(BAD_FOLDER_NAME, BROWSER_KEYS_LINE);
+    } else if (!folder_of_entry(selected_entry(s), folder)) {
+        show_message(PATH_TOO_LONG, BROWSER_KEYS_LINE);
+    } else if (!room_for_table()) {
+        show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
+    } else if (set_drive_directory(drive, folder) != 0) {
+        show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
+    } else {
+        push_table(current_table->drive, folder);
+        current_entries = read_directory(drive);
+        s.position = {0, 0};
+        redraw_list(s.position);
+    }
+    enter_drive_folder(drive);
+    show_totals(current_table);
+}
+
+// Enter opens a folder; on a file it is a key without a command, as it
+// always was.
+void enter(LoopState& s) {
+    if (entry_count == 0 || !is_folder(selected_entry(s))) {
+        show_message(NO_COMMAND, BROWSER_KEYS_LINE);
+    } else if (entry_reachable()) {
+        open_folder(s);
+    }
 }
 
 // The viewer opens the entry by its own name bytes, as the file commands
 // do, takes the rows from 1 to the one above the status row and leaves them
-// blank; the browser's screen is put
-// back, and the tables that a block put made stale are read again.
+// blank; the browser's screen is put back, and the tables that a block put
+// made stale are read again. V on a folder opens the folder.
 void view(LoopState& s) {
-    if (table_empty()) return;
-    machine::FileControlBlock* block = make_entry_block(*current_entries[s.position.top + s.position.row]);
+    if (!entry_reachable()) return;
+    if (is_folder(selected_entry(s))) {
+        open_folder(s);
+        return;
+    }
+    machine::FileControlBlock* block = make_entry_block(*selected_entry(s));
     view_file(s.selected_name, block, list_top_row - 2, list_top_row + list_rows() - 1);
     if (block != nullptr) release(block);
     mark_noted_changes();
@@ -98,21 +162,6 @@ void find(LoopState& s) {
     show_entry(s.position, find_entry(answer, current_entries));
 }
 
-// Whether a table of MAX_ENTRIES files can be pushed with the reserve left.
-bool room_for_table() { return largest_allocation() >= uint32_t{full_table_bytes()} + BROWSER_RESERVE; }
-
-void push_table() {
-    uint16_t available = memory_available;
-    auto* table = static_cast<DirTable*>(allocate(sizeof(DirTable)));
-    table->memory_before = available;
-    DirTable* last = first_table;
-    while (last->next != nullptr) last = last->next;
-    last->next = table;
-    table->prev = last;
-    table->opener = current_table;
-    current_table = table;
-}
-
 // A letter from A to H that the machine has no drive for is refused too:
 // DOS would leave the previous drive selected and its files would be listed
 // under the typed letter. Without room for a full table nothing is pushed
@@ -126,7 +175,9 @@ void read_dir(LoopState& s) {
         } else if (!room_for_table()) {
             show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
         } else {
-            push_table();
+            char folder[FOLDER_BYTES];
+            drive_directory(static_cast<uint8_t>(drive), folder);
+            push_table(static_cast<char>('A' + drive), folder);
             current_entries = read_directory(static_cast<uint8_t>(drive));
             s.position = {0, 0};
             redraw_list(s.position);
@@ -184,8 +235,9 @@ void previous_page(LoopState& s) { page_up(s.position); }
 void next_page(LoopState& s) { page_down(s.position); }
 
 const LetterCommand LETTER_COMMANDS[] = {
-    {'N', true, rename}, {'D', true, remove}, {'C', true, copy},  {'V', true, view},
-    {'F', true, find},   {'R', true, read_dir}, {'H', false, help}, {'Q', false, quit},
+    {'N', true, true, rename}, {'D', true, true, remove},   {'C', true, true, copy},
+    {'V', true, true, view},   {'F', true, false, find},    {'R', true, true, read_dir},
+    {'H', false, false, help}, {'Q', false, false, quit},   {ENTER_KEY, false, true, enter},
 };
 
 const ExtendedCommand EXTENDED_COMMANDS[] = {
@@ -196,6 +248,7 @@ const ExtendedCommand EXTENDED_COMMANDS[] = {
 void run_letter(LoopState& s, uint8_t key) {
     for (const LetterCommand& c : LETTER_COMMANDS) {
         if (c.key != key) continue;
+        if (c.in_folders) enter_drive_folders();
         if (c.framed) {
             s.echoed = static_cast<char>(key);
             write_chars(&s.echoed, 1, ATTR_BRIGHT);

@@ -1,8 +1,14 @@
 // Directory tables.
 //
-// read_directory collects the entries of one drive through the control-block
-// search: search first and next fill a search record in the transfer area
-// with the drive byte and the file's 32-byte directory entry. The pointers
+// read_directory collects the entries of one folder through the extended
+// control-block search with the directory attribute, in the drive's current
+// directory, which it sets to the table's folder first: search first and
+// next fill a search record in the transfer area with the head of the
+// block, the drive byte and the entry's 32-byte directory entry; its
+// attribute tells a folder from a file. Hidden and system entries, files
+// and folders alike, are not asked for and so stay out. DOS's own "." and
+// ".." entries of a folder are passed over: the table makes its ".." itself,
+// the same in every home, and only where its folder is not the root. The pointers
 // are gathered in a heap block of MAX_ENTRIES + 1 pointers (the real PC's
 // stack has no room for them), which is then cut down to the pointers held
 // and shell-sorted by the name text that make_file_name builds. Taken first
@@ -25,6 +31,7 @@ namespace kz {
 
 const char SEARCH_PATTERN[] = "????????.???";
 const char NO_ROOM_FOR_TABLE[] = "Not Enough Memory to Read Directory";
+const char FOLDER_GONE[] = "Folder Not Found";
 
 DirTable* first_table;
 DirTable* current_table;
@@ -45,14 +52,26 @@ constexpr uint8_t TOTALS_ROW = list_top_row - 2;
 // transfer area that the found entries come back in. Both live on the heap,
 // inside the data segment, as DOS addresses them.
 struct SearchState {
-    machine::FileControlBlock block;
-    machine::SearchRecord record;
+    machine::ExtendedControlBlock block;
+    machine::ExtendedSearchRecord record;
 };
 
-void fill_search_block(machine::FileControlBlock* block) {
-    block->drive = 0;
-    runtime::mem_copy(block->name, SEARCH_PATTERN, 8);
-    runtime::mem_copy(block->ext, SEARCH_PATTERN + 9, 3);
+void fill_search_block(machine::ExtendedControlBlock* search) {
+    search->flag = machine::EXTENDED_FLAG;
+    search->attribute = machine::ATTRIBUTE_DIRECTORY;
+    search->block.drive = 0;
+    runtime::mem_copy(search->block.name, SEARCH_PATTERN, 8);
+    runtime::mem_copy(search->block.ext, SEARCH_PATTERN + 9, 3);
+}
+
+// The parts of a table, in the order it lists them.
+constexpr uint8_t PARENT_PART = 0;
+constexpr uint8_t FOLDER_PART = 1;
+constexpr uint8_t FILE_PART = 2;
+
+uint8_t part_of(const DirEntry* entry) {
+    if (!is_folder(entry)) return FILE_PART;
+    return entry->name[0] == '.' ? PARENT_PART : FOLDER_PART;
 }
 
 // Times and dates as DOS packs them: hours in bits 11-15, minutes 5-10,
@@ -72,8 +91,36 @@ DirEntry* entry_from_record(const machine::SearchRecord& record) {
     runtime::mem_copy(entry->ext, record.ext, 3);
     unpack_time(record.time, entry->time_text);
     unpack_date(record.date, entry->date_text);
-    entry->size = record.size;
+    entry->folder = (record.attribute & machine::ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
+    entry->size = entry->folder != 0 ? 0 : record.size;
     return entry;
+}
+
+// The ".." entry of a folder that is not the root: no date and no time,
+// since it stands for the folder above rather than for an entry of DOS.
+DirEntry* parent_entry() {
+    auto* entry = static_cast<DirEntry*>(allocate(sizeof(DirEntry)));
+    runtime::mem_copy(entry->name, "..      ", 8);
+    runtime::mem_copy(entry->ext, "   ", 3);
+    runtime::mem_copy(entry->time_text, "        ", 8);
+    runtime::mem_copy(entry->date_text, "        ", 8);
+    entry->folder = 1;
+    return entry;
+}
+
+// What the search hands out that the table does not list: a volume label,
+// and DOS's "." and ".." of a folder, which no name of a file or folder can
+// spell (DOSBox hands them out at the root of a mounted host folder too,
+// spelt as a blank name with "." in the extension).
+bool listed(const machine::SearchRecord& record) {
+    if (record.name[0] == ' ' || (record.attribute & machine::ATTRIBUTE_VOLUME_LABEL) != 0) return false;
+    for (uint16_t i = 0; i < 8; i++) {
+        if (record.name[i] == '.') return false;
+    }
+    for (uint16_t i = 0; i < 3; i++) {
+        if (record.ext[i] == '.') return false;
+    }
+    return true;
 }
 
 // A request's room in the heap: made even, with its header.
@@ -86,25 +133,32 @@ bool room_for_entry() { return largest_allocation() >= block_bytes(sizeof(DirEnt
 // memory runs short the search stops there (or does not begin, without room
 // for its state) and *cut_short is set; *more is set when the drive holds
 // files beyond the table's capacity.
+// A folder that is not its drive's root has ".." first, within the
+// table's MAX_ENTRIES.
 int16_t collect_entries(DirEntry** collected, DirTable* table, bool* cut_short, bool* more) {
     auto* search = static_cast<SearchState*>(allocate_zeroed(1, sizeof(SearchState)));
     if (search == nullptr) {
         *cut_short = true;
         return 0;
     }
+    int16_t count = 0;
+    if (table->folder[0] != '\0' && room_for_entry()) collected[count++] = parent_entry();
+    table->folders = count;
     machine::dos_set_transfer_area(&search->record);
     fill_search_block(&search->block);
-    int16_t count = 0;
-    uint8_t result = machine::dos_search_first(&search->block);
+    uint8_t result = machine::dos_search_first_extended(&search->block);
     while (result == 0 && count < MAX_ENTRIES) {
         if (!room_for_entry()) {
             *cut_short = true;
             break;
         }
-        DirEntry* entry = entry_from_record(search->record);
-        add_bytes_used(table, entry->size);
-        collected[count++] = entry;
-        result = machine::dos_search_next(&search->block);
+        if (listed(search->record.entry)) {
+            DirEntry* entry = entry_from_record(search->record.entry);
+            if (is_folder(entry)) table->folders++;
+            add_bytes_used(table, entry->size);
+            collected[count++] = entry;
+        }
+        result = machine::dos_search_next_extended(&search->block);
     }
     *more = result == 0 && !*cut_short;
     release(search);
@@ -122,6 +176,7 @@ void show_reading(bool reading) {
 }
 
 int compare_names(const DirEntry* a, const DirEntry* b) {
+    if (part_of(a) != part_of(b)) return part_of(a) < part_of(b) ? -1 : 1;
     char first[FILE_NAME_BYTES], second[FILE_NAME_BYTES];
     make_file_name(a->name, a->ext, first);
     make_file_name(b->name, b->ext, second);
@@ -153,18 +208,20 @@ int16_t drive_present(uint8_t drive) {
 DirEntry** read_directory(uint8_t drive) {
     machine::dos_select_drive(drive);
     DirTable* table = current_table;
+    bool entered = set_drive_directory(drive, table->folder) == 0;
     if (table->entries != nullptr) {
         entry_count = table->count;
         return table->entries;
     }
     show_reading(true);
     table->bytes_used = 0;
+    table->folders = 0;
     // A table read again gets back the room of its old entries, but other
     // tables read again before it may have grown into that room: without
     // room for the collected pointers or the search state it lists nothing.
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
-    auto** entries = static_cast<DirEntry**>(allocate_raw(list_bytes));
-    bool cut_short = entries == nullptr, more = false;
+    auto** entries = entered ? static_cast<DirEntry**>(allocate_raw(list_bytes)) : nullptr;
+    bool cut_short = entered && entries == nullptr, more = false;
     int16_t count = entries != nullptr ? collect_entries(entries, table, &cut_short, &more) : 0;
     if (entries == nullptr) entries = static_cast<DirEntry**>(allocate(sizeof(DirEntry*)));
     entries[count] = nullptr;
@@ -174,8 +231,11 @@ DirEntry** read_directory(uint8_t drive) {
     show_reading(false);
     table->count = count;
     table->drive = static_cast<char>('A' + drive);
-    table->folder = drive_folder(table->drive);
+    // The identity of the folder read, which the drive's directory is now;
+    // not known when it could not be made current.
+    table->identity = entered ? drive_folder(table->drive) : machine::FolderIdentity{{0, 0}};
     table->entries = entries;
+    if (!entered) show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
     if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
     if (more && !told_table_full) {
         told_table_full = true;
@@ -227,11 +287,18 @@ void split_file_name(char* name, char* ext, const char* text) {
     ext[3] = '\0';
 }
 
+// The folders come first but out of the files' order, so they are matched
+// by their whole name only.
 int16_t find_entry(const char* key, DirEntry** entries) {
     if (entry_count == 0) return 0;
     char text[FILE_NAME_BYTES];
+    for (int16_t i = 0; i < entry_count && is_folder(entries[i]); i++) {
+        make_file_name(entries[i]->name, entries[i]->ext, text);
+        if (runtime::text_compare(text + 2, key) == 0) return i;
+    }
     for (int16_t i = 0;; i++) {
         if (i == entry_count - 1) return i;
+        if (is_folder(entries[i])) continue;
         make_file_name(entries[i]->name, entries[i]->ext, text);
         if (runtime::text_compare(text + 2, key) >= 0) return i;
     }
@@ -255,9 +322,15 @@ void unload_table(DirTable* table) {
     table->stale = 0;
 }
 
+// A table is of the change's folder when the machine tells both folders and
+// they are one; where it cannot tell either, every table of the drive letter
+// is taken, since reading a table once too often costs less than a stale one.
 void mark_folder_stale(const FolderChange& change, const DirTable* kept) {
+    bool change_known = (change.folder.digest[0] | change.folder.digest[1]) != 0;
     for (DirTable* t = first_table; t != nullptr; t = t->next) {
-        bool of_it = t->drive == change.drive_letter || machine::same_folder(t->folder, change.folder);
+        bool table_known = (t->identity.digest[0] | t->identity.digest[1]) != 0;
+        bool of_it = machine::same_folder(t->identity, change.folder) ||
+                     (t->drive == change.drive_letter && (!change_known || !table_known));
         if (t->entries != nullptr && of_it && t != kept) t->stale = 1;
     }
 }

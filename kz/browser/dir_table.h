@@ -1,9 +1,15 @@
-// Directory tables: one loaded listing of one drive's ordinary files, sorted
-// by name, kept on a stack in creation order. The table made at start-up lies
-// at the bottom; Read Dir pushes a table, F5 pops the current one.
+// Directory tables: one loaded listing of one folder of a drive, its
+// ordinary files and the folders in it, sorted by name, kept on a stack in
+// creation order. The table made at start-up lies at the bottom; Read Dir
+// and entering a folder push a table, F5 pops the current one.
+//
+// A folder's table lists ".." first unless the folder is its drive's root,
+// then the folders in it, then its files; each part by name. The totals
+// count the files alone.
 #pragma once
 #include <cstdint>
 
+#include "kz/core/drive_directories.h"
 #include "kz/files/drives.h"
 #include "kz/files/file_blocks.h"
 
@@ -13,17 +19,19 @@ constexpr int16_t MAX_ENTRIES = 300;
 constexpr uint32_t ALLOC_UNIT = 1024;
 extern const char SEARCH_PATTERN[];  // "????????.???", every ordinary file
 extern const char NO_ROOM_FOR_TABLE[];  // "Not Enough Memory to Read Directory"
+extern const char FOLDER_GONE[];        // "Folder Not Found"
 
-// One listed file.
+// One listed file or folder.
 struct DirEntry {
-    char name[9];       // name part, blank-padded to 8
+    char name[9];       // name part, blank-padded to 8; ".." for the folder above
     char ext[4];        // extension, blank-padded to 3
-    char time_text[9];  // hh:mm:ss
-    char date_text[9];  // mm-dd-yy
-    uint32_t size;      // bytes
+    char time_text[9];  // hh:mm:ss; blanks for ".."
+    char date_text[9];  // mm-dd-yy; blanks for ".."
+    uint8_t folder;     // nonzero: a folder, or ".."
+    uint32_t size;      // bytes; 0 for a folder
 };
 
-// One listing of one drive.
+// One listing of one folder of one drive.
 struct DirTable {
     int16_t count;         // entries, 0 to 300
     DirEntry** entries;    // count + 1 pointers, sorted, null-ended; null: not loaded
@@ -34,7 +42,9 @@ struct DirTable {
     DirTable* opener;      // the table current when this one was made; the first: itself
     DirTable* prev;        // previous table in creation order
     uint16_t memory_before;  // memory_available before Read Dir made it; given back when it is closed
-    machine::FolderIdentity folder;  // the folder it lists, as the machine told it when it was read
+    int16_t folders;         // entries that are folders, ".." included; count - folders are files
+    char folder[FOLDER_BYTES];  // the folder listed: "" for the drive's root, "DOCS\LETTERS" below it
+    machine::FolderIdentity identity;  // the folder it lists, as the machine told it when it was read
 };
 
 extern DirTable* first_table;
@@ -50,35 +60,45 @@ uint16_t full_table_bytes();
 // 1 when the machine has the drive (selecting it makes it the default
 // drive), else 0; the default drive is left as it was.
 int16_t drive_present(uint8_t drive);
-// Selects the drive, loads current_table when it is not loaded (showing
-// "Reading Directory" on row 1 meanwhile), sets entry_count; returns the
-// entries array of current_table. When memory runs short while the entries
+// Selects the drive and makes the table's folder its current directory,
+// loads current_table when it is not loaded (showing "Reading Directory" on
+// row 1 meanwhile), sets entry_count; returns the entries array of
+// current_table. A folder that cannot be made current (taken away since)
+// is listed empty, with FOLDER_GONE. When memory runs short while the entries
 // are read, the files read so far (none, without room for the search
 // itself) are listed and NO_ROOM_FOR_TABLE is shown (a table that grew since
 // it was last read, one read again after others grew, or the first one). The
 // first time in a run that a drive holds more files than a table, a message
 // says that only the first are listed.
 DirEntry** read_directory(uint8_t drive);
-// Sorts the array in place by file-name text (shell sort).
+// Sorts the array in place: "..", the folders, then the files, each by
+// file-name text (shell sort).
 void sort_entries(DirEntry** entries, int16_t count);
 // Builds "D:NAME.EXT" from drive_name and the blank-padded fields (15 bytes).
 void make_file_name(const char* name, const char* ext, char* out);
 // Splits a typed NAME.EXT into blank-padded fields.
 void split_file_name(char* name, char* ext, const char* text);
-// Index of the first entry whose name text is not less than the key, or the
-// last index; 0 for an empty table.
+// Index of the folder whose name text is the key; else of the first file
+// whose name text is not less than the key, or the last index; 0 for an
+// empty table.
 int16_t find_entry(const char* key, DirEntry** entries);
 // Frees the entry at the index of current_entries and closes the gap.
 void remove_entry(int16_t index);
+// The files of the table: its entries but the folders.
+inline int16_t file_count(const DirTable* table) { return static_cast<int16_t>(table->count - table->folders); }
+// Whether the entry is a folder (".." among them), which file commands
+// never act on.
+inline bool is_folder(const DirEntry* entry) { return entry->folder != 0; }
 // Frees every DirEntry of the table (not its pointer array).
 void free_entries(DirTable* table);
 // Frees the table's entries and pointer array: the table is not loaded,
 // and not stale, until read_directory loads it again.
 void unload_table(DirTable* table);
-// Marks every loaded table of the drive letter's folder stale (a table of
-// the letter, or of another letter on the same folder), but kept (a table
-// that already follows the change), wherever it stands in the stack; each
-// is read again when it is shown.
+// Marks every loaded table of the folder that the drive letter's current
+// directory is stale (a table of that folder through the letter, or through
+// another letter on the same folder), but kept (a table that already
+// follows the change), wherever it stands in the stack: that folder is
+// where DOS made the change. Each is read again when it is shown.
 void mark_drive_stale(char drive_letter, const DirTable* kept = nullptr);
 // The same for a change noted through a drive (note_drive_change).
 void mark_folder_stale(const FolderChange& change, const DirTable* kept = nullptr);

@@ -3,6 +3,7 @@
 #include "kz/browser/dir_table.h"
 #include "kz/browser/file_ops.h"
 #include "kz/browser/list_screen.h"
+#include "kz/browser/table_stack.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
@@ -67,6 +68,21 @@ bool names_a_device(const char* destination) {
            runtime::names_device(block);
 }
 
+// The drive letter a typed destination is on.
+char destination_drive(const char* answer) {
+    char letter = answer[0] != '\0' && answer[1] == ':' ? answer[0] : drive_name[0];
+    return static_cast<char>(to_upper(static_cast<uint8_t>(letter)));
+}
+
+// A destination on a drive of tables is in the folder of its topmost one:
+// when that folder cannot be made current, the copy goes nowhere else.
+bool destination_folder_entered(char drive_letter) {
+    uint8_t drive = static_cast<uint8_t>(drive_letter - 'A');
+    if (drive > MAX_DRIVE || enter_drive_folder(drive) == 0) return true;
+    show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
+    return false;
+}
+
 }  // namespace
 
 void rename_command(ListPosition& position) {
@@ -119,6 +135,8 @@ void copy_command(ListPosition& position) {
     if (!has_selection(position)) return;
     char answer[COPY_ANSWER_MAX + 1];
     if (prompt_line(COPY_PROMPT, answer, COPY_ANSWER_MAX, 1, CANCEL_SCAN_CODE) != 0) return;
+    char written_drive = destination_drive(answer);
+    if (!destination_folder_entered(written_drive)) return;
     machine::FileControlBlock* source = make_entry_block(*selected_entry(position));
     if (source == nullptr) {
         show_message("Source File Not Found", BROWSER_KEYS_LINE);
@@ -127,8 +145,7 @@ void copy_command(ListPosition& position) {
     int copied = copy_file(source, answer, BROWSER_KEYS_LINE, COPY_PROMPT);
     release(source);
     if (copied == 0) return;
-    char written_drive = answer[0] != '\0' && answer[1] == ':' ? answer[0] : drive_name[0];
-    mark_drive_stale(static_cast<char>(to_upper(static_cast<uint8_t>(written_drive))));
+    mark_drive_stale(written_drive);
     refresh_stale_tables(position);
     highlight(position);
     if (names_a_device(answer)) show_whole_screen(position);

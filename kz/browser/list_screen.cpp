@@ -10,6 +10,7 @@
 #include "kz/core/heap.h"
 #include "machine/files.h"
 #include "runtime/format.h"
+#include "runtime/text.h"
 #include "runtime/memory.h"
 
 namespace kz {
@@ -26,6 +27,10 @@ constexpr uint8_t CURSOR_COLUMN = 1;
 constexpr uint8_t HEADER_COLUMN = 5;
 constexpr uint8_t TOTALS_ROW = list_top_row - 2;
 constexpr uint8_t HEADER_ROW = list_top_row - 1;
+constexpr uint16_t TOTALS_COLUMNS = 78;  // the totals line's length at a root, which a folder's keeps
+const char FOLDER_MARK[] = "<DIR>";
+const char CUT_MARK[] = "...";
+constexpr uint16_t PLACE_MIN = 6;  // "D:..." and one character of the folder
 // The long name of the selected entry stands on the column header's row,
 // right of "LAST UPDATE", which ends in column 50, and short of the last
 // column, so that the cursor never steps past the row.
@@ -50,10 +55,12 @@ const char* size_text(uint32_t size, char* out, uint16_t capacity) {
     return out;
 }
 
+// A folder's row has its mark where a file's size stands.
 void draw_entry(const DirEntry* entry, uint8_t row, uint16_t attribute) {
     char text[64], size[12];
-    runtime::format(text, sizeof text, "%c%s %s\t%s\t   %s    %s", ' ', entry->name, entry->ext,
-                    size_text(entry->size, size, sizeof size), entry->date_text, entry->time_text);
+    const char* size_column = is_folder(entry) ? FOLDER_MARK : size_text(entry->size, size, sizeof size);
+    runtime::format(text, sizeof text, "%c%s %s\t%s\t   %s    %s", ' ', entry->name, entry->ext, size_column,
+                    entry->date_text, entry->time_text);
     set_cursor(row, MARK_COLUMN);
     write_string(text, attribute);
 }
@@ -123,10 +130,46 @@ void redraw_list(const ListPosition& position) {
     highlight(position);
 }
 
+namespace {
+
+// "D:\FOLDER" blank-padded to `room` characters (PLACE_MIN at least), cut on the
+// left where it is longer: the drive kept, and "..." where the cut is.
+void place_text(const DirTable* table, char* out, uint16_t room) {
+    const char* folder = table->folder;
+    uint16_t length = runtime::text_length(folder);
+    out[0] = table->drive;
+    out[1] = ':';
+    char* end = out + 2;
+    if (length + 3 > room) {
+        end = runtime::text_copy(end, CUT_MARK) + (sizeof CUT_MARK - 1);
+        folder += length - (room - 2 - (sizeof CUT_MARK - 1));
+    } else {
+        *end++ = '\\';
+    }
+    end = runtime::text_copy(end, folder) + runtime::text_length(folder);
+    while (end < out + room) *end++ = ' ';
+    *end = '\0';
+}
+
+}  // namespace
+
+// At a drive's root the line is as it always was; in a folder below it, the
+// folder takes the room of the gaps, and the rest of the line moves up
+// close to it.
 void show_totals(const DirTable* table) {
-    char text[81], bytes[12];
-    runtime::format(text, sizeof text, "Drive = %c          No. of Bytes Used = %-8s          Number of Files = %3d",
-                    table->drive, size_text(table->bytes_used, bytes, sizeof bytes), table->count);
+    char text[96], digits[12];
+    const char* bytes = size_text(table->bytes_used, digits, sizeof digits);
+    if (table->folder[0] == '\0') {
+        runtime::format(text, sizeof text, "Drive = %c          No. of Bytes Used = %-8s          Number of Files = %3d",
+                        table->drive, bytes, file_count(table));
+    } else {
+        char tail[64], place[TOTALS_COLUMNS + 1];
+        runtime::format(tail, sizeof tail, "  No. of Bytes Used = %-8s  Number of Files = %3d", bytes, file_count(table));
+        uint16_t used = static_cast<uint16_t>(sizeof "Drive = " - 1 + runtime::text_length(tail));
+        uint16_t room = used + PLACE_MIN < TOTALS_COLUMNS ? static_cast<uint16_t>(TOTALS_COLUMNS - used) : PLACE_MIN;
+        place_text(table, place, room);
+        runtime::format(text, sizeof text, "Drive = %s%s", place, tail);
+    }
     set_cursor(TOTALS_ROW, 0);
     write_string(text, ATTR_NORMAL);
 }

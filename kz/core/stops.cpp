@@ -1,5 +1,6 @@
 #include "kz/core/stops.h"
 
+#include "kz/core/drive_directories.h"
 #include "kz/core/heap.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
@@ -24,6 +25,7 @@ bool own_end;
     remove_spooler();
     set_cursor_shape(CURSOR_UNDERLINE);
     machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
+    restore_drive_directories();
 }
 
 }  // namespace
@@ -32,6 +34,7 @@ void guard_dos_ends() { machine::set_terminate_routine(restore_after_dos_end); }
 
 void end_program() {
     own_end = true;
+    restore_drive_directories();
     machine::dos_terminate(0);
 }
 
@@ -49,6 +52,7 @@ void end_program() {
     machine::dos_print("\r\n$");
     set_cursor_shape(CURSOR_UNDERLINE);
     machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
+    restore_drive_directories();
     machine::dos_terminate(FATAL_EXIT_STATUS);
 }
 

@@ -12,6 +12,8 @@
 // drive kz was started on.
 #include "kz/help/help.h"
 
+#include "kz/core/drive_directories.h"
+
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
@@ -28,7 +30,6 @@ namespace kz {
 
 namespace {
 
-const char HELP_FILE[] = "zadivi.hlp";
 constexpr uint16_t PROGRAM_PATH_BYTES = 80;  // "D:\", a directory path of up to 64 bytes, the file's name
 const char OUT_OF_MEMORY[] = "Out of Memory";
 constexpr uint16_t READ_BUFFER_BYTES = 2048;
@@ -158,10 +159,22 @@ void read_until_escape(HelpPage& page) {
     }
 }
 
-// Opens the help file in the folder of the program's own file: that folder
-// is made its drive's current directory for the open alone (an open file
-// stays reachable when the directory changes), and the drive's directory
-// is put back. 0 when DOS named no program file or the folder is not there.
+// Opens the help file in the folder ("D:\" or "D:\DIR"): that folder is made
+// its drive's current directory for the open alone (an open file stays
+// reachable when the directory changes), and the drive's directory is put
+// back. 0 when the folder is not there or holds no help file.
+int16_t open_in_folder(const char* folder, uint8_t* buffer) {
+    char saved[3 + machine::DIRECTORY_PATH_BYTES] = {folder[0], ':', '\\'};
+    uint8_t drive = static_cast<uint8_t>((folder[0] | 0x20) - 'a' + 1);
+    if (machine::dos_get_directory(drive, saved + 3) != 0 || machine::dos_set_directory(folder) != 0) return 0;
+    char name[] = "?:zadivi.hlp";
+    name[0] = folder[0];
+    int16_t file = runtime::file_open(name, buffer, READ_BUFFER_BYTES);
+    machine::dos_set_directory(saved);
+    return file;
+}
+
+// The folder of the program's own file; 0 when DOS named none.
 int16_t open_beside_program(uint8_t* buffer) {
     char path[PROGRAM_PATH_BYTES];
     int16_t length = machine::program_path(path, sizeof path);
@@ -172,21 +185,21 @@ int16_t open_beside_program(uint8_t* buffer) {
     }
     if (last_separator == nullptr) return 0;
     last_separator[last_separator == path + 2 ? 1 : 0] = '\0';  // "D:\" for the root, else "D:\DIR"
-    char saved[3 + machine::DIRECTORY_PATH_BYTES] = {path[0], ':', '\\'};
-    uint8_t drive = static_cast<uint8_t>((path[0] | 0x20) - 'a' + 1);
-    if (machine::dos_get_directory(drive, saved + 3) != 0 || machine::dos_set_directory(path) != 0) return 0;
-    char name[] = "?:zadivi.hlp";
-    name[0] = path[0];
-    int16_t file = runtime::file_open(name, buffer, READ_BUFFER_BYTES);
-    machine::dos_set_directory(saved);
-    return file;
+    return open_in_folder(path, buffer);
 }
 
-// Beside the program first, then in the current directory of the start
-// drive (which is selected).
+// The start drive's directory as kz found it, not the folder shown: a
+// folder the user walks into holds no help file of kz's.
+int16_t open_where_started(uint8_t* buffer) {
+    char folder[3 + FOLDER_BYTES] = {static_cast<char>('A' + start_drive), ':', '\\'};
+    if (found_directory(static_cast<uint8_t>(start_drive), folder + 3) != 0) return 0;
+    return open_in_folder(folder, buffer);
+}
+
+// Beside the program first, then in the start drive's directory.
 int16_t open_help_file(uint8_t* buffer) {
     int16_t file = open_beside_program(buffer);
-    return file != 0 ? file : runtime::file_open(HELP_FILE, buffer, READ_BUFFER_BYTES);
+    return file != 0 ? file : open_where_started(buffer);
 }
 
 machine::FarPtr text_page() { return {0, video_config.text_segment}; }

@@ -8,6 +8,7 @@
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/spooler/spooler.h"
+#include "kz/core/drive_directories.h"
 #include "kz/core/heap.h"
 #include "kz/core/stops.h"
 #include "machine/dos.h"
@@ -124,6 +125,7 @@ int main(int16_t count, char** arguments) {
     clear_screen();
     first_table = static_cast<DirTable*>(allocate(sizeof(DirTable)));
     first_table->opener = first_table;
+    drive_directory(static_cast<uint8_t>(drive), first_table->folder);
     current_table = first_table;
     if (module_service_status() != 0) {
         remove_spooler();
@@ -144,6 +146,7 @@ void shutdown() {
     set_cursor_shape(CURSOR_UNDERLINE);
     remove_spooler();
     machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
+    restore_drive_directories();
 }
 
 }  // namespace kz

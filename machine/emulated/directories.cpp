@@ -1,39 +1,161 @@
-// The current directory on the emulated PC: a drive is one host folder, its
-// root, and that is the only directory a drive can be in.
+// The current directory on the emulated PC (functions 47h and 3Bh): each
+// drive is a host folder, its root, and a directory is a folder inside it
+// reached through the DOS names of the folders on the way.
+//
+// A path is walked name by name from the root, each name looked up in the
+// listing of the folder before it, as a file's name is: so a folder goes by
+// its generated name as a file does, and a link that leads out of the
+// drive's folder is no folder at all (host_drive.cpp). ".." at the root is
+// refused, as DOS refuses it: nothing above a drive's folder is reached.
+// The path found is kept as DOS keeps it, in PcState, and the host folder
+// it reached in FileServices.
 #include "machine/directories.h"
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "machine/emulated/dos_names.h"
+#include "machine/emulated/file_services.h"
 #include "machine/emulated/pc.h"
 
-namespace machine {
+namespace emulated {
 
 namespace {
 
 constexpr uint8_t DONE = 0x00;
 constexpr uint8_t REFUSED = 0xFF;
 
+bool separator(char c) { return c == '\\' || c == '/'; }
+
+// The names of a DOS path's folders, "" giving none; false when one is
+// not a name a folder may have.
+bool split_path(const std::string& text, std::vector<DosName>* names) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = start;
+        while (end < text.size() && !separator(text[end])) end++;
+        std::string part = text.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (names->empty()) return false;
+            names->pop_back();
+            continue;
+        }
+        DosName name;
+        if (!dos_name_of_host(part, &name)) return false;
+        names->push_back(name);
+    }
+    return true;
+}
+
+std::string path_text(const std::vector<DosName>& names) {
+    std::string text;
+    for (const DosName& name : names) text += (text.empty() ? "" : "\\") + host_text(name);
+    return text;
+}
+
+// The host folder the names reach from the drive's folder, or false.
+bool walk(int drive, const std::vector<DosName>& names, std::string* host_folder) {
+    std::string folder = current_pc().drive_folder(static_cast<uint8_t>(drive));
+    for (const DosName& name : names) {
+        FolderListing listing = listing_of_folder(drive, folder);
+        const FolderEntry* entry = listing.find(name);
+        if (entry == nullptr || entry->kind != EntryKind::Folder) return false;
+        folder = listing.path_of(entry->host_name);
+    }
+    *host_folder = folder;
+    return true;
+}
+
+void keep_directory(int drive, const std::string& dos_path, const std::string& host_folder) {
+    char* kept = current_pc().state().current_directories[drive];
+    std::memset(kept, 0, DIRECTORY_BYTES);
+    std::memcpy(kept, dos_path.data(), dos_path.size());
+    current_pc().files().directories[drive] = {dos_path, host_folder};
+}
+
+// Makes the path (relative to the drive's current directory unless it
+// begins with a separator) the drive's current directory.
+uint8_t change_directory(int drive, const std::string& path) {
+    std::vector<DosName> names;
+    std::string from = separator(path[0]) ? std::string() : current_pc().state().current_directories[drive];
+    if (!split_path(from, &names) || !split_path(path, &names)) return REFUSED;
+    std::string dos_path = path_text(names), host_folder;
+    if (dos_path.size() >= DIRECTORY_BYTES || !walk(drive, names, &host_folder)) return REFUSED;
+    keep_directory(drive, dos_path, host_folder);
+    return DONE;
+}
+
 }  // namespace
+
+// The folder found when the directory was set, while it is still a folder
+// inside the drive's: once the host has taken it away, or put a link to
+// another folder in its place, it is no folder ("": it lists nothing and
+// nothing is made in it), rather than a command reaching a file of another
+// folder, or of a folder outside the drive.
+std::string current_folder(int drive) {
+    auto& pc = current_pc();
+    const char* dos_path = pc.state().current_directories[drive];
+    const FoundDirectory& found = pc.files().directories[drive];
+    if (dos_path[0] == '\0') return pc.drive_folder(static_cast<uint8_t>(drive));
+    if (found.dos_path == dos_path && !found.host_folder.empty()) {
+        return folder_inside(found.host_folder, drive_root(drive)) ? found.host_folder : std::string();
+    }
+    std::vector<DosName> names;
+    std::string host_folder = pc.drive_folder(static_cast<uint8_t>(drive));
+    // A path the services never set: the directory is its root.
+    if (!split_path(dos_path, &names) || !walk(drive, names, &host_folder)) names.clear();
+    keep_directory(drive, path_text(names), host_folder);
+    return host_folder;
+}
+
+bool EmulatedPc::set_current_directory(char letter, const std::string& dos_path) {
+    int drive = (letter | 0x20) - 'a';
+    if (!drive_exists(static_cast<uint8_t>(drive))) return false;
+    EmulatedPc* previous = &current_pc();
+    make_current();
+    bool done = change_directory(drive, "\\" + dos_path) == DONE;
+    previous->make_current();
+    return done;
+}
+
+std::string EmulatedPc::current_directory(char letter) const {
+    int drive = (letter | 0x20) - 'a';
+    return drive >= 0 && drive < 8 ? state_->current_directories[drive] : "";
+}
+
+}  // namespace emulated
+
+namespace machine {
 
 uint8_t dos_get_directory(uint8_t drive, char* path) {
     auto& pc = emulated::current_pc();
     uint8_t number = drive == 0 ? pc.state().default_drive : static_cast<uint8_t>(drive - 1);
-    if (!pc.drive_exists(number)) return REFUSED;
-    path[0] = '\0';
-    return DONE;
+    if (!pc.drive_exists(number)) return emulated::REFUSED;
+    emulated::current_folder(number);
+    std::memcpy(path, pc.state().current_directories[number], DIRECTORY_PATH_BYTES);
+    return emulated::DONE;
 }
 
+// The host folder of the drive's current directory: none when it is no
+// longer a folder inside the drive's.
 uint8_t dos_folder_identity(uint8_t drive, FolderIdentity* identity) {
     auto& pc = emulated::current_pc();
     uint8_t number = drive == 0 ? pc.state().default_drive : static_cast<uint8_t>(drive - 1);
     *identity = {{0, 0}};
     struct stat st;
-    if (!pc.drive_exists(number) || stat(pc.drive_folder(number).c_str(), &st) != 0) return REFUSED;
+    if (!pc.drive_exists(number)) return emulated::REFUSED;
+    std::string folder = emulated::current_folder(number);
+    if (folder.empty() || stat(folder.c_str(), &st) != 0) return emulated::REFUSED;
     auto device = static_cast<uint64_t>(st.st_dev);
     auto inode = static_cast<uint64_t>(st.st_ino);
     identity->digest[0] = static_cast<uint32_t>(device ^ (device >> 32)) | 0x80000000u;
     identity->digest[1] = static_cast<uint32_t>(inode ^ (inode >> 32));
-    return DONE;
+    return emulated::DONE;
 }
 
 uint8_t dos_set_directory(const char* path) {
@@ -43,8 +165,8 @@ uint8_t dos_set_directory(const char* path) {
         number = static_cast<uint8_t>((path[0] | 0x20) - 'a');
         path += 2;
     }
-    if (!pc.drive_exists(number)) return REFUSED;
-    return (path[0] == '\\' || path[0] == '/') && path[1] == '\0' ? DONE : REFUSED;
+    if (!pc.drive_exists(number) || path[0] == '\0') return emulated::REFUSED;
+    return emulated::change_directory(number, path);
 }
 
 }  // namespace machine

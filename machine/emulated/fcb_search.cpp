@@ -159,31 +159,47 @@ int block_drive(const machine::FileControlBlock& block) {
     return drive;
 }
 
-// The names of a drive's folder: one table for the folder however it is
-// spelled (two drives on one folder, a link to it), so that a name means one
-// file on every drive. The spelling is resolved when the folder is first
-// named and kept: a folder that is replaced by a link later keeps its names.
-NameTable& names_of(int drive) {
-    const std::string& folder = current_pc().drive_folder(static_cast<uint8_t>(drive));
+namespace {
+
+// A folder as the host resolves it, once for each spelling: the key of its
+// name table and the bound of a drive.
+const std::string& resolved_folder(const std::string& folder) {
     auto key = files().table_keys.find(folder);
     if (key == files().table_keys.end()) {
         char resolved[PATH_MAX];
         key = files().table_keys.emplace(folder, realpath(folder.c_str(), resolved) ? resolved : folder).first;
     }
-    return files().name_tables[key->second];
+    return key->second;
 }
 
-FolderListing listing_of(int drive) {
-    return FolderListing(current_pc().drive_folder(static_cast<uint8_t>(drive)), names_of(drive));
+// The names of a folder: one table for the folder however it is spelled
+// (two drives on one folder, a link to it), so that a name means one file
+// on every drive. The spelling is resolved when the folder is first named
+// and kept: a folder that is replaced by a link later keeps its names.
+NameTable& names_of(const std::string& folder) { return files().name_tables[resolved_folder(folder)]; }
+
+}  // namespace
+
+const std::string& drive_root(int drive) {
+    return resolved_folder(current_pc().drive_folder(static_cast<uint8_t>(drive)));
 }
 
-void give_name(int drive, const DosName& name, const std::string& host_name) { names_of(drive).give(name, host_name); }
+FolderListing listing_of_folder(int drive, const std::string& folder) {
+    return FolderListing(folder, names_of(folder), drive_root(drive));
+}
 
+FolderListing listing_of(int drive) { return listing_of_folder(drive, current_folder(drive)); }
+
+void give_name(int drive, const DosName& name, const std::string& host_name) {
+    names_of(current_folder(drive)).give(name, host_name);
+}
+
+// A folder whose name begins with a dot is hidden, as such a file is.
 uint8_t entry_attribute(const FolderListing& listing, const FolderEntry& entry, bool read_only) {
-    if (entry.kind == EntryKind::Folder) return machine::ATTRIBUTE_DIRECTORY;
-    uint8_t attribute = machine::ATTRIBUTE_ARCHIVE;
-    if (entry.kind == EntryKind::Hidden) attribute |= machine::ATTRIBUTE_HIDDEN;
-    if (read_only) attribute |= machine::ATTRIBUTE_READ_ONLY;
+    bool folder = entry.kind == EntryKind::Folder;
+    uint8_t attribute = folder ? machine::ATTRIBUTE_DIRECTORY : machine::ATTRIBUTE_ARCHIVE;
+    if (entry.kind == EntryKind::Hidden || (folder && entry.host_name[0] == '.')) attribute |= machine::ATTRIBUTE_HIDDEN;
+    if (read_only && !folder) attribute |= machine::ATTRIBUTE_READ_ONLY;
     auto marked = files().marked_attributes.find(listing.path_of(entry.host_name));
     if (marked != files().marked_attributes.end()) attribute |= marked->second;
     return attribute;
@@ -250,7 +266,7 @@ uint16_t dos_long_name(const FileControlBlock* block, char* out, uint16_t capaci
     int drive = block_drive(*block);
     if (drive < 0) return 0;
     DosName name = block_name(*block);
-    const std::string* host_name = names_of(drive).holder_of(name);
+    const std::string* host_name = names_of(current_folder(drive)).holder_of(name);
     DosName own;
     if (host_name == nullptr || (dos_name_of_host(*host_name, &own) && own == name)) return 0;
     std::string text = pc_text_of(*host_name);

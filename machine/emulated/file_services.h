@@ -77,6 +77,13 @@ struct Search {
     uint8_t attribute = 0;       // the extended block's search attribute
 };
 
+// Where a drive's current directory was found: its DOS path (as PcState
+// holds it) and the host folder that path reached when it was set.
+struct FoundDirectory {
+    std::string dos_path;     // "" for the root, "DOCS\LETTERS" below it
+    std::string host_folder;  // the drive's folder, or a folder inside it
+};
+
 struct FileServices {
     void* transfer_area = nullptr;  // null: the default one at PSP:80h
     std::map<const machine::FileControlBlock*, OpenFile> open_files;
@@ -84,6 +91,7 @@ struct FileServices {
     std::map<const machine::FileControlBlock*, Search> searches;
     std::map<std::string, NameTable> name_tables;  // host folder (resolved) to the names given there
     std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
+    std::array<FoundDirectory, 8> directories;      // each drive's current directory on the host
     std::map<std::string, uint8_t> marked_attributes;  // host path to the hidden and system bits a test gave it
     std::array<std::optional<DosName>, 8> volume_labels;  // a drive's label, when a test gave one
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
@@ -101,9 +109,18 @@ int block_drive(const machine::FileControlBlock& block);
 uint8_t entry_attribute(const FolderListing& listing, const FolderEntry& entry, bool read_only);
 // The transfer area the services write to and read from.
 uint8_t* transfer_area();
-// The drive's folder as it is now, named through the folder's one table.
+// The host folder of the drive's current directory (the drive's folder for
+// its root); "" when it is no longer a folder inside the drive's.
+std::string current_folder(int drive);
+// The drive's folder resolved: what no folder of the drive lies outside.
+const std::string& drive_root(int drive);
+// The folder of the drive's current directory as it is now, named through
+// the folder's one table.
 FolderListing listing_of(int drive);
-// Gives a name to a host name of the drive's folder (after a create or rename).
+// Any folder of the drive (its folder or one inside it), named so.
+FolderListing listing_of_folder(int drive, const std::string& folder);
+// Gives a name to a host name of the drive's current directory (after a
+// create or rename).
 void give_name(int drive, const DosName& name, const std::string& host_name);
 
 // Holds the descriptor (not below 0) until its last holder goes.

@@ -2,6 +2,8 @@
 #include "machine/emulated/host_drive.h"
 
 #include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -23,9 +25,22 @@ EntryKind kind_of_mode(mode_t mode, const std::string& host_name) {
     return host_name[0] == '.' ? EntryKind::Hidden : EntryKind::File;
 }
 
+// Whether a resolved path is the drive's folder or lies inside it.
+bool inside_folder(const std::string& path, const std::string& drive_root) {
+    return path == drive_root ||
+           (path.size() > drive_root.size() && path.compare(0, drive_root.size(), drive_root) == 0 &&
+            (drive_root.back() == '/' || path[drive_root.size()] == '/'));
+}
+
+// A folder reached through a link is one only while it lies inside the
+// drive's folder: nothing outside the drive is ever listed or entered.
+EntryKind linked_folder_kind(const std::string& path, const std::string& drive_root) {
+    return folder_inside(path, drive_root) ? EntryKind::Folder : EntryKind::Other;
+}
+
 // The kind from the directory entry, with a stat only where the entry does
 // not tell (a symbolic link is taken as what it points to).
-bool kind_of(const std::string& folder, const dirent& d, EntryKind* kind) {
+bool kind_of(const std::string& folder, const dirent& d, const std::string& drive_root, EntryKind* kind) {
     std::string host_name = d.d_name;
     if (d.d_type == DT_DIR || d.d_type == DT_REG) {
         *kind = kind_of_mode(d.d_type == DT_DIR ? S_IFDIR : S_IFREG, host_name);
@@ -35,9 +50,11 @@ bool kind_of(const std::string& folder, const dirent& d, EntryKind* kind) {
         *kind = EntryKind::Other;
         return true;
     }
+    std::string path = folder + "/" + host_name;
     struct stat st;
-    if (stat((folder + "/" + host_name).c_str(), &st) != 0) return false;  // a dangling link
+    if (stat(path.c_str(), &st) != 0) return false;  // a dangling link
     *kind = kind_of_mode(st.st_mode, host_name);
+    if (*kind == EntryKind::Folder) *kind = linked_folder_kind(path, drive_root);
     return true;
 }
 
@@ -86,6 +103,11 @@ bool links_outside(const std::string& path) {
 
 }  // namespace
 
+bool folder_inside(const std::string& folder, const std::string& drive_root) {
+    char resolved[PATH_MAX];
+    return realpath(folder.c_str(), resolved) != nullptr && inside_folder(resolved, drive_root);
+}
+
 const DosName* NameTable::name_of(const std::string& host_name) const {
     auto found = by_host_.find(host_name);
     return found == by_host_.end() ? nullptr : &found->second;
@@ -115,7 +137,8 @@ uint32_t NameTable::first_suffix(const std::string& stem) const {
     return found == next_suffix_.end() ? 1 : found->second;
 }
 
-FolderListing::FolderListing(const std::string& folder, NameTable& names) : folder_(folder) {
+FolderListing::FolderListing(const std::string& folder, NameTable& names, const std::string& drive_root)
+    : folder_(folder) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     entries_.reserve(names.size());
@@ -124,7 +147,7 @@ FolderListing::FolderListing(const std::string& folder, NameTable& names) : fold
     while (const dirent* d = readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
         FolderEntry entry{{}, d->d_name, EntryKind::File};
-        if (!kind_of(folder, *d, &entry.kind)) continue;
+        if (!kind_of(folder, *d, drive_root, &entry.kind)) continue;
         if (const DosName* known = names.name_of(entry.host_name)) {
             entry.name = *known;
             add(std::move(entry));
@@ -209,13 +232,21 @@ bool file_facts(const std::string& path, FileFacts* facts) {
     return true;
 }
 
+// Folders inside are counted through their real entries only: a link to a
+// folder is not followed, so a loop of links is never walked.
 uint64_t folder_bytes(const std::string& folder) {
     uint64_t total = 0;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return 0;
     while (const dirent* d = readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+        std::string path = folder + "/" + d->d_name;
         struct stat st;
-        if (stat((folder + "/" + d->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) total += st.st_size;
+        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            total += folder_bytes(path);
+        } else if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            total += st.st_size;
+        }
     }
     closedir(dir);
     return total;

@@ -31,8 +31,9 @@ namespace emulated {
 enum class EntryKind : uint8_t {
     File,    // a regular file that an ordinary control block reaches
     Hidden,  // a regular file whose name begins with a dot
-    Folder,  // a directory entry
-    Other,   // a device, pipe or socket: no service reaches it
+    Folder,  // a directory entry inside the drive's folder
+    Other,   // a device, pipe or socket, or a link to a folder outside the
+             // drive's folder: no service reaches it
 };
 
 struct FolderEntry {
@@ -70,15 +71,21 @@ private:
 class FolderListing {
 public:
     // Reads the folder; an unreadable folder gives an empty listing. Entries
-    // that the table does not know yet are given names there.
-    FolderListing(const std::string& folder, NameTable& names);
+    // that the table does not know yet are given names there. A symbolic
+    // link to a folder is a folder only when the folder it reaches lies
+    // inside `drive_root` (a resolved path), the folder of the drive.
+    FolderListing(const std::string& folder, NameTable& names, const std::string& drive_root);
 
     const std::string& folder() const { return folder_; }
     const std::vector<FolderEntry>& entries() const { return entries_; }
     // The entry of that name, of any kind, or null.
     const FolderEntry* find(const DosName& name) const;
-    // The host path of an entry, or of a new file of that name.
-    std::string path_of(const std::string& host_name) const { return folder_ + "/" + host_name; }
+    // The host path of an entry, or of a new file of that name; "" (which
+    // no host call takes) in a listing of no folder, the one a current
+    // directory that cannot be reached gives.
+    std::string path_of(const std::string& host_name) const {
+        return folder_.empty() ? std::string() : folder_ + "/" + host_name;
+    }
 
 private:
     void place_own_names(std::vector<FolderEntry>& unnamed, const NameTable& names);
@@ -90,6 +97,10 @@ private:
     std::unordered_map<DosName, size_t, DosNameHash> index_;  // name to entry
 };
 
+// Whether the folder, resolved now, is the drive's folder (resolved) or
+// lies inside it.
+bool folder_inside(const std::string& folder, const std::string& drive_root);
+
 // What DOS knows of a file.
 struct FileFacts {
     uint32_t size_bytes;  // cut to 32 bits
@@ -100,7 +111,8 @@ struct FileFacts {
 
 // The facts of a host file; false when it is gone or not a regular file.
 bool file_facts(const std::string& path, FileFacts* facts);
-// The bytes that the regular files of a folder hold together.
+// The bytes that the regular files of a folder and of the folders inside
+// it hold together: what a drive's disk holds.
 uint64_t folder_bytes(const std::string& folder);
 
 // DOS date and time words of a host time, in local time, in two-second

@@ -57,6 +57,7 @@ constexpr uint32_t PRINTED_BYTES = 8192;
 constexpr uint16_t ENVIRONMENT_SEGMENT = 0x0800;
 constexpr uint16_t ENVIRONMENT_BYTES = 0x8000;
 constexpr uint16_t PSP_ENVIRONMENT = 0x2C;  // PSP offset of the environment's segment
+constexpr uint16_t DIRECTORY_BYTES = 64;    // a current directory's path with its NUL, as DOS keeps it
 constexpr uint16_t PSP_TERMINATE_ADDRESS = 0x0A;  // PSP offset of the terminate address (interrupt 22h)
 // Where DOS goes back to its command interpreter when a program ends: what
 // the loader puts at PSP offset 0Ah.
@@ -136,6 +137,9 @@ struct PcState {
     uint8_t failing_drives;        // bit n: drive n raises a critical error at its next file service
     uint8_t terminate_runs;        // how often the program's own terminate address ran
     char crash_reason[160];
+    // Each drive's current directory as function 47h gives it: no drive and
+    // no leading "\" ("" for the root, "DOCS\LETTERS" below it).
+    char current_directories[8][DIRECTORY_BYTES];
 };
 
 class EmulatedPc;
@@ -213,6 +217,11 @@ public:
     bool drive_exists(uint8_t drive) const;
     const std::string& drive_folder(uint8_t drive) const { return drive_folders_[drive]; }
     void set_default_drive(uint8_t drive) { state_->default_drive = drive; }
+    // A drive's current directory, as function 47h gives it ("DOCS\LETTERS");
+    // the path is set as function 3Bh would set it from the root, and false
+    // is returned (the directory unchanged) where 3Bh would refuse it.
+    bool set_current_directory(char letter, const std::string& dos_path);
+    std::string current_directory(char letter) const;
     // A file that the drive lends for reading when its folder has none of
     // that name (the installed help file): opening the DOS name (upper case,
     // "NAME.EXT") reaches the host file instead; it is never listed or written.

@@ -1,6 +1,8 @@
 // BIOS video and equipment services of the emulated PC, on the text page in
 // its memory: 80 columns by the rows of its BIOS data area (25 unless the
 // host gives others), two bytes a cell.
+#include <cstring>
+
 #include "machine/equipment.h"
 #include "machine/video.h"
 #include "machine/emulated/pc.h"
@@ -16,6 +18,8 @@ uint8_t* cell(emulated::EmulatedPc& pc, int row, int column) {
     return pc.text_page() + (row * COLUMNS + column) * 2;
 }
 
+// Rows move a row's span at a time: a teletype that writes a long file to
+// the console scrolls the whole screen for every line.
 void scroll(emulated::EmulatedPc& pc, int lines, uint8_t attribute, int top, int left, int bottom,
             int right, bool up) {
     if (right >= COLUMNS) right = COLUMNS - 1;
@@ -23,20 +27,20 @@ void scroll(emulated::EmulatedPc& pc, int lines, uint8_t attribute, int top, int
     if (top > bottom || left > right) return;
     int height = bottom - top + 1;
     if (lines == 0 || lines > height) lines = height;
+    uint8_t* page = pc.text_page();
+    size_t span = static_cast<size_t>(right - left + 1) * 2;
     for (int k = 0; k < height; k++) {
         int row = up ? top + k : bottom - k;
         int from = up ? row + lines : row - lines;
         bool inside = up ? from <= bottom : from >= top;
-        for (int column = left; column <= right; column++) {
-            uint8_t* to = cell(pc, row, column);
-            if (inside) {
-                const uint8_t* source = cell(pc, from, column);
-                to[0] = source[0];
-                to[1] = source[1];
-            } else {
-                to[0] = ' ';
-                to[1] = attribute;
-            }
+        uint8_t* to = page + (row * COLUMNS + left) * 2;
+        if (inside) {
+            std::memmove(to, page + (from * COLUMNS + left) * 2, span);
+            continue;
+        }
+        for (size_t b = 0; b < span; b += 2) {
+            to[b] = ' ';
+            to[b + 1] = attribute;
         }
     }
 }

@@ -70,9 +70,10 @@ void FatImage::clear() const {
 
 void FatImage::write(const std::string& name, const std::string& bytes, time_t modified) const {
     harness::TempFolder staging;
-    staging.write(name, bytes);
-    staging.stamp(name, modified);
-    if (mtools({"mcopy", "-m", "-o", "-i", path_, staging.file(name), "::" + name}) != 0) {
+    std::string staged = fs::path(name).filename().string();
+    staging.write(staged, bytes);
+    staging.stamp(staged, modified);
+    if (mtools({"mcopy", "-m", "-o", "-i", path_, staging.file(staged), "::" + name}) != 0) {
         throw std::runtime_error("mcopy cannot write " + name + " to " + path_);
     }
 }
@@ -117,18 +118,43 @@ void FatImage::leave_free(uint64_t bytes) const {
     if (free_bytes() != bytes) throw std::runtime_error("the filler did not leave the free space asked for");
 }
 
-std::map<std::string, DiskFile> FatImage::files() const {
-    // mcopy fails when there is nothing to copy: an empty disk.
-    harness::TempFolder out;
-    mtools({"mcopy", "-m", "-n", "-i", path_, "::*.*", out.path() + "/"});
-    std::map<std::string, DiskFile> files;
-    for (const auto& entry : fs::directory_iterator(out.path())) {
-        std::string name = entry.path().filename().string();
+void FatImage::make_folders(const std::vector<std::string>& paths) const {
+    for (const std::string& path : paths) make_directory(path);
+}
+
+// mcopy -s copies the folders too, and with -m gives each its date and
+// time; it fails when there is nothing to copy: an empty disk.
+void FatImage::extract(const std::string& folder) const { mtools({"mcopy", "-s", "-m", "-n", "-i", path_, "::*", folder + "/"}); }
+
+namespace {
+
+// The paths of the extracted files, or of the extracted folders, under the
+// folder, with their modification times.
+std::map<std::string, time_t> extracted(const harness::TempFolder& out, bool folders) {
+    std::map<std::string, time_t> found;
+    for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
+        if (folders ? !entry.is_directory() : !entry.is_regular_file()) continue;
         struct stat info {};
         stat(entry.path().c_str(), &info);
-        files[name] = {out.read(name), info.st_mtime};
+        found[fs::relative(entry.path(), out.path()).string()] = info.st_mtime;
     }
+    return found;
+}
+
+}  // namespace
+
+std::map<std::string, DiskFile> FatImage::files() const {
+    harness::TempFolder out;
+    extract(out.path());
+    std::map<std::string, DiskFile> files;
+    for (const auto& [name, modified] : extracted(out, false)) files[name] = {out.read(name), modified};
     return files;
+}
+
+std::map<std::string, time_t> FatImage::folders() const {
+    harness::TempFolder out;
+    extract(out.path());
+    return extracted(out, true);
 }
 
 }  // namespace dosbox

@@ -39,13 +39,16 @@ public:
     const std::string& path() const { return path_; }
     // Deletes every file on it.
     void clear() const;
-    // Writes a file under its DOS name with the date and time given.
+    // Writes a file under its DOS name (a path in a directory made before:
+    // "DOCS/NOTES.TXT") with the date and time given.
     void write(const std::string& name, const std::string& bytes, time_t modified) const;
     // Sets or clears DOS attributes of an entry with mattrib ("+r", "+h",
     // "+s", "-r").
     void set_attributes(const std::string& name, const std::string& flags) const;
-    // Makes a directory in the root.
+    // Makes a directory ("DOCS", or "DOCS/LETTERS" inside one made before).
     void make_directory(const std::string& name) const;
+    // Makes the directories in the order given, with mmd.
+    void make_folders(const std::vector<std::string>& paths) const;
     // Every entry of the root, hidden ones too, as mdir names them
     // ("NAME.EXT", "SUB/" for a directory), in directory order.
     std::vector<std::string> entries() const;
@@ -54,10 +57,14 @@ public:
     // Fills the disk with the file FILLER.BIN until exactly the given bytes
     // (a multiple of the 512-byte cluster) are free.
     void leave_free(uint64_t bytes) const;
-    // Every file on it, by name.
+    // Every file on it, by its path ("LETTER.TXT", "DOCS/NOTES.TXT").
     std::map<std::string, DiskFile> files() const;
+    // Every directory on it, by its path, with its date and time.
+    std::map<std::string, time_t> folders() const;
 
 private:
+    void extract(const std::string& folder) const;
+
     harness::TempFolder folder_;
     std::string path_;
 };

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "machine/files.h"
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/harness/temp_folder.h"
 
@@ -20,43 +21,61 @@ namespace dosbox {
 
 namespace {
 
-// Both PCs list the host's modification times: every file gets the same one,
-// in local time, with an even second as DOS keeps them.
-void write_files(const harness::TempFolder& folder, const std::map<std::string, std::string>& files) {
-    time_t when = harness::local_time(1994, 6, 15, 10, 20, 30);
-    for (const auto& [name, bytes] : files) {
+constexpr int FOLDER_DAY = 15;
+
+// Both PCs list the host's modification times: every file and folder gets
+// the same one, in local time, with an even second as DOS keeps them. The
+// folders are stamped after their files, which change a folder's time.
+void write_files(const harness::TempFolder& folder, const KzCase& run) {
+    time_t when = harness::local_time(1994, 6, FOLDER_DAY, 10, 20, 30);
+    for (const std::string& path : run.folders) std::filesystem::create_directories(folder.file(path));
+    for (const auto& [name, bytes] : run.files) {
         folder.write(name, bytes);
         folder.stamp(name, when);
     }
+    for (const std::string& path : run.folders) folder.stamp(path, when);
 }
 
-// A folder's files by upper-case name; with their modification times when
-// with_times is set, else with time 0.
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// A folder's files, those in its folders too, by upper-case path; with
+// their modification times when with_times is set, else with time 0.
 std::map<std::string, DiskFile> files_of(const harness::TempFolder& folder, bool with_times) {
     std::map<std::string, DiskFile> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        std::string name = entry.path().filename().string();
-        std::string upper = name;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+        if (!entry.is_regular_file()) continue;
+        std::string name = std::filesystem::relative(entry.path(), folder.path()).string();
         struct stat info {};
         stat(entry.path().c_str(), &info);
-        files[upper] = {folder.read(name), with_times ? info.st_mtime : 0};
+        files[upper(name)] = {folder.read(name), with_times ? info.st_mtime : 0};
     }
     return files;
 }
 
-// The case's files on a copy of its image (emptied first if asked), and the
-// image's files, with their dates and times, in the emulated PC's folder.
+// The case's folders and files on a copy of its image (emptied first if
+// asked), and the image's files and folders, with their dates and times, in
+// the emulated PC's folder.
 std::unique_ptr<FatImage> prepare_image(const KzCase& run, const harness::TempFolder& emulated_c) {
     if (run.image.empty()) return nullptr;
     auto disk = std::make_unique<FatImage>(run.image);
     if (run.empty_image) disk->clear();
-    time_t when = harness::local_time(1994, 6, 15, 10, 20, 30);
+    disk->make_folders(run.folders);
+    time_t when = harness::local_time(1994, 6, FOLDER_DAY, 10, 20, 30);
     for (const auto& [name, bytes] : run.files) disk->write(name, bytes, when);
+    for (const auto& [path, bits] : run.attributes) {
+        if (bits & machine::ATTRIBUTE_HIDDEN) disk->set_attributes(path, "+h");
+        if (bits & machine::ATTRIBUTE_SYSTEM) disk->set_attributes(path, "+s");
+    }
+    std::map<std::string, time_t> folders = disk->folders();
+    for (const auto& [path, modified] : folders) std::filesystem::create_directories(emulated_c.file(path));
     for (const auto& [name, file] : disk->files()) {
         emulated_c.write(name, file.bytes);
         emulated_c.stamp(name, file.modified);
     }
+    for (const auto& [path, modified] : folders) emulated_c.stamp(path, modified);
     return disk;
 }
 
@@ -101,11 +120,19 @@ std::set<std::string> written_files(const std::map<std::string, DiskFile>& befor
     return written;
 }
 
+// The names the list shows of the files written, whatever folder they are in.
+std::set<std::string> listed_names(const std::set<std::string>& paths) {
+    std::set<std::string> names;
+    for (const std::string& path : paths) names.insert(std::filesystem::path(path).filename().string());
+    return names;
+}
+
 struct DosboxSide {
     std::vector<ScreenDump> marks;
     std::optional<Snapshot> before, after;
     int exit_status = 0;
     std::string console;
+    std::string directory;                  // what CD showed of drive C afterwards
     std::map<std::string, DiskFile> files;  // drive C's afterwards
 };
 
@@ -114,8 +141,9 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     if (disk) {
         dos.mount_c_image(disk->path());
     } else {
-        write_files(dos.c(), run.files);
+        write_files(dos.c(), run);
     }
+    if (!run.directory.empty()) dos.command("CD \\" + run.directory);
     dos.d().write("KEYS.KEY", run.keys.file_bytes());
     if (run.rows != 25) dos.command("D:\\ROWS.COM " + std::to_string(run.rows) + " >D:\\ROWS.TXT");
     dos.command("D:\\SNAPSHOT.COM D:\\BEFORE.SNP");
@@ -123,6 +151,7 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     std::string program = run.program_on_c ? "C:\\KZ.EXE" : "D:\\KZ.EXE";
     dos.command(program + run.tail + (run.console_to_file ? ">D:\\CONSOLE.TXT" : ""));
     dos.record_exit_status("STATUS");
+    dos.command("CD > D:\\CWD.TXT");
     dos.command("D:\\SNAPSHOT.COM D:\\AFTER.SNP");
     if (run.rows != 25) dos.command("D:\\ROWS.COM 25 >NUL");
     DosboxSide side;
@@ -137,6 +166,7 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     side.after = parse_snapshot(dos.d().read("AFTER.SNP"));
     side.exit_status = dos.recorded_status("STATUS");
     side.console = dos.d().read("CONSOLE.TXT");
+    side.directory = dos.d().read("CWD.TXT");
     if (run.rows != 25) {
         EXPECT_EQ(dos.d().read("ROWS.TXT"), "ROWS: " + std::to_string(run.rows) + "\r\n") << "ROWS under DOSBox";
     }
@@ -149,12 +179,16 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
 KzOutcome compare_kz(const KzCase& run) {
     harness::TempFolder c;
     std::unique_ptr<FatImage> disk = prepare_image(run, c);
-    if (!disk) write_files(c, run.files);
+    if (!disk) write_files(c, run);
     std::map<std::string, DiskFile> emulated_before = files_of(c, true);
     harness::Session emulated;
     emulated.pc().set_screen_rows(run.rows);
     emulated.map_drive('C', c.path());
     emulated.set_default_drive('C');
+    for (const auto& [path, bits] : run.attributes) emulated.pc().mark_attributes('C', path, bits);
+    if (!run.directory.empty() && !emulated.pc().set_current_directory('C', run.directory)) {
+        ADD_FAILURE() << "drive C has no folder " << run.directory;
+    }
     std::vector<ScreenDump> marks = play_on_emulated_pc(emulated, run.tail, run.keys);
 
     // A script that leaves kz waiting would only make DOSBox wait too.
@@ -169,8 +203,9 @@ KzOutcome compare_kz(const KzCase& run) {
     // 00:00:00), one replaced keeps what its entry had. Every other file's
     // date and time are compared.
     std::set<std::string> written = written_files(emulated_before, emulated_files);
+    std::set<std::string> written_names = listed_names(written);
     auto comparable = [&](const ScreenDump& screen) {
-        if (disk) return without_listed_times(screen, &written);
+        if (disk) return without_listed_times(screen, &written_names);
         return run.written_times_differ ? without_listed_times(screen) : screen;
     };
 
@@ -188,6 +223,9 @@ KzOutcome compare_kz(const KzCase& run) {
     outcome.before = *dos.before;
     outcome.after = *dos.after;
     outcome.console = dos.console;
+    outcome.directory_after = dos.directory;
+    std::string emulated_directory = "C:\\" + emulated.pc().current_directory('C');
+    EXPECT_EQ(dos.directory, emulated_directory + "\r\n") << "drive C's current directory after the run";
     outcome.marks = dos.marks;
     EXPECT_EQ(dos.exit_status, run.exit_status) << "kz's exit status under DOSBox";
     if (run.console_to_file) {

@@ -3,10 +3,13 @@
 // mark of the script, the screen when kz has ended, the exit status, what
 // kz wrote on the console, and the files of drive C afterwards (names and
 // contents; on a host folder DOSBox cannot give a copy the source's date and
-// time, on a FAT image it can, and there they are compared too).
+// time, on a FAT image it can, and there they are compared too), and drive
+// C's current directory afterwards.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/dosbox/dumps.h"
 #include "tests/dosbox/fat_image.h"
@@ -15,7 +18,12 @@ namespace dosbox {
 
 struct KzCase {
     std::string tail = "";                     // as DOS puts it at PSP:81h: " B:" for "KZ B:"
-    std::map<std::string, std::string> files = {};  // drive C's files, by 8.3 name
+    std::map<std::string, std::string> files = {};  // drive C's files, by 8.3 name or path ("DOCS/NOTES.TXT")
+    std::vector<std::string> folders = {};     // drive C's folders, parents first ("DOCS", "DOCS/LETTERS")
+    std::string directory = "";                // drive C's current directory when kz starts ("DOCS")
+    // Hidden (02h) and system (04h) bits of entries by path, for an image:
+    // set with mattrib there, marked on the emulated PC's folder.
+    std::map<std::string, uint8_t> attributes = {};
     KeyScript keys = {};                       // ends with the keys that end kz
     // The console goes to a file and is compared as text, and the screens
     // are not compared: DOS no longer writes the console on the screen.
@@ -40,6 +48,7 @@ struct KzCase {
 
 // What DOSBox showed around kz's run, for checks of a scenario's own.
 struct KzOutcome {
+    std::string directory_after;  // drive C's current directory when kz has ended, as CD shows it
     Snapshot before;
     Snapshot after;
     std::string console;  // when the console went to a file

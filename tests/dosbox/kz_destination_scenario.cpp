@@ -51,7 +51,8 @@ TEST_F(KzDestinations, EntriesThatAreNoVisibleWritableFileAreNeverTouched) {
         const char* keys;
         const char* shown;
     };
-    // The list shows LETTER.TXT and RO.TXT, the bar on LETTER.TXT.
+    // The list shows the folder SUB, LETTER.TXT and RO.TXT; Down puts the
+    // bar on LETTER.TXT.
     const Step steps[] = {
         {"cH.TXT\r", "Destination is a Hidden or System File"},
         {"cS.TXT\r", "Destination is a Hidden or System File"},
@@ -61,6 +62,7 @@ TEST_F(KzDestinations, EntriesThatAreNoVisibleWritableFileAreNeverTouched) {
         {"nH.TXT\r", "Could not Rename File"},
     };
     KeyScript keys;
+    keys.press(Key::Down);
     for (const Step& step : steps) keys.type(step.keys).mark().press(Key::Esc);
     keys.press(Key::Down).type("dy").mark().press(Key::Esc);
     keys.type("nFREE.TXT\r").mark().press(Key::Esc);

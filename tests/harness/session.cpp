@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/images.h"
+#include "tests/harness/monkey_keys.h"
 
 namespace harness {
 
@@ -163,6 +164,20 @@ void Session::run_ticks(uint32_t ticks) {
     control_->tick_target = state_->ticks_elapsed + ticks;
     resume('R');
     control_->tick_budget = false;
+}
+
+void Session::play(const std::string& notation, int burst) {
+    std::vector<uint16_t> words;
+    if (!parse_key_notation(notation, &words)) {
+        ADD_FAILURE() << "no key notation: " << notation;
+        return;
+    }
+    for (size_t i = 0; i < words.size() && !ended(); i += burst) {
+        for (size_t k = i; k < i + burst && k < words.size(); k++) {
+            if (!play_event(*pc_, words[k])) push_word(words[k]);
+        }
+        run();
+    }
 }
 
 bool Session::ended() const {

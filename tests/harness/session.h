@@ -58,6 +58,9 @@ public:
     // Keys and run in one.
     void keys(std::string_view text) { type(text); run(); }
     void key(Key k, int times = 1) { press(k, times); run(); }
+    // Keys in the notation of monkey_keys.h, typed burst at a time with a
+    // run after each burst, as the key fuzzer types them.
+    void play(const std::string& notation, int burst = 1);
 
     // How the run stands.
     bool ended() const;

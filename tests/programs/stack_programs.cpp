@@ -1,5 +1,6 @@
 #include "host/images.h"
 #include "kz/screen/screen.h"
+#include "kz/core/drive_directories.h"
 #include "kz/core/heap.h"
 #include "kz/startup/startup.h"
 #include "machine/memory.h"
@@ -43,6 +44,14 @@ namespace {
     kz::end_program();
 }
 
+// Drive C's directory changed to DOCS, then the stack runs over.
+[[noreturn]] void run_folder_then_deep_recursion() {
+    reserve_heap();
+    kz::set_drive_directory(2, "DOCS");
+    sink = recurse(0);
+    kz::end_program();
+}
+
 [[noreturn]] void run_large_local_buffer() {
     reserve_heap();
     use_buffer();
@@ -60,6 +69,9 @@ namespace {
 }  // namespace
 
 emulated::ProgramImage deep_recursion() { return {run_deep_recursion, host::KZ_STATIC_BYTES, false}; }
+emulated::ProgramImage folder_then_deep_recursion() {
+    return {run_folder_then_deep_recursion, host::KZ_STATIC_BYTES, false};
+}
 emulated::ProgramImage large_local_buffer() { return {run_large_local_buffer, host::KZ_STATIC_BYTES, false}; }
 emulated::ProgramImage memory_exhausted() { return {run_memory_exhausted, host::KZ_STATIC_BYTES, false}; }
 

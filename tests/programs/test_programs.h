@@ -13,6 +13,8 @@ int recurse(int depth);
 // Reserves the heap as kz does, then recurses without end: the stack check
 // must stop it with "\r\nNO CORE".
 emulated::ProgramImage deep_recursion();
+// The same after drive C's directory was made DOCS.
+emulated::ProgramImage folder_then_deep_recursion();
 // Reserves the heap as kz does, then calls a routine with a local buffer
 // larger than the stack room.
 emulated::ProgramImage large_local_buffer();

@@ -78,17 +78,21 @@ TEST_F(Browser, ListsOrdinaryFilesWithSizesDatesAndTotals) {
     c.write("kilo.dat", std::string(1024, 'k'));
     stamp(c, "kilo.dat", 1999, 5, 6, 23, 59, 58);
     c.write(".hidden", "not listed");
+    std::filesystem::create_directory(c.file(".git"));  // a hidden folder
     std::filesystem::create_directory(c.file("SUB"));
+    stamp(c, "SUB", 1994, 6, 15, 10, 20, 30);
     start_on(c);
+    // A folder stands before the files, with its mark where a size stands;
+    // the totals count the files alone.
     EXPECT_EQ(s.rows(0, 8), (Rows{
                                 COMMAND_LINE,
                                 "Drive = C          No. of Bytes Used = 4096              Number of Files =   4",
                                 HEADER,
+                                "     SUB                <DIR>      06-15-94    10:20:30",
                                 "     KILO     DAT       1024       05-06-99    23:59:58",
                                 "     ONE      B         1          07-04-26    08:30:00",
                                 "     README   TXT       1025       12-24-87    13:45:58",
                                 "     ZERO               0          01-01-80    00:00:00",
-                                "",
                                 "",
                             }));
     EXPECT_EQ(s.row(24), KEYS_LINE);
@@ -113,7 +117,7 @@ TEST_F(Browser, SortsByNameTextAndShowsShortNames) {
     EXPECT_EQ(names[6], "LETTER   TXT");
 }
 
-TEST_F(Browser, KeepsTheFirst300FilesAndListsNoHiddenOrFolders) {
+TEST_F(Browser, KeepsTheFirst300FilesAndListsNoHiddenOnes) {
     harness::TempFolder many, none;
     numbered_files(many, 301);
     start_on(many);
@@ -132,7 +136,7 @@ TEST_F(Browser, KeepsTheFirst300FilesAndListsNoHiddenOrFolders) {
 
     Session t;
     none.write(".profile", "hidden");
-    std::filesystem::create_directory(none.file("FOLDER"));
+    std::filesystem::create_directory(none.file(".config"));
     t.map_drive('C', none.path());
     t.start();
     EXPECT_EQ(t.row(1), "Drive = C          No. of Bytes Used = 0                 Number of Files =   0");

@@ -1,6 +1,8 @@
 // Every way kz ends: what it shows, what it gives back and its exit status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "kz/startup/startup.h"
@@ -8,6 +10,7 @@
 #include "tests/harness/temp_folder.h"
 #include "tests/programs/test_programs.h"
 
+using harness::Key;
 using harness::Session;
 
 namespace {
@@ -100,6 +103,20 @@ TEST(StackCheck, DeepRecursionStopsWithNoCore) {
     }
 }
 
+// A fatal stop puts back the drives' directories too.
+TEST(StackCheck, AStopPutsBackTheDrivesDirectories) {
+    harness::TempFolder c;
+    std::filesystem::create_directory(c.file("docs"));
+    Session s(test_programs::folder_then_deep_recursion());
+    s.map_drive('C', c.path());
+    s.set_default_drive('C');
+    s.start();
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.exit_status(), kz::FATAL_EXIT_STATUS);
+    EXPECT_EQ(s.console(), "\r\nNO CORE\r\n");
+    EXPECT_EQ(s.pc().current_directory('C'), "");
+}
+
 // DOS's own ways out end kz from inside a DOS service; DOS then goes to
 // kz's terminate address, which puts back the timer vector, the interrupt
 // mask and the cursor, and the start drive.
@@ -131,6 +148,7 @@ TEST_P(DosEnds, LeaveTheMachineAsItWasBeforeTheStart) {
     EXPECT_EQ(s.state().ports.pic_mask, emulated::PIC_MASK_AT_START);
     EXPECT_EQ(s.cursor_shape(), 0x0607) << "the underline cursor";
     EXPECT_EQ(s.default_drive_letter(), 'C');
+    EXPECT_EQ(s.pc().current_directory('C'), "") << "drive C's directory as kz found it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,6 +157,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Ctrl-Break, then a copy: DOS sees the break at the copy's first service.
         DosEnd{"CtrlBreak",
                [](Session& s) {
+                   s.pc().press_ctrl_break();
+                   s.keys("cNEW.TXT\r");
+               },
+               emulated::RunState::BreakEnded},
+        // Ctrl-Break inside a folder: drive C's directory is put back too.
+        DosEnd{"CtrlBreakInAFolder",
+               [](Session& s) {
+                   std::string c = s.pc().drive_folder(2);
+                   std::filesystem::create_directory(c + "/docs");
+                   std::ofstream(c + "/docs/note.txt") << "note\r\n";
+                   s.keys("rC\r");  // the root read again, DOCS listed first
+                   s.key(Key::Enter);
+                   ASSERT_EQ(s.pc().current_directory('C'), "DOCS");
+                   s.key(Key::Down);
                    s.pc().press_ctrl_break();
                    s.keys("cNEW.TXT\r");
                },

@@ -2,8 +2,10 @@
 // order, Find's positioning, removing an entry, the stale mark and the
 // allocation unit.
 #include <algorithm>
+#include <cstring>
 #include <random>
 
+#include "kz/browser/table_stack.h"
 #include "kz/screen/screen.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/units/browser_fixture.h"
@@ -159,6 +161,92 @@ TEST_F(DirTable, FreeingEntriesGivesTheirMemoryBack) {
     kz::release(table);
     EXPECT_EQ(kz::free_list.link, before);
     EXPECT_EQ(static_cast<kz::BlockHeader*>(machine::near_pointer(before))->size, largest);
+}
+
+}  // namespace
+
+namespace {
+
+class FolderEntries : public units::BrowserFixture {
+protected:
+    // Marks the entries of the current table named in folders as folders.
+    void mark_folders(const std::vector<std::string>& folders) {
+        char text[15];
+        for (int16_t i = 0; i < kz::entry_count; i++) {
+            kz::make_file_name(kz::current_entries[i]->name, kz::current_entries[i]->ext, text);
+            for (const std::string& f : folders) {
+                if (f == text + 2) {
+                    kz::current_entries[i]->folder = 1;
+                    kz::current_table->folders++;
+                }
+            }
+        }
+    }
+
+    std::vector<std::string> sorted_names() {
+        kz::sort_entries(kz::current_entries, kz::entry_count);
+        std::vector<std::string> names;
+        char text[15];
+        for (int16_t i = 0; i < kz::entry_count; i++) {
+            kz::make_file_name(kz::current_entries[i]->name, kz::current_entries[i]->ext, text);
+            names.push_back(text + 2);
+        }
+        return names;
+    }
+};
+
+// ".." first, then the folders, then the files, each by name; Find places
+// a key among the files and takes a folder only by its whole name.
+TEST_F(FolderEntries, FoldersComeFirstAndFindKeepsToTheFiles) {
+    make_table('C', {"ZETA.TXT", "ZOO", "ALPHA.TXT", "#HASH", "PARENT", "BETA", "!BANG.TXT"});
+    mark_folders({"ZOO", "#HASH", "PARENT", "BETA"});
+    std::memcpy(kz::current_entries[4]->name, "..      ", 8);
+    EXPECT_EQ(sorted_names(), (std::vector<std::string>{"..", "#HASH", "BETA", "ZOO", "!BANG.TXT", "ALPHA.TXT",
+                                                        "ZETA.TXT"}));
+    EXPECT_EQ(kz::file_count(kz::current_table), 3);
+    struct Case {
+        const char* key;
+        int16_t index;
+    };
+    const Case cases[] = {{"A", 5}, {"ZOO", 3}, {"ZO", 6}, {"..", 0}, {"ZZ", 6}, {"BETA", 2}, {"B", 6}};
+    for (const Case& c : cases) EXPECT_EQ(kz::find_entry(c.key, kz::current_entries), c.index) << c.key;
+}
+
+// A folder whose name a path cannot spell as the list shows it is not
+// entered: a blank inside, a separator, a wildcard.
+TEST_F(FolderEntries, OnlyPlainNamesMakePaths) {
+    make_table('C', {"DOCS", "README.D"});
+    std::strcpy(kz::current_table->folder, "OLD");
+    struct Case {
+        const char* name;
+        const char* ext;
+        bool usable;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"DOCS    ", "   ", true, "OLD\\DOCS"}, {"README  ", "D  ", true, "OLD\\README.D"},
+        {"..      ", "   ", true, ""},           {"A B     ", "   ", false, ""},
+        {"A\\B     ", "   ", false, ""},         {"A?      ", "   ", false, ""},
+        {"AB      ", "C D", false, ""},          {"        ", "TXT", false, ""},
+    };
+    for (const Case& c : cases) {
+        kz::DirEntry entry{};
+        std::memcpy(entry.name, c.name, 8);
+        std::memcpy(entry.ext, c.ext, 3);
+        entry.folder = 1;
+        EXPECT_EQ(kz::usable_folder_name(&entry), c.usable) << c.name;
+        char path[kz::FOLDER_BYTES];
+        if (c.usable) {
+            EXPECT_TRUE(kz::folder_of_entry(&entry, path));
+            EXPECT_STREQ(path, c.path) << c.name;
+        }
+    }
+    std::strcpy(kz::current_table->folder, std::string(55, 'F').c_str());
+    kz::DirEntry deep{};
+    std::memcpy(deep.name, "FOLDER07", 8);
+    std::memcpy(deep.ext, "   ", 3);
+    char path[kz::FOLDER_BYTES];
+    EXPECT_FALSE(kz::folder_of_entry(&deep, path)) << "longer than DOS holds";
 }
 
 }  // namespace

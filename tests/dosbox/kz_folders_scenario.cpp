@@ -1,0 +1,113 @@
+// Folders under DOSBox as on the emulated PC: the same screens at every mark
+// while kz walks down into folders and back, the same files afterwards
+// wherever a command put them, and drive C's current directory put back as
+// it was before kz started. On a host folder and on a FAT diskette whose
+// directories mtools made.
+#include <gtest/gtest.h>
+
+#include "machine/files.h"
+#include "tests/dosbox/dosbox_pc.h"
+#include "tests/dosbox/fat_image.h"
+#include "tests/dosbox/kz_comparison.h"
+
+namespace {
+
+using dosbox::KeyScript;
+using harness::Key;
+
+// Listed at the root: DOCS, EMPTY, TOP.TXT; in DOCS: .., LETTERS, NOTES.TXT,
+// PLAN.TXT.
+const std::vector<std::string> FOLDERS = {"DOCS", "DOCS/LETTERS", "EMPTY"};
+
+std::map<std::string, std::string> files() {
+    return {
+        {"TOP.TXT", "top\r\n"},
+        {"DOCS/NOTES.TXT", "first note\r\n"},
+        {"DOCS/PLAN.TXT", "plan\r\n"},
+        {"DOCS/LETTERS/DEAR.TXT", "Dear Sir,\r\n"},
+    };
+}
+
+struct Script {
+    const char* name;
+    std::string directory;  // drive C's when kz starts
+    KeyScript keys;
+};
+
+void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
+
+class KzFolders : public dosbox::Scenario, public ::testing::WithParamInterface<Script> {};
+
+// Drive C's directory afterwards is the one it had before kz, under DOSBox.
+void expect_directory_kept(const dosbox::KzOutcome& outcome, const std::string& directory) {
+    EXPECT_EQ(outcome.directory_after, "C:\\" + directory + "\r\n");
+}
+
+TEST_P(KzFolders, SameScreensFilesAndDirectory) {
+    auto outcome = dosbox::compare_kz({.files = files(), .folders = FOLDERS, .directory = GetParam().directory,
+                        .keys = GetParam().keys, .written_times_differ = true});
+    expect_directory_kept(outcome, GetParam().directory);
+}
+
+class KzFoldersOnADiskette : public dosbox::DisketteScenario, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(KzFoldersOnADiskette, SameScreensFilesTimesAndDirectory) {
+    auto outcome = dosbox::compare_kz({.files = files(), .folders = FOLDERS, .directory = GetParam().directory,
+                        .keys = GetParam().keys, .image = dosbox::diskette(), .empty_image = true});
+    expect_directory_kept(outcome, GetParam().directory);
+}
+
+auto scripts() {
+    return ::testing::Values(
+        Script{"WalkDownAndBack", "",
+               KeyScript().mark().press(Key::Enter).mark().press(Key::Down).press(Key::Enter).mark()
+                   .press(Key::Enter).mark().press(Key::F5).press(Key::F5).mark().press(Key::Down)
+                   .press(Key::Enter).mark().press(Key::F5).press(Key::F5).mark().type("q")},
+        Script{"CommandsInAFolder", "",
+               KeyScript().press(Key::Enter).press(Key::Down, 2).type("c").type("NEW.TXT\r").mark()
+                   .press(Key::Down, 2).type("n").type("MOVED.TXT\r").mark().press(Key::Up, 2).type("d").type("y")
+                   .mark().press(Key::Up).type("d").mark().press(Key::Esc).press(Key::Down).type("c")
+                   .type("C:OTHER.TXT\r").mark().press(Key::F5).mark().type("q")},
+        Script{"StartsInADirectoryAndPutsItBack", "DOCS",
+               KeyScript().mark().press(Key::Enter).mark().press(Key::Down).press(Key::Enter).mark().type("q")});
+}
+
+std::string script_name(const ::testing::TestParamInfo<Script>& info) { return info.param.name; }
+
+// A host folder whose name is no DOS name goes by a generated one, and
+// entering it reaches that folder, under DOSBox's host-folder drive too.
+// DOSBox has no long names to show, so no mark is taken while the folder of
+// the long name is selected.
+TEST_F(KzFolders, AGeneratedFolderName) {
+    KeyScript keys = std::move(KeyScript().mark().press(Key::Down).press(Key::Enter).mark().press(Key::Down)
+                                   .type("v").mark().type("q").press(Key::F5).press(Key::Up).mark().type("q"));
+    dosbox::compare_kz({.files = {{"TOP.TXT", "top\r\n"}, {"Long Folder Name/inside.txt", "inside\r\n"}},
+                        .folders = {"AAA", "Long Folder Name"},
+                        .keys = keys});
+}
+
+// A hidden and a system folder are not listed; a folder of more files than
+// a table holds lists ".." and the first 299 of them.
+TEST_F(KzFoldersOnADiskette, HiddenSystemAndFullFolders) {
+    std::map<std::string, std::string> many = files();
+    for (int i = 0; i < 305; i++) many["BIG/F" + std::to_string(1000 + i) + ".TXT"] = "x\r\n";
+    many["SECRET/IN.TXT"] = "hidden\r\n";
+    KeyScript keys = std::move(KeyScript().mark().press(Key::Enter).mark().press(Key::Esc).mark().press(Key::F2)
+                                   .mark().press(Key::F5).type("q"));
+    auto outcome = dosbox::compare_kz({.files = many,
+                                       .folders = {"BIG", "DOCS", "DOCS/LETTERS", "EMPTY", "SECRET", "SYS"},
+                                       .attributes = {{"SECRET", machine::ATTRIBUTE_HIDDEN},
+                                                      {"SYS", machine::ATTRIBUTE_SYSTEM}},
+                                       .keys = keys,
+                                       .image = dosbox::diskette(),
+                                       .empty_image = true});
+    ASSERT_EQ(outcome.marks.size(), 4u);
+    EXPECT_EQ(dosbox::row_of(outcome.marks[0], 6), "     TOP      TXT       5          06-15-94    10:20:30");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[1], 24), "Only the First 300 Files are Listed.  Press ESC :");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[3], 23).substr(0, 17), "     F1298    TXT");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, KzFolders, scripts(), script_name);
+INSTANTIATE_TEST_SUITE_P(Folders, KzFoldersOnADiskette, scripts(), script_name);
+
+}  // namespace
