@@ -235,6 +235,9 @@ DirEntry** read_directory(uint8_t drive) {
     // not known when it could not be made current.
     table->identity = entered ? drive_folder(table->drive) : machine::FolderIdentity{{0, 0}};
     table->entries = entries;
+    // The screen may be laid out anew while a message waits: the list drawn
+    // then is this table's, never the array of a table just given back.
+    current_entries = entries;
     if (!entered) show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
     if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
     if (more && !told_table_full) {

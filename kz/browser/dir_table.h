@@ -62,9 +62,10 @@ uint16_t full_table_bytes();
 int16_t drive_present(uint8_t drive);
 // Selects the drive and makes the table's folder its current directory,
 // loads current_table when it is not loaded (showing "Reading Directory" on
-// row 1 meanwhile), sets entry_count; returns the entries array of
-// current_table. A folder that cannot be made current (taken away since)
-// is listed empty, with FOLDER_GONE. When memory runs short while the entries
+// row 1 meanwhile), sets entry_count and current_entries (before any
+// message); returns the entries array of current_table. A folder that
+// cannot be made current (taken away since) is listed empty, with
+// FOLDER_GONE. When memory runs short while the entries
 // are read, the files read so far (none, without room for the search
 // itself) are listed and NO_ROOM_FOR_TABLE is shown (a table that grew since
 // it was last read, one read again after others grew, or the first one). The

@@ -24,6 +24,16 @@ void echo_destination_drive(const char* destination, const char* prompt) {
     fill_chars(' ', DRIVE_ECHO_BLANKS, ATTR_NORMAL);
 }
 
+// The source still opens once the destination question is answered, or the
+// message that refuses the copy: a source that another program took away
+// while the question waited would leave a replaced destination empty. It is
+// closed again, as copy_allowed closes it: copy_blocks opens it for the copy.
+const char* source_gone(FileControlBlock* source) {
+    if (machine::dos_open(source) != 0) return SOURCE_UNOPENED_MESSAGE;
+    machine::dos_close(source);
+    return nullptr;
+}
+
 // Copies through the buffer that open_destination took and reports a failed
 // write or read; a write that came up short leaves no partial file
 // (destination_whole). 1 when the destination was opened.
@@ -31,8 +41,9 @@ int copy_to_destination(FileControlBlock* source, FileControlBlock* destination,
     int16_t appending = 0;
     CopyBuffer buffer{};
     if (open_destination(destination, source->file_size, menu_line, &appending, COPY_SLACK, &buffer,
-                         source_as_read) == 0)
+                         {source, source_gone}) == 0) {
         return 0;
+    }
     uint32_t start = destination->random_record;
     int result = copy_blocks(buffer.size, buffer.bytes, source, destination, appending);
     // A source that failed is reported as such; what was written of it stays.

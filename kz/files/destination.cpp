@@ -139,10 +139,8 @@ bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
     return spelled_alike || machine::dos_same_file(a, b);
 }
 
-bool source_as_read(const char*) { return true; }
-
 int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* menu_line, int16_t* appending,
-                     uint16_t slack, CopyBuffer* buffer, SourceReady source_ready) {
+                     uint16_t slack, CopyBuffer* buffer, const SourceCheck& source) {
     if (runtime::has_wildcard(*block)) {
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
@@ -173,13 +171,34 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
     } else {
         facts.size_bytes = 0;
     }
+    if (choice == Choice::QUIT) {
+        if (facts.present) machine::dos_close(block);
+        return 0;
+    }
+    if (const char* refusal = same_file(source.source, block) ? SAME_FILE_MESSAGE : source.refusal(source.source)) {
+        if (facts.present) machine::dos_close(block);
+        show_message(refusal, menu_line);
+        return 0;
+    }
+    // Closed and opened again for its size now: another program may have
+    // written it while the question waited (a log), and an append from the
+    // size it had then would write over what that program added. DOSBox
+    // keeps a handle of its own per open block, which only a close gives up.
+    if (choice == Choice::APPEND) {
+        machine::dos_close(block);
+        if (machine::dos_open(block) != 0) {
+            show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
+            return 0;
+        }
+        facts.size_bytes = block->file_size;
+    }
     if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
         show_message(TOO_LARGE_MESSAGE, menu_line);
         choice = Choice::QUIT;
     }
     // The file opened for the question is closed on every way back, so that
     // no control block of it stays open in DOS's tables.
-    if (choice == Choice::QUIT || !source_ready(menu_line) || !take_buffer(slack, buffer, menu_line)) {
+    if (choice == Choice::QUIT || !take_buffer(slack, buffer, menu_line)) {
         if (facts.present) machine::dos_close(block);
         return 0;
     }

@@ -18,13 +18,6 @@ struct CopyBuffer {
     uint16_t size;   // bytes
 };
 
-// Whether the bytes to be written are still those the caller found, asked
-// after the destination question: false after a message of its own.
-using SourceReady = bool (*)(const char* menu_line);
-
-// For a source read whole at the copy, which any later change only follows.
-bool source_as_read(const char* menu_line);
-
 // The copy buffer, which also serves the append scan, takes all free memory
 // but this; with less to spare, the most that can be had, down to one record.
 constexpr uint16_t COPY_SLACK = 1200;
@@ -42,6 +35,16 @@ extern const char READ_FAILED_MESSAGE[];
 extern const char SOURCE_UNOPENED_MESSAGE[];
 extern const char TOO_LARGE_MESSAGE[];
 
+// The source of what is written, looked at again once the user has answered
+// the destination question, since another program may have changed either
+// file while it waited (the destination made a link to the source, the
+// source written or taken away): refusal returns null to go ahead, or the
+// message that refuses the write.
+struct SourceCheck {
+    machine::FileControlBlock* source;  // never the destination's file
+    const char* (*refusal)(machine::FileControlBlock* source);
+};
+
 // Opens the destination for writing write_bytes: a new file is created; for
 // an existing one the user chooses Append, Replace, Help or Quit on the
 // command row. 1 when open, with *appending set and the random record where
@@ -58,17 +61,16 @@ extern const char TOO_LARGE_MESSAGE[];
 // has chosen, and before the file is created, cut or searched for its end,
 // the buffer of all memory but slack bytes is taken (allocate_buffer);
 // without room for one record the answer is a message and 0, and no file is
-// touched. Before a file is created or cut, and after the append position
+// touched; so it is when the source check refuses (the same file as the
+// destination, or its refusal), which runs first, and an appended file is
+// opened again then for the size it has now. Before a file is created or cut, and after the append position
 // is found, the drive must have room for the file's new size (whole
 // clusters, counting those that a cut gives back): otherwise a message and
 // 0, with every file as it was. On 1 the caller writes through *buffer and
 // releases it. The transfer area is left changed: the caller sets its own
-// before writing. source_ready is asked once the user has answered, right
-// before the buffer is taken and the file created, cut or searched, since a
-// question waits as long as the user likes: false (after its own message)
-// gives 0 with every file as it was. On 0 no block is left open.
+// before writing. On 0 no block is left open.
 int open_destination(machine::FileControlBlock* block, uint32_t write_bytes, const char* menu_line,
-                     int16_t* appending, uint16_t slack, CopyBuffer* buffer, SourceReady source_ready);
+                     int16_t* appending, uint16_t slack, CopyBuffer* buffer, const SourceCheck& source);
 
 // After the destination was closed: whether it holds all that was written,
 // which is when no write failed and its directory entry holds the size

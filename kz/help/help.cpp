@@ -5,7 +5,9 @@
 // line shown from column 5; a line ends at a carriage return, a NUL or a byte
 // from 80h up (one more byte, normally the line feed, is dropped), a "#" ends
 // the section and drops the line it ends. The whole text page is saved in
-// one copy and put back in one copy, so the caller redraws nothing.
+// one copy and put back in one copy, so the caller redraws nothing; where
+// that cannot be (the screen's size changed meanwhile, or a page taller than
+// 25 rows found no room), the screens below draw themselves anew.
 //
 // The file is looked for beside the program's own file (the path DOS 3 and
 // later put after the environment), then in the current directory of the
@@ -212,17 +214,20 @@ uint16_t saved_page_bytes() {
 // Shows the section over the saved page; the buffer is the open file's.
 // A page saved at another size than the screen has at the end is not put
 // back: the screens below draw themselves anew instead, and 0 is returned
-// (the cursor is where they left it); else 1.
+// (the cursor is where they left it); else 1. So it is with a page taller
+// than 4,096 bytes that there is no room to save: the memory that a screen
+// of 25 rows leaves for help (the viewer keeps it for a large file) is
+// never refused help on a taller one.
 int show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
     uint16_t page_bytes = saved_page_bytes();
     uint8_t rows = video_config.rows;
     void* saved = allocate_raw(page_bytes);
-    if (saved == nullptr) {
+    if (saved == nullptr && page_bytes == PAGE_BYTES) {
         runtime::file_close(file);
         show_message(OUT_OF_MEMORY, menu_line);
         return 1;
     }
-    machine::far_copy_in(saved, text_page(), page_bytes);
+    if (saved != nullptr) machine::far_copy_in(saved, text_page(), page_bytes);
     HelpPage page{file, 0, 0, 0};
     if (skip_to_section(file, topic) != 0) page.section_start = runtime::file_position(file);
     else page.section_start = runtime::file_size(file);
@@ -234,11 +239,11 @@ int show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
         read_until_escape(page);
     }
     runtime::file_close(file);
-    bool same_size = rows == video_config.rows;
-    if (same_size) machine::far_copy_out(text_page(), saved, page_bytes);
-    release(saved);
-    if (!same_size) redraw_layers();
-    return same_size ? 1 : 0;
+    bool put_back = saved != nullptr && rows == video_config.rows;
+    if (put_back) machine::far_copy_out(text_page(), saved, page_bytes);
+    if (saved != nullptr) release(saved);
+    if (!put_back) redraw_layers();
+    return put_back ? 1 : 0;
 }
 
 }  // namespace

@@ -144,11 +144,9 @@ PutResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* destinati
     return result;
 }
 
-// Whether the viewed file is as it was opened, said when it is not.
-bool viewed_file_unchanged(const char* menu_line) {
-    if (runtime::file_unchanged(viewed_file.handle)) return true;
-    show_message(VIEWED_FILE_CHANGED, menu_line);
-    return false;
+// The viewed file as it was opened, or the message that refuses the put.
+const char* viewed_file_changed(FileControlBlock*) {
+    return runtime::file_unchanged(viewed_file.handle) ? nullptr : VIEWED_FILE_CHANGED;
 }
 
 // put_block once both names are control blocks. The bytes come from the
@@ -162,18 +160,24 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
         show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);
         return 0;
     }
-    if (!viewed_file_unchanged(VIEWER_KEYS_LINE)) return 0;
+    if (viewed_file_changed(source) != nullptr) {
+        show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
+        return 0;
+    }
     uint32_t start = 0;
     uint32_t end = 0;
     block_range(first, last, &start, &end);
     uint32_t put_bytes = end - start + 1;  // and the 1Ah after the lines
     // The buffer is taken, and the disk's room checked, before the
-    // destination is created, cut or searched for its end.
+    // destination is created, cut or searched for its end. Both files are
+    // looked at again once the question is answered, since another program
+    // may have changed them while the question waited.
     int16_t appending = 0;
     CopyBuffer buffer{};
     if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer,
-                         viewed_file_unchanged) == 0)
+                         {source, viewed_file_changed}) == 0) {
         return 0;
+    }
     uint32_t written_from = destination->random_record;
     PutResult result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, appending);
     if (!destination_whole(destination, appending, written_from, result == PutResult::WRITE_FAILED))

@@ -66,6 +66,33 @@ TEST_F(KzRows, FiftyRowsShowAsManyMoreFilesAndLines) {
     EXPECT_EQ(dosbox::row_of(marks[6], 0), "EXIT TO DOS :  Yes, No []");
 }
 
+// The viewer of a file too large for memory keeps the room that help needs
+// on 25 rows; on 50, help shows all the same, and the viewer draws itself
+// again after it.
+TEST_F(KzRows, HelpOverTheViewerOfALargeFileOnFiftyRows) {
+    std::string big;
+    for (int i = 0; i < 30000; i++) big += std::to_string(i % 10) + "\r\n";
+    dosbox::DosboxPc dos;
+    dos.c().write("BIG.TXT", big);
+    dos.c().write("ZADIVI.HLP", help_file());
+    KeyScript keys;
+    keys.type("v").press(Key::Esc).press(Key::Down, 2).type("h").mark().press(Key::Esc).mark().type("q").type("q");
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\ROWS.COM 50 >NUL");
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("C:");
+    dos.command("D:\\KZ.EXE");
+    dos.command("D:\\ROWS.COM 25 >NUL");
+    ASSERT_TRUE(dos.run());
+    auto help = dosbox::parse_screen_dump(dos.d().read("SCREEN01.DMP"));
+    auto viewer = dosbox::parse_screen_dump(dos.d().read("SCREEN02.DMP"));
+    ASSERT_TRUE(help && viewer);
+    EXPECT_NE(dosbox::row_of(*help, 1).find("THE FILE VIEWER"), std::string::npos) << dosbox::row_of(*help, 49);
+    EXPECT_EQ(dosbox::row_of(*help, 49).substr(15, 5), "Press");
+    EXPECT_EQ(dosbox::row_of(*viewer, 1), "2");
+    EXPECT_EQ(dosbox::row_of(*viewer, 48), "9");
+}
+
 using KzRowsOnADiskette = dosbox::DisketteScenario;
 
 // The file commands on the EGA screen of 43 rows, on a FAT diskette: a delete

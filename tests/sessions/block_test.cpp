@@ -298,6 +298,31 @@ TEST_F(Block, TheViewedFileIsRefusedHoweverItIsNamed) {
     }
 }
 
+// The destination put in place of a link to the viewed file while the
+// question waits is the viewed file too: neither a replace nor an append
+// cuts or writes it.
+TEST_F(Block, ADestinationMadeALinkWhileTheQuestionWaitsIsRefused) {
+    using Link = void (*)(const std::filesystem::path&, const std::filesystem::path&);
+    const Link links[] = {std::filesystem::create_symlink, std::filesystem::create_hard_link};
+    view(numbered(30));
+    s.key(Key::F3);
+    for (Link link : links) {
+        for (const char* answer : {"r", "a"}) {
+            SCOPED_TRACE(answer);
+            std::filesystem::remove(c.file("DEST.TXT"));
+            c.write("DEST.TXT", "precious destination content\r\n");
+            put("dest.txt");
+            ASSERT_EQ(s.row(0), QUESTION);
+            std::filesystem::remove(c.file("DEST.TXT"));
+            link(c.file("T.TXT"), c.file("DEST.TXT"));
+            s.keys(answer);
+            EXPECT_EQ(s.row(24), "Cannot Copy a File to Itself.  Press ESC :");
+            s.key(Key::Esc);
+            EXPECT_EQ(c.read("T.TXT"), numbered(30));
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -379,6 +404,29 @@ TEST_P(WrittenSinceOpened, ThePutIsRefusedAndNothingWritten) {
     s.key(Key::Esc);
     EXPECT_FALSE(c.exists("NEW.TXT"));
     EXPECT_EQ(c.read("T.TXT"), now);
+}
+
+// Another program may write the file while the destination question
+// waits: the put looks again once the question is answered, before the
+// destination is cut or searched for its end.
+TEST_P(WrittenSinceOpened, WhileTheQuestionWaitsThePutIsRefused) {
+    const std::string changed = "File Changed Since it was Opened - View it Again.  Press ESC :";
+    const std::string precious = "precious destination content\r\n";
+    c.write("DEST.TXT", precious);
+    view(numbered(30));
+    s.key(Key::Down, 2);
+    s.key(Key::F3);
+    put("dest.txt");
+    ASSERT_EQ(s.row(0), QUESTION);
+    GetParam().change(c);
+    for (const char* answer : {"r", "a"}) {
+        SCOPED_TRACE(answer);
+        if (s.row(0) != QUESTION) put("dest.txt");
+        s.keys(answer);
+        EXPECT_EQ(s.row(24), changed);
+        s.key(Key::Esc);
+        EXPECT_EQ(c.read("DEST.TXT"), precious);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

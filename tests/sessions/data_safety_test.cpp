@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,6 +139,26 @@ TEST_F(DataSafety, CopyOntoTheSameHostFileIsRefused) {
     EXPECT_EQ(c.read("NEW.TXT"), "hello\r\n") << "another file of the same folder is an ordinary copy";
 }
 
+// A destination that another program makes a link to the source while the
+// question waits is the source's own file then: it is refused, not cut.
+TEST_F(DataSafety, ADestinationMadeALinkToTheSourceWhileTheQuestionWaitsIsRefused) {
+    c.write("HELLO.TXT", "hello\r\n");
+    start();
+    for (const char* choice : {"r", "a"}) {
+        SCOPED_TRACE(choice);
+        std::filesystem::remove(c.file("OTHER.TXT"));
+        c.write("OTHER.TXT", "other\r\n");
+        copy("OTHER.TXT");
+        ASSERT_EQ(s.row(0), QUESTION);
+        std::filesystem::remove(c.file("OTHER.TXT"));
+        ASSERT_EQ(symlink(c.file("HELLO.TXT").c_str(), c.file("OTHER.TXT").c_str()), 0);
+        s.keys(choice);
+        EXPECT_EQ(s.row(24), message("Cannot Copy a File to Itself"));
+        s.key(Key::Esc);
+        EXPECT_EQ(c.read("HELLO.TXT"), "hello\r\n");
+    }
+}
+
 // Appending
 
 TEST_F(DataSafety, AppendEndsWhereTheAppendedBytesEnd) {
@@ -149,6 +170,33 @@ TEST_F(DataSafety, AppendEndsWhereTheAppendedBytesEnd) {
     ASSERT_EQ(s.row(0), QUESTION);
     s.keys("a");
     EXPECT_EQ(c.read("DEST.TXT"), "HEADNEW");
+}
+
+// A log that its program writes on while the destination question waits:
+// the append goes after the lines it added, with Copy and with the viewer's
+// put, and none of them is written over.
+TEST_F(DataSafety, AnAppendGoesAfterWhatAnotherProgramAddedWhileTheQuestionWaited) {
+    const std::string logged = "log 1\r\nlog 2\r\n";
+    c.write("A.TXT", "appended\r\n");
+    c.write("DEST.LOG", logged);
+    start();
+    auto log_more = [&](const std::string& line) {
+        std::ofstream out(c.file("DEST.LOG"), std::ios::binary | std::ios::app);
+        out << line;
+    };
+    copy("DEST.LOG");
+    ASSERT_EQ(s.row(0), QUESTION);
+    log_more("log 3\r\n");
+    s.keys("a");
+    EXPECT_EQ(c.read("DEST.LOG"), logged + "log 3\r\nappended\r\n");
+    s.keys("v");
+    s.key(Key::F3);
+    s.keys("p");
+    s.keys("dest.log\r");
+    ASSERT_EQ(s.row(0), QUESTION);
+    log_more("log 4\r\n");
+    s.keys("a");
+    EXPECT_EQ(c.read("DEST.LOG"), logged + "log 3\r\nappended\r\nlog 4\r\nappended\r\n\x1a");
 }
 
 // Files of 4 GiB and more, made sparse
@@ -256,25 +304,36 @@ TEST(UnreadableSource, ADestinationThatDoesNotOpenIsNotCut) {
     });
 }
 
-TEST(UnreadableSource, AReadThatFailsDuringTheCopyIsReported) {
+// The source is opened again once the destination question is answered:
+// one that another program made unreadable or took away while the question
+// waited is refused before the destination is cut or appended to.
+TEST(UnreadableSource, ASourceLostWhileTheQuestionWaitsLeavesTheDestinationWhole) {
     as_ordinary_user([](const harness::TempFolder& c) {
         c.write("NEW.TXT", "new");
         c.write("OLD.TXT", "old\x1a");
         Session s;
         start_on(s, c);
-        struct Case {
-            const char* choice;
-            const char* left;  // what the destination holds afterwards
+        struct Loss {
+            const char* name;
+            void (*lose)(const harness::TempFolder&);
         };
-        for (Case k : {Case{"a", "old\x1a"}, Case{"r", ""}}) {
-            copy(s, "OLD.TXT");
-            ASSERT_EQ(s.row(0), QUESTION);
-            chmod(c.file("NEW.TXT").c_str(), 0);  // while the question waits
-            s.keys(k.choice);
-            EXPECT_EQ(s.row(24), message("Error in Reading File")) << k.choice;
-            s.key(Key::Esc);
-            EXPECT_EQ(c.read("OLD.TXT"), k.left) << k.choice;
-            chmod(c.file("NEW.TXT").c_str(), 0644);
+        const Loss losses[] = {
+            {"unreadable", [](const harness::TempFolder& c) { chmod(c.file("NEW.TXT").c_str(), 0); }},
+            {"taken away", [](const harness::TempFolder& c) { std::filesystem::remove(c.file("NEW.TXT")); }},
+        };
+        for (const Loss& loss : losses) {
+            for (const char* choice : {"a", "r"}) {
+                SCOPED_TRACE(std::string(loss.name) + " " + choice);
+                copy(s, "OLD.TXT");
+                ASSERT_EQ(s.row(0), QUESTION);
+                loss.lose(c);
+                s.keys(choice);
+                EXPECT_EQ(s.row(24), message("Could not Open Source File"));
+                s.key(Key::Esc);
+                EXPECT_EQ(c.read("OLD.TXT"), "old\x1a");
+                std::filesystem::remove(c.file("NEW.TXT"));
+                c.write("NEW.TXT", "new");
+            }
         }
     });
 }

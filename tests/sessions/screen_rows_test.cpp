@@ -208,6 +208,38 @@ TEST_F(ScreenRows, HelpFollowsAResize) {
     EXPECT_EQ(s.cursor_column(), 66);
 }
 
+// The viewer of a large file leaves help the room that a page of 25 rows
+// needs; on a taller screen help shows all the same, and the viewer draws
+// itself again when it ends.
+class TallHelp : public ::testing::TestWithParam<int> {};
+
+TEST_P(TallHelp, HelpOverTheViewerOfALargeFile) {
+    const int rows = GetParam();
+    harness::TempFolder c;
+    std::string text;
+    for (int i = 0; i < 60000; i++) text += std::to_string(i) + "\n";
+    c.write("BIG.TXT", text);
+    c.write("ZADIVI.HLP", help_file());
+    Session s;
+    s.map_drive('C', c.path());
+    s.pc().set_screen_rows(rows);
+    s.start();
+    s.keys("v");
+    ASSERT_EQ(s.row(rows - 1).substr(0, 16), "File Too Large -");
+    s.key(Key::Esc);
+    s.key(Key::Down, 3);
+    s.keys("h");
+    EXPECT_NE(s.row(1).find("THE FILE VIEWER"), std::string::npos);
+    EXPECT_EQ(s.row(rows - 1), HELP_PROMPT);
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(0), viewer_lines::COMMAND_LINE);
+    EXPECT_EQ(s.row(1), "3");
+    EXPECT_EQ(s.row(rows - 2), std::to_string(rows));
+    EXPECT_EQ(s.row(rows - 1), indicator(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TallHelp, ::testing::Values(25, 43, 50, 100));
+
 // A section longer than the screen's rows is moved through with the cursor
 // keys; on a screen it fits, the keys do nothing.
 TEST_F(ScreenRows, HelpLongerThanTheScreenScrolls) {
@@ -277,6 +309,36 @@ TEST_F(ScreenRows, PromptsMessagesAndQuestionsFollowAResize) {
     EXPECT_EQ(s.row(49), BROWSER_KEYS);
     s.keys("y");
     EXPECT_TRUE(s.ended());
+}
+
+// A message that a table's read shows stands over that table: laid out anew
+// while it waits, the list is the one just read, never the entries of the
+// table that F5 gave back. Here drive C grew past a table's files while D
+// was shown, and D's copy onto C made C's table stale.
+TEST(ScreenRowsTables, AMessageOfATableReadFollowsAResize) {
+    harness::TempFolder c, d;
+    for (int i = 1; i <= 10; i++) c.write(file_name(i), "c");
+    for (int i = 1; i <= 40; i++) d.write("D" + file_name(i), "d");
+    Session s;
+    s.map_drive('C', c.path());
+    s.map_drive('D', d.path());
+    s.start();
+    s.keys("r");
+    s.keys("D\r");
+    for (int i = 11; i <= 305; i++) c.write(file_name(i), "c");
+    s.keys("c");
+    s.keys("C:A.TXT\r");
+    s.key(Key::F5);
+    ASSERT_EQ(s.row(24), "Only the First 300 Files are Listed.  Press ESC :");
+    s.pc().set_screen_rows(40);
+    s.run();
+    ASSERT_FALSE(s.ended()) << s.crash_reason();
+    EXPECT_EQ(s.row(39), "Only the First 300 Files are Listed.  Press ESC :");
+    EXPECT_EQ(sessions::listed(s, 0), "A.TXT");
+    EXPECT_EQ(sessions::listed(s, 35), "F035.TXT");
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(39), BROWSER_KEYS);
+    EXPECT_EQ(sessions::listed(s, 1), "F001.TXT");
 }
 
 // The modify line and its step display stand again on the command row.
