@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace host {
 
@@ -18,7 +20,8 @@ const char USAGE[] =
     "\n"
     "  DRIVE:     a drive from A: to H:, as the environment maps them\n"
     "  FOLDER     the folder shown as drive C (the current folder otherwise);\n"
-    "             a folder named like a drive is written ./b\n"
+    "             a folder named like a drive is written ./b, one named\n"
+    "             like an option follows --: kz -- -x\n"
     "  --help     this text\n"
     "  --version  the version\n"
     "\n"
@@ -40,6 +43,18 @@ constexpr size_t MAX_TAIL_CHARACTERS = 126;
 bool is_folder(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A folder whose names the user may not read would be listed as an empty
+// drive, which it is not: it is refused with the host's reason instead.
+std::string unreadable_folder(const std::string& path) {
+    if (access(path.c_str(), R_OK | X_OK) == 0) return "";
+    return std::strerror(errno);
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
 }
 
 bool is_file(const std::string& path) {
@@ -87,6 +102,8 @@ std::string read_setup(EnvironmentReader environment, const char* program_path, 
         const char* folder = environment(name.c_str());
         if (folder == nullptr || *folder == '\0') continue;
         if (!is_folder(folder)) return name + " names \"" + folder + "\", which is not a folder";
+        std::string unreadable = unreadable_folder(folder);
+        if (!unreadable.empty()) return name + " names \"" + folder + "\": " + unreadable;
         setup->drive_folders[static_cast<size_t>(letter - 'A')] = folder;
     }
     const char* demo = environment("KZDEMO");
@@ -111,14 +128,23 @@ std::string read_arguments(int argc, char** argv, KzSetup* setup) {
     if (words.size() == 1 && words[0] == "--help") setup->request = Request::Help;
     if (words.size() == 1 && words[0] == "--version") setup->request = Request::Version;
     if (setup->request != Request::Run) return "";
+    // "--" ends the options, as in every Unix command: "kz -- -x" shows the
+    // folder -x.
+    bool options_ended = !words.empty() && words[0] == "--";
+    if (options_ended) words.erase(words.begin());
     for (const std::string& word : words) {
-        if (word.size() > 1 && word[0] == '-') return "unknown option " + word + " (kz --help tells what kz takes)";
+        bool option = !options_ended && word.size() > 1 && word[0] == '-';
+        if (option) return "unknown option " + word + " (kz --help tells what kz takes)";
     }
     if (!words.empty() && !names_drive(words[0]) && words[0] != "/?") {
         char resolved[PATH_MAX];
         if (!is_folder(words[0]) || realpath(words[0].c_str(), resolved) == nullptr) {
-            return words[0] + ": no such folder";
+            // An empty word is what "kz \"$FOLDER\"" gives when FOLDER is unset.
+            if (words[0].empty()) return "the folder's name is empty";
+            return words[0] + (exists(words[0]) ? ": not a folder" : ": no such folder");
         }
+        std::string unreadable = unreadable_folder(resolved);
+        if (!unreadable.empty()) return words[0] + ": " + unreadable;
         setup->drive_folders[DRIVE_C] = resolved;
         words[0] = "C:";
     }

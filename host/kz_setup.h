@@ -36,17 +36,20 @@ using EnvironmentReader = char* (*)(const char*);
 
 // Reads the drive variables (the current folder for drive C unless
 // KZ_DRIVE_C is set), KZDEMO, KZ_PRINTER and where the installed help file is. Returns
-// "" or a message naming what is wrong (a drive variable that names no folder).
+// "" or a message naming what is wrong (a drive variable that names no
+// folder, or one that the user may not read).
 std::string read_setup(EnvironmentReader environment, const char* program_path, KzSetup* setup);
 // Maps the drives (C the default), passes KZDEMO on and lends the help file
 // to drive C.
 void apply_setup(const KzSetup& setup, emulated::EmulatedPc& pc);
 // Reads the command line the Unix way: "--help" and "--version" alone ask
-// for those texts, another word beginning with "-" is refused, and a first
+// for those texts, another word beginning with "-" is refused unless "--"
+// comes first (which is dropped), and a first
 // argument that is neither a drive ("B", "b:...") nor DOS's "/?" is a
 // folder, which becomes drive C and reaches kz as "C:". Every other argument
 // goes to kz as typed, which judges drives and their number itself. Returns
-// "" or a message naming what is wrong (a folder that does not exist).
+// "" or a message naming what is wrong (a folder that does not exist, or
+// that the user may not read).
 std::string read_arguments(int argc, char** argv, KzSetup* setup);
 // The DOS command tail for the arguments: each after a blank, as DOS puts it
 // at offset 81h of the program segment prefix.

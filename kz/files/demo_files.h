@@ -3,7 +3,9 @@
 // instead of finding its own OFFICE and copies there and standing in the
 // destination question. Only files that a command created while the
 // demonstration played are noted; a file that was there before, replaced
-// or appended to, is the user's and stays.
+// or appended to, is the user's and stays, and so is a file that another
+// program put under a noted name or wrote since (the machine's version of
+// the file tells).
 #pragma once
 #include <cstdint>
 
@@ -16,8 +18,13 @@ constexpr uint16_t DEMO_FILES_KEPT = 16;  // a pass of the tour makes five
 // Notes the file that the block names, just created where no file was, when
 // the demonstration is playing; devices and a full record are passed over.
 void note_demo_file(const machine::FileControlBlock* block);
-// Deletes every file noted (those already gone are passed over), leaves a
-// drive-change notice for each drive one was on, and forgets them all.
+// After a writing of a file ended whole: notes what the machine tells of
+// the file under the block's name, when that name was noted.
+void note_demo_file_written(const machine::FileControlBlock* block);
+// Deletes every file noted that is still as the tour's last writing left it
+// (those gone, never written whole, put there by another program or
+// written since are passed over), leaves a drive-change notice for each
+// drive one was on, and forgets them all.
 void remove_demo_files();
 
 }  // namespace kz

@@ -230,7 +230,10 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
 bool destination_whole(FileControlBlock* destination, int16_t appending, uint32_t start, bool write_failed) {
     if (runtime::names_device(*destination)) return !write_failed;
     NameFacts facts = name_facts(destination);
-    if (!write_failed && facts.present && facts.size_bytes == destination->random_record) return true;
+    if (!write_failed && facts.present && facts.size_bytes == destination->random_record) {
+        note_demo_file_written(destination);
+        return true;
+    }
     if (appending == 0) {
         machine::dos_delete(destination);
         return false;

@@ -83,7 +83,7 @@ class FreeDosPackage(unittest.TestCase):
         self.assertIn(b"FDNPKG INSTALL KZ.ZIP", self.zip.read("DOC/KZ/README.TXT"))
         self.assert_copies_go_into_made_folders(self.zip.read("DOC/KZ/README.TXT").decode())
         keys = self.zip.read("DOC/KZ/KZ.TXT").decode()
-        for heading in ("NAME", "THE LIST", "PROMPTS AND MESSAGES"):
+        for heading in ("NAME", "FOLDERS", "THE LIST", "PROMPTS AND MESSAGES"):
             self.assertIn("\r\n" + heading + "\r\n", keys)
         # What only the terminal has stays in the manual page.
         self.assertNotIn("KZ_DRIVE", keys)

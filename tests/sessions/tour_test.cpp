@@ -151,6 +151,29 @@ TEST_F(Tour, Scripts2And3PlayPassAfterPassTouchingNoFile) {
     EXPECT_EQ(contents(b), disk_b);
 }
 
+// Between two passes only what the tour made is taken away: a file that the
+// user put under one of its names while the pass played (another program's
+// file in its place, or the tour's own file written over) is the user's.
+TEST_F(Tour, AFileTheUserPutUnderATourNameStays) {
+    start("1");
+    for (uint32_t t = 0; t < PASS_1_TICKS && contents(c).count("FILE4.TST") == 0; t += STEP_TICKS) {
+        s.run_ticks(STEP_TICKS);
+    }
+    ASSERT_EQ(contents(c).count("FILE4.TST"), 1u);
+    fs::remove(c.file("OFFICE"));
+    c.write("OFFICE", "the user's office\n");
+    std::string file3 = c.read("FILE3.TST");
+    c.write("FILE3.TST", file3 + "and the user's line\n");
+    // The pass ends when the tour's FILE4.TST is taken away.
+    for (uint32_t t = 0; t < PASS_1_TICKS && contents(c).count("FILE4.TST") == 1; t += STEP_TICKS) {
+        s.run_ticks(STEP_TICKS);
+    }
+    Files now = contents(c);
+    EXPECT_EQ(now.count("FILE2.TST") + now.count("FILE4.TST"), 0u) << "the tour's own files are taken away";
+    EXPECT_EQ(now["OFFICE"], "the user's office\n");
+    EXPECT_EQ(now["FILE3.TST"], file3 + "and the user's line\n");
+}
+
 // q stops the tour where it stands, also in the middle of a prompt that it
 // is typing into: no key of its own follows, so the prompt is neither
 // completed nor answered, and the screen stays as the tour left it.

@@ -5,7 +5,7 @@ set -u
 KZ=$1
 QUILLIX=$(dirname "$KZ")/quillix
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+trap 'chmod -R u+rwx "$WORK"; rm -rf "$WORK"' EXIT
 FAILED=0
 mkdir -p "$WORK/c" "$WORK/folder"
 printf 'Dear Sir,\r\n' > "$WORK/folder/LETTER.TXT"
@@ -48,6 +48,24 @@ check 2 "" "^kz: the arguments take more than the 126 characters DOS passes$" --
 check 2 "" "^kz: unknown option --verbose" -- "$KZ" --verbose
 check 2 "" "^kz: KZ_DRIVE_H names" -- env KZ_DRIVE_H="$WORK/none" "$KZ"
 check 2 "" "^kz: needs a terminal" -- "$KZ" "$WORK/folder"
+mkdir "$WORK/c/-x"
+check 2 "" "^kz: needs a terminal" -- "$KZ" -- -x
+
+# A folder the user may not read is refused, not shown as an empty drive.
+# Root reads every folder: there the check runs as nobody, on a copy of kz
+# that nobody may run.
+mkdir "$WORK/closed" && printf 'x\n' > "$WORK/closed/A.TXT" && chmod 000 "$WORK/closed"
+AS_USER=""
+if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null; then
+    chmod 755 "$WORK" && cp "$KZ" "$WORK/kz" && AS_USER="runuser -u nobody --"
+fi
+if [ "$(id -u)" != 0 ] || [ -n "$AS_USER" ]; then
+    KZ_SEEN=$KZ
+    [ -n "$AS_USER" ] && KZ_SEEN=$WORK/kz
+    check 2 "" "^kz: $WORK/closed: Permission denied$" -- $AS_USER "$KZ_SEEN" "$WORK/closed"
+    check 2 "" "^kz: KZ_DRIVE_B names \"$WORK/closed\": Permission denied$" -- \
+        $AS_USER env KZ_DRIVE_B="$WORK/closed" "$KZ_SEEN"
+fi
 check 2 "" "^kz: needs a terminal" -- "$KZ"
 
 check 0 "^Usage: quillix \[-i XY\] \[FILE...\]$" "" -- "$QUILLIX" --help

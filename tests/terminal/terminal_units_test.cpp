@@ -198,6 +198,12 @@ TEST(KzSetup, AFolderArgumentBecomesDriveC) {
         {{c.path(), "x"}, "", {"C:", "x"}, true},
         {{"/no/such/folder"}, "/no/such/folder: no such folder", {}, false},
         {{"-v"}, "unknown option -v (kz --help tells what kz takes)", {}, false},
+        {{"--"}, "", {}, false},
+        {{"--", c.path(), "-x"}, "", {"C:", "-x"}, true},
+        {{"--", "-x"}, "-x: no such folder", {}, false},
+        {{"/dev/null"}, "/dev/null: not a folder", {}, false},
+        {{""}, "the folder's name is empty", {}, false},
+        {{"b:", "--"}, "unknown option -- (kz --help tells what kz takes)", {}, false},
     };
     for (const Case& k : cases) {
         std::vector<std::string> line{"kz"};
