@@ -15,6 +15,20 @@ constexpr size_t EXT_PART = 3;
 // separate paths, drives, switches and the parts of a name, or are wildcards.
 constexpr std::string_view FORBIDDEN = "\"*+,./:;<=>?[\\]|";
 
+// Which bytes ascii_name_character allows, one flag a byte: a host name's
+// every byte is looked up, for every file of a folder.
+struct ByteSet {
+    bool holds[256];
+};
+
+constexpr ByteSet ascii_name_bytes() {
+    ByteSet set{};
+    for (int c = ' ' + 1; c < 0x7F; c++) set.holds[c] = FORBIDDEN.find(static_cast<char>(c)) == std::string_view::npos;
+    return set;
+}
+
+constexpr ByteSet ASCII_NAME_BYTES = ascii_name_bytes();
+
 // Blanks only as padding: once a blank is met, only blanks follow.
 bool padded_part(const char* part, size_t length) {
     size_t i = 0;
@@ -51,16 +65,20 @@ DosName folded(const void* eleven_bytes) {
 
 }  // namespace
 
+// The eleven bytes as two words, mixed so that every byte reaches every bit
+// (the finishing steps of MurmurHash3): names that differ in one byte, as
+// the files of a folder often do, spread over a table's slots.
 size_t DosNameHash::operator()(const DosName& name) const {
-    uint64_t hash = 14695981039346656037u;  // FNV-1a
-    for (char c : name.bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211u;
-    return static_cast<size_t>(hash);
+    uint64_t head = 0, tail = 0;
+    std::memcpy(&head, name.bytes, 8);
+    std::memcpy(&tail, name.bytes + 8, DOS_NAME_BYTES - 8);
+    uint64_t hash = head ^ tail * 0x9E3779B97F4A7C15u;
+    hash = (hash ^ hash >> 33) * 0xFF51AFD7ED558CCDu;
+    hash = (hash ^ hash >> 33) * 0xC4CEB9FE1A85EC53u;
+    return static_cast<size_t>(hash ^ hash >> 33);
 }
 
-bool ascii_name_character(uint8_t c) {
-    if (c <= ' ' || c >= 0x7F) return false;
-    return FORBIDDEN.find(static_cast<char>(c)) == std::string_view::npos;
-}
+bool ascii_name_character(uint8_t c) { return ASCII_NAME_BYTES.holds[c]; }
 
 bool dos_name_character(uint8_t c) { return c >= 0x80 || ascii_name_character(c); }
 
@@ -117,13 +135,16 @@ bool dos_name_of_host(std::string_view host_name, DosName* name) {
     std::string_view ext = dot == std::string_view::npos ? std::string_view{} : host_name.substr(dot + 1);
     // "NAME." is left to a generated name: as a DOS name it would be NAME,
     // which is another host file's name.
-    if (base.empty() || base.size() > NAME_PART || ext.size() > EXT_PART || spells_utf8(host_name)) return false;
+    if (base.empty() || base.size() > NAME_PART || ext.size() > EXT_PART) return false;
     if (dot != std::string_view::npos && ext.empty()) return false;
+    bool high = false;
     for (std::string_view part : {base, ext}) {
         for (char c : part) {
             if (!dos_name_character(static_cast<uint8_t>(c))) return false;
+            high = high || static_cast<uint8_t>(c) >= 0x80;
         }
     }
+    if (high && spells_utf8(host_name)) return false;
     std::memset(name->bytes, ' ', DOS_NAME_BYTES);
     for (size_t i = 0; i < base.size(); i++) name->bytes[i] = fold_upper(base[i]);
     for (size_t i = 0; i < ext.size(); i++) name->bytes[NAME_PART + i] = fold_upper(ext[i]);
