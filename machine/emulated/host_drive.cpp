@@ -118,8 +118,8 @@ bool folder_inside(const std::string& folder, const std::string& drive_root) {
     return realpath(folder.c_str(), resolved) != nullptr && inside_folder(resolved, drive_root);
 }
 
-uint32_t NameTable::host_of(std::string_view host_name) const {
-    return host_index_.find(text_hash(host_name), [&](uint32_t i) { return hosts_[i].host_name == host_name; });
+uint32_t NameTable::host_of(std::string_view host_name, uint32_t hash) const {
+    return host_index_.find(hash, [&](uint32_t i) { return hosts_[i].host_name == host_name; });
 }
 
 uint32_t NameTable::given_of(const DosName& name) const {
@@ -128,7 +128,7 @@ uint32_t NameTable::given_of(const DosName& name) const {
 
 // A record for a host name the table does not hold yet, its bytes copied
 // into the table's blocks, which never move, so that its view stays true.
-uint32_t NameTable::add_host(std::string_view host_name) {
+uint32_t NameTable::add_host(std::string_view host_name, uint32_t hash) {
     constexpr size_t BLOCK_BYTES = 64 * 1024;
     if (host_name.size() > block_free_) {
         block_free_ = std::max(BLOCK_BYTES, host_name.size());
@@ -138,7 +138,7 @@ uint32_t NameTable::add_host(std::string_view host_name) {
     std::memcpy(block_next_, host_name.data(), host_name.size());
     auto host = static_cast<uint32_t>(hosts_.size());
     hosts_.push_back({{block_next_, host_name.size()}, {}, false});
-    host_index_.insert(text_hash(host_name), host);
+    host_index_.insert(hash, host);
     block_next_ += host_name.size();
     block_free_ -= host_name.size();
     return host;
@@ -158,7 +158,7 @@ void NameTable::reserve_more(size_t host_names) {
 }
 
 const DosName* NameTable::name_of(std::string_view host_name) const {
-    uint32_t host = host_of(host_name);
+    uint32_t host = host_of(host_name, text_hash(host_name));
     return host != FlatIndex::NONE && hosts_[host].named ? &hosts_[host].name : nullptr;
 }
 
@@ -175,8 +175,9 @@ bool NameTable::free_for(const DosName& name, std::string_view host_name) const 
 }
 
 void NameTable::give(const DosName& name, std::string_view host_name) {
-    uint32_t host = host_of(host_name);
-    if (host == FlatIndex::NONE) host = add_host(host_name);
+    uint32_t hash = text_hash(host_name);
+    uint32_t host = host_of(host_name, hash);
+    if (host == FlatIndex::NONE) host = add_host(host_name, hash);
     uint32_t given = given_of(name);
     if (given == FlatIndex::NONE) {
         given = static_cast<uint32_t>(given_.size());
@@ -230,9 +231,10 @@ void FolderListing::read_entries(const NameTable& names, const std::string& driv
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
         EntryKind kind;
         if (!kind_of(folder_, *d, drive_root, &kind)) continue;
-        const DosName* known = names.name_of(d->d_name);
+        std::string_view host_name = d->d_name;
+        const DosName* known = names.name_of(host_name);
         auto entry = static_cast<uint32_t>(entries_.size());
-        entries_.push_back({known ? *known : DosName{}, d->d_name, kind});
+        entries_.push_back({known ? *known : DosName{}, std::string(host_name), kind});
         naming->push_back(known ? Naming::Known : Naming::None);
         if (!known) continue;
         uint32_t hash = name_hash(*known);

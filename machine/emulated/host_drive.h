@@ -79,18 +79,19 @@ private:
         uint32_t host;  // the host name it was last given to, in hosts_
     };
 
-    uint32_t host_of(std::string_view host_name) const;  // FlatIndex::NONE for none
+    // The record of a host name (of that hash) or of a name; FlatIndex::NONE for none.
+    uint32_t host_of(std::string_view host_name, uint32_t hash) const;
     uint32_t given_of(const DosName& name) const;
-    uint32_t add_host(std::string_view host_name);
+    uint32_t add_host(std::string_view host_name, uint32_t hash);
 
-    std::vector<Host> hosts_;            // every host name that was given a name
-    FlatIndex host_index_;               // host name to its record
-    std::vector<Given> given_;           // every name given
-    FlatIndex given_index_;              // name to its record
+    std::vector<Host> hosts_;                      // every host name that was given a name
+    FlatIndex host_index_;                         // host name to its record
+    std::vector<Given> given_;                     // every name given
+    FlatIndex given_index_;                        // name to its record
     std::vector<std::unique_ptr<char[]>> blocks_;  // the host names' bytes, never moved
     char* block_next_ = nullptr;                   // the first free byte of the last block
     size_t block_free_ = 0;                        // and how many follow it
-    size_t named_ = 0;                   // host names with a name
+    size_t named_ = 0;                             // host names with a name
     std::unordered_map<std::string, uint32_t> next_suffix_;  // base and extension to a suffix
 };
 
@@ -116,7 +117,8 @@ public:
     }
 
 private:
-    // How an entry of this reading came by its name.
+    // How an entry of this reading came by its name: the table knew it, it
+    // took its own or a generated one now, or it has none (yet).
     enum class Naming : uint8_t { Known, Own, Generated, None };
 
     void read_entries(const NameTable& names, const std::string& drive_root, std::vector<Naming>* naming);
