@@ -12,8 +12,17 @@ all: host man
 deps:
 	@tools/install-deps
 
+# The host build is the one the Debian package takes its programs from
+# (dist/dist.mk), so it is compiled and linked with Debian's hardening flags
+# where dpkg-buildflags is there to give them: the programs tested are the
+# programs shipped, and they are compiled once.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+HARDENING_CXXFLAGS := $(shell $(DEB_FLAGS) CPPFLAGS 2>/dev/null) $(shell $(DEB_FLAGS) CXXFLAGS 2>/dev/null)
+HARDENING_LDFLAGS := $(shell $(DEB_FLAGS) LDFLAGS 2>/dev/null)
+
 host-configure: deps
-	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist)
+	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist) \
+	    -DCMAKE_CXX_FLAGS="$(strip $(HARDENING_CXXFLAGS))" -DCMAKE_EXE_LINKER_FLAGS="$(strip $(HARDENING_LDFLAGS))"
 	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin
 	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix && ln -sf ../host/bin/kz $(BUILD)/bin/kz
 
@@ -44,7 +53,14 @@ test: deps
 	echo "--- ctest in $(BUILD)/sanitize:"; cat $(BUILD)/sanitize/ctest.log; \
 	[ $$host -eq 0 ] && [ "$$(cat $(BUILD)/sanitize/ctest.status)" -eq 0 ]
 
-test-builds: host sanitize freestanding-check dos dist
+# The packages take their host programs from the host build, so dist follows
+# it rather than running a second build in the same folder beside it.
+test-builds: host-then-dist sanitize freestanding-check dos
+
+.PHONY: host-then-dist
+host-then-dist:
+	@$(MAKE) --no-print-directory host
+	@$(MAKE) --no-print-directory dist
 
 # Every benchmark: one table of kz and quillix against their peers on the
 # same work (bench/bench.py), then the real PC's figures under DOSBox.
