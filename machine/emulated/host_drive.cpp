@@ -226,21 +226,22 @@ void FolderListing::read_entries(const NameTable& names, const std::string& driv
     if (!dir) return;
     entries_.reserve(names.size());
     naming->reserve(names.size());
-    index_.reserve(names.size());
     while (const dirent* d = readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
         EntryKind kind;
         if (!kind_of(folder_, *d, drive_root, &kind)) continue;
         std::string_view host_name = d->d_name;
         const DosName* known = names.name_of(host_name);
-        auto entry = static_cast<uint32_t>(entries_.size());
         entries_.push_back({known ? *known : DosName{}, std::string(host_name), kind});
         naming->push_back(known ? Naming::Known : Naming::None);
-        if (!known) continue;
-        uint32_t hash = name_hash(*known);
-        if (index_of(*known, hash) == FlatIndex::NONE) index_.insert(hash, entry);
     }
     closedir(dir);
+    index_.reserve(entries_.size());
+    for (uint32_t i = 0; i < entries_.size(); i++) {
+        if ((*naming)[i] != Naming::Known) continue;
+        uint32_t hash = name_hash(entries_[i].name);
+        if (index_of(entries_[i].name, hash) == FlatIndex::NONE) index_.insert(hash, i);
+    }
 }
 
 uint32_t FolderListing::index_of(const DosName& name, uint32_t hash) const {
