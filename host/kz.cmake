@@ -9,7 +9,7 @@ target_include_directories(kz_help_source PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(kz_help_source PRIVATE ${KZ_WARNINGS})
 target_compile_definitions(kz_help_source PRIVATE KZ_HELP_FALLBACK_DIR="${CMAKE_SOURCE_DIR}/data")
 
-foreach(v IN LISTS KZ_VARIANTS)
+foreach(v "" ${KZ_EXTRA_VARIANTS})
   # Everything of the front end but its main, so that tests reach the pieces.
   add_library(kz_terminal${v} STATIC
     ${CMAKE_SOURCE_DIR}/host/cp437.cpp

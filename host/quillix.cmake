@@ -4,7 +4,7 @@
 # (host/command_replay.h), so that few characters take the call chain from
 # the pipeline through the filter into the BIOS printer service one by one.
 if(TARGET quillix_program)
-  foreach(v IN LISTS KZ_VARIANTS)
+  foreach(v "" ${KZ_EXTRA_VARIANTS})
     # The replay of commands (host/command_replay.h), which tests use too.
     add_library(quillix_replay${v} STATIC ${CMAKE_SOURCE_DIR}/host/command_replay.cpp)
     target_compile_options(quillix_replay${v} PRIVATE ${KZ_WARNINGS})

@@ -5,7 +5,7 @@ if(TARGET kz_terminal)
   target_compile_options(terminal_unit_test_code PRIVATE ${KZ_TEST_OPTIONS})
   target_link_libraries(terminal_unit_test_code PRIVATE harness PkgConfig::NCURSESW)
 
-  foreach(v IN LISTS KZ_VARIANTS)
+  foreach(v "" ${KZ_EXTRA_VARIANTS})
     add_executable(terminal_unit_tests${v} $<TARGET_OBJECTS:terminal_unit_test_code>)
     kz_test_program(terminal_unit_tests${v} "${v}")
     target_link_libraries(terminal_unit_tests${v} PRIVATE harness kz_terminal${v} GTest::gtest_main)
@@ -43,7 +43,7 @@ if(TARGET kz_terminal)
     endif()
     # Each variant's run: its kz, probe, quillix and memory stop beside
     # each other, where the scripts look for them.
-    foreach(v IN LISTS KZ_VARIANTS)
+    foreach(v "" ${KZ_EXTRA_VARIANTS})
       set(test ${KZ_TEST_PREFIX${v}}terminal.${name})
       add_test(NAME ${test}
                COMMAND bash ${script} $<TARGET_FILE:${program}${v}> $<TARGET_FILE:kz_terminal_probe${v}>
