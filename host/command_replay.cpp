@@ -1,5 +1,6 @@
 #include "host/command_replay.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "quillix/filter.h"
@@ -16,34 +17,81 @@ constexpr size_t OUT_CODES = offsetof(FilterBlock, out_codes);
 constexpr size_t TABLES = offsetof(FilterBlock, command_table);
 constexpr size_t STATUS = offsetof(FilterBlock, status);
 
-uint8_t* live_block() { return reinterpret_cast<uint8_t*>(&quillix::filter_block()); }
-
 const uint8_t* bytes_of(const FilterBlock& block) { return reinterpret_cast<const uint8_t*>(&block); }
 
-// The length of the command that opens at text, up to and with its close
-// identifier, when it is short enough to be kept; otherwise 0.
-size_t command_length(const uint8_t* text, size_t count, uint8_t close_id, size_t most) {
-    size_t within = count < most ? count : most;
-    for (size_t i = 1; i < within; i++) {
-        if (text[i] == close_id) return i + 1;
+// The bytes at either end of count bytes, n each, n at most count: all of
+// them when count is at most 2n.
+template <size_t N>
+[[gnu::always_inline]] inline void copy_ends(uint8_t* to, const uint8_t* from, size_t count) {
+    std::memcpy(to, from, N);
+    std::memcpy(to + count - N, from + count - N, N);
+}
+
+// What memcpy does for short counts, in moves of a fixed size, without its
+// call: replays copy a few dozen bytes at a time.
+[[gnu::always_inline]] inline void copy_bytes(uint8_t* to, const uint8_t* from, size_t count) {
+    if (count > 64) {
+        std::memcpy(to, from, count);
+    } else if (count >= 32) {
+        copy_ends<32>(to, from, count);
+    } else if (count >= 16) {
+        copy_ends<16>(to, from, count);
+    } else if (count >= 8) {
+        copy_ends<8>(to, from, count);
+    } else if (count >= 4) {
+        copy_ends<4>(to, from, count);
+    } else if (count >= 2) {
+        copy_ends<2>(to, from, count);
+    } else if (count == 1) {
+        *to = *from;
     }
-    return 0;
 }
 
 }  // namespace
 
-CommandReplay::CommandReplay() : slots_(SLOTS, 0) {}
+CommandReplay::CommandReplay() : slots_(SLOTS, 0), staged_(STAGED_BYTES + SHORT_PRINT_BYTES) {}
 
 void CommandReplay::number_state() {
-    std::string state(reinterpret_cast<const char*>(live_block()), sizeof(FilterBlock));
+    std::string state(reinterpret_cast<const char*>(live_), sizeof(FilterBlock));
     std::memset(state.data() + RAW_TEXT, 0, sizeof FilterBlock::raw_text);
     std::memset(state.data() + OUT_CODES, 0, sizeof FilterBlock::out_codes);
     state[STATUS] = 0;
     state_ = states_.emplace(std::move(state), static_cast<uint32_t>(states_.size())).first->second;
+    if (passes_.size() < states_.size()) passes_.resize(states_.size(), Passes{});
     known_ = true;
 }
 
-size_t CommandReplay::slot_of(const Key& key) const {
+[[gnu::always_inline]] inline size_t CommandReplay::commands_text(const uint8_t* text, size_t count,
+                                                                 uint8_t open_id, uint8_t close_id, Key& key) {
+    // Sixteen bytes of FFh, then sixteen of 0: from 16 - n on, the mask of
+    // the first n bytes of sixteen.
+    static constexpr uint8_t FIRST_BYTES[2 * KEY_TEXT_BYTES] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    size_t within = count < KEY_TEXT_BYTES ? count : KEY_TEXT_BYTES;
+    size_t length = 0;
+    for (size_t i = 1; i < within; i++) {
+        if (text[i] != close_id) continue;
+        length = i + 1;
+        if (length == within || text[length] != open_id) break;
+        i++;  // the next command's open identifier
+    }
+    key.length = static_cast<uint32_t>(length);
+    if (length == 0) return 0;
+    if (within == KEY_TEXT_BYTES) {
+        // All sixteen in one move, then the bytes past the commands cleared.
+        uint64_t mask[KEY_TEXT_BYTES / 8];
+        std::memcpy(key.text, text, KEY_TEXT_BYTES);
+        std::memcpy(mask, FIRST_BYTES + KEY_TEXT_BYTES - length, KEY_TEXT_BYTES);
+        key.text[0] &= mask[0];
+        key.text[1] &= mask[1];
+    } else {
+        key.text[0] = key.text[1] = 0;
+        std::memcpy(key.text, text, length);
+    }
+    return length;
+}
+
+[[gnu::always_inline]] inline size_t CommandReplay::slot_of(const Key& key) const {
     uint64_t hash = (key.text[0] * 0x9E3779B97F4A7C15u) ^ (key.text[1] * 0xC2B2AE3D27D4EB4Fu) ^
                     (uint64_t{key.state} << 32 | key.length);
     size_t slot = static_cast<size_t>((hash ^ hash >> 29) * 0x94D049BB133111EBu >> 40) & (SLOTS - 1);
@@ -53,53 +101,72 @@ size_t CommandReplay::slot_of(const Key& key) const {
 
 void CommandReplay::flush(emulated::EmulatedPc& pc, uint16_t printer) {
     if (staged_bytes_ == 0) return;
-    pc.printer_output(printer).append(reinterpret_cast<const char*>(staged_), staged_bytes_);
+    pc.printer_output(printer).append(reinterpret_cast<const char*>(staged_.data()), staged_bytes_);
     staged_bytes_ = 0;
+}
+
+[[gnu::always_inline]] inline void CommandReplay::stage(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count,
+                                                         uint16_t printer) {
+    if (staged_bytes_ + count > STAGED_BYTES) {
+        flush(pc, printer);
+        if (count > STAGED_BYTES) {
+            pc.printer_output(printer).append(reinterpret_cast<const char*>(bytes), count);
+            return;
+        }
+    }
+    copy_bytes(staged_.data() + staged_bytes_, bytes, count);
+    staged_bytes_ += count;
 }
 
 // Prints what the command printed and writes into the live block what it
 // wrote: every field, its text and its codes, and no byte of the two
 // buffers past them; the tables only when it changed them.
-void CommandReplay::replay(emulated::EmulatedPc& pc, const Effect& effect, uint16_t printer) {
+[[gnu::always_inline]] inline void CommandReplay::replay(emulated::EmulatedPc& pc, const Effect& effect, uint16_t printer) {
     if (effect.printed_bytes <= SHORT_PRINT_BYTES) {
         if (staged_bytes_ > STAGED_BYTES) flush(pc, printer);
-        // All of short_print, in a few moves of a fixed size: the bytes past
-        // the print are staged_'s slack, written over by the next.
-        std::memcpy(staged_ + staged_bytes_, effect.short_print, SHORT_PRINT_BYTES);
+        // All of short_print, in moves of a fixed size: the bytes past the
+        // print are staged_'s slack, written over by the next.
+        std::memcpy(staged_.data() + staged_bytes_, effect.short_print, SHORT_PRINT_BYTES);
         staged_bytes_ += effect.printed_bytes;
     } else {
-        flush(pc, printer);
-        pc.printer_output(printer).append(printed_.data() + effect.printed_at, effect.printed_bytes);
+        stage(pc, reinterpret_cast<const uint8_t*>(printed_.data()) + effect.printed_at, effect.printed_bytes,
+              printer);
     }
     const uint8_t* after = bytes_of(effect.block);
-    std::memcpy(live_, after, effect.head_bytes);
-    std::memcpy(live_ + OUT_CAPACITY, after + OUT_CAPACITY, effect.codes_bytes);
+    copy_bytes(live_, after, effect.head_bytes);
+    copy_bytes(live_ + OUT_CAPACITY, after + OUT_CAPACITY, effect.codes_bytes);
     if (effect.tables) std::memcpy(live_ + TABLES, after + TABLES, sizeof(FilterBlock) - TABLES);
     state_ = effect.state;
 }
 
-void CommandReplay::take_command(emulated::EmulatedPc& pc, const Key& key, const uint8_t* text, uint16_t printer) {
-    size_t slot = slot_of(key);
-    if (slots_[slot] != 0) {
-        replay(pc, effects_[slots_[slot] - 1], printer);
-        return;
-    }
+void CommandReplay::take_commands(emulated::EmulatedPc& pc, const Key& key, size_t slot, const uint8_t* text,
+                                  uint16_t printer) {
     flush(pc, printer);
     std::string& output = pc.printer_output(printer);
     size_t before = output.size();
     FilterBlock opened = quillix::filter_block();
-    quillix::filter_text(text, static_cast<uint16_t>(key.length));
-    known_ = false;
     const FilterBlock& block = quillix::filter_block();
-    // One command opened, at text: its text fills raw_text and its codes
-    // out_codes from their starts. A second one, after the first failed,
-    // would have written over a part of the first's.
-    bool one = block.raw_length == key.length || std::memchr(text + 1, block.open_id, key.length - 1) == nullptr;
-    if ((block.in_command & quillix::IN_COMMAND) != 0 || !one || effects_.size() >= MOST_EFFECTS) return;
+    // Each command is kept when one command opened, at its start, and it
+    // ended by its close: its text fills raw_text and its codes out_codes
+    // from their starts. A second one, after the first failed, would have
+    // written over a part of the first's.
+    bool kept = effects_.size() < MOST_EFFECTS;
+    size_t raw_most = 0, codes_most = 0;  // how far the commands wrote
+    for (size_t at = 0; at < key.length;) {
+        const auto* close = static_cast<const uint8_t*>(std::memchr(text + at + 1, block.close_id, key.length - at - 1));
+        size_t length = static_cast<size_t>(close - (text + at)) + 1;
+        quillix::filter_text(text + at, static_cast<uint16_t>(length));
+        bool one = block.raw_length == length || std::memchr(text + at + 1, block.open_id, length - 1) == nullptr;
+        kept = kept && one && (block.in_command & quillix::IN_COMMAND) == 0;
+        raw_most = std::max<size_t>(raw_most, block.raw_length);
+        codes_most = std::max<size_t>(codes_most, block.out_length);
+        at += length;
+    }
+    known_ = false;
+    if (!kept) return;
     number_state();
     Effect effect{key, state_, static_cast<uint32_t>(printed_.size()), static_cast<uint32_t>(output.size() - before),
-                  static_cast<uint16_t>(RAW_TEXT + block.raw_length),
-                  static_cast<uint16_t>(OUT_CODES - OUT_CAPACITY + block.out_length),
+                  static_cast<uint16_t>(RAW_TEXT + raw_most), static_cast<uint16_t>(OUT_CODES - OUT_CAPACITY + codes_most),
                   std::memcmp(bytes_of(opened) + TABLES, bytes_of(block) + TABLES, sizeof(FilterBlock) - TABLES) != 0,
                   {}, block};
     if (effect.printed_bytes <= SHORT_PRINT_BYTES) {
@@ -111,36 +178,72 @@ void CommandReplay::take_command(emulated::EmulatedPc& pc, const Key& key, const
     slots_[slot] = static_cast<uint32_t>(effects_.size());
 }
 
-void CommandReplay::print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer) {
+void CommandReplay::take_character(emulated::EmulatedPc& pc, const uint8_t* character, uint16_t printer) {
+    flush(pc, printer);
+    std::string& output = pc.printer_output(printer);
+    size_t before = output.size();
+    FilterBlock opened = quillix::filter_block();
+    quillix::filter_text(character, 1);
     const FilterBlock& block = quillix::filter_block();
-    live_ = live_block();
+    bool passes = output.size() == before + 1 && static_cast<uint8_t>(output.back()) == *character &&
+                  std::memcmp(&opened, &block, STATUS) == 0 &&
+                  std::memcmp(bytes_of(opened) + STATUS + 1, bytes_of(block) + STATUS + 1,
+                              sizeof(FilterBlock) - STATUS - 1) == 0;
+    if (passes) {
+        passes_[state_][*character] = PASSES | block.status;
+    } else {
+        known_ = false;
+    }
+}
+
+size_t CommandReplay::take_text(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer) {
+    flush(pc, printer);
+    known_ = false;
+    size_t taken = quillix::filter_to_command(bytes, static_cast<uint16_t>(count < UINT16_MAX ? count : UINT16_MAX));
+    if (taken > 0) return taken;
+    quillix::filter_text(bytes, 1);  // the open identifier of a command
+    return 1;
+}
+
+void CommandReplay::print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer) {
+    live_ = reinterpret_cast<uint8_t*>(&quillix::filter_block());
+    const FilterBlock& block = quillix::filter_block();
     bool replays = block.printer_number == printer && emulated::is_bios_printer(pc, block.old_handler, printer);
-    size_t i = 0;
-    while (i < count) {
-        size_t left = count - i;
-        bool between = (block.in_command & quillix::IN_COMMAND) == 0;
-        if (!between || bytes[i] != block.open_id) {
-            // Up to the next command's open. Text between commands leaves
-            // the state as it was (the status aside, which no command reads).
-            flush(pc, printer);
-            i += quillix::filter_to_command(bytes + i, static_cast<uint16_t>(left < UINT16_MAX ? left : UINT16_MAX));
-            if (!between) known_ = false;
-            continue;
-        }
-        size_t length = replays ? command_length(bytes + i, left, block.close_id, KEY_TEXT_BYTES) : 0;
-        if (length == 0) {
-            // Its open identifier; the filter takes the rest with the text.
-            flush(pc, printer);
-            quillix::filter_text(bytes + i, 1);
-            known_ = false;
-            i++;
+    const uint8_t* at = bytes;
+    const uint8_t* end = bytes + count;
+    while (at != end) {
+        if (!replays || (block.in_command & quillix::IN_COMMAND) != 0) {
+            at += take_text(pc, at, static_cast<size_t>(end - at), printer);
             continue;
         }
         if (!known_) number_state();
-        Key key{state_, static_cast<uint32_t>(length), {}};
-        std::memcpy(key.text, bytes + i, length);
-        take_command(pc, key, bytes + i, printer);
-        i += length;
+        const Passes& passes = passes_[state_];
+        const uint8_t* run = at;
+        while (end - run >= 4 && passes[run[0]] != 0 && passes[run[1]] != 0 && passes[run[2]] != 0 &&
+               passes[run[3]] != 0) {
+            run += 4;
+        }
+        while (run != end && passes[*run] != 0) run++;
+        if (run != at) {
+            stage(pc, at, static_cast<size_t>(run - at), printer);
+            live_[STATUS] = static_cast<uint8_t>(passes[run[-1]]);
+            at = run;
+            continue;
+        }
+        Key key{state_, 0, {}};
+        if (*at == block.open_id &&
+            commands_text(at, static_cast<size_t>(end - at), block.open_id, block.close_id, key) != 0) {
+            size_t slot = slot_of(key);
+            if (slots_[slot] != 0) {
+                replay(pc, effects_[slots_[slot] - 1], printer);
+            } else {
+                take_commands(pc, key, slot, at, printer);
+            }
+            at += key.length;
+        } else {
+            take_character(pc, at, printer);
+            at++;
+        }
     }
     flush(pc, printer);
 }

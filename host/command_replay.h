@@ -1,20 +1,25 @@
-// The pipeline's way through quillix's commands.
+// The pipeline's way through quillix's commands and the text around them.
 //
 // What a command does (the bytes it prints and the filter's block after it)
 // follows from the block when the command opens and the command's text
 // alone, as long as the service below the filter is the BIOS printer, which
-// takes every character alike. So the pipeline lets the resident filter take
-// each such pair once, character by character as a printing program would
-// hand it over, keeps what came of it, and replays that when the pair comes
-// again: the same bytes printed, the same block, without the filter's work
-// for every character. A command is kept only when the filter took it from
-// its open identifier to its close identifier as one command, which ended
-// there or earlier (failed, printed as typed, the rest passed on), so that
-// what it wrote into the block is known to the byte (the fields, the
-// command's text and the codes it made), and only when it is short, as most
-// commands are. The text around commands goes to the filter as runs
-// (quillix::filter_to_command), which stop where the next command opens.
+// takes every character alike; so does what a character between commands
+// does. So the pipeline lets the resident filter take each such pair once,
+// character by character as a printing program would hand it over, keeps
+// what came of it, and replays that when the pair comes again: the same
+// bytes printed, the same block, without the filter's work for every
+// character.
+//
+// A command is kept only when the filter took it from its open identifier
+// to its close identifier as one command, which ended there or earlier
+// (failed, printed as typed, the rest passed on), so that what it wrote into
+// the block is known to the byte (the fields, the command's text and the
+// codes it made), and only when it is short, as most commands are. A
+// character between commands is kept when the filter printed it as it is
+// and changed nothing in the block but the status: a run of such characters
+// is then printed in one go. Anything else goes to the filter as it comes.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,24 +39,24 @@ public:
     void print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer);
 
 private:
-    static constexpr size_t KEY_TEXT_BYTES = 16;  // commands up to this long are kept
+    static constexpr size_t KEY_TEXT_BYTES = 16;  // commands up to this long together are kept
     static constexpr size_t SLOTS = 1 << 14;       // a power of two
     static constexpr size_t MOST_EFFECTS = SLOTS / 2;
     static constexpr size_t SHORT_PRINT_BYTES = 32;  // what most commands print, at most
-    static constexpr size_t STAGED_BYTES = 4096;
+    static constexpr size_t STAGED_BYTES = 1 << 14;
 
-    // A command in a state: the state's number and the text, zero-padded.
+    // Commands in a state: the state's number and their text, zero-padded.
     struct Key {
         uint32_t state;
         uint32_t length;
         uint64_t text[KEY_TEXT_BYTES / 8];
         bool operator==(const Key&) const = default;
     };
-    // What one command did.
+    // What commands one after another did.
     struct Effect {
         Key key;
         uint32_t state;           // the number of the state it left
-        uint32_t printed_at;      // where the bytes it sent to the printer start in printed_
+        uint32_t printed_at;      // where the bytes it sent start in printed_, when they are long
         uint32_t printed_bytes;
         uint16_t head_bytes;      // the fields and its text: the block's bytes it wrote from offset 0
         uint16_t codes_bytes;     // out_capacity and its codes: those it wrote from out_capacity on
@@ -59,30 +64,49 @@ private:
         uint8_t short_print[SHORT_PRINT_BYTES];  // the bytes it sent, when they fit
         quillix::FilterBlock block;  // the block after it
     };
+    // For each character in one state: PASSES | the status it left when
+    // the filter printed it as it is and changed nothing else; 0 otherwise,
+    // or when it has not come yet.
+    using Passes = std::array<uint16_t, 256>;
+    static constexpr uint16_t PASSES = 0x100;
 
     // Numbers the block's state (the block but for what a command's open
     // makes no matter: its text and codes, the status).
     void number_state();
-    // The command of key.length bytes at text, which opens there: replayed,
-    // or taken by the filter and kept when it can be.
-    void take_command(emulated::EmulatedPc& pc, const Key& key, const uint8_t* text, uint16_t printer);
+    // The commands of key.length bytes at text, which open there and have no
+    // effect yet, to the filter one by one; kept in the slot when they can be.
+    void take_commands(emulated::EmulatedPc& pc, const Key& key, size_t slot, const uint8_t* text, uint16_t printer);
     void replay(emulated::EmulatedPc& pc, const Effect& effect, uint16_t printer);
+    // A character between commands that has not passed in this state: to the
+    // filter, and kept when it passes.
+    void take_character(emulated::EmulatedPc& pc, const uint8_t* character, uint16_t printer);
+    // Up to count bytes to the filter, as it takes them, from where it left
+    // off; returns how many it took.
+    size_t take_text(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer);
+    // The length of the commands that open at text one after another (of
+    // which count bytes are there) up to and with the last one's close
+    // identifier, as far as they stay short enough to be kept as one; 0 when
+    // the first does not. Their length and text go into key.
+    static size_t commands_text(const uint8_t* text, size_t count, uint8_t open_id, uint8_t close_id, Key& key);
     // The slot of the key's effect, or the empty slot where it would go.
     size_t slot_of(const Key& key) const;
+    // Bytes for the printer, after those staged before.
+    void stage(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer);
     // Sends the staged bytes to the printer's output, as the filter must
-    // find them before it prints anything itself.
+    // find them there before it prints anything itself.
     void flush(emulated::EmulatedPc& pc, uint16_t printer);
 
     std::unordered_map<std::string, uint32_t> states_;  // state -> its number
+    std::vector<Passes> passes_;   // by state number
     std::vector<Effect> effects_;
-    std::string printed_;          // the bytes each effect sent, one after another
+    std::string printed_;          // the bytes that effects sent, when they are long
     std::vector<uint32_t> slots_;  // effect number + 1 in a slot; 0 for an empty one
     uint32_t state_ = 0;           // the block's state while known_
     bool known_ = false;           // whether state_ is the block's
     uint8_t* live_ = nullptr;      // the live block, while print runs
     // What replays printed since the filter last did, for one append; room
     // for a short print's whole copy past STAGED_BYTES.
-    uint8_t staged_[STAGED_BYTES + SHORT_PRINT_BYTES];
+    std::vector<uint8_t> staged_;
     size_t staged_bytes_ = 0;
 };
 
