@@ -19,35 +19,48 @@ constexpr size_t STATUS = offsetof(FilterBlock, status);
 
 const uint8_t* bytes_of(const FilterBlock& block) { return reinterpret_cast<const uint8_t*>(&block); }
 
-// The bytes at either end of count bytes, n each, n at most count: all of
-// them when count is at most 2n.
-template <size_t N>
-[[gnu::always_inline]] inline void copy_ends(uint8_t* to, const uint8_t* from, size_t count) {
-    std::memcpy(to, from, N);
-    std::memcpy(to + count - N, from + count - N, N);
+// Thirty-two bytes of FFh, then thirty-two of 0: from 32 - n on, the mask
+// of the first n bytes of up to thirty-two.
+constexpr uint8_t FIRST_BYTES[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+uint64_t first_bytes_mask(size_t count, size_t word) {
+    uint64_t mask;
+    std::memcpy(&mask, FIRST_BYTES + 32 - count + 8 * word, 8);
+    return mask;
 }
 
-// What memcpy does for short counts, in moves of a fixed size, without its
-// call: replays copy a few dozen bytes at a time.
-[[gnu::always_inline]] inline void copy_bytes(uint8_t* to, const uint8_t* from, size_t count) {
-    if (count > 64) {
-        std::memcpy(to, from, count);
-    } else if (count >= 32) {
-        copy_ends<32>(to, from, count);
-    } else if (count >= 16) {
-        copy_ends<16>(to, from, count);
-    } else if (count >= 8) {
-        copy_ends<8>(to, from, count);
-    } else if (count >= 4) {
-        copy_ends<4>(to, from, count);
-    } else if (count >= 2) {
-        copy_ends<2>(to, from, count);
-    } else if (count == 1) {
-        *to = *from;
+// Writes the first count of WORDS * 8 bytes at from over those at to, and
+// the others back as they were: no branch on count, which differs from one
+// command to the next and would be guessed wrong.
+template <size_t WORDS>
+[[gnu::always_inline]] inline void copy_first(uint8_t* to, const uint8_t* from, size_t count) {
+    static_assert(WORDS * 8 <= 32);
+    for (size_t k = 0; k < WORDS; k++) {
+        uint64_t was, now;
+        std::memcpy(&was, to + 8 * k, 8);
+        std::memcpy(&now, from + 8 * k, 8);
+        uint64_t mask = first_bytes_mask(count, k);
+        was = (was & ~mask) | (now & mask);
+        std::memcpy(to + 8 * k, &was, 8);
     }
 }
 
 }  // namespace
+
+// Four characters a round while four are left, each checked once.
+[[gnu::always_inline]] inline const uint8_t* CommandReplay::passing_run(const Passes& passes, const uint8_t* at,
+                                                                        const uint8_t* end) {
+    for (; end - at >= 4; at += 4) {
+        if (passes[at[0]] == 0) return at;
+        if (passes[at[1]] == 0) return at + 1;
+        if (passes[at[2]] == 0) return at + 2;
+        if (passes[at[3]] == 0) return at + 3;
+    }
+    while (at != end && passes[*at] != 0) at++;
+    return at;
+}
 
 CommandReplay::CommandReplay() : slots_(SLOTS, 0), staged_(STAGED_BYTES + SHORT_PRINT_BYTES) {}
 
@@ -55,7 +68,12 @@ void CommandReplay::number_state() {
     std::string state(reinterpret_cast<const char*>(live_), sizeof(FilterBlock));
     std::memset(state.data() + RAW_TEXT, 0, sizeof FilterBlock::raw_text);
     std::memset(state.data() + OUT_CODES, 0, sizeof FilterBlock::out_codes);
-    state[STATUS] = 0;
+    for (size_t field : {offsetof(FilterBlock, pending_digit), offsetof(FilterBlock, quote_char),
+                         offsetof(FilterBlock, number), offsetof(FilterBlock, raw_length),
+                         offsetof(FilterBlock, raw_length) + 1, offsetof(FilterBlock, out_length),
+                         offsetof(FilterBlock, out_length) + 1, STATUS}) {
+        state[field] = 0;
+    }
     state_ = states_.emplace(std::move(state), static_cast<uint32_t>(states_.size())).first->second;
     if (passes_.size() < states_.size()) passes_.resize(states_.size(), Passes{});
     known_ = true;
@@ -63,10 +81,7 @@ void CommandReplay::number_state() {
 
 [[gnu::always_inline]] inline size_t CommandReplay::commands_text(const uint8_t* text, size_t count,
                                                                  uint8_t open_id, uint8_t close_id, Key& key) {
-    // Sixteen bytes of FFh, then sixteen of 0: from 16 - n on, the mask of
-    // the first n bytes of sixteen.
-    static constexpr uint8_t FIRST_BYTES[2 * KEY_TEXT_BYTES] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    static_assert(KEY_TEXT_BYTES <= 32);
     size_t within = count < KEY_TEXT_BYTES ? count : KEY_TEXT_BYTES;
     size_t length = 0;
     for (size_t i = 1; i < within; i++) {
@@ -79,11 +94,9 @@ void CommandReplay::number_state() {
     if (length == 0) return 0;
     if (within == KEY_TEXT_BYTES) {
         // All sixteen in one move, then the bytes past the commands cleared.
-        uint64_t mask[KEY_TEXT_BYTES / 8];
         std::memcpy(key.text, text, KEY_TEXT_BYTES);
-        std::memcpy(mask, FIRST_BYTES + KEY_TEXT_BYTES - length, KEY_TEXT_BYTES);
-        key.text[0] &= mask[0];
-        key.text[1] &= mask[1];
+        key.text[0] &= first_bytes_mask(length, 0);
+        key.text[1] &= first_bytes_mask(length, 1);
     } else {
         key.text[0] = key.text[1] = 0;
         std::memcpy(key.text, text, length);
@@ -105,6 +118,15 @@ void CommandReplay::flush(emulated::EmulatedPc& pc, uint16_t printer) {
     staged_bytes_ = 0;
 }
 
+[[gnu::always_inline]] inline void CommandReplay::stage_short(emulated::EmulatedPc& pc, const uint8_t* bytes,
+                                                               size_t count, uint16_t printer) {
+    if (staged_bytes_ > STAGED_BYTES) flush(pc, printer);
+    // All SHORT_PRINT_BYTES, in moves of a fixed size: the bytes past count
+    // are staged_'s slack, written over by the next.
+    std::memcpy(staged_.data() + staged_bytes_, bytes, SHORT_PRINT_BYTES);
+    staged_bytes_ += count;
+}
+
 [[gnu::always_inline]] inline void CommandReplay::stage(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count,
                                                          uint16_t printer) {
     if (staged_bytes_ + count > STAGED_BYTES) {
@@ -114,28 +136,31 @@ void CommandReplay::flush(emulated::EmulatedPc& pc, uint16_t printer) {
             return;
         }
     }
-    copy_bytes(staged_.data() + staged_bytes_, bytes, count);
+    std::memcpy(staged_.data() + staged_bytes_, bytes, count);
     staged_bytes_ += count;
 }
 
 // Prints what the command printed and writes into the live block what it
 // wrote: every field, its text and its codes, and no byte of the two
 // buffers past them; the tables only when it changed them.
-[[gnu::always_inline]] inline void CommandReplay::replay(emulated::EmulatedPc& pc, const Effect& effect, uint16_t printer) {
+[[gnu::always_inline]] inline void CommandReplay::replay(emulated::EmulatedPc& pc, size_t index, uint16_t printer) {
+    const Effect& effect = effects_[index];
     if (effect.printed_bytes <= SHORT_PRINT_BYTES) {
-        if (staged_bytes_ > STAGED_BYTES) flush(pc, printer);
-        // All of short_print, in moves of a fixed size: the bytes past the
-        // print are staged_'s slack, written over by the next.
-        std::memcpy(staged_.data() + staged_bytes_, effect.short_print, SHORT_PRINT_BYTES);
-        staged_bytes_ += effect.printed_bytes;
+        stage_short(pc, effect.short_print, effect.printed_bytes, printer);
     } else {
         stage(pc, reinterpret_cast<const uint8_t*>(printed_.data()) + effect.printed_at, effect.printed_bytes,
               printer);
     }
-    const uint8_t* after = bytes_of(effect.block);
-    copy_bytes(live_, after, effect.head_bytes);
-    copy_bytes(live_ + OUT_CAPACITY, after + OUT_CAPACITY, effect.codes_bytes);
-    if (effect.tables) std::memcpy(live_ + TABLES, after + TABLES, sizeof(FilterBlock) - TABLES);
+    std::memcpy(live_, effect.fields, RAW_TEXT);
+    copy_first<KEY_TEXT_BYTES / 8>(live_ + RAW_TEXT, effect.fields + RAW_TEXT, effect.raw_bytes);
+    std::memcpy(live_ + OUT_CAPACITY, effect.codes, OUT_CODES - OUT_CAPACITY);
+    if (effect.codes_bytes <= SHORT_CODES_BYTES) {
+        copy_first<SHORT_CODES_BYTES / 8>(live_ + OUT_CODES, effect.codes + (OUT_CODES - OUT_CAPACITY),
+                                          effect.codes_bytes);
+    } else {
+        std::memcpy(live_ + OUT_CODES, blocks_[index].out_codes, effect.codes_bytes);
+    }
+    if (effect.tables) std::memcpy(live_ + TABLES, bytes_of(blocks_[index]) + TABLES, sizeof(FilterBlock) - TABLES);
     state_ = effect.state;
 }
 
@@ -165,16 +190,19 @@ void CommandReplay::take_commands(emulated::EmulatedPc& pc, const Key& key, size
     known_ = false;
     if (!kept) return;
     number_state();
-    Effect effect{key, state_, static_cast<uint32_t>(printed_.size()), static_cast<uint32_t>(output.size() - before),
-                  static_cast<uint16_t>(RAW_TEXT + raw_most), static_cast<uint16_t>(OUT_CODES - OUT_CAPACITY + codes_most),
+    Effect effect{key, state_, static_cast<uint16_t>(output.size() - before), static_cast<uint8_t>(raw_most),
+                  static_cast<uint8_t>(codes_most), {}, {}, {},
                   std::memcmp(bytes_of(opened) + TABLES, bytes_of(block) + TABLES, sizeof(FilterBlock) - TABLES) != 0,
-                  {}, block};
+                  static_cast<uint32_t>(printed_.size())};
     if (effect.printed_bytes <= SHORT_PRINT_BYTES) {
         std::memcpy(effect.short_print, output.data() + before, effect.printed_bytes);
     } else {
         printed_.append(output, before);
     }
+    std::memcpy(effect.fields, bytes_of(block), sizeof effect.fields);
+    std::memcpy(effect.codes, bytes_of(block) + OUT_CAPACITY, sizeof effect.codes);
     effects_.push_back(effect);
+    blocks_.push_back(block);
     slots_[slot] = static_cast<uint32_t>(effects_.size());
 }
 
@@ -218,14 +246,14 @@ void CommandReplay::print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t
         }
         if (!known_) number_state();
         const Passes& passes = passes_[state_];
-        const uint8_t* run = at;
-        while (end - run >= 4 && passes[run[0]] != 0 && passes[run[1]] != 0 && passes[run[2]] != 0 &&
-               passes[run[3]] != 0) {
-            run += 4;
-        }
-        while (run != end && passes[*run] != 0) run++;
+        const uint8_t* run = passing_run(passes, at, end);
         if (run != at) {
-            stage(pc, at, static_cast<size_t>(run - at), printer);
+            size_t length = static_cast<size_t>(run - at);
+            if (length <= SHORT_PRINT_BYTES && end - at >= static_cast<ptrdiff_t>(SHORT_PRINT_BYTES)) {
+                stage_short(pc, at, length, printer);
+            } else {
+                stage(pc, at, length, printer);
+            }
             live_[STATUS] = static_cast<uint8_t>(passes[run[-1]]);
             at = run;
             continue;
@@ -235,7 +263,7 @@ void CommandReplay::print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t
             commands_text(at, static_cast<size_t>(end - at), block.open_id, block.close_id, key) != 0) {
             size_t slot = slot_of(key);
             if (slots_[slot] != 0) {
-                replay(pc, effects_[slots_[slot] - 1], printer);
+                replay(pc, slots_[slot] - 1, printer);
             } else {
                 take_commands(pc, key, slot, at, printer);
             }

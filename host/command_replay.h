@@ -52,17 +52,21 @@ private:
         uint64_t text[KEY_TEXT_BYTES / 8];
         bool operator==(const Key&) const = default;
     };
-    // What commands one after another did.
+    // What commands one after another did: what a replay reads, in a few
+    // lines of the cache; the rest of the block after them is in blocks_.
+    static constexpr size_t FIELDS_BYTES = offsetof(quillix::FilterBlock, raw_text);
+    static constexpr size_t SHORT_CODES_BYTES = 32;
     struct Effect {
         Key key;
-        uint32_t state;           // the number of the state it left
-        uint32_t printed_at;      // where the bytes it sent start in printed_, when they are long
-        uint32_t printed_bytes;
-        uint16_t head_bytes;      // the fields and its text: the block's bytes it wrote from offset 0
-        uint16_t codes_bytes;     // out_capacity and its codes: those it wrote from out_capacity on
-        bool tables;              // whether it changed the tables
-        uint8_t short_print[SHORT_PRINT_BYTES];  // the bytes it sent, when they fit
-        quillix::FilterBlock block;  // the block after it
+        uint32_t state;           // the number of the state they left
+        uint16_t printed_bytes;   // what they sent to the printer
+        uint8_t raw_bytes;        // how far they wrote into raw_text
+        uint8_t codes_bytes;      // how far they wrote into out_codes
+        uint8_t short_print[SHORT_PRINT_BYTES];  // the bytes they sent, when they fit
+        uint8_t fields[FIELDS_BYTES + KEY_TEXT_BYTES];  // the fields after them, then raw_text's start
+        uint8_t codes[2 + SHORT_CODES_BYTES];           // out_capacity and out_codes' start
+        bool tables;              // whether they changed the tables
+        uint32_t printed_at;      // where the bytes they sent start in printed_, when they are long
     };
     // For each character in one state: PASSES | the status it left when
     // the filter printed it as it is and changed nothing else; 0 otherwise,
@@ -70,13 +74,16 @@ private:
     using Passes = std::array<uint16_t, 256>;
     static constexpr uint16_t PASSES = 0x100;
 
-    // Numbers the block's state (the block but for what a command's open
-    // makes no matter: its text and codes, the status).
+    // The end of the characters from at on that pass.
+    static const uint8_t* passing_run(const Passes& passes, const uint8_t* at, const uint8_t* end);
+    // Numbers the block's state: the block but for what a command's open
+    // makes no matter (what the last command left of its text, codes,
+    // number and quote, its lengths) and the status.
     void number_state();
     // The commands of key.length bytes at text, which open there and have no
     // effect yet, to the filter one by one; kept in the slot when they can be.
     void take_commands(emulated::EmulatedPc& pc, const Key& key, size_t slot, const uint8_t* text, uint16_t printer);
-    void replay(emulated::EmulatedPc& pc, const Effect& effect, uint16_t printer);
+    void replay(emulated::EmulatedPc& pc, size_t effect, uint16_t printer);
     // A character between commands that has not passed in this state: to the
     // filter, and kept when it passes.
     void take_character(emulated::EmulatedPc& pc, const uint8_t* character, uint16_t printer);
@@ -90,6 +97,9 @@ private:
     static size_t commands_text(const uint8_t* text, size_t count, uint8_t open_id, uint8_t close_id, Key& key);
     // The slot of the key's effect, or the empty slot where it would go.
     size_t slot_of(const Key& key) const;
+    // Count bytes for the printer, count at most SHORT_PRINT_BYTES, of which
+    // SHORT_PRINT_BYTES can be read at bytes.
+    void stage_short(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer);
     // Bytes for the printer, after those staged before.
     void stage(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer);
     // Sends the staged bytes to the printer's output, as the filter must
@@ -99,6 +109,7 @@ private:
     std::unordered_map<std::string, uint32_t> states_;  // state -> its number
     std::vector<Passes> passes_;   // by state number
     std::vector<Effect> effects_;
+    std::vector<quillix::FilterBlock> blocks_;  // the block after each effect
     std::string printed_;          // the bytes that effects sent, when they are long
     std::vector<uint32_t> slots_;  // effect number + 1 in a slot; 0 for an empty one
     uint32_t state_ = 0;           // the block's state while known_
