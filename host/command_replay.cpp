@@ -31,22 +31,6 @@ uint64_t first_bytes_mask(size_t count, size_t word) {
     return mask;
 }
 
-// Writes the first count of WORDS * 8 bytes at from over those at to, and
-// the others back as they were: no branch on count, which differs from one
-// command to the next and would be guessed wrong.
-template <size_t WORDS>
-[[gnu::always_inline]] inline void copy_first(uint8_t* to, const uint8_t* from, size_t count) {
-    static_assert(WORDS * 8 <= 32);
-    for (size_t k = 0; k < WORDS; k++) {
-        uint64_t was, now;
-        std::memcpy(&was, to + 8 * k, 8);
-        std::memcpy(&now, from + 8 * k, 8);
-        uint64_t mask = first_bytes_mask(count, k);
-        was = (was & ~mask) | (now & mask);
-        std::memcpy(to + 8 * k, &was, 8);
-    }
-}
-
 }  // namespace
 
 // Four characters a round while four are left, each checked once.
@@ -143,6 +127,10 @@ void CommandReplay::flush(emulated::EmulatedPc& pc, uint16_t printer) {
 // Prints what the command printed and writes into the live block what it
 // wrote: every field, its text and its codes, and no byte of the two
 // buffers past them; the tables only when it changed them.
+// Prints what the commands printed; what they wrote into the block waits
+// for write_block, since nothing reads the block until the filter takes a
+// character again: the block's fields that this loop reads are the same
+// before and after commands that can be replayed.
 [[gnu::always_inline]] inline void CommandReplay::replay(emulated::EmulatedPc& pc, size_t index, uint16_t printer) {
     const Effect& effect = effects_[index];
     if (effect.printed_bytes <= SHORT_PRINT_BYTES) {
@@ -151,22 +139,51 @@ void CommandReplay::flush(emulated::EmulatedPc& pc, uint16_t printer) {
         stage(pc, reinterpret_cast<const uint8_t*>(printed_.data()) + effect.printed_at, effect.printed_bytes,
               printer);
     }
-    std::memcpy(live_, effect.fields, RAW_TEXT);
-    copy_first<KEY_TEXT_BYTES / 8>(live_ + RAW_TEXT, effect.fields + RAW_TEXT, effect.raw_bytes);
-    std::memcpy(live_ + OUT_CAPACITY, effect.codes, OUT_CODES - OUT_CAPACITY);
-    if (effect.codes_bytes <= SHORT_CODES_BYTES) {
-        copy_first<SHORT_CODES_BYTES / 8>(live_ + OUT_CODES, effect.codes + (OUT_CODES - OUT_CAPACITY),
-                                          effect.codes_bytes);
-    } else {
-        std::memcpy(live_ + OUT_CODES, blocks_[index].out_codes, effect.codes_bytes);
-    }
-    if (effect.tables) std::memcpy(live_ + TABLES, bytes_of(blocks_[index]) + TABLES, sizeof(FilterBlock) - TABLES);
+    replayed_.push_back(effect.writes);
+    status_ = effect.fields[STATUS];
     state_ = effect.state;
+}
+
+// Each byte as the last replay to write it left it: the fields from the last
+// one, raw_text and out_codes as far as one of them reached, going back.
+void CommandReplay::write_block() {
+    if (!replayed_.empty()) {
+        const Effect& last = effects_[replayed_.back().effect];
+        std::memcpy(live_, last.fields, RAW_TEXT);
+        std::memcpy(live_ + OUT_CAPACITY, last.codes, OUT_CODES - OUT_CAPACITY);
+        size_t raw = 0, codes = 0;
+        bool tables = false;
+        for (auto writes = replayed_.rbegin(); writes != replayed_.rend(); ++writes) {
+            const Effect& effect = effects_[writes->effect];
+            if (writes->raw_bytes > raw) {
+                std::memcpy(live_ + RAW_TEXT + raw, effect.fields + RAW_TEXT + raw, writes->raw_bytes - raw);
+                raw = writes->raw_bytes;
+            }
+            if (writes->codes_bytes > codes) {
+                const uint8_t* from = writes->codes_bytes <= SHORT_CODES_BYTES ? effect.codes + (OUT_CODES - OUT_CAPACITY)
+                                                                               : blocks_[writes->effect].out_codes;
+                std::memcpy(live_ + OUT_CODES + codes, from + codes, writes->codes_bytes - codes);
+                codes = writes->codes_bytes;
+            }
+            if (writes->tables && !tables) {
+                std::memcpy(live_ + TABLES, bytes_of(blocks_[writes->effect]) + TABLES, sizeof(FilterBlock) - TABLES);
+                tables = true;
+            }
+        }
+        replayed_.clear();
+    }
+    if (status_ >= 0) live_[STATUS] = static_cast<uint8_t>(status_);
+    status_ = -1;
+}
+
+void CommandReplay::settle(emulated::EmulatedPc& pc, uint16_t printer) {
+    flush(pc, printer);
+    write_block();
 }
 
 void CommandReplay::take_commands(emulated::EmulatedPc& pc, const Key& key, size_t slot, const uint8_t* text,
                                   uint16_t printer) {
-    flush(pc, printer);
+    settle(pc, printer);
     std::string& output = pc.printer_output(printer);
     size_t before = output.size();
     FilterBlock opened = quillix::filter_block();
@@ -190,9 +207,10 @@ void CommandReplay::take_commands(emulated::EmulatedPc& pc, const Key& key, size
     known_ = false;
     if (!kept) return;
     number_state();
-    Effect effect{key, state_, static_cast<uint16_t>(output.size() - before), static_cast<uint8_t>(raw_most),
-                  static_cast<uint8_t>(codes_most), {}, {}, {},
-                  std::memcmp(bytes_of(opened) + TABLES, bytes_of(block) + TABLES, sizeof(FilterBlock) - TABLES) != 0,
+    Writes writes{static_cast<uint32_t>(effects_.size()), static_cast<uint8_t>(raw_most),
+                  static_cast<uint8_t>(codes_most),
+                  std::memcmp(bytes_of(opened) + TABLES, bytes_of(block) + TABLES, sizeof(FilterBlock) - TABLES) != 0};
+    Effect effect{key, state_, static_cast<uint16_t>(output.size() - before), writes, {}, {}, {},
                   static_cast<uint32_t>(printed_.size())};
     if (effect.printed_bytes <= SHORT_PRINT_BYTES) {
         std::memcpy(effect.short_print, output.data() + before, effect.printed_bytes);
@@ -207,7 +225,7 @@ void CommandReplay::take_commands(emulated::EmulatedPc& pc, const Key& key, size
 }
 
 void CommandReplay::take_character(emulated::EmulatedPc& pc, const uint8_t* character, uint16_t printer) {
-    flush(pc, printer);
+    settle(pc, printer);
     std::string& output = pc.printer_output(printer);
     size_t before = output.size();
     FilterBlock opened = quillix::filter_block();
@@ -225,7 +243,7 @@ void CommandReplay::take_character(emulated::EmulatedPc& pc, const uint8_t* char
 }
 
 size_t CommandReplay::take_text(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer) {
-    flush(pc, printer);
+    settle(pc, printer);
     known_ = false;
     size_t taken = quillix::filter_to_command(bytes, static_cast<uint16_t>(count < UINT16_MAX ? count : UINT16_MAX));
     if (taken > 0) return taken;
@@ -254,7 +272,7 @@ void CommandReplay::print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t
             } else {
                 stage(pc, at, length, printer);
             }
-            live_[STATUS] = static_cast<uint8_t>(passes[run[-1]]);
+            status_ = static_cast<uint8_t>(passes[run[-1]]);
             at = run;
             continue;
         }
@@ -273,7 +291,7 @@ void CommandReplay::print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t
             at++;
         }
     }
-    flush(pc, printer);
+    settle(pc, printer);
 }
 
 }  // namespace host

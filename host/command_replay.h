@@ -56,16 +56,21 @@ private:
     // lines of the cache; the rest of the block after them is in blocks_.
     static constexpr size_t FIELDS_BYTES = offsetof(quillix::FilterBlock, raw_text);
     static constexpr size_t SHORT_CODES_BYTES = 32;
+    // What an effect writes into the block, beyond the fields.
+    struct Writes {
+        uint32_t effect;          // its number
+        uint8_t raw_bytes;        // how far into raw_text
+        uint8_t codes_bytes;      // how far into out_codes
+        bool tables;              // whether it changes the tables
+    };
     struct Effect {
         Key key;
         uint32_t state;           // the number of the state they left
         uint16_t printed_bytes;   // what they sent to the printer
-        uint8_t raw_bytes;        // how far they wrote into raw_text
-        uint8_t codes_bytes;      // how far they wrote into out_codes
+        Writes writes;
         uint8_t short_print[SHORT_PRINT_BYTES];  // the bytes they sent, when they fit
         uint8_t fields[FIELDS_BYTES + KEY_TEXT_BYTES];  // the fields after them, then raw_text's start
         uint8_t codes[2 + SHORT_CODES_BYTES];           // out_capacity and out_codes' start
-        bool tables;              // whether they changed the tables
         uint32_t printed_at;      // where the bytes they sent start in printed_, when they are long
     };
     // For each character in one state: PASSES | the status it left when
@@ -102,9 +107,14 @@ private:
     void stage_short(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer);
     // Bytes for the printer, after those staged before.
     void stage(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer);
-    // Sends the staged bytes to the printer's output, as the filter must
-    // find them there before it prints anything itself.
+    // Sends the staged bytes to the printer's output.
     void flush(emulated::EmulatedPc& pc, uint16_t printer);
+    // Writes into the live block what the replays since the last time wrote,
+    // and the status the last character left.
+    void write_block();
+    // The staged bytes sent and the block written, as the filter must find
+    // them before it takes anything itself, and the pipeline at the end.
+    void settle(emulated::EmulatedPc& pc, uint16_t printer);
 
     std::unordered_map<std::string, uint32_t> states_;  // state -> its number
     std::vector<Passes> passes_;   // by state number
@@ -115,6 +125,10 @@ private:
     uint32_t state_ = 0;           // the block's state while known_
     bool known_ = false;           // whether state_ is the block's
     uint8_t* live_ = nullptr;      // the live block, while print runs
+    // Replays since the block was last written, in turn, and the status
+    // that the last of them or a character after them left (-1: none).
+    std::vector<Writes> replayed_;
+    int status_ = -1;
     // What replays printed since the filter last did, for one append; room
     // for a short print's whole copy past STAGED_BYTES.
     std::vector<uint8_t> staged_;
