@@ -5,15 +5,24 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all test test-builds fuzz host host-configure sanitize freestanding-check deps run install clean bench bench-table bench-programs bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
+.PHONY: all test test-builds sanitize-tests fuzz host host-configure sanitize freestanding-check deps run install clean bench bench-table bench-programs bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
 
 all: host man
 
 deps:
 	@tools/install-deps
 
+# The host build is the one the Debian package takes its programs from
+# (dist/dist.mk), so it is compiled and linked with Debian's hardening flags
+# where dpkg-buildflags is there to give them: the programs tested are the
+# programs shipped, and they are compiled once.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+HARDENING_CXXFLAGS := $(shell $(DEB_FLAGS) CPPFLAGS 2>/dev/null) $(shell $(DEB_FLAGS) CXXFLAGS 2>/dev/null)
+HARDENING_LDFLAGS := $(shell $(DEB_FLAGS) LDFLAGS 2>/dev/null)
+
 host-configure: deps
-	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist)
+	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist) \
+	    -DCMAKE_CXX_FLAGS="$(strip $(HARDENING_CXXFLAGS))" -DCMAKE_EXE_LINKER_FLAGS="$(strip $(HARDENING_LDFLAGS))"
 	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin
 	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix && ln -sf ../host/bin/kz $(BUILD)/bin/kz
 
@@ -32,19 +41,32 @@ freestanding-check:
 	@tools/freestanding-check
 
 # The builds run side by side, so that one's serial steps (a link, the fuzz
-# targets' compiles) leave no core idle, and so do the two test runs: the
-# sanitizers' run, whose report follows the host's, mostly waits on its
-# tmux sessions.
+# targets' compiles) leave no core idle. The sanitizer build's tests run as
+# soon as it is built, beside the host build, since they mostly wait on their
+# tmux sessions; their report follows the host's tests. More tests run at
+# once than there are cores, for the same reason.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 2)))
 test: deps
-	@$(MAKE) --no-print-directory -j 3 --output-sync=target test-builds
-	@{ (cd $(BUILD)/sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)) > $(BUILD)/sanitize/ctest.log 2>&1; \
-	   echo $$? > $(BUILD)/sanitize/ctest.status; } & \
-	(cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)); host=$$?; wait; \
+	@rm -f $(BUILD)/sanitize/ctest.status
+	@$(MAKE) --no-print-directory -j 4 --output-sync=target test-builds
+	@(cd $(BUILD)/host && ctest --output-on-failure -j $(TEST_JOBS)); host=$$?; \
 	echo "--- ctest in $(BUILD)/sanitize:"; cat $(BUILD)/sanitize/ctest.log; \
 	[ $$host -eq 0 ] && [ "$$(cat $(BUILD)/sanitize/ctest.status)" -eq 0 ]
 
-test-builds: host sanitize freestanding-check dos dist
+# The packages take their host programs from the host build, so dist follows
+# it rather than running a second build in the same folder beside it.
+test-builds: host-then-dist sanitize-tests freestanding-check dos
+
+.PHONY: sanitize-tests
+sanitize-tests: sanitize
+	@(cd $(BUILD)/sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(TEST_JOBS)) > $(BUILD)/sanitize/ctest.log 2>&1; \
+	echo $$? > $(BUILD)/sanitize/ctest.status
+
+.PHONY: host-then-dist
+host-then-dist:
+	@$(MAKE) --no-print-directory host
+	@$(MAKE) --no-print-directory dist
 
 # Every benchmark: one table of kz and quillix against their peers on the
 # same work (bench/bench.py), then the real PC's figures under DOSBox.
