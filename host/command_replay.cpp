@@ -19,15 +19,15 @@ constexpr size_t STATUS = offsetof(FilterBlock, status);
 
 const uint8_t* bytes_of(const FilterBlock& block) { return reinterpret_cast<const uint8_t*>(&block); }
 
-// Thirty-two bytes of FFh, then thirty-two of 0: from 32 - n on, the mask
-// of the first n bytes of up to thirty-two.
-constexpr uint8_t FIRST_BYTES[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+// Sixteen bytes of FFh, then sixteen of 0: from 16 - n on, the mask of the
+// first n of sixteen bytes.
+constexpr uint8_t FIRST_BYTES[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
+// Word 0 or 1 of the mask of the first count bytes, count at most 16.
 uint64_t first_bytes_mask(size_t count, size_t word) {
     uint64_t mask;
-    std::memcpy(&mask, FIRST_BYTES + 32 - count + 8 * word, 8);
+    std::memcpy(&mask, FIRST_BYTES + 16 - count + 8 * word, 8);
     return mask;
 }
 
@@ -65,7 +65,7 @@ void CommandReplay::number_state() {
 
 [[gnu::always_inline]] inline size_t CommandReplay::commands_text(const uint8_t* text, size_t count,
                                                                  uint8_t open_id, uint8_t close_id, Key& key) {
-    static_assert(KEY_TEXT_BYTES <= 32);
+    static_assert(KEY_TEXT_BYTES == sizeof FIRST_BYTES / 2);
     size_t within = count < KEY_TEXT_BYTES ? count : KEY_TEXT_BYTES;
     size_t length = 0;
     for (size_t i = 1; i < within; i++) {
@@ -124,9 +124,6 @@ void CommandReplay::flush(emulated::EmulatedPc& pc, uint16_t printer) {
     staged_bytes_ += count;
 }
 
-// Prints what the command printed and writes into the live block what it
-// wrote: every field, its text and its codes, and no byte of the two
-// buffers past them; the tables only when it changed them.
 // Prints what the commands printed; what they wrote into the block waits
 // for write_block, since nothing reads the block until the filter takes a
 // character again: the block's fields that this loop reads are the same
@@ -145,7 +142,8 @@ void CommandReplay::flush(emulated::EmulatedPc& pc, uint16_t printer) {
 }
 
 // Each byte as the last replay to write it left it: the fields from the last
-// one, raw_text and out_codes as far as one of them reached, going back.
+// one, raw_text and out_codes as far as one of them reached, going back from
+// the last; the tables from the last that changed them.
 void CommandReplay::write_block() {
     if (!replayed_.empty()) {
         const Effect& last = effects_[replayed_.back().effect];
@@ -160,8 +158,9 @@ void CommandReplay::write_block() {
                 raw = writes->raw_bytes;
             }
             if (writes->codes_bytes > codes) {
-                const uint8_t* from = writes->codes_bytes <= SHORT_CODES_BYTES ? effect.codes + (OUT_CODES - OUT_CAPACITY)
-                                                                               : blocks_[writes->effect].out_codes;
+                const uint8_t* from = writes->codes_bytes <= SHORT_CODES_BYTES
+                                          ? effect.codes + (OUT_CODES - OUT_CAPACITY)
+                                          : blocks_[writes->effect].out_codes;
                 std::memcpy(live_ + OUT_CODES + codes, from + codes, writes->codes_bytes - codes);
                 codes = writes->codes_bytes;
             }

@@ -52,21 +52,21 @@ private:
         uint64_t text[KEY_TEXT_BYTES / 8];
         bool operator==(const Key&) const = default;
     };
-    // What commands one after another did: what a replay reads, in a few
-    // lines of the cache; the rest of the block after them is in blocks_.
     static constexpr size_t FIELDS_BYTES = offsetof(quillix::FilterBlock, raw_text);
     static constexpr size_t SHORT_CODES_BYTES = 32;
-    // What an effect writes into the block, beyond the fields.
+    // What an effect writes into the block besides the fields.
     struct Writes {
-        uint32_t effect;          // its number
+        uint32_t effect;          // the effect's number
         uint8_t raw_bytes;        // how far into raw_text
         uint8_t codes_bytes;      // how far into out_codes
         bool tables;              // whether it changes the tables
     };
+    // What commands one after another did, as a replay reads it, in a few
+    // lines of the cache; the whole block after them is in blocks_.
     struct Effect {
         Key key;
         uint32_t state;           // the number of the state they left
-        uint16_t printed_bytes;   // what they sent to the printer
+        uint16_t printed_bytes;   // how many bytes they sent to the printer
         Writes writes;
         uint8_t short_print[SHORT_PRINT_BYTES];  // the bytes they sent, when they fit
         uint8_t fields[FIELDS_BYTES + KEY_TEXT_BYTES];  // the fields after them, then raw_text's start
@@ -88,6 +88,7 @@ private:
     // The commands of key.length bytes at text, which open there and have no
     // effect yet, to the filter one by one; kept in the slot when they can be.
     void take_commands(emulated::EmulatedPc& pc, const Key& key, size_t slot, const uint8_t* text, uint16_t printer);
+    // Prints what an effect printed and keeps what it writes for write_block.
     void replay(emulated::EmulatedPc& pc, size_t effect, uint16_t printer);
     // A character between commands that has not passed in this state: to the
     // filter, and kept when it passes.
@@ -129,8 +130,8 @@ private:
     // that the last of them or a character after them left (-1: none).
     std::vector<Writes> replayed_;
     int status_ = -1;
-    // What replays printed since the filter last did, for one append; room
-    // for a short print's whole copy past STAGED_BYTES.
+    // What replays printed since the output was last sent, for one append;
+    // room for a short print's whole copy past STAGED_BYTES.
     std::vector<uint8_t> staged_;
     size_t staged_bytes_ = 0;
 };
