@@ -34,7 +34,8 @@ uint64_t first_bytes_mask(size_t count, size_t word) {
 }  // namespace
 
 // Four characters a round while four are left, each checked once.
-[[gnu::always_inline]] inline const uint8_t* CommandReplay::passing_run(const Passes& passes, const uint8_t* at,
+[[gnu::always_inline]] inline const uint8_t* CommandReplay::passing_run(const Passes& passes,
+                                                                        const uint8_t* at,
                                                                         const uint8_t* end) {
     for (; end - at >= 4; at += 4) {
         if (passes[at[0]] == 0) return at;
@@ -64,7 +65,8 @@ void CommandReplay::number_state() {
 }
 
 [[gnu::always_inline]] inline size_t CommandReplay::commands_text(const uint8_t* text, size_t count,
-                                                                 uint8_t open_id, uint8_t close_id, Key& key) {
+                                                                  uint8_t open_id, uint8_t close_id,
+                                                                  Key& key) {
     static_assert(KEY_TEXT_BYTES == sizeof FIRST_BYTES / 2);
     size_t within = count < KEY_TEXT_BYTES ? count : KEY_TEXT_BYTES;
     size_t length = 0;
@@ -103,7 +105,7 @@ void CommandReplay::flush(emulated::EmulatedPc& pc, uint16_t printer) {
 }
 
 [[gnu::always_inline]] inline void CommandReplay::stage_short(emulated::EmulatedPc& pc, const uint8_t* bytes,
-                                                               size_t count, uint16_t printer) {
+                                                              size_t count, uint16_t printer) {
     if (staged_bytes_ > STAGED_BYTES) flush(pc, printer);
     // All SHORT_PRINT_BYTES, in moves of a fixed size: the bytes past count
     // are staged_'s slack, written over by the next.
@@ -111,8 +113,8 @@ void CommandReplay::flush(emulated::EmulatedPc& pc, uint16_t printer) {
     staged_bytes_ += count;
 }
 
-[[gnu::always_inline]] inline void CommandReplay::stage(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count,
-                                                         uint16_t printer) {
+[[gnu::always_inline]] inline void CommandReplay::stage(emulated::EmulatedPc& pc, const uint8_t* bytes,
+                                                        size_t count, uint16_t printer) {
     if (staged_bytes_ + count > STAGED_BYTES) {
         flush(pc, printer);
         if (count > STAGED_BYTES) {
@@ -128,7 +130,8 @@ void CommandReplay::flush(emulated::EmulatedPc& pc, uint16_t printer) {
 // for write_block, since nothing reads the block until the filter takes a
 // character again: the block's fields that this loop reads are the same
 // before and after commands that can be replayed.
-[[gnu::always_inline]] inline void CommandReplay::replay(emulated::EmulatedPc& pc, size_t index, uint16_t printer) {
+[[gnu::always_inline]] inline void CommandReplay::replay(emulated::EmulatedPc& pc, size_t index,
+                                                         uint16_t printer) {
     const Effect& effect = effects_[index];
     if (effect.printed_bytes <= SHORT_PRINT_BYTES) {
         stage_short(pc, effect.short_print, effect.printed_bytes, printer);
@@ -165,7 +168,8 @@ void CommandReplay::write_block() {
                 codes = writes->codes_bytes;
             }
             if (writes->tables && !tables) {
-                std::memcpy(live_ + TABLES, bytes_of(blocks_[writes->effect]) + TABLES, sizeof(FilterBlock) - TABLES);
+                std::memcpy(live_ + TABLES, bytes_of(blocks_[writes->effect]) + TABLES,
+                            sizeof(FilterBlock) - TABLES);
                 tables = true;
             }
         }
@@ -194,10 +198,12 @@ void CommandReplay::take_commands(emulated::EmulatedPc& pc, const Key& key, size
     bool kept = effects_.size() < MOST_EFFECTS;
     size_t raw_most = 0, codes_most = 0;  // how far the commands wrote
     for (size_t at = 0; at < key.length;) {
-        const auto* close = static_cast<const uint8_t*>(std::memchr(text + at + 1, block.close_id, key.length - at - 1));
+        const auto* close =
+            static_cast<const uint8_t*>(std::memchr(text + at + 1, block.close_id, key.length - at - 1));
         size_t length = static_cast<size_t>(close - (text + at)) + 1;
         quillix::filter_text(text + at, static_cast<uint16_t>(length));
-        bool one = block.raw_length == length || std::memchr(text + at + 1, block.open_id, length - 1) == nullptr;
+        bool one =
+            block.raw_length == length || std::memchr(text + at + 1, block.open_id, length - 1) == nullptr;
         kept = kept && one && (block.in_command & quillix::IN_COMMAND) == 0;
         raw_most = std::max<size_t>(raw_most, block.raw_length);
         codes_most = std::max<size_t>(codes_most, block.out_length);
@@ -206,11 +212,17 @@ void CommandReplay::take_commands(emulated::EmulatedPc& pc, const Key& key, size
     known_ = false;
     if (!kept) return;
     number_state();
-    Writes writes{static_cast<uint32_t>(effects_.size()), static_cast<uint8_t>(raw_most),
-                  static_cast<uint8_t>(codes_most),
-                  std::memcmp(bytes_of(opened) + TABLES, bytes_of(block) + TABLES, sizeof(FilterBlock) - TABLES) != 0};
-    Effect effect{key, state_, static_cast<uint16_t>(output.size() - before), writes, {}, {}, {},
-                  static_cast<uint32_t>(printed_.size())};
+    bool tables =
+        std::memcmp(bytes_of(opened) + TABLES, bytes_of(block) + TABLES, sizeof(FilterBlock) - TABLES) != 0;
+    Effect effect{.key = key,
+                  .state = state_,
+                  .printed_bytes = static_cast<uint16_t>(output.size() - before),
+                  .writes = {static_cast<uint32_t>(effects_.size()), static_cast<uint8_t>(raw_most),
+                             static_cast<uint8_t>(codes_most), tables},
+                  .short_print = {},
+                  .fields = {},
+                  .codes = {},
+                  .printed_at = static_cast<uint32_t>(printed_.size())};
     if (effect.printed_bytes <= SHORT_PRINT_BYTES) {
         std::memcpy(effect.short_print, output.data() + before, effect.printed_bytes);
     } else {
@@ -241,10 +253,12 @@ void CommandReplay::take_character(emulated::EmulatedPc& pc, const uint8_t* char
     }
 }
 
-size_t CommandReplay::take_text(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer) {
+size_t CommandReplay::take_text(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count,
+                                uint16_t printer) {
     settle(pc, printer);
     known_ = false;
-    size_t taken = quillix::filter_to_command(bytes, static_cast<uint16_t>(count < UINT16_MAX ? count : UINT16_MAX));
+    size_t taken =
+        quillix::filter_to_command(bytes, static_cast<uint16_t>(count < UINT16_MAX ? count : UINT16_MAX));
     if (taken > 0) return taken;
     quillix::filter_text(bytes, 1);  // the open identifier of a command
     return 1;

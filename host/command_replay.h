@@ -39,7 +39,7 @@ public:
     void print(emulated::EmulatedPc& pc, const uint8_t* bytes, size_t count, uint16_t printer);
 
 private:
-    static constexpr size_t KEY_TEXT_BYTES = 16;  // commands up to this long together are kept
+    static constexpr size_t KEY_TEXT_BYTES = 16;   // commands up to this long together are kept
     static constexpr size_t SLOTS = 1 << 14;       // a power of two
     static constexpr size_t MOST_EFFECTS = SLOTS / 2;
     static constexpr size_t SHORT_PRINT_BYTES = 32;  // what most commands print, at most
@@ -56,22 +56,22 @@ private:
     static constexpr size_t SHORT_CODES_BYTES = 32;
     // What an effect writes into the block besides the fields.
     struct Writes {
-        uint32_t effect;          // the effect's number
-        uint8_t raw_bytes;        // how far into raw_text
-        uint8_t codes_bytes;      // how far into out_codes
-        bool tables;              // whether it changes the tables
+        uint32_t effect;      // the effect's number
+        uint8_t raw_bytes;    // how far into raw_text
+        uint8_t codes_bytes;  // how far into out_codes
+        bool tables;          // whether it changes the tables
     };
     // What commands one after another did, as a replay reads it, in a few
     // lines of the cache; the whole block after them is in blocks_.
     struct Effect {
         Key key;
-        uint32_t state;           // the number of the state they left
-        uint16_t printed_bytes;   // how many bytes they sent to the printer
+        uint32_t state;          // the number of the state they left
+        uint16_t printed_bytes;  // how many bytes they sent to the printer
         Writes writes;
-        uint8_t short_print[SHORT_PRINT_BYTES];  // the bytes they sent, when they fit
+        uint8_t short_print[SHORT_PRINT_BYTES];         // the bytes they sent, when they fit
         uint8_t fields[FIELDS_BYTES + KEY_TEXT_BYTES];  // the fields after them, then raw_text's start
         uint8_t codes[2 + SHORT_CODES_BYTES];           // out_capacity and out_codes' start
-        uint32_t printed_at;      // where the bytes they sent start in printed_, when they are long
+        uint32_t printed_at;  // where the bytes they sent start in printed_, when they are long
     };
     // For each character in one state: PASSES | the status it left when
     // the filter printed it as it is and changed nothing else; 0 otherwise,
@@ -87,7 +87,8 @@ private:
     void number_state();
     // The commands of key.length bytes at text, which open there and have no
     // effect yet, to the filter one by one; kept in the slot when they can be.
-    void take_commands(emulated::EmulatedPc& pc, const Key& key, size_t slot, const uint8_t* text, uint16_t printer);
+    void take_commands(emulated::EmulatedPc& pc, const Key& key, size_t slot, const uint8_t* text,
+                       uint16_t printer);
     // Prints what an effect printed and keeps what it writes for write_block.
     void replay(emulated::EmulatedPc& pc, size_t effect, uint16_t printer);
     // A character between commands that has not passed in this state: to the
@@ -100,7 +101,8 @@ private:
     // which count bytes are there) up to and with the last one's close
     // identifier, as far as they stay short enough to be kept as one; 0 when
     // the first does not. Their length and text go into key.
-    static size_t commands_text(const uint8_t* text, size_t count, uint8_t open_id, uint8_t close_id, Key& key);
+    static size_t commands_text(const uint8_t* text, size_t count, uint8_t open_id, uint8_t close_id,
+                                Key& key);
     // The slot of the key's effect, or the empty slot where it would go.
     size_t slot_of(const Key& key) const;
     // Count bytes for the printer, count at most SHORT_PRINT_BYTES, of which
@@ -118,10 +120,10 @@ private:
     void settle(emulated::EmulatedPc& pc, uint16_t printer);
 
     std::unordered_map<std::string, uint32_t> states_;  // state -> its number
-    std::vector<Passes> passes_;   // by state number
+    std::vector<Passes> passes_;                        // by state number
     std::vector<Effect> effects_;
     std::vector<quillix::FilterBlock> blocks_;  // the block after each effect
-    std::string printed_;          // the bytes that effects sent, when they are long
+    std::string printed_;                       // the bytes that effects sent, when they are long
     std::vector<uint32_t> slots_;  // effect number + 1 in a slot; 0 for an empty one
     uint32_t state_ = 0;           // the block's state while known_
     bool known_ = false;           // whether state_ is the block's

@@ -294,10 +294,11 @@ TEST(Pipeline, ReplayedCommandsPrintAsEachRequestWould) {
 // where a piece is cut; with the default identifiers and with one character
 // for both, the text given twice, and the block compared after every piece.
 TEST(Pipeline, ReplaysPrintAsEachRequestWouldOnVariedText) {
-    const std::string pieces[] = {"Dear ", "Sir, ", "a ", "\r\n", "1987. ", "{x} ", "[E]", "[D]", "[P]", "[27,64]",
-                                  "['AB']", "[Y][N][X]", "[O][W][I]", "[C]", "[2X7]", "[65'B']", "[L]", "[Z]",
-                                  "[256]", "[q][E][r]", "[S]", "[e,d]", "[T][T]", "[E[E]]", "[EZ[T]", "[\"]\"]",
-                                  "[Q]", "[R]", "[" + std::string(20, 'N') + "]", "[", "]", "[ , ]", "[1L][2L][3L][4L]"};
+    const std::string pieces[] = {
+        "Dear ", "Sir, ", "a ", "\r\n", "1987. ", "{x} ", "[E]", "[D]", "[P]", "[27,64]", "['AB']",
+        "[Y][N][X]", "[O][W][I]", "[C]", "[2X7]", "[65'B']", "[L]", "[Z]", "[256]", "[q][E][r]", "[S]",
+        "[e,d]", "[T][T]", "[E[E]]", "[EZ[T]", "[\"]\"]", "[Q]", "[R]", "[" + std::string(20, 'N') + "]",
+        "[", "]", "[ , ]", "[1L][2L][3L][4L]"};
     for (const char* identifiers : {"", " ||"}) {
         std::string text;
         uint32_t state = 12345;
@@ -305,7 +306,8 @@ TEST(Pipeline, ReplaysPrintAsEachRequestWouldOnVariedText) {
             state = state * 1103515245 + 12345;
             text += pieces[(state >> 8) % std::size(pieces)];
         }
-        if (*identifiers != 0) std::replace_if(text.begin(), text.end(), [](char c) { return c == '[' || c == ']'; }, '|');
+        auto bracket = [](char c) { return c == '[' || c == ']'; };
+        if (*identifiers != 0) std::replace_if(text.begin(), text.end(), bracket, '|');
         text += text;
         for (size_t cut : {7, 300, 1 << 16}) {
             FilterPc by_request(identifiers);
