@@ -4,11 +4,15 @@
 # (host/command_replay.h), so that few characters take the call chain from
 # the pipeline through the filter into the BIOS printer service one by one.
 if(TARGET quillix_program)
-  # The replay of commands (host/command_replay.h), which tests use too.
-  add_library(quillix_replay STATIC ${CMAKE_SOURCE_DIR}/host/command_replay.cpp)
-  target_compile_options(quillix_replay PRIVATE ${KZ_WARNINGS})
-  target_link_libraries(quillix_replay PUBLIC quillix_program machine_emulated)
-  add_executable(quillix host/quillix_main.cpp)
-  target_compile_options(quillix PRIVATE ${KZ_WARNINGS})
-  target_link_libraries(quillix PRIVATE quillix_replay)
+  foreach(v IN LISTS KZ_VARIANTS)
+    # The replay of commands (host/command_replay.h), which tests use too.
+    add_library(quillix_replay${v} STATIC ${CMAKE_SOURCE_DIR}/host/command_replay.cpp)
+    target_compile_options(quillix_replay${v} PRIVATE ${KZ_WARNINGS})
+    kz_variant_target(quillix_replay${v} "${v}")
+    target_link_libraries(quillix_replay${v} PUBLIC quillix_program${v} machine_emulated${v})
+    add_executable(quillix${v} host/quillix_main.cpp)
+    target_compile_options(quillix${v} PRIVATE ${KZ_WARNINGS})
+    kz_variant_target(quillix${v} "${v}")
+    target_link_libraries(quillix${v} PRIVATE quillix_replay${v})
+  endforeach()
 endif()

@@ -343,7 +343,10 @@ TEST(Pipeline, FiltersStandardInputToStandardOutput) {
         std::ofstream text(in, std::ios::binary);
         text << "Dear {E}Sir{D},\0[E] {P"s;
     }
-    std::string command = std::string(QUILLIX_PIPELINE) + " -i '{}' <" + in + " >" + out + " 2>" + err;
+    // ctest names the pipeline of the tests' own variant.
+    const char* pipeline = std::getenv("QUILLIX_PIPELINE");
+    ASSERT_NE(pipeline, nullptr) << "QUILLIX_PIPELINE names no quillix to run";
+    std::string command = std::string(pipeline) + " -i '{}' <" + in + " >" + out + " 2>" + err;
     EXPECT_EQ(std::system(command.c_str()), 0);
     auto contents = [](const std::string& path) {
         std::ifstream file(path, std::ios::binary);
