@@ -1,6 +1,6 @@
 # build/bin/quillix: the printer filter as a Linux pipeline. It prints
-# through interrupt 17h: text between commands goes to the filter as runs,
-# and a command seen before in the same state is replayed
+# through interrupt 17h: what the filter did before in the same state, with
+# a character between commands or with commands, is replayed
 # (host/command_replay.h), so that few characters take the call chain from
 # the pipeline through the filter into the BIOS printer service one by one.
 if(TARGET quillix_program)
