@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all test test-builds sanitize-tests fuzz host host-configure sanitize freestanding-check deps run install clean bench bench-table bench-programs bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
+.PHONY: all test test-builds fuzz host host-configure sanitize freestanding-check deps run install clean bench bench-table bench-programs bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
 
 all: host man
 
@@ -20,52 +20,45 @@ DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 HARDENING_CXXFLAGS := $(shell $(DEB_FLAGS) CPPFLAGS 2>/dev/null) $(shell $(DEB_FLAGS) CXXFLAGS 2>/dev/null)
 HARDENING_LDFLAGS := $(shell $(DEB_FLAGS) LDFLAGS 2>/dev/null)
 
+# SANITIZERS=ON (make test sets it) adds the sanitizers' variant of the
+# programs and their tests to the host build; the setting stays until
+# changed.
 host-configure: deps
 	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist) \
-	    -DCMAKE_CXX_FLAGS="$(strip $(HARDENING_CXXFLAGS))" -DCMAKE_EXE_LINKER_FLAGS="$(strip $(HARDENING_LDFLAGS))"
+	    -DCMAKE_CXX_FLAGS="$(strip $(HARDENING_CXXFLAGS))" -DCMAKE_EXE_LINKER_FLAGS="$(strip $(HARDENING_LDFLAGS))" \
+	    $(if $(SANITIZERS),-DKZ_SANITIZERS=$(SANITIZERS))
 	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin
 	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix && ln -sf ../host/bin/kz $(BUILD)/bin/kz
 
 host: host-configure
 	cmake --build $(BUILD)/host -j $(JOBS)
 
-# The sanitizers' build is optimised at -O1, as their makers advise, with
-# line tables for its debug information: reports keep their lines, and it
-# compiles in less time than at -O2 with full debug information.
-sanitize: deps
-	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-	cmake --build $(BUILD)/sanitize -j $(JOBS)
+# The sanitizers' variant of the programs and their tests (ASan and UBSan),
+# in the host build beside the shipped one (CMakeLists.txt): its programs in
+# build/host/san/bin, its tests named san.*.
+sanitize:
+	@$(MAKE) --no-print-directory host SANITIZERS=ON
 
 freestanding-check:
 	@tools/floor-check
 	@tools/freestanding-check
 
-# The builds run side by side, so that one's serial steps (a link, the fuzz
-# targets' compiles) leave no core idle. The sanitizer build's tests run as
-# soon as it is built, beside the host build, since they mostly wait on their
-# tmux sessions; their report follows the host's tests. More tests run at
-# once than there are cores, for the same reason.
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The host build (with the sanitizers' variant) and then the packages from
+# it run beside the DOS programs' build; then every test at once. More tests
+# run at once than there are cores, since many of them wait on a tmux
+# session or a clock rather than compute.
 TEST_JOBS ?= $(shell echo $$(($(JOBS) + 2)))
 test: deps
-	@rm -f $(BUILD)/sanitize/ctest.status
-	@$(MAKE) --no-print-directory -j 4 --output-sync=target test-builds
-	@(cd $(BUILD)/host && ctest --output-on-failure -j $(TEST_JOBS)); host=$$?; \
-	echo "--- ctest in $(BUILD)/sanitize:"; cat $(BUILD)/sanitize/ctest.log; \
-	[ $$host -eq 0 ] && [ "$$(cat $(BUILD)/sanitize/ctest.status)" -eq 0 ]
+	@$(MAKE) --no-print-directory -j 3 --output-sync=target test-builds
+	@cd $(BUILD)/host && ctest --output-on-failure -j $(TEST_JOBS)
 
 # The packages take their host programs from the host build, so dist follows
 # it rather than running a second build in the same folder beside it.
-test-builds: host-then-dist sanitize-tests freestanding-check dos
-
-.PHONY: sanitize-tests
-sanitize-tests: sanitize
-	@(cd $(BUILD)/sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(TEST_JOBS)) > $(BUILD)/sanitize/ctest.log 2>&1; \
-	echo $$? > $(BUILD)/sanitize/ctest.status
+test-builds: host-then-dist freestanding-check dos
 
 .PHONY: host-then-dist
 host-then-dist:
-	@$(MAKE) --no-print-directory host
+	@$(MAKE) --no-print-directory host SANITIZERS=ON
 	@$(MAKE) --no-print-directory dist
 
 # Every benchmark: one table of kz and quillix against their peers on the

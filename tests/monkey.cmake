@@ -3,15 +3,12 @@
 # compiled with their static data in sections of their own
 # (tests/fuzz/program_sections.h), which the fuzzer lays back before every
 # run. `make fuzz` runs it for longer; ctest plays the starting corpus and a
-# few hundred more inputs.
-if(KZ_SANITIZE)
-  return()
-endif()
+# few hundred more inputs. It has the sanitizers built in.
 
 # The starting corpus: the keys of the session tests and the demonstrations.
 add_executable(monkey_corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/monkey_corpus.cpp)
 target_compile_options(monkey_corpus PRIVATE ${KZ_TEST_OPTIONS})
-target_link_libraries(monkey_corpus PRIVATE harness kz_program)
+target_link_libraries(monkey_corpus PRIVATE harness kz_program machine_emulated)
 set(MONKEY_CORPUS ${CMAKE_BINARY_DIR}/monkey-corpus)
 add_custom_command(
   OUTPUT ${MONKEY_CORPUS}/.made
