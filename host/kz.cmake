@@ -12,6 +12,7 @@ add_library(kz_terminal STATIC
   ${CMAKE_SOURCE_DIR}/host/terminal_keys.cpp
   ${CMAKE_SOURCE_DIR}/host/terminal_restore.cpp
   ${CMAKE_SOURCE_DIR}/host/terminal_run.cpp
+  ${CMAKE_SOURCE_DIR}/host/terminal_frame.cpp
   ${CMAKE_SOURCE_DIR}/host/terminal_screen.cpp)
 target_include_directories(kz_terminal PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(kz_terminal PRIVATE ${KZ_WARNINGS})

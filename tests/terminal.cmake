@@ -1,7 +1,8 @@
 # Tests of kz in the terminal: the front end's pieces in-process, and whole
 # runs of build/bin/kz (and of a small probe program) in a tmux session.
 if(TARGET kz_terminal)
-  add_executable(terminal_unit_tests ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_units_test.cpp)
+  add_executable(terminal_unit_tests ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_units_test.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_frame_test.cpp)
   target_compile_options(terminal_unit_tests PRIVATE ${KZ_TEST_OPTIONS})
   target_link_libraries(terminal_unit_tests PRIVATE kz_terminal harness GTest::gtest_main)
   gtest_discover_tests(terminal_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
