@@ -25,3 +25,10 @@ target_link_libraries(kz_terminal PUBLIC machine_emulated PkgConfig::NCURSESW)
 add_executable(kz ${CMAKE_SOURCE_DIR}/host/kz_main.cpp)
 target_compile_options(kz PRIVATE ${KZ_WARNINGS})
 target_link_libraries(kz PRIVATE kz_terminal kz_program)
+# The C++ library's few pieces that kz uses are linked in: the dynamic
+# linker would otherwise resolve some two thousand of its symbols at every
+# start, a millisecond of the start-up's eight. (Not under the sanitizers,
+# which bring their own run-time.)
+if(NOT KZ_SANITIZE)
+  target_link_options(kz PRIVATE -static-libstdc++ -static-libgcc)
+endif()

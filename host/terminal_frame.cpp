@@ -75,7 +75,7 @@ int look_of(uint8_t attribute) {
 }
 
 TerminalFrame::TerminalFrame(const TerminalControls& controls) : controls_(controls) {
-    for (std::string* text : {&controls_.scroll_up_one, &controls_.scroll_down_one, &controls_.hide_cursor,
+    for (std::string* text : {&controls_.clear, &controls_.scroll_up_one, &controls_.scroll_down_one, &controls_.hide_cursor,
                               &controls_.show_cursor, &controls_.cursor_styles[0], &controls_.cursor_styles[1],
                               &controls_.margins_off, &controls_.margins_on, &controls_.looks[0], &controls_.looks[1],
                               &controls_.looks[2], &controls_.looks[3]}) {
@@ -84,6 +84,11 @@ TerminalFrame::TerminalFrame(const TerminalControls& controls) : controls_(contr
     standard_move_ = controls_.move == STANDARD_MOVE;
     for (int b = 0; b < 256; b++) glyph_blank_[b] = controls_.glyphs[b] == " ";
     cleared();
+}
+
+void TerminalFrame::clear() {
+    cleared();
+    clear_pending_ = true;
 }
 
 void TerminalFrame::cleared() {
@@ -280,6 +285,11 @@ void TerminalFrame::show_cursor(const PageView& page, int rows) {
 const std::string& TerminalFrame::frame(const PageView& page, int lines, int columns) {
     out_.clear();
     int rows = page.rows < lines ? page.rows : lines;
+    if (clear_pending_) {
+        send_look(LOOK_NORMAL);
+        out_ += controls_.clear;
+        clear_pending_ = false;
+    }
     // A cursor about to hide goes before the cells, so that it is not seen
     // travelling over them.
     if (cursor_look(page.cursor_shape) == CursorLook::Hidden && visibility_ != 0) {

@@ -48,6 +48,7 @@ constexpr int LOOK_REVERSE = 2;
 // How the terminal is driven: terminfo strings, empty where it has none.
 struct TerminalControls {
     std::string move;               // cup: to a row and a column
+    std::string clear;              // clear: every cell blank; empty when curses is to clear
     std::string scroll_region;      // csr: the rows that scroll, the top and bottom given
     std::string scroll_up_one;     // ind: at the region's foot, its rows move up by one
     std::string scroll_down_one;     // ri: at its head, they move down by one
@@ -72,6 +73,9 @@ public:
     // frame draws every cell, and sends the cursor's place, visibility and
     // the attributes afresh.
     void cleared();
+    // The same, with the next frame clearing the terminal first (in the
+    // normal look, whose background fills the terminal where it can).
+    void clear();
     // The bytes that bring a terminal of lines × columns (columns at least
     // PAGE_COLUMNS) up to the page: its cells, then the cursor's place,
     // visibility and style; empty when the terminal shows the page already.
@@ -107,6 +111,7 @@ private:
     int cursor_column_ = -1;
     int look_ = -1;                   // the look the terminal writes in; -1 when not known
     int visibility_ = -1;             // 0 hidden, 1 shown, -1 unknown
+    bool clear_pending_ = false;      // the next frame begins with a clear
     CursorLook style_ = CursorLook::Hidden;
     bool style_sent_ = false;
 };

@@ -146,6 +146,7 @@ void TerminalScreen::start() {
 TerminalControls TerminalScreen::controls() const {
     TerminalControls c;
     c.move = capability("cup");
+    c.clear = capability("clear");
     c.scroll_region = capability("csr");
     c.scroll_up_one = capability("ind");
     c.scroll_down_one = capability("ri");
@@ -214,15 +215,21 @@ void TerminalScreen::ring_bell() { beep(); }
 
 void TerminalScreen::redraw_all() { clear_pending_ = true; }
 
-// Curses clears the terminal and is left with nothing to draw, so that it
-// sends nothing of its own before the next key (it would, for a window
-// touched since its last refresh).
+// The frame clears the terminal as it begins (or curses does, for a
+// terminal without a clear of its own). Curses is left with nothing to draw
+// in its window, so that it sends nothing of its own before the next key
+// (it would, for a window touched since its last refresh).
 void TerminalScreen::clear_terminal() {
     werase(stdscr);
-    clearok(curscr, TRUE);
+    if (capability("clear").empty()) {
+        clearok(curscr, TRUE);
+        wnoutrefresh(stdscr);
+        doupdate();
+        frame_->cleared();
+        return;
+    }
     wnoutrefresh(stdscr);
-    doupdate();
-    frame_->cleared();
+    frame_->clear();
 }
 
 void TerminalScreen::show_notice() {

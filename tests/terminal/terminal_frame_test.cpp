@@ -149,7 +149,7 @@ private:
         }
         switch (final) {
         case 'H':
-            row_ = first - 1;
+            row_ = first > 0 ? first - 1 : 0;
             column_ = n.size() > 1 ? n[1] - 1 : 0;
             ASSERT_TRUE(row_ >= 0 && row_ < lines_ && column_ >= 0 && column_ < columns_);
             return;
@@ -168,6 +168,13 @@ private:
         case 'm':
             for (int p : n) sgr(p);
             return;
+        case 'J': {
+            ASSERT_EQ(first, 2);
+            ModelCell blank;
+            blank.background = pen_.background;
+            for (ModelCell& cell : cells_) cell = blank;
+            return;
+        }
         default:
             ADD_FAILURE() << "an unknown control " << final;
         }
@@ -194,6 +201,7 @@ private:
 host::TerminalControls xterm_controls(bool colours) {
     host::TerminalControls c;
     c.move = "\x1b[%i%p1%d;%p2%dH";
+    c.clear = "\x1b[H\x1b[2J";
     c.scroll_region = "\x1b[%i%p1%d;%p2%dr";
     c.scroll_up_one = "\n";
     c.scroll_down_one = "\x1bM";
@@ -331,6 +339,12 @@ TEST_P(FrameOnModel, EveryFrameLeavesThePageShownAndAnUnchangedPageSendsNothing)
         cursor_row = static_cast<uint8_t>(random() % static_cast<uint32_t>(rows));
         cursor_column = static_cast<uint8_t>(random() % PAGE_COLUMNS);
         cursor_shape = step % 7 == 0 ? 0x2007 : 0x0607;
+        // A clear now and then, after the terminal was written over behind
+        // the frame's back (as a resize or a stop leaves it).
+        if (step % 50 == 49) {
+            model.play("\x1b[1;1H\x1b[0;7mjunk\x1b[9;9Hjunk");
+            frame.clear();
+        }
         show();
         if (HasFatalFailure()) FAIL() << "at step " << step;
         EXPECT_EQ(show(), "") << "at step " << step;
