@@ -93,6 +93,26 @@ int16_t record_line(IndexBuild& build, uint32_t length) {
     return 1;
 }
 
+// Whether one of the word's four bytes ends a line (a line feed or 1Ah).
+// The two differ only in bit 4, which the OR sets in both and which turns
+// no other byte into 1Ah; the rest is the usual test for a zero byte.
+[[gnu::no_instrument_function]] bool holds_line_end(uint32_t word) {
+    uint32_t v = (word | 0x10101010u) ^ 0x1A1A1A1Au;
+    return ((v - 0x01010101u) & ~v & 0x80808080u) != 0;
+}
+
+// The first line feed or 1Ah of text from i on, or valid: four bytes at a
+// time up to the word that holds one, then byte by byte.
+[[gnu::no_instrument_function]] uint16_t line_end(const uint8_t* text, uint16_t i, uint16_t valid) {
+    uint16_t j = i;
+    for (uint32_t word; j + 4u <= valid; j = static_cast<uint16_t>(j + 4)) {
+        __builtin_memcpy(&word, text + j, sizeof word);
+        if (holds_line_end(word)) break;
+    }
+    while (j < valid && text[j] != LINE_FEED && text[j] != END_OF_TEXT) j++;
+    return j;
+}
+
 // Reads the next block into the text buffer: its byte count, 0 at the end.
 uint16_t read_block(int16_t handle) {
     uint16_t n = runtime::file_read(handle, block_cache.text, block_cache.block_bytes);
@@ -116,8 +136,7 @@ int16_t scan_text(IndexBuild& build) {
         bool ended = valid == 0;
         uint16_t i = 0;
         while (i < valid) {
-            uint16_t j = i;
-            while (j < valid && text[j] != LINE_FEED && text[j] != END_OF_TEXT) j++;
+            uint16_t j = line_end(text, i, valid);
             length += j - i;
             if (j == valid) break;
             if (text[j] == END_OF_TEXT) {
