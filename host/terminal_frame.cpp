@@ -55,7 +55,11 @@ void append_parameters(std::string& out, const std::string& format, int first, i
 // other in the search for a scroll without going through all their bytes.
 uint32_t row_hash(const uint8_t* row) {
     uint32_t hash = 2166136261u;
-    for (int i = 0; i < ROW_BYTES; i++) hash = (hash ^ row[i]) * 16777619u;
+    for (int i = 0; i < ROW_BYTES; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, row + i, sizeof word);
+        hash = (hash ^ word) * 16777619u;
+    }
     return hash;
 }
 
@@ -137,8 +141,8 @@ TerminalFrame::Scroll TerminalFrame::best_scroll(const uint8_t* cells, int rows,
     }
     if (changes < MIN_SCROLL_GAIN) return best;
     for (int r = 0; r < rows; r++) {
-        want[r] = row_hash(cells + r * ROW_BYTES);
-        have[r] = blank_[r] ? 0 : row_hash(shown_ + r * ROW_BYTES);
+        have[r] = blank_[r] ? 0 : shown_hash_[r];
+        want[r] = changed[r] || blank_[r] ? row_hash(cells + r * ROW_BYTES) : have[r];
     }
     bool up = !controls_.scroll_up_one.empty() || !controls_.scroll_up_by.empty();
     bool down = !controls_.scroll_down_one.empty() || !controls_.scroll_down_by.empty();
@@ -197,11 +201,15 @@ void TerminalFrame::send_scroll(const Scroll& scroll, int lines) {
         std::memmove(base + scroll.top * ROW_BYTES, base + (scroll.top + count) * ROW_BYTES,
                      static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * ROW_BYTES);
         std::memmove(blank_ + scroll.top, blank_ + scroll.top + count, static_cast<size_t>(scroll.bottom - scroll.top + 1 - count));
+        std::memmove(shown_hash_ + scroll.top, shown_hash_ + scroll.top + count,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * sizeof shown_hash_[0]);
         for (int r = scroll.bottom - count + 1; r <= scroll.bottom; r++) blank_[r] = true;
     } else {
         std::memmove(base + (scroll.top + count) * ROW_BYTES, base + scroll.top * ROW_BYTES,
                      static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * ROW_BYTES);
         std::memmove(blank_ + scroll.top + count, blank_ + scroll.top, static_cast<size_t>(scroll.bottom - scroll.top + 1 - count));
+        std::memmove(shown_hash_ + scroll.top + count, shown_hash_ + scroll.top,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * sizeof shown_hash_[0]);
         for (int r = scroll.top; r < scroll.top + count; r++) blank_[r] = true;
     }
 }
@@ -248,19 +256,28 @@ void TerminalFrame::draw_cells(const uint8_t* cells, int row, int first, int end
 
 void TerminalFrame::draw_row(const uint8_t* cells, int row, int lines, int columns) {
     if (!blank_[row] && row_shown(cells, row)) return;
+    const uint8_t* want = cells + row * ROW_BYTES;
+    const uint8_t* have = shown_ + row * ROW_BYTES;
+    bool blank = blank_[row];
+    auto shown = [&](int column) {
+        const uint8_t* w = want + column * 2;
+        if (blank) return !controls_.colours && glyph_blank_[w[0]] && look_of(w[1]) == 0;
+        return have[column * 2] == w[0] && have[column * 2 + 1] == w[1];
+    };
     for (int column = 0; column < PAGE_COLUMNS;) {
-        if (cell_shown(cells, row, column)) {
+        if (shown(column)) {
             column++;
             continue;
         }
         int end = column + 1;
         for (int next = end; next < PAGE_COLUMNS && next - end < MAX_GAP_CELLS; next++) {
-            if (!cell_shown(cells, row, next)) end = next + 1;
+            if (!shown(next)) end = next + 1;
         }
         draw_cells(cells, row, column, end, lines, columns);
         column = end;
     }
-    std::memcpy(shown_ + row * ROW_BYTES, cells + row * ROW_BYTES, ROW_BYTES);
+    std::memcpy(shown_ + row * ROW_BYTES, want, ROW_BYTES);
+    shown_hash_[row] = row_hash(want);
     blank_[row] = false;
 }
 

@@ -107,6 +107,7 @@ private:
     std::string out_;
     uint8_t shown_[PAGE_MAX_ROWS * PAGE_COLUMNS * 2] = {};
     bool blank_[PAGE_MAX_ROWS] = {};  // the terminal's row holds its own blanks, whatever shown_ says
+    uint32_t shown_hash_[PAGE_MAX_ROWS] = {};  // each row of shown_ folded, for the rows not blank
     int cursor_row_ = -1;             // where the terminal's cursor is; -1 when not known
     int cursor_column_ = -1;
     int look_ = -1;                   // the look the terminal writes in; -1 when not known

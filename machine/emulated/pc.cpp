@@ -177,10 +177,6 @@ std::string EmulatedPc::lent_file(uint8_t drive, const std::string& dos_name) co
     return found == lent_files_.end() ? std::string() : found->second;
 }
 
-uint16_t EmulatedPc::text_segment() const {
-    return (state_->equipment & 0x30) == 0x30 ? MONO_SEGMENT : COLOUR_SEGMENT;
-}
-
 uint8_t EmulatedPc::screen_rows() const {
     int rows = state_->memory[BIOS_ROWS_BYTE] + 1;
     return static_cast<uint8_t>(rows > MAX_TEXT_ROWS ? MAX_TEXT_ROWS : rows);

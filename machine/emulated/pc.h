@@ -257,7 +257,9 @@ public:
     // Memory.
     uint8_t* linear(uint32_t address) { return &state_->memory[address]; }
     uint8_t* at(machine::FarPtr p) { return linear(p.segment * 16u + p.offset); }
-    uint16_t text_segment() const;
+    // The colour adapter's page, or the monochrome one's when the equipment
+    // word says 80 x 25 monochrome.
+    uint16_t text_segment() const { return (state_->equipment & 0x30) == 0x30 ? MONO_SEGMENT : COLOUR_SEGMENT; }
     uint8_t* text_page() { return linear(text_segment() * 16u); }
     // The screen's rows, 1 to MAX_TEXT_ROWS, as the BIOS data area holds them.
     uint8_t screen_rows() const;
