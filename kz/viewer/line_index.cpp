@@ -80,8 +80,9 @@ int16_t close_node(IndexBuild& build) {
     return 1;
 }
 
-// Records one line; 0 when the index can take no more lines.
-int16_t record_line(IndexBuild& build, uint32_t length) {
+// Records one line; 0 when the index can take no more lines. It runs for
+// every line read, so it has no stack check of its own: what it calls has.
+[[gnu::no_instrument_function]] int16_t record_line(IndexBuild& build, uint32_t length) {
     PendingNode& p = build.pending;
     if (build.next_line + length > build.text_limit) return 0;  // its end's block would not fit
     if (viewed_file.total_lines + p.line_count >= MAX_LINES) return 0;
@@ -153,7 +154,9 @@ int16_t scan_text(IndexBuild& build) {
 
 }  // namespace
 
-uint16_t encode_length(uint32_t length, uint8_t* out) {
+// Runs for every line read, and calls nothing, so it has no stack check of
+// its own (kz/core/stack_check.cpp).
+[[gnu::no_instrument_function]] uint16_t encode_length(uint32_t length, uint8_t* out) {
     if (length < ONE_BYTE_LIMIT) {
         out[0] = static_cast<uint8_t>(length);
         return 1;
