@@ -12,39 +12,54 @@ all: host man
 deps:
 	@tools/install-deps
 
+# The host build is the one the Debian package takes its programs from
+# (dist/dist.mk), so it is compiled and linked with Debian's hardening flags
+# where dpkg-buildflags is there to give them: the programs tested are the
+# programs shipped, and they are compiled once.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+HARDENING_CXXFLAGS := $(shell $(DEB_FLAGS) CPPFLAGS 2>/dev/null) $(shell $(DEB_FLAGS) CXXFLAGS 2>/dev/null)
+HARDENING_LDFLAGS := $(shell $(DEB_FLAGS) LDFLAGS 2>/dev/null)
+
+# SANITIZERS=ON (make test sets it) adds the sanitizers' variant of the
+# programs and their tests to the host build; the setting stays until
+# changed.
 host-configure: deps
-	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist)
+	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist) \
+	    -DCMAKE_CXX_FLAGS="$(strip $(HARDENING_CXXFLAGS))" -DCMAKE_EXE_LINKER_FLAGS="$(strip $(HARDENING_LDFLAGS))" \
+	    $(if $(SANITIZERS),-DKZ_SANITIZERS=$(SANITIZERS))
 	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin
 	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix && ln -sf ../host/bin/kz $(BUILD)/bin/kz
 
 host: host-configure
 	cmake --build $(BUILD)/host -j $(JOBS)
 
-# The sanitizers' build is optimised at -O1, as their makers advise, with
-# line tables for its debug information: reports keep their lines, and it
-# compiles in less time than at -O2 with full debug information.
-sanitize: deps
-	cmake -S . -B $(BUILD)/sanitize $(CMAKE_FLAGS) -DKZ_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-	cmake --build $(BUILD)/sanitize -j $(JOBS)
+# The sanitizers' variant of the programs and their tests (ASan and UBSan),
+# in the host build beside the shipped one (CMakeLists.txt): its programs in
+# build/host/san/bin, its tests named san.*.
+sanitize:
+	@$(MAKE) --no-print-directory host SANITIZERS=ON
 
 freestanding-check:
 	@tools/floor-check
 	@tools/freestanding-check
 
-# The builds run side by side, so that one's serial steps (a link, the fuzz
-# targets' compiles) leave no core idle, and so do the two test runs: the
-# sanitizers' run, whose report follows the host's, mostly waits on its
-# tmux sessions.
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The host build (with the sanitizers' variant) and then the packages from
+# it run beside the DOS programs' build; then every test at once. More tests
+# run at once than there are cores, since many of them wait on a tmux
+# session or a clock rather than compute.
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 2)))
 test: deps
 	@$(MAKE) --no-print-directory -j 3 --output-sync=target test-builds
-	@{ (cd $(BUILD)/sanitize && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)) > $(BUILD)/sanitize/ctest.log 2>&1; \
-	   echo $$? > $(BUILD)/sanitize/ctest.status; } & \
-	(cd $(BUILD)/host && ctest --output-on-failure -j $(JOBS)); host=$$?; wait; \
-	echo "--- ctest in $(BUILD)/sanitize:"; cat $(BUILD)/sanitize/ctest.log; \
-	[ $$host -eq 0 ] && [ "$$(cat $(BUILD)/sanitize/ctest.status)" -eq 0 ]
+	@cd $(BUILD)/host && ctest --output-on-failure -j $(TEST_JOBS)
 
-test-builds: host sanitize freestanding-check dos dist
+# The packages take their host programs from the host build, so dist follows
+# it rather than running a second build in the same folder beside it.
+test-builds: host-then-dist freestanding-check dos
+
+.PHONY: host-then-dist
+host-then-dist:
+	@$(MAKE) --no-print-directory host SANITIZERS=ON
+	@$(MAKE) --no-print-directory dist
 
 # Every benchmark: one table of kz and quillix against their peers on the
 # same work (bench/bench.py), then the real PC's figures under DOSBox.

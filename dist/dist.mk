@@ -42,18 +42,17 @@ $(DIST_OUT)/kz.img: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.H
 	@mkdir -p $(@D)
 	dist/build-image $@ $(DOS_OUT)
 
-# The Debian package's programs are built on their own, with Debian's
-# hardening flags and without the source tree's help file to fall back on.
-# Ninja runs every time and touches them only when they change, so the
-# package is made again only then.
+# The Debian package's programs are the host build's (the Makefile gives it
+# Debian's hardening flags): quillix as it is, and package/kz, which differs
+# from bin/kz only in looking for its help file in /usr/share/kz rather
+# than the source tree. Ninja runs every time; install -C copies them only
+# when they change, so the package is made again only then.
 DIST_HOST := $(DIST_OUT)/host
 DIST_PROGRAMS := $(DIST_HOST)/bin/kz $(DIST_HOST)/bin/quillix
-DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-$(DIST_PROGRAMS) &: dist-host-always | deps
-	cmake -S . -B $(DIST_HOST) -G Ninja -DCMAKE_BUILD_TYPE=None -DKZ_HELP_FALLBACK_DIR=/usr/share/kz \
-	    -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" > /dev/null
-	cmake --build $(DIST_HOST) -j $(JOBS) --target kz quillix
+$(DIST_PROGRAMS) &: dist-host-always host-configure
+	cmake --build $(BUILD)/host -j $(JOBS) --target kz_deb quillix
+	install -C -D -m 755 $(BUILD)/host/package/kz $(DIST_HOST)/bin/kz
+	install -C -D -m 755 $(BUILD)/host/bin/quillix $(DIST_HOST)/bin/quillix
 
 .PHONY: dist-host-always
 dist-host-always:

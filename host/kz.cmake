@@ -2,33 +2,53 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(NCURSESW REQUIRED IMPORTED_TARGET ncursesw)
 
-# Everything of the front end but its main, so that tests reach the pieces.
-add_library(kz_terminal STATIC
-  ${CMAKE_SOURCE_DIR}/host/cp437.cpp
-  ${CMAKE_SOURCE_DIR}/host/kz_setup.cpp
-  ${CMAKE_SOURCE_DIR}/host/kz_terminal.cpp
-  ${CMAKE_SOURCE_DIR}/host/real_clock.cpp
-  ${CMAKE_SOURCE_DIR}/host/terminal_printer.cpp
-  ${CMAKE_SOURCE_DIR}/host/terminal_keys.cpp
-  ${CMAKE_SOURCE_DIR}/host/terminal_restore.cpp
-  ${CMAKE_SOURCE_DIR}/host/terminal_run.cpp
-  ${CMAKE_SOURCE_DIR}/host/terminal_frame.cpp
-  ${CMAKE_SOURCE_DIR}/host/terminal_screen.cpp)
-target_include_directories(kz_terminal PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(kz_terminal PRIVATE ${KZ_WARNINGS})
-# Where kz looks for its help file when none is installed beside it: the
-# source tree's, except in the Debian package, which has no source tree.
-set(KZ_HELP_FALLBACK_DIR "${CMAKE_SOURCE_DIR}/data" CACHE PATH "The help file's folder when none is installed beside kz")
-target_compile_definitions(kz_terminal PRIVATE KZ_SOURCE_DATA_DIR="${KZ_HELP_FALLBACK_DIR}")
-target_link_libraries(kz_terminal PUBLIC machine_emulated PkgConfig::NCURSESW)
+# Where kz looks for its help file when none is installed beside it
+# (host/help_fallback.h): the source tree's for every program of this build.
+add_library(kz_help_source STATIC ${CMAKE_SOURCE_DIR}/host/help_fallback.cpp)
+target_include_directories(kz_help_source PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(kz_help_source PRIVATE ${KZ_WARNINGS})
+target_compile_definitions(kz_help_source PRIVATE KZ_HELP_FALLBACK_DIR="${CMAKE_SOURCE_DIR}/data")
 
-add_executable(kz ${CMAKE_SOURCE_DIR}/host/kz_main.cpp)
-target_compile_options(kz PRIVATE ${KZ_WARNINGS})
-target_link_libraries(kz PRIVATE kz_terminal kz_program)
+foreach(v "" ${KZ_EXTRA_VARIANTS})
+  # Everything of the front end but its main, so that tests reach the pieces.
+  add_library(kz_terminal${v} STATIC
+    ${CMAKE_SOURCE_DIR}/host/cp437.cpp
+    ${CMAKE_SOURCE_DIR}/host/kz_setup.cpp
+    ${CMAKE_SOURCE_DIR}/host/kz_terminal.cpp
+    ${CMAKE_SOURCE_DIR}/host/real_clock.cpp
+    ${CMAKE_SOURCE_DIR}/host/terminal_printer.cpp
+    ${CMAKE_SOURCE_DIR}/host/terminal_keys.cpp
+    ${CMAKE_SOURCE_DIR}/host/terminal_restore.cpp
+    ${CMAKE_SOURCE_DIR}/host/terminal_run.cpp
+    ${CMAKE_SOURCE_DIR}/host/terminal_frame.cpp
+    ${CMAKE_SOURCE_DIR}/host/terminal_screen.cpp)
+  target_include_directories(kz_terminal${v} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(kz_terminal${v} PRIVATE ${KZ_WARNINGS})
+  kz_variant_target(kz_terminal${v} "${v}")
+  target_link_libraries(kz_terminal${v} PUBLIC machine_emulated${v} PkgConfig::NCURSESW kz_help_source)
+
+  add_executable(kz${v} ${CMAKE_SOURCE_DIR}/host/kz_main.cpp)
+  target_compile_options(kz${v} PRIVATE ${KZ_WARNINGS})
+  kz_variant_target(kz${v} "${v}")
+  target_link_libraries(kz${v} PRIVATE kz_terminal${v} kz_program${v})
+endforeach()
+
 # The C++ library's few pieces that kz uses are linked in: the dynamic
 # linker would otherwise resolve some two thousand of its symbols at every
-# start, a millisecond of the start-up's eight. (Not under the sanitizers,
-# which bring their own run-time.)
-if(NOT KZ_SANITIZE)
-  target_link_options(kz PRIVATE -static-libstdc++ -static-libgcc)
-endif()
+# start, a millisecond of the start-up's eight. (Not in the sanitizers'
+# variant, whose run-time brings its own.)
+target_link_options(kz PRIVATE -static-libstdc++ -static-libgcc)
+
+# package/kz: the Debian package's kz, the same objects as bin/kz but for
+# the help file's fallback, /usr/share/kz, since the package has no source
+# tree. Its own object comes before the libraries, so the linker never takes
+# the source tree's from kz_help_source.
+add_library(kz_help_installed OBJECT ${CMAKE_SOURCE_DIR}/host/help_fallback.cpp)
+target_include_directories(kz_help_installed PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(kz_help_installed PRIVATE ${KZ_WARNINGS})
+target_compile_definitions(kz_help_installed PRIVATE KZ_HELP_FALLBACK_DIR="/usr/share/kz")
+add_executable(kz_deb ${CMAKE_SOURCE_DIR}/host/kz_main.cpp $<TARGET_OBJECTS:kz_help_installed>)
+target_compile_options(kz_deb PRIVATE ${KZ_WARNINGS})
+target_link_libraries(kz_deb PRIVATE kz_terminal kz_program)
+set_target_properties(kz_deb PROPERTIES OUTPUT_NAME kz RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+target_link_options(kz_deb PRIVATE -static-libstdc++ -static-libgcc)

@@ -1,5 +1,7 @@
 #include "host/kz_setup.h"
 
+#include "host/help_fallback.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,7 +93,7 @@ std::string find_help_file(const char* program_path) {
     std::string help = std::string("/") + "zadivi.hlp";
     std::string installed = program_folder(program_path) + "/../share/kz" + help;
     if (is_file(installed)) return installed;
-    std::string source = std::string(KZ_SOURCE_DATA_DIR) + help;
+    std::string source = std::string(help_fallback_folder()) + help;
     return is_file(source) ? source : std::string();
 }
 

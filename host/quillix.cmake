@@ -1,14 +1,18 @@
 # build/bin/quillix: the printer filter as a Linux pipeline. It prints
-# through interrupt 17h: text between commands goes to the filter as runs,
-# and a command seen before in the same state is replayed
+# through interrupt 17h: what the filter did before in the same state, with
+# a character between commands or with commands, is replayed
 # (host/command_replay.h), so that few characters take the call chain from
 # the pipeline through the filter into the BIOS printer service one by one.
 if(TARGET quillix_program)
-  # The replay of commands (host/command_replay.h), which tests use too.
-  add_library(quillix_replay STATIC ${CMAKE_SOURCE_DIR}/host/command_replay.cpp)
-  target_compile_options(quillix_replay PRIVATE ${KZ_WARNINGS})
-  target_link_libraries(quillix_replay PUBLIC quillix_program machine_emulated)
-  add_executable(quillix host/quillix_main.cpp)
-  target_compile_options(quillix PRIVATE ${KZ_WARNINGS})
-  target_link_libraries(quillix PRIVATE quillix_replay)
+  foreach(v "" ${KZ_EXTRA_VARIANTS})
+    # The replay of commands (host/command_replay.h), which tests use too.
+    add_library(quillix_replay${v} STATIC ${CMAKE_SOURCE_DIR}/host/command_replay.cpp)
+    target_compile_options(quillix_replay${v} PRIVATE ${KZ_WARNINGS})
+    kz_variant_target(quillix_replay${v} "${v}")
+    target_link_libraries(quillix_replay${v} PUBLIC quillix_program${v} machine_emulated${v})
+    add_executable(quillix${v} host/quillix_main.cpp)
+    target_compile_options(quillix${v} PRIVATE ${KZ_WARNINGS})
+    kz_variant_target(quillix${v} "${v}")
+    target_link_libraries(quillix${v} PRIVATE quillix_replay${v})
+  endforeach()
 endif()

@@ -123,8 +123,8 @@ bool drain(std::string& printed) {
 }
 
 // Prints the bytes on printer 0, one request each. When the vector leads
-// straight to the filter this process installed, the filter takes them as
-// runs and its commands are replayed, which prints the same bytes faster.
+// straight to the filter this process installed, what the filter did before
+// is replayed (host/command_replay.h), which prints the same bytes faster.
 void print(emulated::EmulatedPc& pc, host::CommandReplay& replay, const uint8_t* bytes, size_t count) {
     const emulated::PrinterEntry* top = pc.printer_entry_at(pc.vector(machine::PRINTER_INTERRUPT));
     bool ours = top != nullptr && top->handler == quillix::filter_request &&

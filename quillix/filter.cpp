@@ -1,5 +1,5 @@
-// The resident printer filter. Everything here but filter_text and
-// flush_command stays in memory (section .resident.text, after the block): it
+// The resident printer filter. Everything here but filter_to_command,
+// filter_text and flush_command stays in memory (section .resident.text, after the block): it
 // must not use jump tables or literals, which the real PC's linker would put
 // outside the kept part.
 //
@@ -181,22 +181,35 @@ static_assert(TABLE_I_BYTES <= PRINTER_TABLE_BYTES && TABLE_O_BYTES <= PRINTER_T
     for (uint16_t i = 0; i < bytes; i++) block.printer_table[i] = table[i];
 }
 
-// Only a stream needs these two, so they are not kept resident.
+// Only a stream needs these three, so they are not kept resident.
 
 // Between commands, the characters up to the next open identifier would each
 // pass on unchanged, so they go to the previous handler as one run.
-uint8_t filter_text(const uint8_t* text, uint16_t count) {
+uint16_t filter_to_command(const uint8_t* text, uint16_t count) {
     FilterBlock& block = filter_block();
     uint16_t i = 0;
     while (i < count) {
-        if ((block.in_command & IN_COMMAND) != 0 || text[i] == block.open_id) {
+        if ((block.in_command & IN_COMMAND) != 0) {
             filter_request(machine::PRINT_CHARACTER, text[i++], block.printer_number);
             continue;
         }
-        uint16_t run = i;
-        while (run < count && text[run] != block.open_id) run++;
-        send_run(text + i, static_cast<uint16_t>(run - i));
-        i = run;
+        uint8_t open_id = block.open_id;
+        const uint8_t* run = text + i;
+        const uint8_t* end = text + count;
+        while (run != end && *run != open_id) run++;
+        if (run == text + i) break;
+        send_run(text + i, static_cast<uint16_t>(run - (text + i)));
+        i = static_cast<uint16_t>(run - text);
+    }
+    return i;
+}
+
+uint8_t filter_text(const uint8_t* text, uint16_t count) {
+    FilterBlock& block = filter_block();
+    uint16_t i = filter_to_command(text, count);
+    while (i < count) {
+        filter_request(machine::PRINT_CHARACTER, text[i++], block.printer_number);
+        i = static_cast<uint16_t>(i + filter_to_command(text + i, static_cast<uint16_t>(count - i)));
     }
     return block.status;
 }

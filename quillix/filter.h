@@ -27,6 +27,12 @@ void load_printer_table(const uint8_t* table, uint16_t bytes);
 // of function 0 to filter_request would, faster; returns the last status.
 uint8_t filter_text(const uint8_t* text, uint16_t count);
 
+// The same as filter_text up to the first character that opens a command,
+// which it leaves for the caller; returns how many characters it took (count
+// when no command opens). A stream that hands commands over by other means prints
+// the text around them with it.
+uint16_t filter_to_command(const uint8_t* text, uint16_t count);
+
 // At the end of a stream, prints a command still being collected as typed,
 // so that nothing the filter keeps is lost; does nothing between commands.
 // Returns the status as filter_request does.

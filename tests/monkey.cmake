@@ -3,15 +3,12 @@
 # compiled with their static data in sections of their own
 # (tests/fuzz/program_sections.h), which the fuzzer lays back before every
 # run. `make fuzz` runs it for longer; ctest plays the starting corpus and a
-# few hundred more inputs.
-if(KZ_SANITIZE)
-  return()
-endif()
+# few hundred more inputs. It has the sanitizers built in.
 
 # The starting corpus: the keys of the session tests and the demonstrations.
 add_executable(monkey_corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/monkey_corpus.cpp)
-target_compile_options(monkey_corpus PRIVATE ${KZ_WARNINGS})
-target_link_libraries(monkey_corpus PRIVATE harness kz_program)
+target_compile_options(monkey_corpus PRIVATE ${KZ_TEST_OPTIONS})
+target_link_libraries(monkey_corpus PRIVATE harness kz_program machine_emulated)
 set(MONKEY_CORPUS ${CMAKE_BINARY_DIR}/monkey-corpus)
 add_custom_command(
   OUTPUT ${MONKEY_CORPUS}/.made
@@ -28,16 +25,9 @@ if(NOT FUZZ_CLANG)
   return()
 endif()
 
-# The program and runtime sources keep their static data in sections of
-# their own, and are built as kz is everywhere: without exceptions, with the
-# stack check's instrumentation.
-set(MONKEY_PROGRAM_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics -finstrument-functions
-                         -include ${CMAKE_SOURCE_DIR}/tests/fuzz/program_sections.h)
-set(MONKEY_OBJECTS)
-foreach(source ${KZ_SOURCES} ${RUNTIME_SOURCES})
-  fuzz_object(${source} object VARIANT monkey FLAGS ${MONKEY_PROGRAM_FLAGS})
-  list(APPEND MONKEY_OBJECTS ${object})
-endforeach()
+# The program and runtime objects are those every fuzz target of kz shares
+# (fuzz_program_objects), whose static data the fuzzer lays back.
+fuzz_program_objects(MONKEY_OBJECTS)
 foreach(source ${EMULATED_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzz/program_image.cpp
                ${CMAKE_SOURCE_DIR}/tests/harness/monkey_keys.cpp ${CMAKE_SOURCE_DIR}/tests/harness/monkey_drives.cpp
                ${CMAKE_SOURCE_DIR}/tests/harness/temp_folder.cpp)

@@ -1,12 +1,8 @@
-# Tests of quillix beyond the in-process units: the pipeline run as a
-# process, and a short fuzzing run of the filter.
+# A short fuzzing run of quillix's filter (the pipeline's own tests are unit
+# tests, tests/CMakeLists.txt).
 if(NOT TARGET quillix)
   return()
 endif()
-
-target_compile_definitions(unit_tests PRIVATE QUILLIX_PIPELINE="$<TARGET_FILE:quillix>")
-target_link_libraries(unit_tests PRIVATE quillix_replay)
-add_dependencies(unit_tests quillix)
 
 # A few seconds of fuzzing the filter (libFuzzer, see add_fuzz_target).
 add_fuzz_target(quillix_fuzz

@@ -1,23 +1,33 @@
 # Tests of kz in the terminal: the front end's pieces in-process, and whole
 # runs of build/bin/kz (and of a small probe program) in a tmux session.
 if(TARGET kz_terminal)
-  add_executable(terminal_unit_tests ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_units_test.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_frame_test.cpp)
-  target_compile_options(terminal_unit_tests PRIVATE ${KZ_TEST_OPTIONS})
-  target_link_libraries(terminal_unit_tests PRIVATE kz_terminal harness GTest::gtest_main)
-  gtest_discover_tests(terminal_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
+  add_library(terminal_unit_test_code OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_units_test.cpp
+              ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_frame_test.cpp)
+  target_compile_options(terminal_unit_test_code PRIVATE ${KZ_TEST_OPTIONS})
+  target_link_libraries(terminal_unit_test_code PRIVATE harness PkgConfig::NCURSESW)
 
-  add_executable(kz_terminal_probe ${CMAKE_CURRENT_SOURCE_DIR}/terminal/probe_main.cpp)
-  target_compile_options(kz_terminal_probe PRIVATE ${KZ_TEST_OPTIONS})
-  target_link_libraries(kz_terminal_probe PRIVATE kz_terminal)
+  foreach(v "" ${KZ_EXTRA_VARIANTS})
+    add_executable(terminal_unit_tests${v} $<TARGET_OBJECTS:terminal_unit_test_code>)
+    kz_test_program(terminal_unit_tests${v} "${v}")
+    target_link_libraries(terminal_unit_tests${v} PRIVATE harness kz_terminal${v} GTest::gtest_main)
+    gtest_discover_tests(terminal_unit_tests${v} TEST_PREFIX "${KZ_TEST_PREFIX${v}}" DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 60)
 
-  add_executable(kz_fast_clock ${CMAKE_CURRENT_SOURCE_DIR}/terminal/fast_clock_main.cpp)
-  target_compile_options(kz_fast_clock PRIVATE ${KZ_TEST_OPTIONS})
-  target_link_libraries(kz_fast_clock PRIVATE kz_terminal kz_program)
+    add_executable(kz_terminal_probe${v} ${CMAKE_CURRENT_SOURCE_DIR}/terminal/probe_main.cpp)
+    target_compile_options(kz_terminal_probe${v} PRIVATE ${KZ_TEST_OPTIONS})
+    kz_test_program(kz_terminal_probe${v} "${v}")
+    target_link_libraries(kz_terminal_probe${v} PRIVATE kz_terminal${v})
 
-  add_executable(kz_terminal_memory_stop ${CMAKE_CURRENT_SOURCE_DIR}/terminal/memory_stop_main.cpp)
-  target_compile_options(kz_terminal_memory_stop PRIVATE ${KZ_TEST_OPTIONS})
-  target_link_libraries(kz_terminal_memory_stop PRIVATE kz_terminal test_programs)
+    add_executable(kz_fast_clock${v} ${CMAKE_CURRENT_SOURCE_DIR}/terminal/fast_clock_main.cpp)
+    target_compile_options(kz_fast_clock${v} PRIVATE ${KZ_TEST_OPTIONS})
+    kz_test_program(kz_fast_clock${v} "${v}")
+    target_link_libraries(kz_fast_clock${v} PRIVATE kz_terminal${v} kz_program${v})
+
+    add_executable(kz_terminal_memory_stop${v} ${CMAKE_CURRENT_SOURCE_DIR}/terminal/memory_stop_main.cpp)
+    target_compile_options(kz_terminal_memory_stop${v} PRIVATE ${KZ_TEST_OPTIONS})
+    kz_test_program(kz_terminal_memory_stop${v} "${v}")
+    target_link_libraries(kz_terminal_memory_stop${v} PRIVATE kz_terminal${v} test_programs${v})
+  endforeach()
 
   # Each script prints SKIP and returns 77 when tmux is missing (or, for
   # kz's sessions, when kz has no browser screen yet).
@@ -32,8 +42,14 @@ if(TARGET kz_terminal)
       set(program kz_fast_clock)
       set(cost ${KZ_LONG_TEST_COST})
     endif()
-    add_test(NAME terminal.${name}
-             COMMAND bash ${script} $<TARGET_FILE:${program}> $<TARGET_FILE:kz_terminal_probe> ${CMAKE_SOURCE_DIR})
-    set_tests_properties(terminal.${name} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 COST ${cost})
+    # Each variant's run: its kz, probe, quillix and memory stop beside
+    # each other, where the scripts look for them.
+    foreach(v "" ${KZ_EXTRA_VARIANTS})
+      set(test ${KZ_TEST_PREFIX${v}}terminal.${name})
+      add_test(NAME ${test}
+               COMMAND bash ${script} $<TARGET_FILE:${program}${v}> $<TARGET_FILE:kz_terminal_probe${v}>
+                       ${CMAKE_SOURCE_DIR})
+      set_tests_properties(${test} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 COST ${cost})
+    endforeach()
   endforeach()
 endif()

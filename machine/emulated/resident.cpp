@@ -11,7 +11,12 @@ namespace machine {
 
 ResidentLayout resident_layout() { return emulated::current_pc().image().resident; }
 
-void* resident_part() { return near_pointer(resident_layout().start); }
+// Every routine of a resident filter asks for it, character by character:
+// one call that reads the two numbers it needs.
+void* resident_part() {
+    auto& pc = emulated::current_pc();
+    return pc.linear(pc.state().frame.data_segment * 16u + pc.image().resident.start);
+}
 
 // The loader leaves the resident part's initial data out of the segment, as
 // DOS loads it at the end of the prefix; here it goes into its place.

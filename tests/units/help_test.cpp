@@ -133,7 +133,7 @@ TEST_F(HelpSections, WithoutMemoryTheMessageShows) {
 }
 
 TEST(HelpFile, SectionsFitTheHelpScreen) {
-    std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / "../../data/zadivi.hlp";
+    std::filesystem::path file = std::filesystem::path(KZ_DATA_DIR) / "zadivi.hlp";
     std::ifstream in(file, std::ios::binary);
     ASSERT_TRUE(in) << file;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

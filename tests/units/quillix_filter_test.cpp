@@ -287,6 +287,51 @@ TEST(Pipeline, ReplayedCommandsPrintAsEachRequestWould) {
     }
 }
 
+// The same on long text where commands, commands side by side and words
+// come back in many states (modes, the other printer table, literal mode),
+// with failures before the close (one followed by a second command within
+// the same close), strings, commands too long to keep and one left open
+// where a piece is cut; with the default identifiers and with one character
+// for both, the text given twice, and the block compared after every piece.
+TEST(Pipeline, ReplaysPrintAsEachRequestWouldOnVariedText) {
+    const std::string pieces[] = {
+        "Dear ", "Sir, ", "a ", "\r\n", "1987. ", "{x} ", "[E]", "[D]", "[P]", "[27,64]", "['AB']",
+        "[Y][N][X]", "[O][W][I]", "[C]", "[2X7]", "[65'B']", "[L]", "[Z]", "[256]", "[q][E][r]", "[S]",
+        "[e,d]", "[T][T]", "[E[E]]", "[EZ[T]", "[\"]\"]", "[Q]", "[R]", "[" + std::string(20, 'N') + "]",
+        "[", "]", "[ , ]", "[1L][2L][3L][4L]"};
+    for (const char* identifiers : {"", " ||"}) {
+        std::string text;
+        uint32_t state = 12345;
+        for (int i = 0; i < 3000; i++) {
+            state = state * 1103515245 + 12345;
+            text += pieces[(state >> 8) % std::size(pieces)];
+        }
+        auto bracket = [](char c) { return c == '[' || c == ']'; };
+        if (*identifiers != 0) std::replace_if(text.begin(), text.end(), bracket, '|');
+        text += text;
+        for (size_t cut : {7, 300, 1 << 16}) {
+            FilterPc by_request(identifiers);
+            FilterPc replayed(identifiers);
+            host::CommandReplay replay;
+            std::string expected, printed;
+            for (size_t i = 0; i < text.size(); i += cut) {
+                std::string piece = text.substr(i, cut);
+                by_request.pc().make_current();
+                expected += by_request.print(piece);
+                replayed.pc().make_current();
+                replay.print(replayed.pc(), reinterpret_cast<const uint8_t*>(piece.data()), piece.size(), 0);
+                printed += replayed.printed();
+                if (std::memcmp(replayed.block(), by_request.block(), sizeof(quillix::FilterBlock)) != 0) {
+                    ADD_FAILURE() << "another block after " << i + piece.size() << " bytes, identifiers \""
+                                  << identifiers << "\", cut every " << cut;
+                    break;
+                }
+            }
+            EXPECT_EQ(printed, expected) << "identifiers \"" << identifiers << "\", cut every " << cut;
+        }
+    }
+}
+
 // The pipeline as a user runs it: identifiers by option, text on standard
 // input, printer bytes on standard output, and no banner on a standard
 // error that is a file; a command left open at the end is printed as typed.
@@ -298,7 +343,10 @@ TEST(Pipeline, FiltersStandardInputToStandardOutput) {
         std::ofstream text(in, std::ios::binary);
         text << "Dear {E}Sir{D},\0[E] {P"s;
     }
-    std::string command = std::string(QUILLIX_PIPELINE) + " -i '{}' <" + in + " >" + out + " 2>" + err;
+    // ctest names the pipeline of the tests' own variant.
+    const char* pipeline = std::getenv("QUILLIX_PIPELINE");
+    ASSERT_NE(pipeline, nullptr) << "QUILLIX_PIPELINE names no quillix to run";
+    std::string command = std::string(pipeline) + " -i '{}' <" + in + " >" + out + " 2>" + err;
     EXPECT_EQ(std::system(command.c_str()), 0);
     auto contents = [](const std::string& path) {
         std::ifstream file(path, std::ios::binary);

@@ -1,0 +1,7 @@
+#include "host/help_fallback.h"
+
+namespace host {
+
+const char* help_fallback_folder() { return KZ_HELP_FALLBACK_DIR; }
+
+}  // namespace host
