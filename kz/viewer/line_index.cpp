@@ -94,22 +94,26 @@ int16_t close_node(IndexBuild& build) {
     return 1;
 }
 
-// Whether one of the word's four bytes ends a line (a line feed or 1Ah).
-// The two differ only in bit 4, which the OR sets in both and which turns
-// no other byte into 1Ah; the rest is the usual test for a zero byte.
-[[gnu::no_instrument_function]] bool holds_line_end(uint32_t word) {
-    uint32_t v = (word | 0x10101010u) ^ 0x1A1A1A1Au;
-    return ((v - 0x01010101u) & ~v & 0x80808080u) != 0;
+// The bytes of a word that are zero, as their top bits, with no false
+// ones where no byte is zero: the usual test, without its last AND.
+[[gnu::no_instrument_function]] uint32_t zero_bytes(uint32_t v) { return (v - 0x01010101u) & ~v; }
+
+// Whether one of the eight bytes from text ends a line (a line feed or
+// 1Ah). The two differ only in bit 4, which the OR sets in both and which
+// turns no other byte into 1Ah: the XOR leaves a zero byte just there.
+[[gnu::no_instrument_function]] bool holds_line_end(const uint8_t* text) {
+    uint32_t words[2];
+    __builtin_memcpy(words, text, sizeof words);
+    uint32_t low = (words[0] | 0x10101010u) ^ 0x1A1A1A1Au;
+    uint32_t high = (words[1] | 0x10101010u) ^ 0x1A1A1A1Au;
+    return ((zero_bytes(low) | zero_bytes(high)) & 0x80808080u) != 0;
 }
 
-// The first line feed or 1Ah of text from i on, or valid: four bytes at a
-// time up to the word that holds one, then byte by byte.
+// The first line feed or 1Ah of text from i on, or valid: eight bytes at a
+// time up to those that hold one, then byte by byte.
 [[gnu::no_instrument_function]] uint16_t line_end(const uint8_t* text, uint16_t i, uint16_t valid) {
     uint16_t j = i;
-    for (uint32_t word; j + 4u <= valid; j = static_cast<uint16_t>(j + 4)) {
-        __builtin_memcpy(&word, text + j, sizeof word);
-        if (holds_line_end(word)) break;
-    }
+    while (j + 8u <= valid && !holds_line_end(text + j)) j = static_cast<uint16_t>(j + 8);
     while (j < valid && text[j] != LINE_FEED && text[j] != END_OF_TEXT) j++;
     return j;
 }
