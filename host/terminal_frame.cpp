@@ -79,10 +79,11 @@ int look_of(uint8_t attribute) {
 }
 
 TerminalFrame::TerminalFrame(const TerminalControls& controls) : controls_(controls) {
-    for (std::string* text : {&controls_.clear, &controls_.scroll_up_one, &controls_.scroll_down_one, &controls_.hide_cursor,
-                              &controls_.show_cursor, &controls_.cursor_styles[0], &controls_.cursor_styles[1],
-                              &controls_.margins_off, &controls_.margins_on, &controls_.looks[0], &controls_.looks[1],
-                              &controls_.looks[2], &controls_.looks[3]}) {
+    for (std::string* text :
+         {&controls_.clear, &controls_.scroll_up_one, &controls_.scroll_down_one, &controls_.hide_cursor,
+          &controls_.show_cursor, &controls_.cursor_styles[0], &controls_.cursor_styles[1],
+          &controls_.margins_off, &controls_.margins_on, &controls_.looks[0], &controls_.looks[1],
+          &controls_.looks[2], &controls_.looks[3]}) {
         *text = without_delays(text->c_str());
     }
     standard_move_ = controls_.move == STANDARD_MOVE;
@@ -200,14 +201,16 @@ void TerminalFrame::send_scroll(const Scroll& scroll, int lines) {
     if (scroll.rows > 0) {
         std::memmove(base + scroll.top * ROW_BYTES, base + (scroll.top + count) * ROW_BYTES,
                      static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * ROW_BYTES);
-        std::memmove(blank_ + scroll.top, blank_ + scroll.top + count, static_cast<size_t>(scroll.bottom - scroll.top + 1 - count));
+        std::memmove(blank_ + scroll.top, blank_ + scroll.top + count,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count));
         std::memmove(shown_hash_ + scroll.top, shown_hash_ + scroll.top + count,
                      static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * sizeof shown_hash_[0]);
         for (int r = scroll.bottom - count + 1; r <= scroll.bottom; r++) blank_[r] = true;
     } else {
         std::memmove(base + (scroll.top + count) * ROW_BYTES, base + scroll.top * ROW_BYTES,
                      static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * ROW_BYTES);
-        std::memmove(blank_ + scroll.top + count, blank_ + scroll.top, static_cast<size_t>(scroll.bottom - scroll.top + 1 - count));
+        std::memmove(blank_ + scroll.top + count, blank_ + scroll.top,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count));
         std::memmove(shown_hash_ + scroll.top + count, shown_hash_ + scroll.top,
                      static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * sizeof shown_hash_[0]);
         for (int r = scroll.top; r < scroll.top + count; r++) blank_[r] = true;

@@ -47,23 +47,23 @@ constexpr int LOOK_REVERSE = 2;
 
 // How the terminal is driven: terminfo strings, empty where it has none.
 struct TerminalControls {
-    std::string move;               // cup: to a row and a column
-    std::string clear;              // clear: every cell blank; empty when curses is to clear
-    std::string scroll_region;      // csr: the rows that scroll, the top and bottom given
-    std::string scroll_up_one;     // ind: at the region's foot, its rows move up by one
+    std::string move;                // cup: to a row and a column
+    std::string clear;               // clear: every cell blank; empty when curses is to clear
+    std::string scroll_region;       // csr: the rows that scroll, the top and bottom given
+    std::string scroll_up_one;       // ind: at the region's foot, its rows move up by one
     std::string scroll_down_one;     // ri: at its head, they move down by one
-    std::string scroll_up_by;  // indn: up by a number of rows
-    std::string scroll_down_by;  // rin: down by a number of rows
-    std::string hide_cursor;        // civis
-    std::string show_cursor;        // cnorm
-    std::string cursor_styles[2];   // the block's and the underline's, ready to send
-    std::string margins_off;        // rmam, for the last cell of a terminal that wraps there
-    std::string margins_on;         // smam
-    bool wraps_at_corner = false;   // am without xenl: writing the last cell scrolls the screen
-    std::string looks[LOOKS];       // all of each look, from plain: bold, reverse, colours
-    bool colours = false;           // every cell has its colours, so none is a terminal's blank
+    std::string scroll_up_by;        // indn: up by a number of rows
+    std::string scroll_down_by;      // rin: down by a number of rows
+    std::string hide_cursor;         // civis
+    std::string show_cursor;         // cnorm
+    std::string cursor_styles[2];    // the block's and the underline's, ready to send
+    std::string margins_off;         // rmam, for the last cell of a terminal that wraps there
+    std::string margins_on;          // smam
+    bool wraps_at_corner = false;    // am without xenl: writing the last cell scrolls the screen
+    std::string looks[LOOKS];        // all of each look, from plain: bold, reverse, colours
+    bool colours = false;            // every cell has its colours, so none is a terminal's blank
     bool back_colour_erase = false;  // bce: rows that scroll in take the colours in use
-    std::string glyphs[256];        // each byte as the terminal shows it
+    std::string glyphs[256];         // each byte as the terminal shows it
 };
 
 class TerminalFrame {
@@ -108,11 +108,11 @@ private:
     uint8_t shown_[PAGE_MAX_ROWS * PAGE_COLUMNS * 2] = {};
     bool blank_[PAGE_MAX_ROWS] = {};  // the terminal's row holds its own blanks, whatever shown_ says
     uint32_t shown_hash_[PAGE_MAX_ROWS] = {};  // each row of shown_ folded, for the rows not blank
-    int cursor_row_ = -1;             // where the terminal's cursor is; -1 when not known
+    int cursor_row_ = -1;                      // where the terminal's cursor is; -1 when not known
     int cursor_column_ = -1;
-    int look_ = -1;                   // the look the terminal writes in; -1 when not known
-    int visibility_ = -1;             // 0 hidden, 1 shown, -1 unknown
-    bool clear_pending_ = false;      // the next frame begins with a clear
+    int look_ = -1;               // the look the terminal writes in; -1 when not known
+    int visibility_ = -1;         // 0 hidden, 1 shown, -1 unknown
+    bool clear_pending_ = false;  // the next frame begins with a clear
     CursorLook style_ = CursorLook::Hidden;
     bool style_sent_ = false;
 };

@@ -148,35 +148,35 @@ private:
             return;
         }
         switch (final) {
-        case 'H':
-            row_ = first > 0 ? first - 1 : 0;
-            column_ = n.size() > 1 ? n[1] - 1 : 0;
-            ASSERT_TRUE(row_ >= 0 && row_ < lines_ && column_ >= 0 && column_ < columns_);
-            return;
-        case 'r':
-            top_ = first - 1;
-            bottom_ = n[1] - 1;
-            ASSERT_TRUE(top_ >= 0 && top_ < bottom_ && bottom_ < lines_);
-            row_ = column_ = 0;
-            return;
-        case 'S':
-            scroll(top_, bottom_, first);
-            return;
-        case 'T':
-            scroll(top_, bottom_, -first);
-            return;
-        case 'm':
-            for (int p : n) sgr(p);
-            return;
-        case 'J': {
-            ASSERT_EQ(first, 2);
-            ModelCell blank;
-            blank.background = pen_.background;
-            for (ModelCell& cell : cells_) cell = blank;
-            return;
-        }
-        default:
-            ADD_FAILURE() << "an unknown control " << final;
+            case 'H':
+                row_ = first > 0 ? first - 1 : 0;
+                column_ = n.size() > 1 ? n[1] - 1 : 0;
+                ASSERT_TRUE(row_ >= 0 && row_ < lines_ && column_ >= 0 && column_ < columns_);
+                return;
+            case 'r':
+                top_ = first - 1;
+                bottom_ = n[1] - 1;
+                ASSERT_TRUE(top_ >= 0 && top_ < bottom_ && bottom_ < lines_);
+                row_ = column_ = 0;
+                return;
+            case 'S':
+                scroll(top_, bottom_, first);
+                return;
+            case 'T':
+                scroll(top_, bottom_, -first);
+                return;
+            case 'm':
+                for (int p : n) sgr(p);
+                return;
+            case 'J': {
+                ASSERT_EQ(first, 2);
+                ModelCell blank;
+                blank.background = pen_.background;
+                for (ModelCell& cell : cells_) cell = blank;
+                return;
+            }
+            default:
+                ADD_FAILURE() << "an unknown control " << final;
         }
     }
 
@@ -215,7 +215,8 @@ host::TerminalControls xterm_controls(bool colours) {
     c.back_colour_erase = true;
     for (int look = 0; look < host::LOOKS; look++) {
         bool bright = (look & host::LOOK_BRIGHT) != 0;
-        c.looks[look] = std::string("\x1b(B\x1b[0") + (bright ? ";1" : "") + ((look & host::LOOK_REVERSE) != 0 ? ";7" : "") + "m";
+        c.looks[look] = std::string("\x1b(B\x1b[0") + (bright ? ";1" : "") +
+                        ((look & host::LOOK_REVERSE) != 0 ? ";7" : "") + "m";
         if (colours) c.looks[look] += std::string(bright ? "\x1b[97m" : "\x1b[37m") + "\x1b[40m";
     }
     for (int b = 0; b < 256; b++) {
@@ -334,8 +335,12 @@ TEST_P(FrameOnModel, EveryFrameLeavesThePageShownAndAnUnchangedPageSendsNothing)
         if (what == 1) scroll(top, bottom, -count, random);
         if (what == 2) fill_row(top, random);
         if (what == 3) cells[(top * PAGE_COLUMNS + random() % PAGE_COLUMNS) * 2] ^= 0x41;
-        if (what == 4) cells[(bottom * PAGE_COLUMNS + random() % PAGE_COLUMNS) * 2 + 1] = ATTRIBUTES[random() % 4];
-        if (what == 5) scroll(top, bottom, 1, random), cells[(rows - 1) * PAGE_COLUMNS * 2 + 158] = '9';
+        if (what == 4)
+            cells[(bottom * PAGE_COLUMNS + random() % PAGE_COLUMNS) * 2 + 1] = ATTRIBUTES[random() % 4];
+        if (what == 5) {
+            scroll(top, bottom, 1, random);
+            cells[(rows - 1) * PAGE_COLUMNS * 2 + 158] = '9';
+        }
         cursor_row = static_cast<uint8_t>(random() % static_cast<uint32_t>(rows));
         cursor_column = static_cast<uint8_t>(random() % PAGE_COLUMNS);
         cursor_shape = step % 7 == 0 ? 0x2007 : 0x0607;
