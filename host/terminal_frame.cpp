@@ -145,12 +145,22 @@ TerminalFrame::Scroll TerminalFrame::best_scroll(const uint8_t* cells, int rows,
         have[r] = blank_[r] ? 0 : shown_hash_[r];
         want[r] = changed[r] || blank_[r] ? row_hash(cells + r * ROW_BYTES) : have[r];
     }
+    // The distances at which changed rows could have come from: only those
+    // that at least MIN_SCROLL_GAIN of them share are tried.
+    int votes[2 * PAGE_MAX_ROWS] = {};
+    for (int r = 0; r < rows; r++) {
+        if (!changed[r]) continue;
+        for (int from = 0; from < rows; from++) {
+            if (from != r && !blank_[from] && have[from] == want[r]) votes[from - r + PAGE_MAX_ROWS]++;
+        }
+    }
     bool up = !controls_.scroll_up_one.empty() || !controls_.scroll_up_by.empty();
     bool down = !controls_.scroll_down_one.empty() || !controls_.scroll_down_by.empty();
     int best_gain = MIN_SCROLL_GAIN - 1;
     for (int distance = 1; distance < rows; distance++) {
         for (int shift : {distance, -distance}) {
             if ((shift > 0 && !up) || (shift < 0 && !down)) continue;
+            if (votes[shift + PAGE_MAX_ROWS] < MIN_SCROLL_GAIN) continue;
             int run_start = -1;
             int gain = 0;
             for (int r = 0; r <= rows; r++) {
@@ -268,6 +278,11 @@ void TerminalFrame::draw_row(const uint8_t* cells, int row, int lines, int colum
         return have[column * 2] == w[0] && have[column * 2 + 1] == w[1];
     };
     for (int column = 0; column < PAGE_COLUMNS;) {
+        // Four cells at a time over what the terminal shows already.
+        if (!blank && column + 4 <= PAGE_COLUMNS && std::memcmp(have + column * 2, want + column * 2, 8) == 0) {
+            column += 4;
+            continue;
+        }
         if (shown(column)) {
             column++;
             continue;
