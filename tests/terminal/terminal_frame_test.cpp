@@ -219,20 +219,7 @@ host::TerminalControls xterm_controls(bool colours) {
                         ((look & host::LOOK_REVERSE) != 0 ? ";7" : "") + "m";
         if (colours) c.looks[look] += std::string(bright ? "\x1b[97m" : "\x1b[37m") + "\x1b[40m";
     }
-    for (int b = 0; b < 256; b++) {
-        char32_t g = host::cp437_glyph(static_cast<uint8_t>(b));
-        std::string& out = c.glyphs[b];
-        if (g < 0x80) {
-            out += static_cast<char>(g);
-        } else if (g < 0x800) {
-            out += static_cast<char>(0xC0 | (g >> 6));
-            out += static_cast<char>(0x80 | (g & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (g >> 12));
-            out += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (g & 0x3F));
-        }
-    }
+    for (int b = 0; b < 256; b++) host::append_utf8(c.glyphs[b], host::cp437_glyph(static_cast<uint8_t>(b)));
     return c;
 }
 
