@@ -43,22 +43,22 @@ freestanding-check:
 	@tools/floor-check
 	@tools/freestanding-check
 
-# The host build (with the sanitizers' variant) and then the packages from
-# it run beside the DOS programs' build; then every test at once. More tests
-# run at once than there are cores, since many of them wait on a tmux
-# session or a clock rather than compute.
+# The host build (with the sanitizers' variant) runs beside the DOS
+# programs' build, then the packages from both; then every test at once.
+# More tests run at once than there are cores, since many of them wait on a
+# tmux session or a clock rather than compute.
 TEST_JOBS ?= $(shell echo $$(($(JOBS) + 2)))
 test: deps
 	@$(MAKE) --no-print-directory -j 3 --output-sync=target test-builds
 	@cd $(BUILD)/host && ctest --output-on-failure -j $(TEST_JOBS)
 
-# The packages take their host programs from the host build, so dist follows
-# it rather than running a second build in the same folder beside it.
-test-builds: host-then-dist freestanding-check dos
+# The packages take their host programs from the host build and the DOS
+# programs from the DOS build, so dist follows both, in a make of its own:
+# neither build then runs a second time beside itself.
+test-builds: dist-after-builds freestanding-check
 
-.PHONY: host-then-dist
-host-then-dist:
-	@$(MAKE) --no-print-directory host SANITIZERS=ON
+.PHONY: dist-after-builds
+dist-after-builds: sanitize dos
 	@$(MAKE) --no-print-directory dist
 
 # Every benchmark: one table of kz and quillix against their peers on the
