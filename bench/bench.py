@@ -172,19 +172,26 @@ def list_rows(kz):
 
 
 def folder_rows(kz):
-    row = Row("start in a folder to the first screen of its list", "kz", "ls -f | head")
+    """kz's first screen of a folder against `ls -f | head`, which stops once
+    head has its lines, and against `ls | head`, which like kz must see every
+    name before it shows the first in order."""
+    unsorted = Row("start in a folder to the first screen of its list", "kz", "ls -f | head")
+    ordered = Row("the same, against a sorted first screen", "kz", "ls | head")
     for files in FOLDER_FILES:
         with tempfile.TemporaryDirectory() as folder:
             for i in range(files):
                 open(os.path.join(folder, "F%07d.TXT" % i), "w").close()
             for _ in range(RUNS):
-                pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files")
+                # More than 300 files: the first screen ends with the note
+                # that only the first 300 are listed.
+                pane = Pane([kz], folder, QUIET_SECONDS, until=b"Only the First 300 Files are Listed")
                 kz_seconds = pane.startup
                 pane.close(b"\x1bq")  # Esc for the note that the table is full
-                pane = Pane(["sh", "-c", "ls -f | head -n %d" % (ROWS - 2)], folder, QUIET_SECONDS)
-                row.add(files, kz_seconds, pane.startup)
-                os.waitpid(pane.pid, 0)
-    return [row]
+                for row, command in ((unsorted, "ls -f | head -n %d"), (ordered, "ls | head -n %d")):
+                    pane = Pane(["sh", "-c", command % (ROWS - 2)], folder, QUIET_SECONDS)
+                    row.add(files, kz_seconds, pane.startup)
+                    os.waitpid(pane.pid, 0)
+    return [unsorted, ordered]
 
 
 def run_seconds(argv, path):

@@ -5,6 +5,7 @@ import fcntl
 import os
 import pty
 import select
+import signal
 import struct
 import termios
 import time
@@ -22,6 +23,10 @@ class Pane:
         self.quiet_seconds = quiet_seconds
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            # Python ignores SIGPIPE, and an ignored signal stays so across
+            # exec: the program starts with it as a shell would give it, so
+            # that ls in `ls -f | head` ends when head has its lines.
+            signal.signal(signal.SIGPIPE, signal.SIG_DFL)
             os.chdir(folder)
             os.execvpe(argv[0], argv, env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))

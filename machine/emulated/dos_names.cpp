@@ -15,6 +15,37 @@ constexpr size_t EXT_PART = 3;
 // separate paths, drives, switches and the parts of a name, or are wildcards.
 constexpr std::string_view FORBIDDEN = "\"*+,./:;<=>?[\\]|";
 
+// Which bytes ascii_name_character allows, one flag a byte: a host name's
+// every byte is looked up, for every file of a folder.
+struct ByteSet {
+    bool holds[256];
+};
+
+constexpr ByteSet ascii_name_bytes() {
+    ByteSet set{};
+    for (int c = ' ' + 1; c < 0x7F; c++) set.holds[c] = FORBIDDEN.find(static_cast<char>(c)) == std::string_view::npos;
+    return set;
+}
+
+constexpr ByteSet ASCII_NAME_BYTES = ascii_name_bytes();
+
+// Each byte of a host name as it stands in a DOS name (folded to upper
+// case), or 0 for a byte DOS does not allow.
+struct ByteMap {
+    char to[256];
+};
+
+constexpr ByteMap name_bytes_folded() {
+    ByteMap map{};
+    for (int c = 0; c < 256; c++) {
+        if (c < 0x80 && !ASCII_NAME_BYTES.holds[c]) continue;
+        map.to[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return map;
+}
+
+constexpr ByteMap NAME_BYTES_FOLDED = name_bytes_folded();
+
 // Blanks only as padding: once a blank is met, only blanks follow.
 bool padded_part(const char* part, size_t length) {
     size_t i = 0;
@@ -51,16 +82,20 @@ DosName folded(const void* eleven_bytes) {
 
 }  // namespace
 
+// The eleven bytes as two words, mixed so that every byte reaches every bit
+// (the finishing steps of MurmurHash3): names that differ in one byte, as
+// the files of a folder often do, spread over a table's slots.
 size_t DosNameHash::operator()(const DosName& name) const {
-    uint64_t hash = 14695981039346656037u;  // FNV-1a
-    for (char c : name.bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211u;
-    return static_cast<size_t>(hash);
+    uint64_t head = 0, tail = 0;
+    std::memcpy(&head, name.bytes, 8);
+    std::memcpy(&tail, name.bytes + 8, DOS_NAME_BYTES - 8);
+    uint64_t hash = head ^ tail * 0x9E3779B97F4A7C15u;
+    hash = (hash ^ hash >> 33) * 0xFF51AFD7ED558CCDu;
+    hash = (hash ^ hash >> 33) * 0xC4CEB9FE1A85EC53u;
+    return static_cast<size_t>(hash ^ hash >> 33);
 }
 
-bool ascii_name_character(uint8_t c) {
-    if (c <= ' ' || c >= 0x7F) return false;
-    return FORBIDDEN.find(static_cast<char>(c)) == std::string_view::npos;
-}
+bool ascii_name_character(uint8_t c) { return ASCII_NAME_BYTES.holds[c]; }
 
 bool dos_name_character(uint8_t c) { return c >= 0x80 || ascii_name_character(c); }
 
@@ -111,22 +146,31 @@ std::string host_text(const DosName& name) {
     return text;
 }
 
+// One pass over the host name, as it runs for every file of a folder: the
+// first dot ends the name part; a second dot is a byte DOS does not allow.
 bool dos_name_of_host(std::string_view host_name, DosName* name) {
-    size_t dot = host_name.find('.');
-    std::string_view base = host_name.substr(0, dot);
-    std::string_view ext = dot == std::string_view::npos ? std::string_view{} : host_name.substr(dot + 1);
+    DosName out;
+    std::memset(out.bytes, ' ', DOS_NAME_BYTES);
+    size_t at = 0, limit = NAME_PART;  // where the next byte goes, and where its part ends
+    bool in_ext = false, high = false;
+    for (char c : host_name) {
+        char folded = NAME_BYTES_FOLDED.to[static_cast<uint8_t>(c)];
+        if (folded == 0) {
+            if (c != '.' || in_ext || at == 0) return false;  // a byte DOS refuses, or no name part
+            in_ext = true;
+            at = NAME_PART;
+            limit = DOS_NAME_BYTES;
+            continue;
+        }
+        if (at == limit) return false;
+        out.bytes[at++] = folded;
+        high = high || static_cast<uint8_t>(c) >= 0x80;
+    }
     // "NAME." is left to a generated name: as a DOS name it would be NAME,
     // which is another host file's name.
-    if (base.empty() || base.size() > NAME_PART || ext.size() > EXT_PART || spells_utf8(host_name)) return false;
-    if (dot != std::string_view::npos && ext.empty()) return false;
-    for (std::string_view part : {base, ext}) {
-        for (char c : part) {
-            if (!dos_name_character(static_cast<uint8_t>(c))) return false;
-        }
-    }
-    std::memset(name->bytes, ' ', DOS_NAME_BYTES);
-    for (size_t i = 0; i < base.size(); i++) name->bytes[i] = fold_upper(base[i]);
-    for (size_t i = 0; i < ext.size(); i++) name->bytes[NAME_PART + i] = fold_upper(ext[i]);
+    if (at == 0 || (in_ext && at == NAME_PART)) return false;
+    if (high && spells_utf8(host_name)) return false;
+    *name = out;
     return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "machine/emulated/file_services.h"
 #include "machine/emulated/host_drive.h"
@@ -79,19 +80,15 @@ bool search_sees(const FolderListing& listing, const FolderEntry& entry, const S
     return (needs & ~allowed) == 0;
 }
 
-// A match with its name as a NAME.EXT text, NUL-padded, so that a name that
-// is the start of another sorts first, as the program's own sort has it.
-struct NamedHit {
-    char text[DOS_NAME_BYTES + 1];
-    uint32_t index;
-};
-
-NamedHit named_hit(const DosName& name, uint32_t index) {
-    NamedHit hit{{}, index};
+SearchHit search_hit(const DosName& name, uint32_t entry) {
+    uint8_t text[DOS_NAME_BYTES + 1] = {};
     size_t n = 0;
-    for (size_t i = 0; i < 8 && name.bytes[i] != ' '; i++) hit.text[n++] = name.bytes[i];
-    if (name.bytes[8] != ' ') hit.text[n++] = '.';
-    for (size_t i = 8; i < DOS_NAME_BYTES && name.bytes[i] != ' '; i++) hit.text[n++] = name.bytes[i];
+    for (size_t i = 0; i < 8 && name.bytes[i] != ' '; i++) text[n++] = name.bytes[i];
+    if (name.bytes[8] != ' ') text[n++] = '.';
+    for (size_t i = 8; i < DOS_NAME_BYTES && name.bytes[i] != ' '; i++) text[n++] = name.bytes[i];
+    SearchHit hit{0, 0, entry};
+    for (size_t i = 0; i < 8; i++) hit.head = hit.head << 8 | text[i];
+    for (size_t i = 8; i < sizeof text; i++) hit.tail = hit.tail << 8 | text[i];
     return hit;
 }
 
@@ -101,8 +98,10 @@ uint8_t deliver_next(const machine::FileControlBlock* block) {
     auto found = files().searches.find(block);
     if (found == files().searches.end()) return NOT_FOUND;
     Search& search = found->second;
-    while (search.next < search.hits.size()) {
-        const FolderEntry& entry = search.listing.entries()[search.hits[search.next++]];
+    while (!search.hits.empty()) {
+        std::pop_heap(search.hits.begin(), search.hits.end(), std::greater<SearchHit>());
+        const FolderEntry& entry = search.listing.entries()[search.hits.back().entry];
+        search.hits.pop_back();
         FileFacts facts;
         if (!entry_facts(search.listing.path_of(entry.host_name), entry.kind, &facts)) continue;
         uint8_t attribute = entry_attribute(search.listing, entry, facts.read_only);
@@ -134,17 +133,14 @@ uint8_t search_first(machine::FileControlBlock* block, bool extended, uint8_t at
     // A program that never ends its searches must not fill the host's memory.
     if (state.searches.size() >= MAX_SEARCHES) state.searches.erase(state.searches.begin());
 
-    Search search{static_cast<uint8_t>(drive), listing_of(drive), {}, 0, extended, attribute};
+    Search search{static_cast<uint8_t>(drive), listing_of(drive), {}, extended, attribute};
     if (extended && attribute == machine::ATTRIBUTE_VOLUME_LABEL) return deliver_label(search, pattern);
     const std::vector<FolderEntry>& entries = search.listing.entries();
-    std::vector<NamedHit> named_hits;
     for (uint32_t i = 0; i < entries.size(); i++) {
         if (search_sees(search.listing, entries[i], search) && name_matches(pattern, entries[i].name))
-            named_hits.push_back(named_hit(entries[i].name, i));
+            search.hits.push_back(search_hit(entries[i].name, i));
     }
-    std::sort(named_hits.begin(), named_hits.end(),
-              [](const NamedHit& a, const NamedHit& b) { return std::memcmp(a.text, b.text, sizeof a.text) < 0; });
-    for (const NamedHit& hit : named_hits) search.hits.push_back(hit.index);
+    std::make_heap(search.hits.begin(), search.hits.end(), std::greater<SearchHit>());
     state.searches.insert_or_assign(block, std::move(search));
     return deliver_next(block);
 }
@@ -200,8 +196,10 @@ uint8_t entry_attribute(const FolderListing& listing, const FolderEntry& entry, 
     uint8_t attribute = folder ? machine::ATTRIBUTE_DIRECTORY : machine::ATTRIBUTE_ARCHIVE;
     if (entry.kind == EntryKind::Hidden || (folder && entry.host_name[0] == '.')) attribute |= machine::ATTRIBUTE_HIDDEN;
     if (read_only && !folder) attribute |= machine::ATTRIBUTE_READ_ONLY;
-    auto marked = files().marked_attributes.find(listing.path_of(entry.host_name));
-    if (marked != files().marked_attributes.end()) attribute |= marked->second;
+    const auto& marks = files().marked_attributes;
+    if (marks.empty()) return attribute;  // as nearly always: no path to make for each entry
+    auto marked = marks.find(listing.path_of(entry.host_name));
+    if (marked != marks.end()) attribute |= marked->second;
     return attribute;
 }
 
@@ -238,7 +236,7 @@ namespace {
 
 // The host name in the PC's characters: ASCII as it is, each character that
 // UTF-8 spells as "?", since the PC's character set has no room for most.
-std::string pc_text_of(const std::string& host_name) {
+std::string pc_text_of(std::string_view host_name) {
     std::string text;
     for (size_t i = 0; i < host_name.size(); i++) {
         auto c = static_cast<uint8_t>(host_name[i]);
@@ -266,10 +264,10 @@ uint16_t dos_long_name(const FileControlBlock* block, char* out, uint16_t capaci
     int drive = block_drive(*block);
     if (drive < 0) return 0;
     DosName name = block_name(*block);
-    const std::string* host_name = names_of(current_folder(drive)).holder_of(name);
+    std::string_view host_name = names_of(current_folder(drive)).holder_of(name);
     DosName own;
-    if (host_name == nullptr || (dos_name_of_host(*host_name, &own) && own == name)) return 0;
-    std::string text = pc_text_of(*host_name);
+    if (host_name.empty() || (dos_name_of_host(host_name, &own) && own == name)) return 0;
+    std::string text = pc_text_of(host_name);
     size_t length = std::min<size_t>(text.size(), capacity - 1u);
     std::memcpy(out, text.data(), length);
     out[length] = '\0';

@@ -66,13 +66,27 @@ struct OpenFile {
 // blocks lets the oldest go.
 constexpr size_t MAX_HELD_FILES = 64;
 
+// A matching entry of a search, keyed by its name as a NAME.EXT text,
+// NUL-padded to 12 bytes and read as two big-endian words, so that keys
+// compare as the texts do and a name that is the start of another sorts
+// first, as the program's own sort has it.
+struct SearchHit {
+    uint64_t head;   // text bytes 0 to 7
+    uint32_t tail;   // text bytes 8 to 11
+    uint32_t entry;  // index in the listing's entries
+    bool operator>(const SearchHit& other) const {
+        return head != other.head ? head > other.head : tail > other.tail;
+    }
+};
+
 // A search under way: the folder as search first read it, and which of its
-// entries matched.
+// entries matched. The hits are a heap with the least name on top, taken
+// off one by one: a program that reads only the first few hundred entries
+// of a large folder has them in name order without the whole being sorted.
 struct Search {
     uint8_t drive;  // 0 = A
     FolderListing listing;
-    std::vector<uint32_t> hits;  // indices of matching entries, in name order
-    size_t next;                 // index of the next hit to deliver
+    std::vector<SearchHit> hits;  // the matches not handed out yet, a heap
     bool extended = false;       // an extended block's search: it delivers ExtendedSearchRecords
     uint8_t attribute = 0;       // the extended block's search attribute
 };

@@ -19,7 +19,7 @@ namespace {
 constexpr size_t GENERATED_BASE = 6;
 constexpr uint32_t MAX_GENERATED = 999999;
 
-EntryKind kind_of_mode(mode_t mode, const std::string& host_name) {
+EntryKind kind_of_mode(mode_t mode, const char* host_name) {
     if (S_ISDIR(mode)) return EntryKind::Folder;
     if (!S_ISREG(mode)) return EntryKind::Other;
     return host_name[0] == '.' ? EntryKind::Hidden : EntryKind::File;
@@ -41,21 +41,31 @@ EntryKind linked_folder_kind(const std::string& path, const std::string& drive_r
 // The kind from the directory entry, with a stat only where the entry does
 // not tell (a symbolic link is taken as what it points to).
 bool kind_of(const std::string& folder, const dirent& d, const std::string& drive_root, EntryKind* kind) {
-    std::string host_name = d.d_name;
     if (d.d_type == DT_DIR || d.d_type == DT_REG) {
-        *kind = kind_of_mode(d.d_type == DT_DIR ? S_IFDIR : S_IFREG, host_name);
+        *kind = kind_of_mode(d.d_type == DT_DIR ? S_IFDIR : S_IFREG, d.d_name);
         return true;
     }
     if (d.d_type != DT_UNKNOWN && d.d_type != DT_LNK) {
         *kind = EntryKind::Other;
         return true;
     }
-    std::string path = folder + "/" + host_name;
+    std::string path = folder + "/" + d.d_name;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return false;  // a dangling link
-    *kind = kind_of_mode(st.st_mode, host_name);
+    *kind = kind_of_mode(st.st_mode, d.d_name);
     if (*kind == EntryKind::Folder) *kind = linked_folder_kind(path, drive_root);
     return true;
+}
+
+// The hashes of the tables' keys, folded to the 32 bits an index keeps.
+uint32_t text_hash(std::string_view text) {
+    size_t hash = std::hash<std::string_view>{}(text);
+    return static_cast<uint32_t>(hash ^ hash >> 32);
+}
+
+uint32_t name_hash(const DosName& name) {
+    size_t hash = DosNameHash{}(name);
+    return static_cast<uint32_t>(hash ^ hash >> 32);
 }
 
 // The allowed characters of a part of a host name, in upper case.
@@ -108,28 +118,81 @@ bool folder_inside(const std::string& folder, const std::string& drive_root) {
     return realpath(folder.c_str(), resolved) != nullptr && inside_folder(resolved, drive_root);
 }
 
-const DosName* NameTable::name_of(const std::string& host_name) const {
-    auto found = by_host_.find(host_name);
-    return found == by_host_.end() ? nullptr : &found->second;
+uint32_t NameTable::host_of(std::string_view host_name, uint32_t hash) const {
+    return host_index_.find(hash, [&](uint32_t i) { return hosts_[i].host_name == host_name; });
 }
 
-const std::string* NameTable::holder_of(const DosName& name) const {
-    auto found = given_.find(name);
-    if (found == given_.end()) return nullptr;
-    const DosName* held = name_of(found->second);
-    return held != nullptr && *held == name ? &found->second : nullptr;
+uint32_t NameTable::given_of(const DosName& name) const {
+    return given_index_.find(name_hash(name), [&](uint32_t i) { return given_[i].name == name; });
 }
 
-bool NameTable::free_for(const DosName& name, const std::string& host_name) const {
-    auto found = given_.find(name);
-    return found == given_.end() || found->second == host_name;
+// A record for a host name the table does not hold yet, its bytes copied
+// into the table's blocks, which never move, so that its view stays true.
+uint32_t NameTable::add_host(std::string_view host_name, uint32_t hash) {
+    constexpr size_t BLOCK_BYTES = 64 * 1024;
+    if (host_name.size() > block_free_) {
+        block_free_ = std::max(BLOCK_BYTES, host_name.size());
+        blocks_.push_back(std::make_unique<char[]>(block_free_));
+        block_next_ = blocks_.back().get();
+    }
+    std::memcpy(block_next_, host_name.data(), host_name.size());
+    auto host = static_cast<uint32_t>(hosts_.size());
+    hosts_.push_back({{block_next_, host_name.size()}, {}, false});
+    host_index_.insert(hash, host);
+    block_next_ += host_name.size();
+    block_free_ -= host_name.size();
+    return host;
 }
 
-void NameTable::give(const DosName& name, const std::string& host_name) {
-    auto held = given_.find(name);
-    if (held != given_.end() && held->second != host_name) by_host_.erase(held->second);
-    given_[name] = host_name;
-    by_host_[host_name] = name;
+// The vectors grow at least twofold, so that readings that each bring a
+// few new names do not copy the table every time.
+void NameTable::reserve_more(size_t host_names) {
+    auto grow = [](auto& records, size_t more) {
+        if (records.size() + more > records.capacity())
+            records.reserve(std::max(records.size() + more, records.capacity() * 2));
+    };
+    grow(hosts_, host_names);
+    grow(given_, host_names);
+    host_index_.reserve(hosts_.size() + host_names);
+    given_index_.reserve(given_.size() + host_names);
+}
+
+const DosName* NameTable::name_of(std::string_view host_name) const {
+    uint32_t host = host_of(host_name, text_hash(host_name));
+    return host != FlatIndex::NONE && hosts_[host].named ? &hosts_[host].name : nullptr;
+}
+
+std::string_view NameTable::holder_of(const DosName& name) const {
+    uint32_t given = given_of(name);
+    if (given == FlatIndex::NONE) return {};
+    const Host& host = hosts_[given_[given].host];
+    return host.named && host.name == name ? host.host_name : std::string_view();
+}
+
+bool NameTable::free_for(const DosName& name, std::string_view host_name) const {
+    uint32_t given = given_of(name);
+    return given == FlatIndex::NONE || hosts_[given_[given].host].host_name == host_name;
+}
+
+void NameTable::give(const DosName& name, std::string_view host_name) {
+    uint32_t hash = text_hash(host_name);
+    uint32_t host = host_of(host_name, hash);
+    if (host == FlatIndex::NONE) host = add_host(host_name, hash);
+    uint32_t given = given_of(name);
+    if (given == FlatIndex::NONE) {
+        given = static_cast<uint32_t>(given_.size());
+        given_.push_back({name, host});
+        given_index_.insert(name_hash(name), given);
+    } else if (given_[given].host != host) {
+        // The host name that held the name loses whatever name it has.
+        Host& held = hosts_[given_[given].host];
+        if (held.named) named_--;
+        held.named = false;
+        given_[given].host = host;
+    }
+    if (!hosts_[host].named) named_++;
+    hosts_[host].name = name;
+    hosts_[host].named = true;
 }
 
 uint32_t NameTable::first_suffix(const std::string& stem) const {
@@ -137,70 +200,92 @@ uint32_t NameTable::first_suffix(const std::string& stem) const {
     return found == next_suffix_.end() ? 1 : found->second;
 }
 
+// The table learns the new names in the folder's own order, the order in
+// which every later reading looks them up: so its records lie in memory as
+// they are read. Only the entries that want a generated name are put in
+// the byte order of their host names; the rest need no sort.
 FolderListing::FolderListing(const std::string& folder, NameTable& names, const std::string& drive_root)
     : folder_(folder) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return;
-    entries_.reserve(names.size());
-    index_.reserve(names.size());
-    std::vector<FolderEntry> unnamed;
-    while (const dirent* d = readdir(dir)) {
-        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-        FolderEntry entry{{}, d->d_name, EntryKind::File};
-        if (!kind_of(folder, *d, drive_root, &entry.kind)) continue;
-        if (const DosName* known = names.name_of(entry.host_name)) {
-            entry.name = *known;
-            add(std::move(entry));
-        } else {
-            unnamed.push_back(std::move(entry));
-        }
-    }
-    closedir(dir);
-    if (unnamed.empty()) return;
-    std::vector<std::string> arrival;
-    for (const FolderEntry& entry : unnamed) arrival.push_back(entry.host_name);
-    size_t first_placed = entries_.size();
-    std::sort(unnamed.begin(), unnamed.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.host_name < b.host_name; });
-    place_own_names(unnamed, names);
-    place_generated_names(unnamed, names);
-    // The table learns the new names in the folder's own order, the order
-    // in which every later reading looks them up: so its records lie in
-    // memory as they are read.
-    std::unordered_map<std::string_view, const DosName*> placed;
-    for (size_t i = first_placed; i < entries_.size(); i++) placed.emplace(entries_[i].host_name, &entries_[i].name);
-    for (const std::string& host : arrival) {
-        auto found = placed.find(host);
-        if (found != placed.end()) names.give(*found->second, host);
+    std::vector<Naming> naming;
+    read_entries(names, drive_root, &naming);
+    size_t fresh = 0;
+    for (Naming n : naming) fresh += n != Naming::Known;
+    if (fresh == 0) return;
+    std::vector<uint32_t> unnamed = place_own_names(naming, names);
+    place_generated_names(unnamed, naming, names);
+    drop_unnamed(naming);
+    names.reserve_more(fresh);
+    for (size_t i = 0; i < entries_.size(); i++) {
+        if (naming[i] != Naming::Known) names.give(entries_[i].name, entries_[i].host_name);
     }
 }
 
-void FolderListing::add(FolderEntry entry) {
-    index_.emplace(entry.name, entries_.size());
-    entries_.push_back(std::move(entry));
+// Every entry in the folder's order; those the table names are indexed.
+void FolderListing::read_entries(const NameTable& names, const std::string& drive_root, std::vector<Naming>* naming) {
+    DIR* dir = opendir(folder_.c_str());
+    if (!dir) return;
+    entries_.reserve(names.size());
+    naming->reserve(names.size());
+    while (const dirent* d = readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+        EntryKind kind;
+        if (!kind_of(folder_, *d, drive_root, &kind)) continue;
+        std::string_view host_name = d->d_name;
+        const DosName* known = names.name_of(host_name);
+        entries_.push_back({known ? *known : DosName{}, std::string(host_name), kind});
+        naming->push_back(known ? Naming::Known : Naming::None);
+    }
+    closedir(dir);
+    index_.reserve(entries_.size());
+    for (uint32_t i = 0; i < entries_.size(); i++) {
+        if ((*naming)[i] != Naming::Known) continue;
+        uint32_t hash = name_hash(entries_[i].name);
+        if (index_of(entries_[i].name, hash) == FlatIndex::NONE) index_.insert(hash, i);
+    }
+}
+
+uint32_t FolderListing::index_of(const DosName& name, uint32_t hash) const {
+    return index_.find(hash, [&](uint32_t i) { return entries_[i].name == name; });
 }
 
 // A valid 8.3 host name goes by itself in upper case unless an entry holds
 // that name or it was given to another host name; of names differing only in
-// case, the byte-smaller comes first and keeps it. The rest stay unnamed.
-void FolderListing::place_own_names(std::vector<FolderEntry>& unnamed, const NameTable& names) {
-    std::vector<FolderEntry> rest;
-    for (FolderEntry& entry : unnamed) {
+// case, the byte-smaller keeps it. The rest, returned, stay unnamed.
+std::vector<uint32_t> FolderListing::place_own_names(std::vector<Naming>& naming, const NameTable& names) {
+    std::vector<uint32_t> rest;
+    for (uint32_t i = 0; i < entries_.size(); i++) {
+        if (naming[i] != Naming::None) continue;
+        FolderEntry& entry = entries_[i];
         DosName own;
-        bool placed = entry.host_name[0] != '.' && dos_name_of_host(entry.host_name, &own) && !find(own) &&
-                      names.free_for(own, entry.host_name);
-        if (!placed) {
-            rest.push_back(std::move(entry));
+        if (entry.host_name[0] == '.' || !dos_name_of_host(entry.host_name, &own) ||
+            !names.free_for(own, entry.host_name)) {
+            rest.push_back(i);
+            continue;
+        }
+        uint32_t hash = name_hash(own);
+        uint32_t holder = index_of(own, hash);
+        if (holder == FlatIndex::NONE) {
+            index_.insert(hash, i);
+        } else if (naming[holder] == Naming::Own && entry.host_name < entries_[holder].host_name) {
+            index_.replace(hash, holder, i);
+            naming[holder] = Naming::None;
+            rest.push_back(holder);
+        } else {
+            rest.push_back(i);
             continue;
         }
         entry.name = own;
-        add(std::move(entry));
+        naming[i] = Naming::Own;
     }
-    unnamed = std::move(rest);
+    return rest;
 }
 
-void FolderListing::place_generated_names(std::vector<FolderEntry>& unnamed, NameTable& names) {
-    for (FolderEntry& entry : unnamed) {
+void FolderListing::place_generated_names(std::vector<uint32_t>& unnamed, std::vector<Naming>& naming,
+                                          NameTable& names) {
+    std::sort(unnamed.begin(), unnamed.end(),
+              [&](uint32_t a, uint32_t b) { return entries_[a].host_name < entries_[b].host_name; });
+    for (uint32_t i : unnamed) {
+        FolderEntry& entry = entries_[i];
         std::string_view host = entry.host_name;
         host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
         size_t dot = host.rfind('.');
@@ -209,18 +294,38 @@ void FolderListing::place_generated_names(std::vector<FolderEntry>& unnamed, Nam
         if (base.empty()) base = "_";
         std::string stem = base + "." + ext;
         for (uint32_t n = names.first_suffix(stem); n <= MAX_GENERATED; n++) {
-            entry.name = generated_name(base, ext, n);
-            if (find(entry.name) || !names.free_for(entry.name, entry.host_name)) continue;
+            DosName name = generated_name(base, ext, n);
+            uint32_t hash = name_hash(name);
+            if (index_of(name, hash) != FlatIndex::NONE || !names.free_for(name, entry.host_name)) continue;
             names.suffix_taken(stem, n);
-            add(std::move(entry));
+            entry.name = name;
+            index_.insert(hash, i);
+            naming[i] = Naming::Generated;
             break;
         }
     }
 }
 
+// An entry left without a name (every suffix of its stem taken) is not
+// listed: no service reaches it.
+void FolderListing::drop_unnamed(std::vector<Naming>& naming) {
+    if (std::find(naming.begin(), naming.end(), Naming::None) == naming.end()) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); i++) {
+        if (naming[i] == Naming::None) continue;
+        entries_[kept] = std::move(entries_[i]);
+        naming[kept++] = naming[i];
+    }
+    entries_.resize(kept);
+    naming.resize(kept);
+    index_.clear();
+    index_.reserve(kept);
+    for (uint32_t i = 0; i < kept; i++) index_.insert(name_hash(entries_[i].name), i);
+}
+
 const FolderEntry* FolderListing::find(const DosName& name) const {
-    auto found = index_.find(name);
-    return found == index_.end() ? nullptr : &entries_[found->second];
+    uint32_t found = index_of(name, name_hash(name));
+    return found == FlatIndex::NONE ? nullptr : &entries_[found];
 }
 
 bool file_facts(const std::string& path, FileFacts* facts) {

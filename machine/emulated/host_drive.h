@@ -20,11 +20,14 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "machine/emulated/dos_names.h"
+#include "machine/emulated/flat_index.h"
 
 namespace emulated {
 
@@ -43,27 +46,53 @@ struct FolderEntry {
 };
 
 // Every DOS name given in one folder during the run, and to which host name.
+// Its records lie in flat vectors in the order they were made, the folder's
+// own order on its first reading, indexed by hash: a folder of tens of
+// thousands of files is named without an allocation for each.
 class NameTable {
 public:
     // The name given to the host name, or null when it has none yet.
-    const DosName* name_of(const std::string& host_name) const;
-    // The host name that holds the name now, or null.
-    const std::string* holder_of(const DosName& name) const;
+    const DosName* name_of(std::string_view host_name) const;
+    // The host name that holds the name now, or "" when none does.
+    std::string_view holder_of(const DosName& name) const;
     // True when the name was never given to a host name other than this one.
-    bool free_for(const DosName& name, const std::string& host_name) const;
+    bool free_for(const DosName& name, std::string_view host_name) const;
     // Gives the name to the host name; a host name that held it before loses it.
-    void give(const DosName& name, const std::string& host_name);
+    void give(const DosName& name, std::string_view host_name);
     // The lowest suffix number that may still be free for a generated name
     // of this base and extension, and the record that it was taken.
     uint32_t first_suffix(const std::string& stem) const;
     void suffix_taken(const std::string& stem, uint32_t n) { next_suffix_[stem] = n + 1; }
     // How many host names have a name.
-    size_t size() const { return by_host_.size(); }
+    size_t size() const { return named_; }
+    // Room for this many more host names without growing again.
+    void reserve_more(size_t host_names);
 
 private:
-    std::unordered_map<std::string, DosName> by_host_;             // host name to its name
-    std::unordered_map<DosName, std::string, DosNameHash> given_;  // every name given, to its host name
-    std::unordered_map<std::string, uint32_t> next_suffix_;        // base and extension to a suffix
+    struct Host {
+        std::string_view host_name;  // in blocks_
+        DosName name;                // its name, while named
+        bool named;                  // false once another host name took its name
+    };
+    struct Given {
+        DosName name;
+        uint32_t host;  // the host name it was last given to, in hosts_
+    };
+
+    // The record of a host name (of that hash) or of a name; FlatIndex::NONE for none.
+    uint32_t host_of(std::string_view host_name, uint32_t hash) const;
+    uint32_t given_of(const DosName& name) const;
+    uint32_t add_host(std::string_view host_name, uint32_t hash);
+
+    std::vector<Host> hosts_;                      // every host name that was given a name
+    FlatIndex host_index_;                         // host name to its record
+    std::vector<Given> given_;                     // every name given
+    FlatIndex given_index_;                        // name to its record
+    std::vector<std::unique_ptr<char[]>> blocks_;  // the host names' bytes, never moved
+    char* block_next_ = nullptr;                   // the first free byte of the last block
+    size_t block_free_ = 0;                        // and how many follow it
+    size_t named_ = 0;                             // host names with a name
+    std::unordered_map<std::string, uint32_t> next_suffix_;  // base and extension to a suffix
 };
 
 // All entries of a folder at the moment it was read, named through the
@@ -88,13 +117,19 @@ public:
     }
 
 private:
-    void place_own_names(std::vector<FolderEntry>& unnamed, const NameTable& names);
-    void place_generated_names(std::vector<FolderEntry>& unnamed, NameTable& names);
-    void add(FolderEntry entry);
+    // How an entry of this reading came by its name: the table knew it, it
+    // took its own or a generated one now, or it has none (yet).
+    enum class Naming : uint8_t { Known, Own, Generated, None };
+
+    void read_entries(const NameTable& names, const std::string& drive_root, std::vector<Naming>* naming);
+    std::vector<uint32_t> place_own_names(std::vector<Naming>& naming, const NameTable& names);
+    void place_generated_names(std::vector<uint32_t>& unnamed, std::vector<Naming>& naming, NameTable& names);
+    void drop_unnamed(std::vector<Naming>& naming);
+    uint32_t index_of(const DosName& name, uint32_t hash) const;
 
     std::string folder_;
     std::vector<FolderEntry> entries_;
-    std::unordered_map<DosName, size_t, DosNameHash> index_;  // name to entry
+    FlatIndex index_;  // name to entry
 };
 
 // Whether the folder, resolved now, is the drive's folder (resolved) or

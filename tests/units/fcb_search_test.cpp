@@ -30,6 +30,29 @@ TEST_F(DriveTest, HostNamesBecomeDosNames) {
     EXPECT_EQ(listed(), listed()) << "the same folder lists the same way every time";
 }
 
+TEST_F(DriveTest, OfManyCaseVariantsTheByteSmallestKeepsTheName) {
+    // Every spelling of ab.c, in whatever order the host lists them: the
+    // byte-smallest keeps AB.C, the others get generated names in the byte
+    // order of theirs. Each file's size tells which host file a name reaches.
+    Names hosts;
+    for (int upper = 0; upper < 8; upper++) {
+        std::string host = "ab.c";
+        for (int bit = 0; bit < 3; bit++) {
+            size_t at = bit == 2 ? 3 : bit;
+            if (upper >> bit & 1) host[at] = static_cast<char>(host[at] - 'a' + 'A');
+        }
+        hosts.push_back(host);
+    }
+    hosts = sorted(hosts);
+    for (size_t i = 0; i < hosts.size(); i++) c_.write(hosts[i], std::string(i + 1, 'x'));
+    EXPECT_EQ(listed(), (Names{"AB.C", "AB~1.C", "AB~2.C", "AB~3.C", "AB~4.C", "AB~5.C", "AB~6.C", "AB~7.C"}));
+    for (size_t i = 0; i < hosts.size(); i++) {
+        machine::FileControlBlock block;
+        open_block(&block, i == 0 ? "AB.C" : "AB~" + std::to_string(i) + ".C");
+        EXPECT_EQ(block.file_size, i + 1) << hosts[i];
+    }
+}
+
 TEST_F(DriveTest, GeneratedNamesStepPastTakenOnes) {
     for (const char* host : {"long name one.txt", "long name two.txt", "LONGNA~1.TXT"}) c_.write(host, host);
     EXPECT_EQ(sorted(listed()), (Names{"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~3.TXT"}));
