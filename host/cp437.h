@@ -3,6 +3,7 @@
 // which the C library's converters turn into control codes instead.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace host {
 
@@ -14,5 +15,7 @@ char cp437_ascii(uint8_t byte);
 // The byte whose glyph is the code point, or -1 when no byte has it; typed
 // characters come back into the PC through it.
 int cp437_byte(char32_t glyph);
+// Appends the code point in UTF-8 (the glyphs need at most three bytes).
+void append_utf8(std::string& out, char32_t c);
 
 }  // namespace host

@@ -20,6 +20,7 @@ foreach(v "" ${KZ_EXTRA_VARIANTS})
     ${CMAKE_SOURCE_DIR}/host/terminal_keys.cpp
     ${CMAKE_SOURCE_DIR}/host/terminal_restore.cpp
     ${CMAKE_SOURCE_DIR}/host/terminal_run.cpp
+    ${CMAKE_SOURCE_DIR}/host/terminal_frame.cpp
     ${CMAKE_SOURCE_DIR}/host/terminal_screen.cpp)
   target_include_directories(kz_terminal${v} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(kz_terminal${v} PRIVATE ${KZ_WARNINGS})
@@ -31,6 +32,12 @@ foreach(v "" ${KZ_EXTRA_VARIANTS})
   kz_variant_target(kz${v} "${v}")
   target_link_libraries(kz${v} PRIVATE kz_terminal${v} kz_program${v})
 endforeach()
+
+# The C++ library's few pieces that kz uses are linked in: the dynamic
+# linker would otherwise resolve some two thousand of its symbols at every
+# start, a millisecond of the start-up's eight. (Not in the sanitizers'
+# variant, whose run-time brings its own.)
+target_link_options(kz PRIVATE -static-libstdc++ -static-libgcc)
 
 # package/kz: the Debian package's kz, the same objects as bin/kz but for
 # the help file's fallback, /usr/share/kz, since the package has no source
@@ -44,3 +51,4 @@ add_executable(kz_deb ${CMAKE_SOURCE_DIR}/host/kz_main.cpp $<TARGET_OBJECTS:kz_h
 target_compile_options(kz_deb PRIVATE ${KZ_WARNINGS})
 target_link_libraries(kz_deb PRIVATE kz_terminal kz_program)
 set_target_properties(kz_deb PROPERTIES OUTPUT_NAME kz RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+target_link_options(kz_deb PRIVATE -static-libstdc++ -static-libgcc)

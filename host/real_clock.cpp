@@ -18,13 +18,21 @@ uint64_t nanoseconds_of_day(DayTime t) { return t.seconds * NANOSECONDS + t.nano
 
 }  // namespace
 
+// The conversion to local time is done once a second: kz reads the clock
+// several times at every idle, and the time zone's rules cost far more
+// than the clock.
 DayTime local_day_time() {
+    static time_t converted_second = -1;
+    static uint32_t seconds_of_day = 0;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec),
-            static_cast<uint32_t>(now.tv_nsec)};
+    if (now.tv_sec != converted_second) {
+        tm local{};
+        localtime_r(&now.tv_sec, &local);
+        seconds_of_day = static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+        converted_second = now.tv_sec;
+    }
+    return {seconds_of_day, static_cast<uint32_t>(now.tv_nsec)};
 }
 
 uint32_t ticks_at(DayTime t) {

@@ -40,8 +40,7 @@ void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv,
     static TerminalScreen screen;
     static DayClock clock(clock_speed);
     static TerminalHost terminal(screen, clock);
-    auto* state = new emulated::PcState;
-    auto* pc = new emulated::EmulatedPc(state, &terminal);
+    auto* pc = new emulated::EmulatedPc(emulated::zeroed_state(), &terminal, true);
     apply_setup(setup, *pc);
     static TerminalPrinter printer(setup.printer);
     pc->set_printer_sink(&printer);

@@ -3,9 +3,11 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <term.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +19,7 @@ namespace host {
 namespace {
 
 constexpr int ESC_DELAY_MS = 25;
-constexpr short NORMAL_PAIR = 1;  // 07h: light grey on black
-constexpr short BRIGHT_PAIR = 2;  // 0Fh: bright white on black
-constexpr int BRIGHT_WHITE = 15;
+constexpr int BRIGHT_WHITE = 15;  // 0Fh's foreground; 07h's is white, on black
 // DECSCUSR styles: blinking, as the PC's cursor blinks.
 constexpr int STYLE_BLOCK = 1;
 constexpr int STYLE_UNDERLINE = 3;
@@ -28,19 +28,6 @@ std::string capability(const char* name) {
     char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
     return value;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 struct KeySequence {
@@ -78,20 +65,31 @@ void add_xterm_keys() {
     std::exit(2);
 }
 
-// The cursor's place on the terminal: the page's cursor, kept inside the page.
-void place_cursor(const PageView& page) {
-    wmove(stdscr, page.cursor_row < page.rows ? page.cursor_row : page.rows - 1,
-          page.cursor_column < PAGE_COLUMNS ? page.cursor_column : PAGE_COLUMNS - 1);
+// Set when the process goes on after a stop (Ctrl+Z): curses has given the
+// terminal back to the shell meanwhile and cleared it on its return.
+volatile sig_atomic_t resumed = 0;
+
+void on_continue(int) { resumed = 1; }
+
+// Bytes straight to the terminal, after whatever the C library holds.
+void send_bytes(const std::string& bytes) {
+    if (bytes.empty()) return;
+    std::fflush(stdout);
+    for (size_t sent = 0; sent < bytes.size();) {
+        ssize_t n = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+    }
+}
+
+std::string parameters(const std::string& format, int first) {
+    if (format.empty()) return {};
+    const char* bytes = tiparm(format.c_str(), first);
+    return bytes != nullptr ? bytes : "";
 }
 
 }  // namespace
-
-CursorLook cursor_look(uint16_t shape) {
-    uint8_t start = shape >> 8;
-    uint8_t end = shape & 0x1F;
-    if ((start & 0x60) != 0) return CursorLook::Hidden;
-    return (start & 0x1F) * 2 <= end ? CursorLook::Block : CursorLook::Underline;
-}
 
 std::string size_notice(int width, int height) {
     char text[256];
@@ -119,21 +117,69 @@ void TerminalScreen::start() {
     keypad(stdscr, TRUE);
     add_xterm_keys();
     idlok(stdscr, TRUE);
-    if (has_colors() && start_color() == OK && COLORS >= 8) {
-        init_pair(NORMAL_PAIR, COLOR_WHITE, COLOR_BLACK);
-        init_pair(BRIGHT_PAIR, COLORS >= 16 ? BRIGHT_WHITE : COLOR_WHITE, COLOR_BLACK);
-        colours_ = true;
-    }
-    cursor_style_ = capability("Ss");
+    colours_ = has_colors() && start_color() == OK && COLORS >= 8;
     cursor_reset_ = capability("Se");
-    if (cursor_reset_.empty() && !cursor_style_.empty()) cursor_reset_ = "\x1b[0 q";
+    if (cursor_reset_.empty() && !capability("Ss").empty()) cursor_reset_ = "\x1b[0 q";
+    frame_ = std::make_unique<TerminalFrame>(controls());
+    struct sigaction action {};
+    action.sa_handler = on_continue;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &action, nullptr);
+}
+
+// Each look from plain: the attributes through sgr as curses sends them
+// (or its pieces where the terminal has no sgr), then the colour pair.
+TerminalControls TerminalScreen::controls() const {
+    TerminalControls c;
+    c.move = capability("cup");
+    c.clear = capability("clear");
+    c.scroll_region = capability("csr");
+    c.scroll_up_one = capability("ind");
+    c.scroll_down_one = capability("ri");
+    c.scroll_up_by = capability("indn");
+    c.scroll_down_by = capability("rin");
+    c.hide_cursor = capability("civis");
+    c.show_cursor = capability("cnorm");
+    std::string style = capability("Ss");
+    c.cursor_styles[0] = parameters(style, STYLE_BLOCK);
+    c.cursor_styles[1] = parameters(style, STYLE_UNDERLINE);
+    c.margins_off = capability("rmam");
+    c.margins_on = capability("smam");
+    c.wraps_at_corner = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    std::string sgr = capability("sgr");
+    std::string sgr0 = capability("sgr0");
+    std::string foreground = capability("setaf").empty() ? capability("setf") : capability("setaf");
+    std::string background = capability("setab").empty() ? capability("setb") : capability("setab");
+    c.colours = colours_;
+    c.back_colour_erase = tigetflag("bce") > 0;
+    for (int look = 0; look < LOOKS; look++) {
+        int bright = (look & LOOK_BRIGHT) != 0 ? 1 : 0;
+        int reverse = (look & LOOK_REVERSE) != 0 ? 1 : 0;
+        std::string& text = c.looks[look];
+        if (!sgr.empty()) {
+            const char* bytes = tiparm(sgr.c_str(), 0, 0, reverse, 0, 0, bright, 0, 0, 0);
+            text = bytes != nullptr ? bytes : sgr0;
+        } else {
+            text = sgr0 + (bright ? capability("bold") : "") + (reverse ? capability("rev") : "");
+        }
+        if (colours_) {
+            int colour = bright && COLORS >= 16 ? BRIGHT_WHITE : COLOR_WHITE;
+            text += parameters(foreground, colour) + parameters(background, COLOR_BLACK);
+        }
+    }
+    for (int b = 0; b < 256; b++) {
+        if (utf8_) {
+            append_utf8(c.glyphs[b], cp437_glyph(static_cast<uint8_t>(b)));
+        } else {
+            c.glyphs[b] = cp437_ascii(static_cast<uint8_t>(b));
+        }
+    }
+    return c;
 }
 
 void TerminalScreen::stop() {
-    if (style_sent_ && !cursor_reset_.empty()) {
-        std::fflush(stdout);
-        if (write(STDOUT_FILENO, cursor_reset_.data(), cursor_reset_.size()) < 0) return;
-    }
+    if (frame_ != nullptr && frame_->style_sent()) send_bytes(cursor_reset_);
     curs_set(1);
     endwin();
 }
@@ -154,29 +200,28 @@ int TerminalScreen::page_rows() const { return page_rows_for(LINES); }
 
 void TerminalScreen::ring_bell() { beep(); }
 
-void TerminalScreen::redraw_all() {
-    clearok(curscr, TRUE);
-    shown_valid_ = false;
-}
+void TerminalScreen::redraw_all() { clear_pending_ = true; }
 
-void TerminalScreen::draw_cell(int row, int column, uint8_t character, uint8_t attribute) {
-    bool bright = (attribute & 0x08) != 0;
-    bool reverse = (attribute & 0x70) != 0 && (attribute & 0x07) == 0;
-    attr_t look = (bright ? A_BOLD : A_NORMAL) | (reverse ? A_REVERSE : A_NORMAL);
-    short pair = colours_ ? (bright ? BRIGHT_PAIR : NORMAL_PAIR) : 0;
-    if (utf8_) {
-        wchar_t text[2] = {static_cast<wchar_t>(cp437_glyph(character)), L'\0'};
-        cchar_t cell;
-        setcchar(&cell, text, look, pair, nullptr);
-        mvwadd_wch(stdscr, row, column, &cell);
-    } else {
-        chtype cell = static_cast<unsigned char>(cp437_ascii(character)) | look | COLOR_PAIR(pair);
-        mvwaddch(stdscr, row, column, cell);
+// The frame clears the terminal as it begins (or curses does, for a
+// terminal without a clear of its own). Curses is left with nothing to draw
+// in its window, so that it sends nothing of its own before the next key
+// (it would, for a window touched since its last refresh).
+void TerminalScreen::clear_terminal() {
+    werase(stdscr);
+    if (capability("clear").empty()) {
+        clearok(curscr, TRUE);
+        wnoutrefresh(stdscr);
+        doupdate();
+        frame_->cleared();
+        return;
     }
+    wnoutrefresh(stdscr);
+    frame_->clear();
 }
 
 void TerminalScreen::show_notice() {
     werase(stdscr);
+    clearok(curscr, TRUE);
     std::string notice = size_notice(COLS, LINES);
     int row = 0;
     for (size_t at = 0; at < notice.size() && row < LINES;) {
@@ -188,65 +233,28 @@ void TerminalScreen::show_notice() {
         at = end + 1;
     }
     curs_set(0);
-    shown_visibility_ = 0;
     wnoutrefresh(stdscr);
     doupdate();
     notice_shown_ = true;
-    shown_valid_ = false;
 }
 
+// The terminal is cleared before the first frame, after the notice, a
+// resize or a stop, and when the page's rows changed (the rows it no longer
+// has are blanked so, as the terminal's own rows below the page are).
 void TerminalScreen::show(const PageView& page) {
     if (too_small()) {
-        if (!notice_shown_) show_notice();
+        if (!notice_shown_ || clear_pending_) show_notice();
+        clear_pending_ = false;
         return;
     }
-    if (notice_shown_) {
-        werase(stdscr);
+    if (clear_pending_ || notice_shown_ || resumed != 0 || page.rows != shown_rows_) {
+        resumed = 0;
+        clear_terminal();
+        clear_pending_ = false;
         notice_shown_ = false;
-    }
-    // Rows that the page no longer has are blanked once, as the terminal's
-    // own rows below the page are.
-    if (page.rows != shown_rows_) {
-        werase(stdscr);
-        shown_valid_ = false;
         shown_rows_ = page.rows;
     }
-    int rows = page.rows < LINES ? page.rows : LINES;
-    for (int i = 0; i < rows * PAGE_COLUMNS; i++) {
-        const uint8_t* cell = page.cells + i * 2;
-        uint8_t* shown = shown_ + i * 2;
-        if (shown_valid_ && shown[0] == cell[0] && shown[1] == cell[1]) continue;
-        draw_cell(i / PAGE_COLUMNS, i % PAGE_COLUMNS, cell[0], cell[1]);
-        shown[0] = cell[0];
-        shown[1] = cell[1];
-    }
-    shown_valid_ = true;
-    show_cursor(page);
-}
-
-void TerminalScreen::show_cursor(const PageView& page) {
-    CursorLook look = cursor_look(page.cursor_shape);
-    int visibility = look == CursorLook::Hidden ? 0 : 1;
-    place_cursor(page);
-    if (visibility != shown_visibility_) {
-        curs_set(visibility);
-        shown_visibility_ = visibility;
-    }
-    wnoutrefresh(stdscr);
-    doupdate();
-    if (look != CursorLook::Hidden && (look != shown_style_ || !style_sent_)) send_cursor_style(look);
-}
-
-// The cursor style goes out after curses has sent its bytes, so that it
-// is not mixed into them.
-void TerminalScreen::send_cursor_style(CursorLook look) {
-    if (cursor_style_.empty()) return;
-    const char* bytes = tiparm(cursor_style_.c_str(), look == CursorLook::Block ? STYLE_BLOCK : STYLE_UNDERLINE);
-    if (bytes == nullptr) return;
-    std::fflush(stdout);
-    if (write(STDOUT_FILENO, bytes, std::strlen(bytes)) < 0) return;
-    shown_style_ = look;
-    style_sent_ = true;
+    send_bytes(frame_->frame(page, LINES, COLS));
 }
 
 bool TerminalScreen::read_key(int timeout_ms, TerminalKey* key) {

@@ -1,7 +1,8 @@
 # Tests of kz in the terminal: the front end's pieces in-process, and whole
 # runs of build/bin/kz (and of a small probe program) in a tmux session.
 if(TARGET kz_terminal)
-  add_library(terminal_unit_test_code OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_units_test.cpp)
+  add_library(terminal_unit_test_code OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_units_test.cpp
+              ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_frame_test.cpp)
   target_compile_options(terminal_unit_test_code PRIVATE ${KZ_TEST_OPTIONS})
   target_link_libraries(terminal_unit_test_code PRIVATE harness PkgConfig::NCURSESW)
 

@@ -80,8 +80,9 @@ int16_t close_node(IndexBuild& build) {
     return 1;
 }
 
-// Records one line; 0 when the index can take no more lines.
-int16_t record_line(IndexBuild& build, uint32_t length) {
+// Records one line; 0 when the index can take no more lines. It runs for
+// every line read, so it has no stack check of its own: what it calls has.
+[[gnu::no_instrument_function]] int16_t record_line(IndexBuild& build, uint32_t length) {
     PendingNode& p = build.pending;
     if (build.next_line + length > build.text_limit) return 0;  // its end's block would not fit
     if (viewed_file.total_lines + p.line_count >= MAX_LINES) return 0;
@@ -91,6 +92,30 @@ int16_t record_line(IndexBuild& build, uint32_t length) {
     p.line_count++;
     build.next_line += length;
     return 1;
+}
+
+// The bytes of a word that are zero, as their top bits, with no false
+// ones where no byte is zero: the usual test, without its last AND.
+[[gnu::no_instrument_function]] uint32_t zero_bytes(uint32_t v) { return (v - 0x01010101u) & ~v; }
+
+// Whether one of the eight bytes from text ends a line (a line feed or
+// 1Ah). The two differ only in bit 4, which the OR sets in both and which
+// turns no other byte into 1Ah: the XOR leaves a zero byte just there.
+[[gnu::no_instrument_function]] bool holds_line_end(const uint8_t* text) {
+    uint32_t words[2];
+    __builtin_memcpy(words, text, sizeof words);
+    uint32_t low = (words[0] | 0x10101010u) ^ 0x1A1A1A1Au;
+    uint32_t high = (words[1] | 0x10101010u) ^ 0x1A1A1A1Au;
+    return ((zero_bytes(low) | zero_bytes(high)) & 0x80808080u) != 0;
+}
+
+// The first line feed or 1Ah of text from i on, or valid: eight bytes at a
+// time up to those that hold one, then byte by byte.
+[[gnu::no_instrument_function]] uint16_t line_end(const uint8_t* text, uint16_t i, uint16_t valid) {
+    uint16_t j = i;
+    while (j + 8u <= valid && !holds_line_end(text + j)) j = static_cast<uint16_t>(j + 8);
+    while (j < valid && text[j] != LINE_FEED && text[j] != END_OF_TEXT) j++;
+    return j;
 }
 
 // Reads the next block into the text buffer: its byte count, 0 at the end.
@@ -116,8 +141,7 @@ int16_t scan_text(IndexBuild& build) {
         bool ended = valid == 0;
         uint16_t i = 0;
         while (i < valid) {
-            uint16_t j = i;
-            while (j < valid && text[j] != LINE_FEED && text[j] != END_OF_TEXT) j++;
+            uint16_t j = line_end(text, i, valid);
             length += j - i;
             if (j == valid) break;
             if (text[j] == END_OF_TEXT) {
@@ -134,7 +158,9 @@ int16_t scan_text(IndexBuild& build) {
 
 }  // namespace
 
-uint16_t encode_length(uint32_t length, uint8_t* out) {
+// Runs for every line read, and calls nothing, so it has no stack check of
+// its own (kz/core/stack_check.cpp).
+[[gnu::no_instrument_function]] uint16_t encode_length(uint32_t length, uint8_t* out) {
     if (length < ONE_BYTE_LIMIT) {
         out[0] = static_cast<uint8_t>(length);
         return 1;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace emulated {
 
@@ -31,12 +33,23 @@ void detail::no_current_pc() {
     std::abort();
 }
 
-EmulatedPc::EmulatedPc(PcState* state, PcHost* host)
+static_assert(std::is_trivially_default_constructible_v<PcState>, "a zeroed state's bytes stay as they are");
+
+PcState* zeroed_state() {
+    void* memory = std::calloc(1, sizeof(PcState));
+    if (memory == nullptr) {
+        std::fprintf(stderr, "no memory for the emulated PC\n");
+        std::abort();
+    }
+    return new (memory) PcState;
+}
+
+EmulatedPc::EmulatedPc(PcState* state, PcHost* host, bool state_zeroed)
     : state_(state), host_(host), files_(std::make_unique<FileServices>()) {
     previous_ = detail::current;
     detail::current = this;
     detail::stack_generation++;
-    cold_start();
+    cold_start(state_zeroed);
 }
 
 void EmulatedPc::make_current() {
@@ -49,8 +62,8 @@ EmulatedPc::~EmulatedPc() {
     detail::stack_generation++;
 }
 
-void EmulatedPc::cold_start() {
-    std::memset(state_, 0, sizeof(PcState));
+void EmulatedPc::cold_start(bool state_zeroed) {
+    if (!state_zeroed) std::memset(state_, 0, sizeof(PcState));
     state_->equipment = EQUIPMENT_COLOUR;
     state_->cursor_shape = 0x0607;
     state_->default_drive = 2;
@@ -162,10 +175,6 @@ void EmulatedPc::lend_file(uint8_t drive, const std::string& dos_name, const std
 std::string EmulatedPc::lent_file(uint8_t drive, const std::string& dos_name) const {
     auto found = lent_files_.find({drive, dos_name});
     return found == lent_files_.end() ? std::string() : found->second;
-}
-
-uint16_t EmulatedPc::text_segment() const {
-    return (state_->equipment & 0x30) == 0x30 ? MONO_SEGMENT : COLOUR_SEGMENT;
 }
 
 uint8_t EmulatedPc::screen_rows() const {

@@ -196,10 +196,16 @@ using HostHandler = std::function<void(Registers&)>;
 // program's data segment: an offset below the static data's end.
 uint16_t placed_state_offset(const machine::ProgramFrame& frame);
 
+// A state record of zero bytes, from memory that the system hands out
+// zeroed: a cold start on it need not clear its megabyte again, which would
+// touch every page of it. It lives as long as the process.
+PcState* zeroed_state();
+
 class EmulatedPc {
 public:
-    // The state record is the caller's; it is cleared and set to a cold start.
-    EmulatedPc(PcState* state, PcHost* host);
+    // The state record is the caller's; it is cleared (unless it is all zero
+    // bytes already, as from zeroed_state) and set to a cold start.
+    EmulatedPc(PcState* state, PcHost* host, bool state_zeroed = false);
     ~EmulatedPc();
     EmulatedPc(const EmulatedPc&) = delete;
     EmulatedPc& operator=(const EmulatedPc&) = delete;
@@ -251,7 +257,9 @@ public:
     // Memory.
     uint8_t* linear(uint32_t address) { return &state_->memory[address]; }
     uint8_t* at(machine::FarPtr p) { return linear(p.segment * 16u + p.offset); }
-    uint16_t text_segment() const;
+    // The colour adapter's page, or the monochrome one's when the equipment
+    // word says 80 x 25 monochrome.
+    uint16_t text_segment() const { return (state_->equipment & 0x30) == 0x30 ? MONO_SEGMENT : COLOUR_SEGMENT; }
     uint8_t* text_page() { return linear(text_segment() * 16u); }
     // The screen's rows, 1 to MAX_TEXT_ROWS, as the BIOS data area holds them.
     uint8_t screen_rows() const;
@@ -332,7 +340,7 @@ public:
     uintptr_t stack_base() const { return stack_base_; }
 
 private:
-    void cold_start();
+    void cold_start(bool state_zeroed);
     // Goes to the program's own terminate address, when it set one, as DOS
     // does after every end but a crash.
     void run_terminate_address();

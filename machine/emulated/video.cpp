@@ -63,10 +63,11 @@ void video_get_cursor(uint8_t* row, uint8_t* column) {
 
 void video_write_char(uint8_t character, uint8_t attribute, uint16_t count) {
     auto& pc = emulated::current_pc();
+    uint8_t* page = pc.text_page();
     uint32_t offset = (pc.state().cursor_row * COLUMNS + pc.state().cursor_column) * 2u;
     for (uint16_t i = 0; i < count && offset + 1 < TEXT_MEMORY_BYTES; i++, offset += 2) {
-        pc.text_page()[offset] = character;
-        pc.text_page()[offset + 1] = attribute;
+        page[offset] = character;
+        page[offset + 1] = attribute;
     }
 }
 

@@ -62,6 +62,22 @@ TEST_F(LineIndex, LinesAsRecordedAndShown) {
     }
 }
 
+// The scan takes eight bytes at a time: a line end at each place among
+// them, after bytes that are one bit away from a line feed or 1Ah.
+TEST_F(LineIndex, ALineEndAtEveryPlaceOfTheEightByteScan) {
+    const std::string near = "\x0b\x1b\x8a\x9a\x0e\x1e\x2a\x3a";
+    for (uint32_t before = 0; before < 20; before++) {
+        std::string filler;
+        for (uint32_t i = 0; i < before; i++) filler += near[i % near.size()];
+        open(filler + "\nZ\n");
+        EXPECT_EQ(lengths(), (Lengths{before + 1, 2})) << before << " bytes before a line feed";
+        close();
+        open(filler + "\x1a" "Z\n");
+        EXPECT_EQ(lengths(), before == 0 ? Lengths{} : Lengths{before}) << before << " bytes before 1Ah";
+        close();
+    }
+}
+
 TEST_F(LineIndex, LengthCodeOfOneTwoAndFiveBytes) {
     struct Case {
         uint32_t length;

@@ -1,0 +1,342 @@
+#include "host/terminal_frame.h"
+
+#include <curses.h>
+
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr int ROW_BYTES = PAGE_COLUMNS * 2;
+constexpr int LOOK_NORMAL = 0;
+// Equal cells between two changes are sent again up to this many: a move
+// costs about as many bytes.
+constexpr int MAX_GAP_CELLS = 5;
+// A scroll costs about two rows' worth of moves: fewer changed rows that it
+// spares are sent as they are.
+constexpr int MIN_SCROLL_GAIN = 2;
+const char STANDARD_MOVE[] = "\x1b[%i%p1%d;%p2%dH";
+
+void append_number(std::string& out, int value) {
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0) out += digits[--n];
+}
+
+// The text without its delays ("$<5>", "$<2*/>"): they were for terminals
+// on slow lines, which no pseudo-terminal is, and curses leaves them out
+// too on a terminal with flow control.
+std::string without_delays(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; p++) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = std::strchr(p, '>');
+            if (end != nullptr) {
+                p = end;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+void append_parameters(std::string& out, const std::string& format, int first, int second = 0) {
+    const char* bytes = tiparm(format.c_str(), first, second);
+    if (bytes != nullptr) out += without_delays(bytes);
+}
+
+// A row's cells folded into a number, so that rows are compared with each
+// other in the search for a scroll without going through all their bytes.
+uint32_t row_hash(const uint8_t* row) {
+    uint32_t hash = 2166136261u;
+    for (int i = 0; i < ROW_BYTES; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, row + i, sizeof word);
+        hash = (hash ^ word) * 16777619u;
+    }
+    return hash;
+}
+
+}  // namespace
+
+CursorLook cursor_look(uint16_t shape) {
+    uint8_t start = shape >> 8;
+    uint8_t end = shape & 0x1F;
+    if ((start & 0x60) != 0) return CursorLook::Hidden;
+    return (start & 0x1F) * 2 <= end ? CursorLook::Block : CursorLook::Underline;
+}
+
+int look_of(uint8_t attribute) {
+    bool bright = (attribute & 0x08) != 0;
+    bool reverse = (attribute & 0x70) != 0 && (attribute & 0x07) == 0;
+    return (bright ? LOOK_BRIGHT : 0) | (reverse ? LOOK_REVERSE : 0);
+}
+
+TerminalFrame::TerminalFrame(const TerminalControls& controls) : controls_(controls) {
+    for (std::string* text :
+         {&controls_.clear, &controls_.scroll_up_one, &controls_.scroll_down_one, &controls_.hide_cursor,
+          &controls_.show_cursor, &controls_.cursor_styles[0], &controls_.cursor_styles[1],
+          &controls_.margins_off, &controls_.margins_on, &controls_.looks[0], &controls_.looks[1],
+          &controls_.looks[2], &controls_.looks[3]}) {
+        *text = without_delays(text->c_str());
+    }
+    standard_move_ = controls_.move == STANDARD_MOVE;
+    for (int b = 0; b < 256; b++) glyph_blank_[b] = controls_.glyphs[b] == " ";
+    cleared();
+}
+
+void TerminalFrame::clear() {
+    cleared();
+    clear_pending_ = true;
+}
+
+void TerminalFrame::cleared() {
+    for (bool& blank : blank_) blank = true;
+    cursor_row_ = -1;
+    cursor_column_ = -1;
+    look_ = -1;
+    visibility_ = -1;
+}
+
+// A cell the terminal shows already: the same character and attribute, or,
+// on a row of the terminal's blanks, a blank that looks like them (none
+// does in colour, where every cell has its colours).
+bool TerminalFrame::cell_shown(const uint8_t* cells, int row, int column) const {
+    const uint8_t* want = cells + row * ROW_BYTES + column * 2;
+    if (blank_[row]) return !controls_.colours && glyph_blank_[want[0]] && look_of(want[1]) == 0;
+    const uint8_t* have = shown_ + row * ROW_BYTES + column * 2;
+    return have[0] == want[0] && have[1] == want[1];
+}
+
+bool TerminalFrame::row_shown(const uint8_t* cells, int row) const {
+    if (!blank_[row]) return std::memcmp(shown_ + row * ROW_BYTES, cells + row * ROW_BYTES, ROW_BYTES) == 0;
+    for (int column = 0; column < PAGE_COLUMNS; column++) {
+        if (!cell_shown(cells, row, column)) return false;
+    }
+    return true;
+}
+
+// The scroll that spares the most changed rows: for each distance, the
+// longest run of rows that the terminal shows that far below (or above).
+// Its rows are 0 when none spares MIN_SCROLL_GAIN, or the terminal cannot
+// scroll a region.
+TerminalFrame::Scroll TerminalFrame::best_scroll(const uint8_t* cells, int rows, int columns) const {
+    Scroll best;
+    if (controls_.scroll_region.empty()) return best;
+    // Columns beyond the page's in rows that came in would keep the
+    // terminal's own background instead of black.
+    if (controls_.colours && !controls_.back_colour_erase && columns > PAGE_COLUMNS) return best;
+    bool changed[PAGE_MAX_ROWS];
+    uint32_t want[PAGE_MAX_ROWS];
+    uint32_t have[PAGE_MAX_ROWS];
+    int changes = 0;
+    for (int r = 0; r < rows; r++) {
+        changed[r] = !row_shown(cells, r);
+        changes += changed[r] ? 1 : 0;
+    }
+    if (changes < MIN_SCROLL_GAIN) return best;
+    for (int r = 0; r < rows; r++) {
+        have[r] = blank_[r] ? 0 : shown_hash_[r];
+        want[r] = changed[r] || blank_[r] ? row_hash(cells + r * ROW_BYTES) : have[r];
+    }
+    // The distances at which changed rows could have come from: only those
+    // that at least MIN_SCROLL_GAIN of them share are tried.
+    int votes[2 * PAGE_MAX_ROWS] = {};
+    for (int r = 0; r < rows; r++) {
+        if (!changed[r]) continue;
+        for (int from = 0; from < rows; from++) {
+            if (from != r && !blank_[from] && have[from] == want[r]) votes[from - r + PAGE_MAX_ROWS]++;
+        }
+    }
+    bool up = !controls_.scroll_up_one.empty() || !controls_.scroll_up_by.empty();
+    bool down = !controls_.scroll_down_one.empty() || !controls_.scroll_down_by.empty();
+    int best_gain = MIN_SCROLL_GAIN - 1;
+    for (int distance = 1; distance < rows; distance++) {
+        for (int shift : {distance, -distance}) {
+            if ((shift > 0 && !up) || (shift < 0 && !down)) continue;
+            if (votes[shift + PAGE_MAX_ROWS] < MIN_SCROLL_GAIN) continue;
+            int run_start = -1;
+            int gain = 0;
+            for (int r = 0; r <= rows; r++) {
+                int from = r + shift;
+                bool moved = r < rows && from >= 0 && from < rows && !blank_[from] && want[r] == have[from] &&
+                             std::memcmp(cells + r * ROW_BYTES, shown_ + from * ROW_BYTES, ROW_BYTES) == 0;
+                if (moved) {
+                    if (run_start < 0) {
+                        run_start = r;
+                        gain = 0;
+                    }
+                    gain += changed[r] ? 1 : 0;
+                    continue;
+                }
+                if (run_start >= 0 && gain > best_gain) {
+                    best_gain = gain;
+                    best.rows = shift;
+                    best.top = shift > 0 ? run_start : run_start + shift;
+                    best.bottom = shift > 0 ? r - 1 + shift : r - 1;
+                }
+                run_start = -1;
+            }
+        }
+    }
+    return best;
+}
+
+// The region's rows move by the scroll; those that come in are the
+// terminal's blanks, in the normal look where it fills them with the
+// colours in use.
+void TerminalFrame::send_scroll(const Scroll& scroll, int lines) {
+    send_look(LOOK_NORMAL);
+    append_parameters(out_, controls_.scroll_region, scroll.top, scroll.bottom);
+    int count = scroll.rows > 0 ? scroll.rows : -scroll.rows;
+    cursor_row_ = -1;  // a new region leaves the cursor anywhere
+    move_to(scroll.rows > 0 ? scroll.bottom : scroll.top, 0);
+    const std::string& by = scroll.rows > 0 ? controls_.scroll_up_by : controls_.scroll_down_by;
+    const std::string& one = scroll.rows > 0 ? controls_.scroll_up_one : controls_.scroll_down_one;
+    if (!by.empty() && (count > 1 || one.empty())) {
+        append_parameters(out_, by, count);
+    } else {
+        for (int i = 0; i < count; i++) out_ += one;
+    }
+    append_parameters(out_, controls_.scroll_region, 0, lines - 1);
+    cursor_row_ = -1;
+    cursor_column_ = -1;
+    uint8_t* base = shown_;
+    if (scroll.rows > 0) {
+        std::memmove(base + scroll.top * ROW_BYTES, base + (scroll.top + count) * ROW_BYTES,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * ROW_BYTES);
+        std::memmove(blank_ + scroll.top, blank_ + scroll.top + count,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count));
+        std::memmove(shown_hash_ + scroll.top, shown_hash_ + scroll.top + count,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * sizeof shown_hash_[0]);
+        for (int r = scroll.bottom - count + 1; r <= scroll.bottom; r++) blank_[r] = true;
+    } else {
+        std::memmove(base + (scroll.top + count) * ROW_BYTES, base + scroll.top * ROW_BYTES,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * ROW_BYTES);
+        std::memmove(blank_ + scroll.top + count, blank_ + scroll.top,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count));
+        std::memmove(shown_hash_ + scroll.top + count, shown_hash_ + scroll.top,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * sizeof shown_hash_[0]);
+        for (int r = scroll.top; r < scroll.top + count; r++) blank_[r] = true;
+    }
+}
+
+void TerminalFrame::move_to(int row, int column) {
+    if (row == cursor_row_ && column == cursor_column_) return;
+    if (standard_move_) {
+        out_ += "\x1b[";
+        append_number(out_, row + 1);
+        out_ += ';';
+        append_number(out_, column + 1);
+        out_ += 'H';
+    } else {
+        append_parameters(out_, controls_.move, row, column);
+    }
+    cursor_row_ = row;
+    cursor_column_ = column;
+}
+
+void TerminalFrame::send_look(int look) {
+    if (look == look_) return;
+    out_ += controls_.looks[look];
+    look_ = look;
+}
+
+// Cells first to end - 1 of the row, from one move. The last cell of a
+// terminal that scrolls when it is written goes with the margins off, or
+// is left as it is where they cannot be turned off.
+void TerminalFrame::draw_cells(const uint8_t* cells, int row, int first, int end, int lines, int columns) {
+    move_to(row, first);
+    const uint8_t* cell = cells + row * ROW_BYTES + first * 2;
+    for (int column = first; column < end; column++, cell += 2) {
+        bool corner = controls_.wraps_at_corner && row == lines - 1 && column == columns - 1;
+        if (corner && (controls_.margins_off.empty() || controls_.margins_on.empty())) continue;
+        send_look(look_of(cell[1]));
+        if (corner) out_ += controls_.margins_off;
+        out_ += controls_.glyphs[cell[0]];
+        if (corner) out_ += controls_.margins_on;
+    }
+    cursor_column_ = end;
+    // Past the terminal's last column the cursor waits to wrap, or has.
+    if (end >= columns) cursor_row_ = cursor_column_ = -1;
+}
+
+void TerminalFrame::draw_row(const uint8_t* cells, int row, int lines, int columns) {
+    if (!blank_[row] && row_shown(cells, row)) return;
+    const uint8_t* want = cells + row * ROW_BYTES;
+    const uint8_t* have = shown_ + row * ROW_BYTES;
+    bool blank = blank_[row];
+    auto shown = [&](int column) {
+        const uint8_t* w = want + column * 2;
+        if (blank) return !controls_.colours && glyph_blank_[w[0]] && look_of(w[1]) == 0;
+        return have[column * 2] == w[0] && have[column * 2 + 1] == w[1];
+    };
+    for (int column = 0; column < PAGE_COLUMNS;) {
+        // Four cells at a time over what the terminal shows already.
+        if (!blank && column + 4 <= PAGE_COLUMNS && std::memcmp(have + column * 2, want + column * 2, 8) == 0) {
+            column += 4;
+            continue;
+        }
+        if (shown(column)) {
+            column++;
+            continue;
+        }
+        int end = column + 1;
+        for (int next = end; next < PAGE_COLUMNS && next - end < MAX_GAP_CELLS; next++) {
+            if (!shown(next)) end = next + 1;
+        }
+        draw_cells(cells, row, column, end, lines, columns);
+        column = end;
+    }
+    std::memcpy(shown_ + row * ROW_BYTES, want, ROW_BYTES);
+    shown_hash_[row] = row_hash(want);
+    blank_[row] = false;
+}
+
+// The cursor stands at the page's cursor, kept inside the page.
+void TerminalFrame::show_cursor(const PageView& page, int rows) {
+    CursorLook look = cursor_look(page.cursor_shape);
+    int visibility = look == CursorLook::Hidden ? 0 : 1;
+    move_to(page.cursor_row < rows ? page.cursor_row : rows - 1,
+            page.cursor_column < PAGE_COLUMNS ? page.cursor_column : PAGE_COLUMNS - 1);
+    if (visibility != visibility_) {
+        out_ += visibility == 1 ? controls_.show_cursor : controls_.hide_cursor;
+        visibility_ = visibility;
+    }
+    if (look == CursorLook::Hidden || (look == style_ && style_sent_)) return;
+    const std::string& style = controls_.cursor_styles[look == CursorLook::Block ? 0 : 1];
+    if (style.empty()) return;
+    out_ += style;
+    style_ = look;
+    style_sent_ = true;
+}
+
+const std::string& TerminalFrame::frame(const PageView& page, int lines, int columns) {
+    out_.clear();
+    int rows = page.rows < lines ? page.rows : lines;
+    if (clear_pending_) {
+        send_look(LOOK_NORMAL);
+        out_ += controls_.clear;
+        clear_pending_ = false;
+    }
+    // A cursor about to hide goes before the cells, so that it is not seen
+    // travelling over them.
+    if (cursor_look(page.cursor_shape) == CursorLook::Hidden && visibility_ != 0) {
+        out_ += controls_.hide_cursor;
+        visibility_ = 0;
+    }
+    Scroll scroll = best_scroll(page.cells, rows, columns);
+    if (scroll.rows != 0) send_scroll(scroll, lines);
+    for (int row = 0; row < rows; row++) draw_row(page.cells, row, lines, columns);
+    if (look_ >= 0) send_look(LOOK_NORMAL);
+    show_cursor(page, rows);
+    return out_;
+}
+
+}  // namespace host
