@@ -12,6 +12,11 @@ all: host man
 deps:
 	@tools/install-deps
 
+# Every cmake run in the host build folder holds the folder's lock: two at
+# once (make -j all dist, or make in two terminals) would build the same
+# files together and break them.
+HOST_CMAKE = mkdir -p $(BUILD) && flock $(BUILD)/host.lock cmake
+
 # The host build is the one the Debian package takes its programs from
 # (dist/dist.mk), so it is compiled and linked with Debian's hardening flags
 # where dpkg-buildflags is there to give them: the programs tested are the
@@ -24,14 +29,14 @@ HARDENING_LDFLAGS := $(shell $(DEB_FLAGS) LDFLAGS 2>/dev/null)
 # programs and their tests to the host build; the setting stays until
 # changed.
 host-configure: deps
-	cmake -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist) \
+	$(HOST_CMAKE) -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist) \
 	    -DCMAKE_CXX_FLAGS="$(strip $(HARDENING_CXXFLAGS))" -DCMAKE_EXE_LINKER_FLAGS="$(strip $(HARDENING_LDFLAGS))" \
 	    $(if $(SANITIZERS),-DKZ_SANITIZERS=$(SANITIZERS))
 	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin
 	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix && ln -sf ../host/bin/kz $(BUILD)/bin/kz
 
 host: host-configure
-	cmake --build $(BUILD)/host -j $(JOBS)
+	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS)
 
 # The sanitizers' variant of the programs and their tests (ASan and UBSan),
 # in the host build beside the shipped one (CMakeLists.txt): its programs in
@@ -43,22 +48,22 @@ freestanding-check:
 	@tools/floor-check
 	@tools/freestanding-check
 
-# The host build (with the sanitizers' variant) and then the packages from
-# it run beside the DOS programs' build; then every test at once. More tests
-# run at once than there are cores, since many of them wait on a tmux
-# session or a clock rather than compute.
+# The host build (with the sanitizers' variant) runs beside the DOS
+# programs' build, then the packages from both; then every test at once.
+# More tests run at once than there are cores, since many of them wait on a
+# tmux session or a clock rather than compute.
 TEST_JOBS ?= $(shell echo $$(($(JOBS) + 2)))
 test: deps
 	@$(MAKE) --no-print-directory -j 3 --output-sync=target test-builds
 	@cd $(BUILD)/host && ctest --output-on-failure -j $(TEST_JOBS)
 
-# The packages take their host programs from the host build, so dist follows
-# it rather than running a second build in the same folder beside it.
-test-builds: host-then-dist freestanding-check dos
+# The packages take their host programs from the host build and the DOS
+# programs from the DOS build, so dist follows both, in a make of its own:
+# neither build then runs a second time beside itself.
+test-builds: dist-after-builds freestanding-check
 
-.PHONY: host-then-dist
-host-then-dist:
-	@$(MAKE) --no-print-directory host SANITIZERS=ON
+.PHONY: dist-after-builds
+dist-after-builds: sanitize dos
 	@$(MAKE) --no-print-directory dist
 
 # Every benchmark: one table of kz and quillix against their peers on the
@@ -67,7 +72,7 @@ bench: bench-table bench-dos bench-stack
 
 BENCH_PROGRAMS = $(BUILD)/host/bin/kz $(BUILD)/host/bin/quillix
 bench-programs: host-configure
-	cmake --build $(BUILD)/host -j $(JOBS) --target kz quillix
+	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target kz quillix
 
 bench-table: bench-programs
 	bench/bench.py $(BENCH_PROGRAMS)
@@ -76,7 +81,7 @@ bench-table: bench-programs
 # `ls -f | head`; then a table's read inside the process, against `ls -f`.
 bench-dir: bench-programs
 	bench/bench.py $(BENCH_PROGRAMS) folder
-	cmake --build $(BUILD)/host -j $(JOBS) --target dir_read_bench
+	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target dir_read_bench
 	$(BUILD)/host/bin/dir_read_bench
 
 # The key fuzzer for FUZZ_MINUTES (10 unless given) in FUZZ_JOBS processes:
@@ -84,12 +89,12 @@ bench-dir: bench-programs
 FUZZ_MINUTES ?= 10
 FUZZ_JOBS ?= 1
 fuzz: host-configure
-	cmake --build $(BUILD)/host -j $(JOBS) --target kz_monkey_fuzz monkey_corpus
+	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target kz_monkey_fuzz monkey_corpus
 	tools/run-monkey $(BUILD) $(FUZZ_MINUTES) $(FUZZ_JOBS)
 
 # The real PC's sizes and kz's memory at start under DOSBox.
 bench-dos: host-configure dos
-	cmake --build $(BUILD)/host -j $(JOBS) --target dos_figures
+	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target dos_figures
 	$(BUILD)/host/bin/dos_figures
 
 # make dos: the real PC's programs in $(BUILD)/dos.
@@ -101,7 +106,7 @@ include dist/dist.mk
 
 # kz's deepest stack use under DOSBox, against its STACK_RESERVE.
 bench-stack: host-configure dos
-	cmake --build $(BUILD)/host -j $(JOBS) --target stack_depth
+	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target stack_depth
 	$(BUILD)/host/bin/stack_depth
 
 # quillix against tr on plain text and on text dense with commands.
@@ -121,7 +126,7 @@ bench-viewer: bench-programs
 # second disk as drive B); KZDEMO=1 make run plays the first tour. Only kz
 # is built for it.
 run: host-configure
-	cmake --build $(BUILD)/host -j $(JOBS) --target kz
+	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target kz
 	tools/run-demo $(BUILD)
 
 # kz, quillix (when built), the help file and the manual pages under PREFIX.

@@ -50,7 +50,7 @@ $(DIST_OUT)/kz.img: $(DOS_OUT)/KZ.EXE $(DOS_OUT)/QUILLIX.COM $(DOS_OUT)/ZADIVI.H
 DIST_HOST := $(DIST_OUT)/host
 DIST_PROGRAMS := $(DIST_HOST)/bin/kz $(DIST_HOST)/bin/quillix
 $(DIST_PROGRAMS) &: dist-host-always host-configure
-	cmake --build $(BUILD)/host -j $(JOBS) --target kz_deb quillix
+	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target kz_deb quillix
 	install -C -D -m 755 $(BUILD)/host/package/kz $(DIST_HOST)/bin/kz
 	install -C -D -m 755 $(BUILD)/host/bin/quillix $(DIST_HOST)/bin/quillix
 

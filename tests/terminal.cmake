@@ -8,29 +8,29 @@ if(TARGET kz_terminal)
 
   foreach(v "" ${KZ_EXTRA_VARIANTS})
     add_executable(terminal_unit_tests${v} $<TARGET_OBJECTS:terminal_unit_test_code>)
-    kz_test_program(terminal_unit_tests${v} "${v}")
+    kz_variant_target(terminal_unit_tests${v} "${v}")
     target_link_libraries(terminal_unit_tests${v} PRIVATE harness kz_terminal${v} GTest::gtest_main)
     gtest_discover_tests(terminal_unit_tests${v} TEST_PREFIX "${KZ_TEST_PREFIX${v}}" DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 60)
 
     add_executable(kz_terminal_probe${v} ${CMAKE_CURRENT_SOURCE_DIR}/terminal/probe_main.cpp)
     target_compile_options(kz_terminal_probe${v} PRIVATE ${KZ_TEST_OPTIONS})
-    kz_test_program(kz_terminal_probe${v} "${v}")
+    kz_variant_target(kz_terminal_probe${v} "${v}")
     target_link_libraries(kz_terminal_probe${v} PRIVATE kz_terminal${v})
 
     add_executable(kz_fast_clock${v} ${CMAKE_CURRENT_SOURCE_DIR}/terminal/fast_clock_main.cpp)
     target_compile_options(kz_fast_clock${v} PRIVATE ${KZ_TEST_OPTIONS})
-    kz_test_program(kz_fast_clock${v} "${v}")
+    kz_variant_target(kz_fast_clock${v} "${v}")
     target_link_libraries(kz_fast_clock${v} PRIVATE kz_terminal${v} kz_program${v})
 
     add_executable(kz_terminal_memory_stop${v} ${CMAKE_CURRENT_SOURCE_DIR}/terminal/memory_stop_main.cpp)
     target_compile_options(kz_terminal_memory_stop${v} PRIVATE ${KZ_TEST_OPTIONS})
-    kz_test_program(kz_terminal_memory_stop${v} "${v}")
+    kz_variant_target(kz_terminal_memory_stop${v} "${v}")
     target_link_libraries(kz_terminal_memory_stop${v} PRIVATE kz_terminal${v} test_programs${v})
   endforeach()
 
-  # Each script prints SKIP and returns 77 when tmux is missing (or, for
-  # kz's sessions, when kz has no browser screen yet).
+  # Each script prints SKIP and returns 77 when tmux is missing; a kz that
+  # shows no browser screen fails, with the pane (a sanitizer's report).
   file(GLOB TERMINAL_SESSION_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/terminal/*_test.sh)
   foreach(script ${TERMINAL_SESSION_SCRIPTS})
     get_filename_component(name ${script} NAME_WE)

@@ -22,6 +22,7 @@ constexpr uint8_t END_OF_TEXT = 0x1A;
 constexpr uint8_t CONTROL_MARK = 0x7F;
 constexpr uint16_t TAB_COLUMNS = 8;
 constexpr int16_t NO_BYTE = -1;
+constexpr int16_t NO_BLOCK = -1;
 
 // The next S bytes of the viewed file into the text buffer, on from where
 // the last read ended. Once the file is seen changed since it was opened
@@ -49,7 +50,13 @@ uint16_t read_text(int16_t handle) {
             c.block_offset = static_cast<uint16_t>(c.block_offset - c.block_bytes);
             c.loaded_block++;
         }
-        if (c.valid_bytes == 0) return NO_BYTE;
+        if (c.valid_bytes == 0) {
+            // The end of the file: the buffer holds no valid byte of the
+            // block it names, so the next fetch of a line there reads the
+            // block again (the look past a carriage return gets here too).
+            c.loaded_block = NO_BLOCK;
+            return NO_BYTE;
+        }
     }
     uint8_t b = c.text[c.read_index];
     return b == END_OF_TEXT ? NO_BYTE : b;

@@ -13,13 +13,19 @@ printf 'order [E]more[D] paper\n' > "$WORK/report.txt"
 printf '{E}x\n' > "$WORK/ab"
 VERSION=$(sed -n 's/.*VERSION\[\] = "\(.*\)";/\1/p' "$3/runtime/version.h")
 
-# check STATUS OUT_PATTERN ERR_PATTERN -- COMMAND...: the status, and a grep
-# pattern that the first line of each output that is not blank must match
-# ("" for no output at all).
+# check STATUS OUT_PATTERN ERR_PATTERN [NAME=VALUE...] -- COMMAND...: the
+# status, and a grep pattern that the first line of each output that is not
+# blank must match ("" for no output at all). The variables are exported
+# rather than given to env, which would take a program path holding "=" for
+# one more.
 check() {
     local status=$1 out=$2 err=$3
-    shift 4
-    (cd "$WORK/c" && env -u KZ_DRIVE_C "$@" </dev/null >"$WORK/out" 2>"$WORK/err")
+    shift 3
+    local vars=()
+    while [ "$1" != "--" ]; do vars+=("$1"); shift; done
+    shift
+    (cd "$WORK/c" && unset KZ_DRIVE_C && for v in "${vars[@]}"; do export "$v"; done &&
+        "$@" </dev/null >"$WORK/out" 2>"$WORK/err")
     local got=$?
     local first_out first_err
     first_out=$(tr -d '\r' <"$WORK/out" | grep -m1 -v '^ *$')
@@ -40,13 +46,13 @@ check 0 "^kz $VERSION, a file manager" "" -- "$KZ" "/?"
 check 2 "" "^Incorrect Drive Specifier$" -- "$KZ" Z:
 check 2 "" "^Incorrect Drive Specifier$" -- "$KZ" i
 check 2 "" "^Incorrect Drive Specifier$" -- "$KZ" E:
-check 2 "" "^Incorrect Drive Specifier$" -- env KZ_DRIVE_B= "$KZ" b
+check 2 "" "^Incorrect Drive Specifier$" KZ_DRIVE_B= -- "$KZ" b
 check 2 "" "^TOO MANY ARGS$" -- "$KZ" c: $(seq 1 18)
 check 2 "" "^kz: $WORK/none: no such folder$" -- "$KZ" "$WORK/none"
 check 2 "" "^kz: the arguments take more than the 126 characters DOS passes$" -- \
     "$KZ" c: $(for i in $(seq 1 12); do printf 'abcdefghij%d ' "$i"; done)
 check 2 "" "^kz: unknown option --verbose" -- "$KZ" --verbose
-check 2 "" "^kz: KZ_DRIVE_H names" -- env KZ_DRIVE_H="$WORK/none" "$KZ"
+check 2 "" "^kz: KZ_DRIVE_H names" "KZ_DRIVE_H=$WORK/none" -- "$KZ"
 check 2 "" "^kz: needs a terminal" -- "$KZ" "$WORK/folder"
 mkdir "$WORK/c/-x"
 check 2 "" "^kz: needs a terminal" -- "$KZ" -- -x
@@ -63,8 +69,8 @@ if [ "$(id -u)" != 0 ] || [ -n "$AS_USER" ]; then
     KZ_SEEN=$KZ
     [ -n "$AS_USER" ] && KZ_SEEN=$WORK/kz
     check 2 "" "^kz: $WORK/closed: Permission denied$" -- $AS_USER "$KZ_SEEN" "$WORK/closed"
-    check 2 "" "^kz: KZ_DRIVE_B names \"$WORK/closed\": Permission denied$" -- \
-        $AS_USER env KZ_DRIVE_B="$WORK/closed" "$KZ_SEEN"
+    check 2 "" "^kz: KZ_DRIVE_B names \"$WORK/closed\": Permission denied$" "KZ_DRIVE_B=$WORK/closed" -- \
+        $AS_USER "$KZ_SEEN"
 fi
 check 2 "" "^kz: needs a terminal" -- "$KZ"
 

@@ -12,8 +12,7 @@ printf 'two\r\n' > "$WORK/b/TWO.TXT"
 
 
 start_pane "$WORK/c" "KZ_DRIVE_B=$WORK/b" -- "$KZ"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+wait_for "Number of Files"
 
 wait_for_row 1 "Drive = C          No. of Bytes Used = 31744             Number of Files =  31"
 wait_for_row 2 "     NAME     EXT       SIZE           LAST UPDATE"

@@ -6,8 +6,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 mkdir -p "$WORK/c"
 for name in ADDRESS AGENDA BUDGET LETTER MEMO NOTES; do printf '%s\r\n' "$name" > "$WORK/c/$name.TXT"; done
 start_pane "$WORK/c" KZDEMO=1 -- "$KZ"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+wait_for "Number of Files"
 
 # The tour begins with F1 and then Down once a second.
 for expected in 4 5; do

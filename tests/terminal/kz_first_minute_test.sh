@@ -14,8 +14,7 @@ printf 'notes\n' > "$WORK/letters/long file name.markdown"
 printf '#!/bin/sh\ncat >> "%s"\n' "$WORK/printed" > "$WORK/fake-lp"
 chmod +x "$WORK/fake-lp"
 start_pane "$WORK/elsewhere" "KZ_PRINTER=$WORK/fake-lp" -- "$KZ" "$WORK/letters"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+wait_for "Number of Files"
 wait_for_row 1 "Drive = C          No. of Bytes Used = 2048              Number of Files =   2"
 [[ "$(row 3)" == "     LETTER   TXT"* ]] || fail "LETTER.TXT is not listed first"
 [[ "$(row 4)" == "     LONGFI~1 MAR"* ]] || fail "the long name's short name is not listed"

@@ -8,8 +8,7 @@ printf 'top\r\n' > "$WORK/c/TOP.TXT"
 printf 'docs own\r\n' > "$WORK/c/docs/TOP.TXT"
 
 start_pane "$WORK/c" -- "$KZ"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+wait_for "Number of Files"
 
 wait_for_row 1 "Drive = C          No. of Bytes Used = 1024              Number of Files =   1"
 keys Enter

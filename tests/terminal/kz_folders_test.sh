@@ -12,8 +12,7 @@ printf 'secret\r\n' > "$WORK/outside/SECRET.TXT"
 ln -s "$WORK/outside" "$WORK/c/away"
 
 start_pane "$WORK/c" -- "$KZ"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+wait_for "Number of Files"
 
 wait_for_row 1 "Drive = C          No. of Bytes Used = 1024              Number of Files =   1"
 [[ "$(row 3)" == "     EMPTY              <DIR>"* ]] || fail "the first folder row: $(row 3)"

@@ -11,8 +11,7 @@ indicator() { printf 'F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit        Line
 keys_line="F1 First File  F2 Last File  F5 Quit"
 
 PANE_ROWS=24 start_pane "$WORK/c" -- "$KZ"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+wait_for "Number of Files"
 
 # The list: 20 files on 80 x 24, 36 on 80 x 40.
 wait_for_row 23 "$keys_line"

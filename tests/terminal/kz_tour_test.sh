@@ -8,8 +8,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 mkdir -p "$WORK/build/host/bin"
 ln -s "$KZ" "$WORK/build/host/bin/kz"
 start_pane "$WORK" KZDEMO=1 -- "$SOURCE/tools/run-demo" "$WORK/build"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+wait_for "Number of Files"
 screen_text | grep -q "Number of Files =  23" || fail "the demo disk's 23 files are not listed"
 
 wait_for "Harbour Lane Trading Company" 30

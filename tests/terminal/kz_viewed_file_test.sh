@@ -10,8 +10,7 @@ for i in $(seq -w 0 29); do printf 'old line %s\r\n' "$i"; done > "$WORK/c/VIEWE
 printf 'precious destination content\r\n' > "$WORK/c/DEST.TXT"
 
 start_pane "$WORK/c" -- "$KZ"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+wait_for "Number of Files"
 
 indicator() { printf 'F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit        Line = %5d  Col = %5d' "$1" 0; }
 changed="File Changed Since it was Opened - View it Again.  Press ESC :"

@@ -7,8 +7,7 @@ mkdir -p "$WORK/c"
 for i in $(seq 0 99); do printf 'line %d\tof the text\r\n' "$i"; done > "$WORK/c/TEXT.TXT"
 
 start_pane "$WORK/c" -- "$KZ"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+wait_for "Number of Files"
 
 indicator() { printf 'F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit        Line = %5d  Col = %5d' "$1" "$2"; }
 

@@ -7,8 +7,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 mkdir -p "$WORK/c"
 printf 'Dear Sir,\r\n' > "$WORK/c/LETTER.TXT"
 start_pane "$WORK/c" -- "$KZ"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
-screen_text | grep -q "Number of Files" || { echo "SKIP: kz shows no browser screen yet"; exit 77; }
+wait_for "Number of Files"
 keys Down f
 wait_for "Filename to Search for :"
 kill -TERM "$(program_pid)"

@@ -159,6 +159,15 @@ TEST_F(LineIndex, BlocksOfTheTextBuffer) {
     EXPECT_EQ(line(0), std::string(511, 'y') + "\n");
     close();
 
+    // The text ends in a carriage return that makes its line long: the look
+    // for a line feed after it reaches the end of the file, and the block
+    // must still be there when the line is fetched again.
+    open(std::string(1024, 'q') + "\r", 2048, 1);
+    std::string long_line = std::string(1024, 'q') + "\x7fM";
+    EXPECT_EQ(line(0), long_line);
+    EXPECT_EQ(line(0), long_line) << "fetched a second time";
+    close();
+
     // Lines in many blocks, fetched out of order.
     std::string many;
     for (int i = 0; i < 300; i++) many += "line " + std::to_string(i) + " " + std::string(i % 17, '-') + "\n";

@@ -343,10 +343,11 @@ TEST(Pipeline, FiltersStandardInputToStandardOutput) {
         std::ofstream text(in, std::ios::binary);
         text << "Dear {E}Sir{D},\0[E] {P"s;
     }
-    // ctest names the pipeline of the tests' own variant.
-    const char* pipeline = std::getenv("QUILLIX_PIPELINE");
-    ASSERT_NE(pipeline, nullptr) << "QUILLIX_PIPELINE names no quillix to run";
-    std::string command = std::string(pipeline) + " -i '{}' <" + in + " >" + out + " 2>" + err;
+    // The quillix of the tests' own variant is the one beside this program
+    // (bin or san/bin), whoever runs it.
+    auto pipeline = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quillix";
+    ASSERT_TRUE(std::filesystem::exists(pipeline)) << pipeline;
+    std::string command = "'" + pipeline.string() + "' -i '{}' <" + in + " >" + out + " 2>" + err;
     EXPECT_EQ(std::system(command.c_str()), 0);
     auto contents = [](const std::string& path) {
         std::ifstream file(path, std::ios::binary);
