@@ -288,11 +288,46 @@ std::string long_text() {
     return text;
 }
 
+// Text that seldom repeats: commands of random pieces (numbers past 255,
+// strings, unknown letters, NUL, 1Ah, CR, LF and bytes from 80h, a second
+// open inside, no close), side by side or between words, in every mode the
+// pieces switch to. The host's pipeline keeps short commands and what
+// follows them by the filter's state, so each comes in many states and
+// most only once. It ends with more characters than a command holds, so
+// that whatever command is open ends before the stream does.
+std::string varied_text(char open, char close) {
+    const std::string pieces[] = {"E", "D", "P", "L", "T", ",", " ", "S", "N", "W", "I", "O", "Q", "R", "X", "Y",
+                                  "Z", "e", "q", "2", "7", "25", "255", "256", "27", "'", "\"", "'a'", "\"b\"",
+                                  std::string(1, '\0'), "\x1a", "\r", "\n", "\xff", "\x80", "2X7", "a", "!"};
+    std::string text;
+    uint32_t state = 2718;
+    auto next = [&](uint32_t n) {
+        state = state * 1103515245 + 12345;
+        return (state >> 8) % n;
+    };
+    while (text.size() < 12000) {
+        if (next(3) == 0) {
+            text += std::string(1 + next(6), static_cast<char>('a' + next(26))) + (next(2) ? " " : "\r\n");
+            continue;
+        }
+        text += open;
+        for (uint32_t n = next(8) == 0 ? next(30) : next(6); n > 0; n--) {
+            text += next(10) == 0 ? std::string(1, open) : pieces[next(std::size(pieces))];
+        }
+        if (next(12) != 0) text += close;
+        if (next(3) == 0) text += open + std::to_string(next(300)) + close;
+    }
+    return text + std::string(130, 'x') + "\r\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(Streams, QuillixFilter,
                          ::testing::Values(Stream{"EveryCommand", "", every_command()},
                                            Stream{"CurlyBraces", "{}", "a{E}b[E]c{27,64}d{Y}{P}\r\n"},
                                            Stream{"OneIdentifier", "!", "!E! and !P!!Z!\r\n"},
-                                           Stream{"LongText", "", long_text()}),
+                                           Stream{"LongText", "", long_text()},
+                                           Stream{"VariedText", "", varied_text('[', ']')},
+                                           Stream{"VariedTextOneIdentifier", "#", varied_text('#', '#')},
+                                           Stream{"VariedTextLetterCloses", "(E", varied_text('(', 'E')}),
                          [](const ::testing::TestParamInfo<Stream>& info) { return info.param.name; });
 
 }  // namespace
