@@ -1,9 +1,11 @@
 #include "host/terminal_restore.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace host {
@@ -26,15 +28,6 @@ constexpr int ENDING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1,
                                   SIGALRM, SIGTRAP, SIGSYS,  SIGVTALRM, SIGPROF,   SIGXCPU, SIGXFSZ,
                                   SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-void write_all(int fd, const char* bytes, size_t length) {
-    while (length > 0) {
-        ssize_t n = write(fd, bytes, length);
-        if (n <= 0) return;
-        bytes += n;
-        length -= static_cast<size_t>(n);
-    }
-}
 
 const char* crash_name(int signal_number) {
     switch (signal_number) {
@@ -103,5 +96,27 @@ void restore_terminal_now() {
 }
 
 void disarm_signal_guard() { armed = 0; }
+
+bool write_all(int fd, const char* bytes, size_t length) {
+    int saved_errno = errno;
+    bool written = true;
+    while (length > 0) {
+        ssize_t n = write(fd, bytes, length);
+        if (n > 0) {
+            bytes += n;
+            length -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd out{fd, POLLOUT, 0};
+            if (poll(&out, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        written = false;
+        break;
+    }
+    errno = saved_errno;
+    return written;
+}
 
 }  // namespace host

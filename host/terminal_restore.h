@@ -6,6 +6,7 @@
 // beforehand with write(2) and puts back the saved terminal modes, then dies
 // of the same signal. A signal that kz was started with ignored stays ignored.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace host {
@@ -23,5 +24,9 @@ void install_signal_guard();
 void restore_terminal_now();
 // After a normal restore: the guard has nothing more to do.
 void disarm_signal_guard();
+// Writes every byte to fd, waiting while the terminal takes no more (a
+// terminal left set not to wait gives EAGAIN then) and going on after a
+// signal; false on any other error. Safe in a signal handler.
+bool write_all(int fd, const char* bytes, size_t length);
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "host/cp437.h"
+#include "host/terminal_restore.h"
 
 namespace host {
 
@@ -75,12 +76,7 @@ void on_continue(int) { resumed = 1; }
 void send_bytes(const std::string& bytes) {
     if (bytes.empty()) return;
     std::fflush(stdout);
-    for (size_t sent = 0; sent < bytes.size();) {
-        ssize_t n = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        sent += static_cast<size_t>(n);
-    }
+    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 std::string parameters(const std::string& format, int first) {

@@ -5,9 +5,10 @@
 // local storage is reserved. The platform-service wrappers of machine/ are not
 // instrumented and do without, as do the hooks themselves.
 //
-// So do a few small routines that run for every byte of a line (the line
-// fetch's, the length decode, mem_copy and mem_fill), where the check would
-// cost more than the work: each calls only checked routines or others of
+// So do a few small routines that run for every byte or every line read
+// (the line fetch's, the index build's scan, line record and length code,
+// the length decode, mem_copy and mem_fill), where the check would cost
+// more than the work: each calls only checked routines or others of
 // them, and their frames below the last check stay far inside HEAP_GUARD, so
 // the stack still cannot reach the heap unchecked.
 #include "kz/core/heap.h"

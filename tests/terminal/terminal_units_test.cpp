@@ -1,17 +1,25 @@
 // The pieces of the terminal front end that need no terminal: glyphs, key
 // words, the real clock's ticks, cursor looks, the parting words and the
-// drive set-up.
+// drive set-up; and the writes to a pseudo-terminal read slowly.
 #include <curses.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "host/cp437.h"
 #include "host/kz_setup.h"
 #include "host/kz_terminal.h"
 #include "host/real_clock.h"
 #include "host/terminal_keys.h"
+#include "host/terminal_restore.h"
 #include "host/terminal_screen.h"
 #include "tests/harness/temp_folder.h"
 
@@ -149,6 +157,44 @@ TEST_F(PartingWords, WhatWasPrintedThroughDosWins) {
     write(5, "the list");
     print("\r\nNO CORE");
     EXPECT_EQ(host::parting_words(*state, page), (std::vector<std::string>{"NO CORE"}));
+}
+
+// A terminal that another program left set not to wait (O_NONBLOCK on the
+// shared open file) and whose reader falls behind: the write finds it full
+// many times over, and still every byte of a frame must go out in order.
+TEST(TerminalWrite, EveryByteReachesATerminalThatIsFullAndSetNotToWait) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    termios modes{};
+    ASSERT_EQ(tcgetattr(terminal, &modes), 0);
+    cfmakeraw(&modes);
+    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &modes), 0);
+    ASSERT_EQ(fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK), 0);
+
+    std::string sent;
+    for (int i = 0; sent.size() < 512 * 1024; i++) sent += "row " + std::to_string(i) + "\x1b[K";
+    std::string received;
+    std::thread reader([&] {
+        char buffer[4096];
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pollfd in{master, POLLIN, 0};
+        while (received.size() < sent.size() && poll(&in, 1, 2000) > 0) {
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            received.append(buffer, static_cast<size_t>(n));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    EXPECT_TRUE(host::write_all(terminal, sent.data(), sent.size()));
+    reader.join();
+    EXPECT_EQ(received.size(), sent.size());
+    EXPECT_TRUE(received == sent);
+    close(terminal);
+    close(master);
 }
 
 TEST(KzSetup, DrivesFromTheCurrentFolderAndTheDriveVariables) {

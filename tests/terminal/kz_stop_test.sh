@@ -1,0 +1,63 @@
+# Ctrl+Z and fg from a shell with job control, in the list, the viewer,
+# help and a prompt: the shell gets its screen while kz is stopped, and fg
+# brings every cell, attribute and the cursor back as they were; a terminal
+# resized meanwhile gets the screen laid out for its new size.
+source "$(dirname "$0")/tmux_lib.sh"
+
+mkdir -p "$WORK/c"
+for i in $(seq 0 99); do printf 'line %d\r\n' "$i"; done > "$WORK/c/TEXT.TXT"
+
+# An interactive shell in the pane, so that kz is a job it can stop and resume.
+printf 'PS1="$ "\ntrap : INT\n' > "$WORK/rc"
+tm kill-server 2>/dev/null
+tm new-session -d -s kz -x 80 -y 25 -e LANG=C.UTF-8 "bash --rcfile $WORK/rc --noprofile -i" ||
+    fail "tmux cannot start a session"
+keys "cd '$WORK/c' && $(printf '%q' "$KZ")" Enter
+wait_for "Number of Files"
+
+whole_screen() { tm capture-pane -e -p -t kz; pane_format '#{cursor_x},#{cursor_y},#{cursor_flag}'; }
+
+# stop_and_resume WHAT: the screen after fg is the one before Ctrl+Z.
+stop_and_resume() {
+    local before
+    # Taken once the screen has settled: a frame may reach tmux in pieces.
+    before=$(whole_screen)
+    for ((i = 0; i < 20; i++)); do
+        sleep 0.1
+        [ "$(whole_screen)" = "$before" ] && break
+        before=$(whole_screen)
+    done
+    keys C-z
+    wait_for "Stopped"
+    keys "clear; fg" Enter
+    for ((i = 0; i < 100; i++)); do
+        [ "$(whole_screen)" = "$before" ] && return 0
+        sleep 0.05
+    done
+    fail "$1: the screen after fg is not the one before Ctrl+Z"
+}
+
+stop_and_resume "the list"
+keys v
+wait_for_row 1 "line 0"
+keys PgDn Down
+wait_for_row 1 "line 24"
+stop_and_resume "the viewer"
+keys h
+wait_for "Press ESC when you are done with the Help Screen"
+stop_and_resume "help"
+keys Escape
+wait_for_row 1 "line 24"
+keys C-z
+wait_for "Stopped"
+tm resize-window -t kz -x 100 -y 30
+keys "clear; fg" Enter
+wait_for_row 29 "$(printf 'F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit        Line = %5d  Col = %5d' 24 0)"
+wait_for_row 28 "line 51"
+
+keys l
+wait_for "Absolute Line Number :"
+keys 4
+wait_for "Absolute Line Number : 4"
+stop_and_resume "a prompt"
+echo "PASS"
