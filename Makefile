@@ -78,7 +78,7 @@ bench-table: bench-programs
 	bench/bench.py $(BENCH_PROGRAMS)
 
 # kz's first screen of a folder of 3,000 and 30,000 files against
-# `ls -f | head`; then a table's read inside the process, against `ls -f`.
+# `ls -f | head` and `ls | head`; then a table's read inside the process, against `ls -f`.
 bench-dir: bench-programs
 	bench/bench.py $(BENCH_PROGRAMS) folder
 	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target dir_read_bench
