@@ -29,7 +29,7 @@ HARDENING_LDFLAGS := $(shell $(DEB_FLAGS) LDFLAGS 2>/dev/null)
 # programs and their tests to the host build; the setting stays until
 # changed.
 host-configure: deps
-	$(HOST_CMAKE) -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR=$(abspath $(BUILD)/dos) -DKZ_DIST_DIR=$(abspath $(BUILD)/dist) \
+	$(HOST_CMAKE) -S . -B $(BUILD)/host $(CMAKE_FLAGS) -DKZ_DOS_DIR="$(abspath $(BUILD)/dos)" -DKZ_DIST_DIR="$(abspath $(BUILD)/dist)" \
 	    -DCMAKE_CXX_FLAGS="$(strip $(HARDENING_CXXFLAGS))" -DCMAKE_EXE_LINKER_FLAGS="$(strip $(HARDENING_LDFLAGS))" \
 	    $(if $(SANITIZERS),-DKZ_SANITIZERS=$(SANITIZERS))
 	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin

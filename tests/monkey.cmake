@@ -49,6 +49,6 @@ add_custom_target(kz_monkey_fuzz ALL DEPENDS ${MONKEY_BINARY} monkey_corpus_file
 
 # New inputs go to a folder of the test's own, so that the corpus stays as made.
 add_test(NAME kz_monkey_fuzz
-         COMMAND sh -c "rm -rf monkey-new && mkdir monkey-new && exec \"$0\" -seed=1 -runs=600 -max_len=400 -timeout=20 -dict=$2 -print_final_stats=1 monkey-new \"$1\""
+         COMMAND sh -c "rm -rf monkey-new && mkdir monkey-new && exec \"$0\" -seed=1 -runs=600 -max_len=400 -timeout=20 -dict=\"$2\" -print_final_stats=1 monkey-new \"$1\""
                  ${MONKEY_BINARY} ${MONKEY_CORPUS} ${CMAKE_SOURCE_DIR}/tests/fuzz/kz_monkey.dict)
 set_tests_properties(kz_monkey_fuzz PROPERTIES COST ${KZ_SLOW_TEST_COST})

@@ -27,8 +27,9 @@ std::string host_filter(const std::string& identifiers, const std::string& input
     harness::TempFolder folder;
     folder.write("in", input);
     std::string option = identifiers.empty() ? "" : " -i '" + identifiers + "'";
-    std::string command =
-        std::string(HOST_QUILLIX) + option + " < " + folder.file("in") + " > " + folder.file("out") + " 2> /dev/null";
+    // Quoted, since the clone's path may hold blanks.
+    std::string command = "'" + std::string(HOST_QUILLIX) + "'" + option + " < '" + folder.file("in") + "' > '" +
+                          folder.file("out") + "' 2> /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return folder.read("out");
 }
