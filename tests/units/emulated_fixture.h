@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "kz/core/heap.h"
 #include "machine/emulated/pc.h"
 
 namespace units {
@@ -17,6 +18,10 @@ protected:
         state_->stack_top = 0xF000;
         state_->run_state = emulated::RunState::Running;
     }
+    // kz's stack check reads the PC, which goes with the fixture: a test
+    // that started kz's heap leaves no check running for the next test in
+    // this process, which may have no PC at all.
+    ~EmulatedFixture() override { kz::stack_limit = 0; }
 
     emulated::PcState& state() { return *state_; }
     emulated::EmulatedPc& pc() { return pc_; }
