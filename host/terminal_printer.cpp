@@ -1,5 +1,7 @@
 #include "host/terminal_printer.h"
 
+#include "host/terminal_restore.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,17 +13,6 @@
 namespace host {
 
 namespace {
-
-bool write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool names_device(const std::string& path) {
     struct stat info {};
@@ -38,7 +29,7 @@ bool write_device(const std::string& path, const std::string& bytes) {
         close(fd);
         return false;
     }
-    bool written = write_all(fd, bytes);
+    bool written = write_all(fd, bytes.data(), bytes.size());
     return close(fd) == 0 && written;
 }
 
@@ -69,7 +60,7 @@ bool run_command(const std::string& command, const std::string& bytes) {
     struct sigaction ignore {}, previous {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
-    bool written = write_all(pipe_fds[1], bytes);
+    bool written = write_all(pipe_fds[1], bytes.data(), bytes.size());
     close(pipe_fds[1]);
     sigaction(SIGPIPE, &previous, nullptr);
     int status = 0;
