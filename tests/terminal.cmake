@@ -47,9 +47,14 @@ if(TARGET kz_terminal)
     # each other, where the scripts look for them.
     foreach(v "" ${KZ_EXTRA_VARIANTS})
       set(test ${KZ_TEST_PREFIX${v}}terminal.${name})
+      # The printer's time-out is also seen on the fast clock.
+      set(extra "")
+      if(name STREQUAL "kz_printer_test")
+        set(extra $<TARGET_FILE:kz_fast_clock${v}>)
+      endif()
       add_test(NAME ${test}
                COMMAND bash ${script} $<TARGET_FILE:${program}${v}> $<TARGET_FILE:kz_terminal_probe${v}>
-                       ${CMAKE_SOURCE_DIR})
+                       ${CMAKE_SOURCE_DIR} ${extra})
       set_tests_properties(${test} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 COST ${cost})
     endforeach()
   endforeach()
