@@ -35,7 +35,8 @@ const char USAGE[] =
     "  KZ_PRINTER   where a copy to PRN or LPT1 to LPT3 goes: a device file\n"
     "               (/dev/usb/lp0), or a command run by /bin/sh that reads the\n"
     "               bytes on its standard input (\"lp\", \"quillix | lp\");\n"
-    "               unset, such a copy is refused\n";
+    "               unset, such a copy is refused; a job the printer takes\n"
+    "               nothing of for 30 s fails, and Esc or F5 stops one that waits\n";
 
 namespace {
 

@@ -14,6 +14,9 @@ namespace host {
 
 namespace {
 
+constexpr uint16_t ESC_KEY_WORD = 0x011B;
+constexpr uint16_t F5_KEY_WORD = 0x3F00;
+
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
     return text;
@@ -115,8 +118,31 @@ void TerminalHost::take_terminal(emulated::EmulatedPc& pc) {
     taken_ = true;
 }
 
+bool TerminalHost::job_stop_asked(emulated::EmulatedPc& pc) {
+    if (!taken_) return false;
+    bool stop = false;
+    TerminalKey key{};
+    while (screen_.read_key(0, &key)) {
+        if (key.is_key_code && key.code == static_cast<uint32_t>(KEY_RESIZE)) {
+            screen_.redraw_all();
+            show(pc);
+            rows_pending_ = true;
+            continue;
+        }
+        if (screen_.too_small()) continue;
+        uint16_t word = key_word_of(key);
+        if (word == ESC_KEY_WORD || word == F5_KEY_WORD) stop = true;
+        else if (word != 0) pc.push_key(word);
+    }
+    return stop || screen_.input_ended();
+}
+
 void TerminalHost::idle(emulated::EmulatedPc& pc) {
     if (!taken_) take_terminal(pc);
+    if (rows_pending_) {
+        follow_terminal_size(screen_, pc);
+        rows_pending_ = false;
+    }
     show(pc);
     if (ticks_at(clock_.now()) == pc.state().ticks) take_input(pc, clock_.milliseconds_to_next_tick());
     else take_input(pc, 0);

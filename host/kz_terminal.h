@@ -31,6 +31,11 @@ public:
     TerminalHost(TerminalScreen& screen, DayClock clock) : screen_(screen), clock_(clock) {}
     void idle(emulated::EmulatedPc& pc) override;
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
+    // While a print job waits for its printer (kz is inside a DOS write):
+    // a resize is shown at once and given to the PC at its next wait for a
+    // key, as after any busy spell; other keys wait for kz. True when the
+    // user pressed Esc or F5 to stop the job, or the input has ended.
+    bool job_stop_asked(emulated::EmulatedPc& pc);
 
 private:
     void take_terminal(emulated::EmulatedPc& pc);
@@ -40,6 +45,7 @@ private:
 
     TerminalScreen& screen_;
     bool taken_ = false;    // the terminal is kz's screen
+    bool rows_pending_ = false;  // resized while a print job waited
     uint32_t beeps_rung_ = 0;  // the PC's beeps the terminal has rung for
     DayClock clock_;
 };

@@ -21,6 +21,11 @@ volatile sig_atomic_t modes_saved = 0;
 char restore_sequence[RESTORE_BYTES];
 size_t restore_length = 0;
 volatile sig_atomic_t armed = 0;
+volatile sig_atomic_t job_group = 0;
+
+void end_job_group() {
+    if (job_group > 0) kill(-job_group, SIGTERM);
+}
 
 // Every signal whose default action ends the process (the crashes aside),
 // and the real-time signals, which end it too.
@@ -46,6 +51,7 @@ const char* crash_name(int signal_number) {
 
 void on_crash(int signal_number) {
     restore_terminal_now();
+    end_job_group();
     const char* text = "kz: stopped by a fatal signal: ";
     write_all(STDERR_FILENO, text, std::strlen(text));
     const char* name = crash_name(signal_number);
@@ -56,6 +62,7 @@ void on_crash(int signal_number) {
 
 void on_ending(int signal_number) {
     restore_terminal_now();
+    end_job_group();
     raise(signal_number);
 }
 
@@ -94,6 +101,8 @@ void restore_terminal_now() {
     write_all(STDOUT_FILENO, restore_sequence, restore_length);
     if (modes_saved) tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_modes);
 }
+
+void set_job_group(int group) { job_group = group; }
 
 void disarm_signal_guard() { armed = 0; }
 

@@ -22,6 +22,10 @@ void install_signal_guard();
 // Sends the restore sequence and puts back the saved modes; safe in a
 // signal handler. Does nothing when called again.
 void restore_terminal_now();
+// The process group of a printer command that kz waits on (0: none): a
+// signal that ends kz ends that group too, so that no printer command
+// outlives kz waiting for a job that will never come.
+void set_job_group(int group);
 // After a normal restore: the guard has nothing more to do.
 void disarm_signal_guard();
 // Writes every byte to fd, waiting while the terminal takes no more (a

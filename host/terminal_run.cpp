@@ -42,7 +42,7 @@ void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv,
     static TerminalHost terminal(screen, clock);
     auto* pc = new emulated::EmulatedPc(emulated::zeroed_state(), &terminal, true);
     apply_setup(setup, *pc);
-    static TerminalPrinter printer(setup.printer);
+    static TerminalPrinter printer(setup.printer, [pc] { return terminal.job_stop_asked(*pc); }, clock_speed);
     pc->set_printer_sink(&printer);
     pc->set_virtual_clock(false);
     pc->set_ticks(ticks_at(clock.now()));

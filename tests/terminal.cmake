@@ -2,7 +2,8 @@
 # runs of build/bin/kz (and of a small probe program) in a tmux session.
 if(TARGET kz_terminal)
   add_library(terminal_unit_test_code OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_units_test.cpp
-              ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_frame_test.cpp)
+              ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_frame_test.cpp
+              ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_printer_test.cpp)
   target_compile_options(terminal_unit_test_code PRIVATE ${KZ_TEST_OPTIONS})
   target_link_libraries(terminal_unit_test_code PRIVATE harness PkgConfig::NCURSESW)
 
@@ -46,9 +47,14 @@ if(TARGET kz_terminal)
     # each other, where the scripts look for them.
     foreach(v "" ${KZ_EXTRA_VARIANTS})
       set(test ${KZ_TEST_PREFIX${v}}terminal.${name})
+      # The printer's time-out is also seen on the fast clock.
+      set(extra "")
+      if(name STREQUAL "kz_printer_test")
+        set(extra $<TARGET_FILE:kz_fast_clock${v}>)
+      endif()
       add_test(NAME ${test}
                COMMAND bash ${script} $<TARGET_FILE:${program}${v}> $<TARGET_FILE:kz_terminal_probe${v}>
-                       ${CMAKE_SOURCE_DIR})
+                       ${CMAKE_SOURCE_DIR} ${extra})
       set_tests_properties(${test} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 COST ${cost})
     endforeach()
   endforeach()

@@ -2,7 +2,7 @@
 // (CON, PRN, AUX, NUL, LPT1 to LPT3, COM1 to COM4, CLOCK$, whatever its
 // extension) opens the device on every drive, and never a host file. What
 // is written to CON goes to the console record, to PRN and LPTn to that
-// printer, and to the others nowhere; reading any of them ends at once.
+// printer (its sink as it is written, or else its output), and to the others nowhere; reading any of them ends at once.
 #include <cstring>
 
 #include "machine/emulated/file_services.h"
@@ -44,13 +44,16 @@ uint16_t device_printer(const DosName& name) {
     return d ? d->printer : 0;
 }
 
-void device_write(const OpenFile& file, const uint8_t* bytes, size_t count) {
+bool device_write(const OpenFile& file, const uint8_t* bytes, size_t count) {
     auto& pc = current_pc();
     if (file.device == Device::Console) {
         for (size_t i = 0; i < count; i++) pc.console_write(static_cast<char>(bytes[i]));
     } else if (file.device == Device::Printer) {
-        pc.printer_output(file.printer).append(reinterpret_cast<const char*>(bytes), count);
+        const char* text = reinterpret_cast<const char*>(bytes);
+        if (PrinterSink* sink = pc.printer_sink()) return count == 0 || sink->take(text, count, file.printer);
+        pc.printer_output(file.printer).append(text, count);
     }
+    return true;
 }
 
 }  // namespace emulated

@@ -114,11 +114,11 @@ DeviceOpen open_device(machine::FileControlBlock* block, int drive, const DosNam
 
 uint8_t device_result(DeviceOpen opened) { return opened == DeviceOpen::Opened ? DONE : REFUSED; }
 
-// A printer device's close ends a job: the sink prints what it took.
+// A printer device's close ends its job in the sink.
 bool printer_closed(const OpenFile& file) {
     PrinterSink* sink = current_pc().printer_sink();
     if (file.device != Device::Printer || sink == nullptr) return true;
-    return sink->job_done(current_pc().printer_output(file.printer), file.printer);
+    return sink->job_done(file.printer);
 }
 
 // Renames without ever replacing a host file that appeared in the meantime.

@@ -232,7 +232,7 @@ uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records) {
     uint64_t record = record_bytes(block);
     uint64_t start = block->random_record * record;
     if (file->device != Device::None) {
-        device_write(*file, transfer_area(), asked * record);
+        if (!device_write(*file, transfer_area(), asked * record)) return END_OF_FILE;
         *records = asked;
         advance(block, asked);
         return ALL_DONE;

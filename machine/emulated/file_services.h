@@ -152,7 +152,8 @@ int reopen_host_file(const OpenFile& file, int flags);
 // which one.
 Device device_of(const DosName& name);
 uint16_t device_printer(const DosName& name);
-// Hands bytes written through an open device to it.
-void device_write(const OpenFile& file, const uint8_t* bytes, size_t count);
+// Hands bytes written through an open device to it; false when the device
+// did not take them (a printer that failed).
+bool device_write(const OpenFile& file, const uint8_t* bytes, size_t count);
 
 }  // namespace emulated

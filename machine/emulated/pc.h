@@ -165,9 +165,14 @@ public:
     // Whether printer n (0 for LPT1) takes output. DOS's open and create of
     // a printer that does not fail, as when DOS finds it not ready.
     virtual bool ready(uint16_t printer) = 0;
-    // A printer device was closed: what printer_output holds of it is one
-    // job, which the sink takes out. False when the job could not be printed.
-    virtual bool job_done(std::string& bytes, uint16_t printer) = 0;
+    // Bytes written to an open printer device, passed on as they come (a job
+    // is never held whole). False when the printer did not take them all: the
+    // write fails as a DOS write to a printer that is not ready does, and so
+    // does the rest of the job.
+    virtual bool take(const char* bytes, size_t count, uint16_t printer) = 0;
+    // A printer device was closed: its job ends. False when the job failed
+    // (its bytes were not all taken, or the printer refused them at the end).
+    virtual bool job_done(uint16_t printer) = 0;
 };
 
 // What the loader needs to know of a program.
