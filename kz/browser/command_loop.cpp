@@ -121,6 +121,7 @@ void open_folder(LoopState& s) {
     }
     enter_drive_folder(drive);
     show_totals(current_table);
+    park_cursor(s.position.row);
 }
 
 // Enter opens a folder; on a file it is a key without a command, as it
