@@ -23,6 +23,15 @@ namespace {
 char folder_probe[] = "A:X";
 char folder_true_name[128];
 
+// The drive (1 = A) that a drive argument names, 0 the default drive.
+uint8_t drive_number(uint8_t drive) {
+    if (drive != 0) return drive;
+    Registers d;
+    d.ax = 0x1900;
+    dos::call_interrupt<0x21>(d);
+    return static_cast<uint8_t>(dos::low(d.ax) + 1);
+}
+
 // Two 32-bit digests of the text (FNV-1a from two starting points).
 void digest_text(const char* text, uint16_t length, FolderIdentity* identity) {
     uint32_t first = 2166136261u, second = 0x9E3779B9u;
@@ -42,13 +51,7 @@ void digest_text(const char* text, uint16_t length, FolderIdentity* identity) {
 // its last backslash.
 uint8_t dos_folder_identity(uint8_t drive, FolderIdentity* identity) {
     *identity = {{0, 0}};
-    uint8_t number = drive;
-    if (number == 0) {
-        Registers d;
-        d.ax = 0x1900;
-        dos::call_interrupt<0x21>(d);
-        number = static_cast<uint8_t>(dos::low(d.ax) + 1);
-    }
+    uint8_t number = drive_number(drive);
     folder_probe[0] = static_cast<char>('A' + number - 1);
     folder_true_name[0] = '\0';
     Registers r;
@@ -63,6 +66,50 @@ uint8_t dos_folder_identity(uint8_t drive, FolderIdentity* identity) {
     if (end == 0) return 0xFF;
     digest_text(folder_true_name, end, identity);
     return 0x00;
+}
+
+namespace {
+
+// "D:*.*" for function 4Eh, and the transfer area it writes its find into.
+char every_name[] = "A:*.*";
+uint8_t find_area[43];
+
+// Function 2Fh: the offset of the transfer area (the program's lies in its
+// data segment).
+uint16_t transfer_area_offset() {
+    uint16_t offset;
+    asm volatile("pushw %%es\n\tint $0x21\n\tpopw %%es" : "=b"(offset) : "a"(0x2F00) : "cc", "memory");
+    return offset;
+}
+
+void set_transfer_area_offset(uint16_t offset) {
+    Registers r;
+    r.ax = 0x1A00;
+    r.dx = offset;
+    dos::call_interrupt<0x21>(r);
+}
+
+}  // namespace
+
+// Function 4Eh for every name, folders and hidden files among them: a
+// folder below the root always holds "." and so finds something, a root
+// may find nothing (02h or 12h); any other failure is a directory DOS could
+// not read (DOSBox answers 03h for a host folder it may not list). The
+// program's transfer area is put back.
+bool dos_directory_readable(uint8_t drive) {
+    constexpr uint16_t FILE_NOT_FOUND = 0x02, NO_MORE_FILES = 0x12;
+    constexpr uint16_t EVERY_ENTRY = 0x16;  // hidden, system, directory
+    uint8_t number = drive_number(drive);
+    every_name[0] = static_cast<char>('A' + number - 1);
+    uint16_t kept = transfer_area_offset();
+    set_transfer_area_offset(dos::offset_of(find_area));
+    Registers r;
+    r.ax = 0x4E00;
+    r.cx = EVERY_ENTRY;
+    r.dx = dos::offset_of(every_name);
+    bool failed = dos::call_interrupt_failed<0x21>(r);
+    set_transfer_area_offset(kept);
+    return !failed || r.ax == FILE_NOT_FOUND || r.ax == NO_MORE_FILES;
 }
 
 uint8_t dos_set_directory(const char* path) {
