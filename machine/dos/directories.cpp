@@ -2,6 +2,8 @@
 // 47h and 3Bh); both report a failure in the carry flag.
 #include "machine/directories.h"
 
+#include "machine/dos/dosbox.h"
+#include "machine/dos/find.h"
 #include "machine/dos/interrupt.h"
 
 namespace machine {
@@ -70,24 +72,10 @@ uint8_t dos_folder_identity(uint8_t drive, FolderIdentity* identity) {
 
 namespace {
 
-// "D:*.*" for function 4Eh, and the transfer area it writes its find into.
+// "D:*.*" for function 4Eh.
 char every_name[] = "A:*.*";
-uint8_t find_area[43];
-
-// Function 2Fh: the offset of the transfer area (the program's lies in its
-// data segment).
-uint16_t transfer_area_offset() {
-    uint16_t offset;
-    asm volatile("pushw %%es\n\tint $0x21\n\tpopw %%es" : "=b"(offset) : "a"(0x2F00) : "cc", "memory");
-    return offset;
-}
-
-void set_transfer_area_offset(uint16_t offset) {
-    Registers r;
-    r.ax = 0x1A00;
-    r.dx = offset;
-    dos::call_interrupt<0x21>(r);
-}
+// Room for the pattern of a path that DOSBox would refuse.
+char directory_pattern[DIRECTORY_PATH_BYTES + 4];
 
 }  // namespace
 
@@ -101,18 +89,19 @@ bool dos_directory_readable(uint8_t drive) {
     constexpr uint16_t EVERY_ENTRY = 0x16;  // hidden, system, directory
     uint8_t number = drive_number(drive);
     every_name[0] = static_cast<char>('A' + number - 1);
-    uint16_t kept = transfer_area_offset();
-    set_transfer_area_offset(dos::offset_of(find_area));
-    Registers r;
-    r.ax = 0x4E00;
-    r.cx = EVERY_ENTRY;
-    r.dx = dos::offset_of(every_name);
-    bool failed = dos::call_interrupt_failed<0x21>(r);
-    set_transfer_area_offset(kept);
-    return !failed || r.ax == FILE_NOT_FOUND || r.ax == NO_MORE_FILES;
+    dos::FindArea area;
+    uint16_t result = dos::find_first(every_name, EVERY_ENTRY, &area);
+    return result == 0 || result == FILE_NOT_FOUND || result == NO_MORE_FILES;
 }
 
+// DOSBox refuses a path with a byte from 80h on (find.h): there the
+// directory is set through the path's pattern, when that reaches the
+// folder and no other.
 uint8_t dos_set_directory(const char* path) {
+    if (dos::under_dosbox() && dos::refused_under_dosbox(path)) {
+        if (!dos::folder_path_pattern(path, directory_pattern, sizeof directory_pattern)) return 0xFF;
+        path = directory_pattern;
+    }
     Registers r;
     r.ax = 0x3B00;
     r.dx = dos::offset_of(path);

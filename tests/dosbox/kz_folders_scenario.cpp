@@ -5,10 +5,15 @@
 // directories mtools made.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
+
 #include "machine/files.h"
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/fat_image.h"
 #include "tests/dosbox/kz_comparison.h"
+#include "tests/harness/temp_folder.h"
 
 namespace {
 
@@ -105,6 +110,43 @@ TEST_F(KzFoldersOnADiskette, HiddenSystemAndFullFolders) {
     EXPECT_EQ(dosbox::row_of(outcome.marks[0], 6), "     TOP      TXT       5          06-15-94    10:20:30");
     EXPECT_EQ(dosbox::row_of(outcome.marks[1], 24), "Only the First 300 Files are Listed.  Press ESC :");
     EXPECT_EQ(dosbox::row_of(outcome.marks[3], 23).substr(0, 17), "     F1298    TXT");
+}
+
+// A folder whose name holds a byte from 80h on ("STR" E1h "E", as a FAT
+// directory made under another DOS holds it) is listed as a folder and
+// entered, under DOSBox's FAT driver too, whose path functions refuse such
+// a byte. mtools makes the folder as STRXE;
+// the byte goes into its root entry afterwards.
+TEST_F(KzFoldersOnADiskette, AFolderNameWithAByteFrom80h) {
+    const std::string name = "STR\xE1" "E";
+    dosbox::FatImage disk(dosbox::diskette());
+    disk.clear();
+    disk.make_directory("STRXE");
+    disk.write("STRXE/IN.TXT", "inside\r\n", harness::local_time(1994, 6, 15, 10, 20, 30));
+    disk.write("ZZZ.TXT", "after\r\n", harness::local_time(1994, 6, 15, 10, 20, 30));
+    {
+        std::fstream image(disk.path(), std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+        size_t entry = bytes.find(std::string("STRXE      \x10", 12));
+        ASSERT_NE(entry, std::string::npos);
+        image.seekp(static_cast<std::streamoff>(entry + 3));
+        image.put('\xE1');
+    }
+    dosbox::DosboxPc dos;
+    dos.mount_c_image(disk.path());
+    KeyScript keys;
+    keys.mark().press(Key::Enter).mark().type("q");
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    EXPECT_TRUE(dos.run()) << "q ends kz in the folder";
+    std::optional<dosbox::ScreenDump> listed = dosbox::parse_screen_dump(dos.d().read("SCREEN01.DMP"));
+    std::optional<dosbox::ScreenDump> entered = dosbox::parse_screen_dump(dos.d().read("SCREEN02.DMP"));
+    ASSERT_TRUE(listed && entered);
+    EXPECT_EQ(dosbox::row_of(*listed, 3).substr(0, 29), "     " + name + std::string(14, ' ') + "<DIR>");
+    EXPECT_EQ(dosbox::row_of(*listed, 4).substr(5, 12), "ZZZ      TXT") << "the search goes on after the folder";
+    EXPECT_EQ(dosbox::row_of(*entered, 1).substr(0, 16), "Drive = C:\\" + name);
+    EXPECT_EQ(dosbox::row_of(*entered, 4).substr(5, 12), "IN       TXT");
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, KzFolders, scripts(), script_name);

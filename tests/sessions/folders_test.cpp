@@ -127,6 +127,22 @@ TEST_F(Folders, TheCursorStaysBesideTheSelection) {
     }
 }
 
+// A folder whose name holds a byte from 80h on is a folder as any other.
+TEST(FolderNames, AByteFrom80hIsAFoldersOwn) {
+    harness::TempFolder c;
+    const std::string name = "STR\xE1" "E";
+    fs::create_directories(c.file(name));
+    c.write(name + "/IN.TXT", "inside\r\n");
+    c.write("ZZZ.TXT", "after\r\n");
+    Session s;
+    s.map_drive('C', c.path());
+    s.start();
+    EXPECT_EQ(s.row(3).substr(0, 29), "     " + name + std::string(14, ' ') + "<DIR>");
+    s.key(Key::Enter);
+    EXPECT_EQ(s.row(1).substr(0, 16), "Drive = C:\\" + name);
+    EXPECT_EQ(window(s), (Names{"..", "IN.TXT"}));
+}
+
 TEST_F(Folders, CommandsActInTheFolderShown) {
     s.start();
     open("DOCS");
