@@ -144,12 +144,10 @@ std::string read_arguments(int argc, char** argv, KzSetup* setup) {
         if (setup->request != Request::Run) return "";
         return "unknown option " + word + " (kz --help tells what kz takes)";
     }
-    // kz would refuse them too, but only once the first had been taken as a
-    // folder, which may name nothing.
-    if (words.size() > MAX_ARGUMENTS) {
-        return "too many arguments: kz takes at most " + std::to_string(MAX_ARGUMENTS);
-    }
-    if (!words.empty() && !names_drive(words[0]) && words[0] != "/?") {
+    // kz judges their number: more than it takes reach it as typed, so that
+    // it refuses them, rather than the first being judged as a folder.
+    bool too_many = words.size() > MAX_ARGUMENTS;
+    if (!too_many && !words.empty() && !names_drive(words[0]) && words[0] != "/?") {
         char resolved[PATH_MAX];
         if (!is_folder(words[0]) || realpath(words[0].c_str(), resolved) == nullptr) {
             // An empty word is what "kz \"$FOLDER\"" gives when FOLDER is unset.

@@ -45,7 +45,7 @@ void apply_setup(const KzSetup& setup, emulated::EmulatedPc& pc);
 // Reads the command line the Unix way: the first word beginning with "-"
 // decides, "--help" and "--version" asking for those texts, another refused,
 // unless "--" comes first (which is dropped); more arguments than kz takes
-// are refused before any is judged; a first
+// go to kz as typed, which refuses them; otherwise a first
 // argument that is neither a drive ("B", "b:...") nor DOS's "/?" is a
 // folder, which becomes drive C and reaches kz as "C:". Every other argument
 // goes to kz as typed, which judges drives and their number itself. Returns
