@@ -1,6 +1,7 @@
 #include "host/kz_setup.h"
 
 #include "host/help_fallback.h"
+#include "kz/startup/startup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,8 @@ namespace {
 
 constexpr uint8_t DRIVE_C = 2;
 constexpr size_t MAX_TAIL_CHARACTERS = 126;
+// kz's own count: one slot of its argument vector holds the program's name.
+constexpr size_t MAX_ARGUMENTS = kz::MAX_ARGUMENT_SLOTS - 2;
 
 bool is_folder(const std::string& path) {
     struct stat info {};
@@ -128,18 +131,24 @@ void apply_setup(const KzSetup& setup, emulated::EmulatedPc& pc) {
 
 std::string read_arguments(int argc, char** argv, KzSetup* setup) {
     std::vector<std::string> words(argv + 1, argv + argc);
-    if (words.size() == 1 && words[0] == "--help") setup->request = Request::Help;
-    if (words.size() == 1 && words[0] == "--version") setup->request = Request::Version;
-    if (setup->request != Request::Run) return "";
     // "--" ends the options, as in every Unix command: "kz -- -x" shows the
     // folder -x.
     bool options_ended = !words.empty() && words[0] == "--";
     if (options_ended) words.erase(words.begin());
+    // The first option decides, as in other Unix commands: "kz --help extra"
+    // shows the usage.
     for (const std::string& word : words) {
         bool option = !options_ended && word.size() > 1 && word[0] == '-';
-        if (option) return "unknown option " + word + " (kz --help tells what kz takes)";
+        if (!option) continue;
+        if (word == "--help") setup->request = Request::Help;
+        if (word == "--version") setup->request = Request::Version;
+        if (setup->request != Request::Run) return "";
+        return "unknown option " + word + " (kz --help tells what kz takes)";
     }
-    if (!words.empty() && !names_drive(words[0]) && words[0] != "/?") {
+    // kz judges their number: more than it takes reach it as typed, so that
+    // it refuses them, rather than the first being judged as a folder.
+    bool too_many = words.size() > MAX_ARGUMENTS;
+    if (!too_many && !words.empty() && !names_drive(words[0]) && words[0] != "/?") {
         char resolved[PATH_MAX];
         if (!is_folder(words[0]) || realpath(words[0].c_str(), resolved) == nullptr) {
             // An empty word is what "kz \"$FOLDER\"" gives when FOLDER is unset.

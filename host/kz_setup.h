@@ -42,9 +42,10 @@ std::string read_setup(EnvironmentReader environment, const char* program_path, 
 // Maps the drives (C the default), passes KZDEMO on and lends the help file
 // to drive C.
 void apply_setup(const KzSetup& setup, emulated::EmulatedPc& pc);
-// Reads the command line the Unix way: "--help" and "--version" alone ask
-// for those texts, another word beginning with "-" is refused unless "--"
-// comes first (which is dropped), and a first
+// Reads the command line the Unix way: the first word beginning with "-"
+// decides, "--help" and "--version" asking for those texts, another refused,
+// unless "--" comes first (which is dropped); more arguments than kz takes
+// go to kz as typed, which refuses them; otherwise a first
 // argument that is neither a drive ("B", "b:...") nor DOS's "/?" is a
 // folder, which becomes drive C and reaches kz as "C:". Every other argument
 // goes to kz as typed, which judges drives and their number itself. Returns

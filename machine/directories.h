@@ -32,6 +32,11 @@ inline bool same_folder(const FolderIdentity& a, const FolderIdentity& b) {
 // SUBST, JOIN and ASSIGN. 0, or FFh with {0, 0} when it cannot be told.
 uint8_t dos_folder_identity(uint8_t drive, FolderIdentity* identity);
 
+// Whether the names in the drive's current directory (0 = the default
+// drive, 1 = A) can be read: false where DOS or the host refuses to read or
+// enter it, which a search alone would show as a folder without files.
+bool dos_directory_readable(uint8_t drive);
+
 // Function 3Bh: makes the path ("D:\UTIL", "D:\", "\UTIL") the current
 // directory of its drive; the default drive stays. 0, or FFh when there is
 // no such directory.

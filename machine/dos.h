@@ -14,6 +14,8 @@ void dos_put_character(uint8_t character);
 uint8_t dos_get_default_drive();
 // Function 0Eh: selects the default drive; DOS ignores a drive it does not have.
 void dos_select_drive(uint8_t drive);
+// Whether DOS has the drive (0 = A), asked without touching its disk.
+bool dos_drive_exists(uint8_t drive);
 // Function 35h: an interrupt vector.
 FarPtr dos_get_vector(uint8_t interrupt_number);
 // Function 25h: sets an interrupt vector.

@@ -21,6 +21,7 @@
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
 #include "kz/viewer/viewer_loop.h"
+#include "machine/directories.h"
 
 namespace kz {
 
@@ -36,6 +37,7 @@ const char BAD_DRIVE[] = "Incorrect Drive Specifier";
 const char NO_FILE[] = "No Files Listed";
 const char PATH_TOO_LONG[] = "Folder Path Too Long";
 const char BAD_FOLDER_NAME[] = "Folder Name Cannot be Used";
+const char FOLDER_UNREADABLE[] = "Folder Cannot be Read";
 constexpr uint8_t ENTER_KEY = '\r';
 
 struct LoopState {
@@ -101,7 +103,9 @@ void copy(LoopState& s) {
 
 // The folder becomes a table on top of the stack, as Read Dir makes one of
 // a drive; F5 goes back. Nothing is pushed when the folder cannot be made
-// current (taken away since it was listed) or a table has no room.
+// current (taken away since it was listed), when its names cannot be read
+// (which a search alone would list as an empty folder) or a table has no
+// room.
 void open_folder(LoopState& s) {
     char folder[FOLDER_BYTES];
     uint8_t drive = shown_drive();
@@ -113,6 +117,8 @@ void open_folder(LoopState& s) {
         show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
     } else if (set_drive_directory(drive, folder) != 0) {
         show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
+    } else if (!machine::dos_directory_readable(static_cast<uint8_t>(drive + 1))) {
+        show_message(FOLDER_UNREADABLE, BROWSER_KEYS_LINE);
     } else {
         push_table(current_table->drive, folder);
         current_entries = read_directory(drive);
@@ -121,6 +127,7 @@ void open_folder(LoopState& s) {
     }
     enter_drive_folder(drive);
     show_totals(current_table);
+    park_cursor(s.position.row);
 }
 
 // Enter opens a folder; on a file it is a key without a command, as it

@@ -196,13 +196,7 @@ uint16_t full_table_bytes() {
                                  MAX_ENTRIES * block_bytes(sizeof(DirEntry)));
 }
 
-int16_t drive_present(uint8_t drive) {
-    uint8_t previous = machine::dos_get_default_drive();
-    machine::dos_select_drive(drive);
-    int16_t present = machine::dos_get_default_drive() == drive ? 1 : 0;
-    machine::dos_select_drive(previous);
-    return present;
-}
+int16_t drive_present(uint8_t drive) { return machine::dos_drive_exists(drive) ? 1 : 0; }
 
 DirEntry** read_directory(uint8_t drive) {
     machine::dos_select_drive(drive);

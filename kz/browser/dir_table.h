@@ -56,8 +56,7 @@ extern int16_t entry_count;
 // collected pointers (which become the sorted array) and the entries. When one free block
 // of this size can be had, the push cannot fail for want of memory.
 uint16_t full_table_bytes();
-// 1 when the machine has the drive (selecting it makes it the default
-// drive), else 0; the default drive is left as it was.
+// 1 when the machine has the drive (machine::dos_drive_exists), else 0.
 int16_t drive_present(uint8_t drive);
 // Selects the drive and makes the table's folder its current directory,
 // loads current_table when it is not loaded (showing "Reading Directory" on

@@ -82,8 +82,12 @@ const char* entry_refusal(const NameFacts& facts) {
 enum class Choice : uint8_t { APPEND, REPLACE, QUIT };
 
 // The destination question on the command row; H shows the help topic and
-// asks again, a key without a meaning gets a message and asks again.
+// asks again, a key without a meaning gets a message and asks again. The
+// tour's scripts hold no answer to it: a file the tour meets under one of
+// its names is the user's (the tour takes its own away between passes), so
+// the tour leaves it as Quit would and goes on.
 Choice ask_about_existing(const char* menu_line) {
+    if (demo_state.demo_mode != 0) return Choice::QUIT;
     draw_question(const_cast<char*>(DESTINATION_QUESTION));
     ScreenLayer layer(draw_question, const_cast<char*>(DESTINATION_QUESTION));
     for (;;) {

@@ -8,6 +8,7 @@
 namespace machine {
 
 using dos::call_interrupt;
+using dos::call_interrupt_failed;
 using dos::Registers;
 
 void dos_print(const char* dollar_text) {
@@ -36,6 +37,24 @@ void dos_select_drive(uint8_t drive) {
     r.ax = 0x0E00;
     r.dx = drive;
     call_interrupt<0x21>(r);
+}
+
+// DOSBox selects A: and B: whatever is mounted there, so the selection
+// alone does not tell; IOCTL 4408h (removable media?) answers "invalid
+// drive" (0Fh) for a drive DOS does not have, in DOSBox as in DOS, and
+// never reads the disk. Another failure (a network drive, a DOS before 3.0)
+// leaves the selection to decide.
+bool dos_drive_exists(uint8_t drive) {
+    constexpr uint16_t INVALID_DRIVE = 0x0F;
+    Registers r;
+    r.ax = 0x4408;
+    r.bx = static_cast<uint16_t>(drive + 1);
+    if (call_interrupt_failed<0x21>(r) && r.ax == INVALID_DRIVE) return false;
+    uint8_t previous = dos_get_default_drive();
+    dos_select_drive(drive);
+    bool present = dos_get_default_drive() == drive;
+    dos_select_drive(previous);
+    return present;
 }
 
 FarPtr dos_get_vector(uint8_t interrupt_number) {

@@ -2,6 +2,8 @@
 // 47h and 3Bh); both report a failure in the carry flag.
 #include "machine/directories.h"
 
+#include "machine/dos/dosbox.h"
+#include "machine/dos/find.h"
 #include "machine/dos/interrupt.h"
 
 namespace machine {
@@ -23,6 +25,15 @@ namespace {
 char folder_probe[] = "A:X";
 char folder_true_name[128];
 
+// The drive (1 = A) that a drive argument names, 0 the default drive.
+uint8_t drive_number(uint8_t drive) {
+    if (drive != 0) return drive;
+    Registers d;
+    d.ax = 0x1900;
+    dos::call_interrupt<0x21>(d);
+    return static_cast<uint8_t>(dos::low(d.ax) + 1);
+}
+
 // Two 32-bit digests of the text (FNV-1a from two starting points).
 void digest_text(const char* text, uint16_t length, FolderIdentity* identity) {
     uint32_t first = 2166136261u, second = 0x9E3779B9u;
@@ -42,13 +53,7 @@ void digest_text(const char* text, uint16_t length, FolderIdentity* identity) {
 // its last backslash.
 uint8_t dos_folder_identity(uint8_t drive, FolderIdentity* identity) {
     *identity = {{0, 0}};
-    uint8_t number = drive;
-    if (number == 0) {
-        Registers d;
-        d.ax = 0x1900;
-        dos::call_interrupt<0x21>(d);
-        number = static_cast<uint8_t>(dos::low(d.ax) + 1);
-    }
+    uint8_t number = drive_number(drive);
     folder_probe[0] = static_cast<char>('A' + number - 1);
     folder_true_name[0] = '\0';
     Registers r;
@@ -65,7 +70,38 @@ uint8_t dos_folder_identity(uint8_t drive, FolderIdentity* identity) {
     return 0x00;
 }
 
+namespace {
+
+// "D:*.*" for function 4Eh.
+char every_name[] = "A:*.*";
+// Room for the pattern of a path that DOSBox would refuse.
+char directory_pattern[DIRECTORY_PATH_BYTES + 4];
+
+}  // namespace
+
+// Function 4Eh for every name, folders and hidden files among them: a
+// folder below the root always holds "." and so finds something, a root
+// may find nothing (02h or 12h); any other failure is a directory DOS could
+// not read (DOSBox answers 03h for a host folder it may not list). The
+// program's transfer area is put back.
+bool dos_directory_readable(uint8_t drive) {
+    constexpr uint16_t FILE_NOT_FOUND = 0x02, NO_MORE_FILES = 0x12;
+    constexpr uint16_t EVERY_ENTRY = 0x16;  // hidden, system, directory
+    uint8_t number = drive_number(drive);
+    every_name[0] = static_cast<char>('A' + number - 1);
+    dos::FindArea area;
+    uint16_t result = dos::find_first(every_name, EVERY_ENTRY, &area);
+    return result == 0 || result == FILE_NOT_FOUND || result == NO_MORE_FILES;
+}
+
+// DOSBox refuses a path with a byte from 80h on (find.h): there the
+// directory is set through the path's pattern, when that reaches the
+// folder and no other.
 uint8_t dos_set_directory(const char* path) {
+    if (dos::under_dosbox() && dos::refused_under_dosbox(path)) {
+        if (!dos::folder_path_pattern(path, directory_pattern, sizeof directory_pattern)) return 0xFF;
+        path = directory_pattern;
+    }
     Registers r;
     r.ax = 0x3B00;
     r.dx = dos::offset_of(path);

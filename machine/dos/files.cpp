@@ -22,6 +22,7 @@
 #include <cstddef>
 
 #include "machine/dos/dosbox.h"
+#include "machine/dos/find.h"
 #include "machine/dos/interrupt.h"
 #include "machine/files.h"
 
@@ -157,12 +158,18 @@ uint8_t attribute_of(const char* text, uint8_t fallback) {
 
 // The attribute of an entry DOSBox's extended search found: 08h for the
 // label search's one record, otherwise what DOS tells of the name (DOSBox
-// 0.74 may leave the record's attribute byte zero).
+// 0.74 may leave the record's attribute byte zero), through the name's
+// pattern where its path functions refuse the name itself (find.h).
 uint8_t dosbox_found_attribute(const ExtendedControlBlock* block) {
     if (block->attribute == ATTRIBUTE_VOLUME_LABEL) return ATTRIBUTE_VOLUME_LABEL;
     char text[16];
     block_text(reinterpret_cast<const FileControlBlock*>(&dosbox_extended_found.found), text);
-    return attribute_of(text, dosbox_extended_found.found.attribute);
+    uint8_t attribute = dosbox_extended_found.found.attribute;
+    if (dos::refused_under_dosbox(text)) {
+        dos::attribute_through_pattern(text, &attribute);
+        return attribute;
+    }
+    return attribute_of(text, attribute);
 }
 
 uint8_t extended_search(uint8_t function, ExtendedControlBlock* block) {

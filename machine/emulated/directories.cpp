@@ -12,6 +12,7 @@
 #include "machine/directories.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -156,6 +157,17 @@ uint8_t dos_folder_identity(uint8_t drive, FolderIdentity* identity) {
     identity->digest[0] = static_cast<uint32_t>(device ^ (device >> 32)) | 0x80000000u;
     identity->digest[1] = static_cast<uint32_t>(inode ^ (inode >> 32));
     return emulated::DONE;
+}
+
+// The host's rights decide: a folder the user may not list (no read right)
+// or whose files the user may not reach (no search right) lists nothing.
+// One taken away since is left to the services that find it gone.
+bool dos_directory_readable(uint8_t drive) {
+    auto& pc = emulated::current_pc();
+    uint8_t number = drive == 0 ? pc.state().default_drive : static_cast<uint8_t>(drive - 1);
+    if (!pc.drive_exists(number)) return false;
+    std::string folder = emulated::current_folder(number);
+    return folder.empty() || access(folder.c_str(), R_OK | X_OK) == 0;
 }
 
 uint8_t dos_set_directory(const char* path) {

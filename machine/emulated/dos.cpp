@@ -30,6 +30,12 @@ void dos_select_drive(uint8_t drive) {
     if (pc.drive_exists(drive)) pc.state().default_drive = drive;
 }
 
+bool dos_drive_exists(uint8_t drive) {
+    auto& pc = emulated::current_pc();
+    pc.dos_service_entry();
+    return pc.drive_exists(drive);
+}
+
 FarPtr dos_get_vector(uint8_t interrupt_number) {
     emulated::current_pc().dos_service_entry();
     return emulated::current_pc().vector(interrupt_number);

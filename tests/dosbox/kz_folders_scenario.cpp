@@ -5,10 +5,15 @@
 // directories mtools made.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
+
 #include "machine/files.h"
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/fat_image.h"
 #include "tests/dosbox/kz_comparison.h"
+#include "tests/harness/temp_folder.h"
 
 namespace {
 
@@ -105,6 +110,66 @@ TEST_F(KzFoldersOnADiskette, HiddenSystemAndFullFolders) {
     EXPECT_EQ(dosbox::row_of(outcome.marks[0], 6), "     TOP      TXT       5          06-15-94    10:20:30");
     EXPECT_EQ(dosbox::row_of(outcome.marks[1], 24), "Only the First 300 Files are Listed.  Press ESC :");
     EXPECT_EQ(dosbox::row_of(outcome.marks[3], 23).substr(0, 17), "     F1298    TXT");
+}
+
+// A diskette whose root holds the folder "STR" E1h "E" (as a FAT directory
+// made under another DOS holds it; mtools makes it as STRXE, and the byte
+// goes into its root entry afterwards) with IN.TXT inside, the other
+// folders given, and ZZZ.TXT. Returns the screens before Enter on the row
+// below downs and after it; Esc answers the message that Enter is to bring.
+std::vector<dosbox::ScreenDump> enter_on_diskette(const std::vector<std::string>& folders, int downs, bool message) {
+    dosbox::FatImage disk(dosbox::diskette());
+    disk.clear();
+    disk.make_directory("STRXE");
+    disk.make_folders(folders);
+    disk.write("STRXE/IN.TXT", "inside\r\n", harness::local_time(1994, 6, 15, 10, 20, 30));
+    disk.write("ZZZ.TXT", "after\r\n", harness::local_time(1994, 6, 15, 10, 20, 30));
+    {
+        std::fstream image(disk.path(), std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+        size_t entry = bytes.find(std::string("STRXE      \x10", 12));
+        if (entry == std::string::npos) return {};
+        image.seekp(static_cast<std::streamoff>(entry + 3));
+        image.put('\xE1');
+    }
+    dosbox::DosboxPc dos;
+    dos.mount_c_image(disk.path());
+    KeyScript keys;
+    keys.press(Key::Down, downs).mark().press(Key::Enter).mark();
+    if (message) keys.press(Key::Esc);
+    keys.type("q");
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    EXPECT_TRUE(dos.run()) << "kz ended";
+    std::vector<dosbox::ScreenDump> screens;
+    for (const char* dump : {"SCREEN01.DMP", "SCREEN02.DMP"}) {
+        if (auto screen = dosbox::parse_screen_dump(dos.d().read(dump))) screens.push_back(*screen);
+    }
+    return screens;
+}
+
+const std::string HIGH_BYTE_FOLDER = "STR\xE1" "E";
+
+// Such a folder is listed as a folder and entered, under DOSBox's FAT
+// driver too, whose path functions refuse such a byte.
+TEST_F(KzFoldersOnADiskette, AFolderNameWithAByteFrom80h) {
+    std::vector<dosbox::ScreenDump> screens = enter_on_diskette({}, 0, false);
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(dosbox::row_of(screens[0], 3).substr(0, 29), "     " + HIGH_BYTE_FOLDER + std::string(14, ' ') + "<DIR>");
+    EXPECT_EQ(dosbox::row_of(screens[0], 4).substr(5, 12), "ZZZ      TXT") << "the search goes on after the folder";
+    EXPECT_EQ(dosbox::row_of(screens[1], 1).substr(0, 16), "Drive = C:\\" + HIGH_BYTE_FOLDER);
+    EXPECT_EQ(dosbox::row_of(screens[1], 4).substr(5, 12), "IN       TXT");
+}
+
+// Where the folder's pattern (STR?E) finds another folder too, the folder
+// is not entered rather than the other one shown under its name.
+TEST_F(KzFoldersOnADiskette, AFolderPatternThatFindsAnotherTooIsNotEntered) {
+    std::vector<dosbox::ScreenDump> screens = enter_on_diskette({"STRAE"}, 1, true);
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(dosbox::row_of(screens[0], 4).substr(5, 5), HIGH_BYTE_FOLDER);
+    EXPECT_EQ(dosbox::row_of(screens[1], 24), "Folder Not Found.  Press ESC :");
+    EXPECT_EQ(dosbox::row_of(screens[1], 1).substr(0, 10), "Drive = C ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, KzFolders, scripts(), script_name);

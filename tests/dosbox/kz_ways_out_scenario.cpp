@@ -23,9 +23,10 @@ TEST_F(KzWaysOut, TooManyArgumentsOnTheConsole) {
 
 TEST_F(KzWaysOut, TooManyArgumentsOnTheScreen) { dosbox::compare_kz({.tail = arguments(19), .exit_status = 2}); }
 
-// E names a letter of the range that neither PC has.
+// E names a letter of the range that neither PC has; DOSBox selects A: and
+// B: although nothing is mounted there.
 TEST_F(KzWaysOut, BadAndAbsentDrivesSetTheErrorlevel) {
-    for (const char* tail : {" i", " 1", " Z:", " E:"}) {
+    for (const char* tail : {" i", " 1", " Z:", " E:", " A:", " b"}) {
         SCOPED_TRACE(tail);
         dosbox::KzOutcome outcome = dosbox::compare_kz({.tail = tail, .exit_status = 2});
         EXPECT_EQ(dosbox::row_of(outcome.after.screen, 0), "Incorrect Drive Specifier");

@@ -290,6 +290,43 @@ TEST(UnreadableSource, CopyRefusesAndWritesNothing) {
     });
 }
 
+// A folder whose names the user may not read, or that the user may not
+// enter, is no empty folder: Enter says so and the list stays as it was.
+TEST(UnreadableFolder, EnterSaysSoAndKeepsTheList) {
+    as_ordinary_user([](const harness::TempFolder& c) {
+        const struct {
+            const char* name;
+            mode_t mode;
+        } closed[] = {{"blind", 0300}, {"locked", 0000}, {"names", 0644}};
+        for (const auto& folder : closed) {
+            std::filesystem::create_directory(c.file(folder.name));
+            c.write(std::string(folder.name) + "/INSIDE.TXT", "inside");
+        }
+        std::filesystem::create_directory(c.file("open"));
+        c.write("open/A.TXT", "a");
+        for (const auto& folder : closed) chmod(c.file(folder.name).c_str(), folder.mode);
+        Session s;
+        start_on(s, c);
+        const std::vector<std::string> root{"BLIND", "LOCKED", "NAMES", "OPEN"};
+        ASSERT_EQ(listed(s), root);
+        std::string totals = s.row(1);
+        for (size_t i = 0; i < std::size(closed); i++) {
+            SCOPED_TRACE(closed[i].name);
+            s.key(Key::F1);
+            for (size_t down = 0; down < i; down++) s.key(Key::Down);
+            s.key(Key::Enter);
+            EXPECT_EQ(s.row(24), message("Folder Cannot be Read"));
+            s.key(Key::Esc);
+            EXPECT_EQ(listed(s), root);
+            EXPECT_EQ(s.row(1), totals);
+        }
+        s.key(Key::F2);
+        s.key(Key::Enter);
+        EXPECT_EQ(listed(s), (std::vector<std::string>{"..", "A.TXT"}));
+        for (const auto& folder : closed) chmod(c.file(folder.name).c_str(), 0755);
+    });
+}
+
 TEST(UnreadableSource, ADestinationThatDoesNotOpenIsNotCut) {
     as_ordinary_user([](const harness::TempFolder& c) {
         c.write("A.TXT", "source");

@@ -106,6 +106,43 @@ TEST_F(Folders, WalkDownAndUpAndBackAgain) {
     EXPECT_EQ(s.default_drive_letter(), 'C');
 }
 
+// After Enter on a folder or "..", as after every other move, the cursor
+// stands beside the selection, on every height of screen.
+TEST_F(Folders, TheCursorStaysBesideTheSelection) {
+    for (int rows : {25, 43, 50}) {
+        Session shown;
+        shown.map_drive('C', c.path());
+        shown.set_default_drive('C');
+        shown.pc().set_screen_rows(rows);
+        shown.start();
+        for (int i = 0; i < 3; i++) shown.key(Key::Down);
+        shown.key(Key::Enter);  // MIXED
+        ASSERT_EQ(window(shown), (Names{".."})) << rows;
+        EXPECT_EQ(shown.cursor_row(), 3) << rows;
+        EXPECT_EQ(shown.cursor_column(), 1) << rows;
+        shown.key(Key::Enter);  // ".." reads the root again
+        ASSERT_EQ(window(shown), (Names{"ALONGF~1", "DOCS", "EMPTY", "MIXED", "MIXED~1", "TOP.TXT"})) << rows;
+        EXPECT_EQ(shown.cursor_row(), 3) << rows;
+        EXPECT_EQ(shown.cursor_column(), 1) << rows;
+    }
+}
+
+// A folder whose name holds a byte from 80h on is a folder as any other.
+TEST(FolderNames, AByteFrom80hIsAFoldersOwn) {
+    harness::TempFolder c;
+    const std::string name = "STR\xE1" "E";
+    fs::create_directories(c.file(name));
+    c.write(name + "/IN.TXT", "inside\r\n");
+    c.write("ZZZ.TXT", "after\r\n");
+    Session s;
+    s.map_drive('C', c.path());
+    s.start();
+    EXPECT_EQ(s.row(3).substr(0, 29), "     " + name + std::string(14, ' ') + "<DIR>");
+    s.key(Key::Enter);
+    EXPECT_EQ(s.row(1).substr(0, 16), "Drive = C:\\" + name);
+    EXPECT_EQ(window(s), (Names{"..", "IN.TXT"}));
+}
+
 TEST_F(Folders, CommandsActInTheFolderShown) {
     s.start();
     open("DOCS");

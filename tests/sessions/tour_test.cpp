@@ -174,6 +174,35 @@ TEST_F(Tour, AFileTheUserPutUnderATourNameStays) {
     EXPECT_EQ(now["FILE3.TST"], file3 + "and the user's line\n");
 }
 
+// A file of the user's under a name the tour writes to (OFFICE on the disk
+// before the tour starts, or a file of the tour's that another program
+// wrote during a pass and that the tour therefore kept) is left whole, and
+// the tour goes on pass after pass: it never stands in the destination
+// question, whose answer its scripts do not hold.
+TEST_F(Tour, AUsersFileUnderATourNameNeitherStopsTheTourNorChanges) {
+    const std::string users_office = "the user's office\r\n";
+    const std::string other_program = "another program's line\r\n";
+    c.write("OFFICE", users_office);
+    start("1");
+    for (uint32_t t = 0; t < PASS_1_TICKS && contents(c).count("FILE3.TST") == 0; t += STEP_TICKS) play(STEP_TICKS);
+    ASSERT_EQ(c.read("FILE3.TST"), users_office) << "the tour copies the user's OFFICE";
+    c.write("FILE3.TST", other_program);
+    play(3 * PASS_1_TICKS);
+    ASSERT_FALSE(s.ended());
+    EXPECT_GE(found_office, 3) << "every pass comes to the search for office";
+    int made = 0, taken_away = 0;  // the tour's FILE4.TST, pass after pass
+    for (size_t i = 1; i < states.size(); i++) {
+        bool before = states[i - 1].count("FILE4.TST") != 0, after = states[i].count("FILE4.TST") != 0;
+        made += !before && after;
+        taken_away += before && !after;
+    }
+    EXPECT_GE(made, 3);
+    EXPECT_GE(taken_away, 3);
+    EXPECT_EQ(c.read("OFFICE"), users_office);
+    EXPECT_EQ(c.read("FILE3.TST"), other_program);
+    EXPECT_FALSE(asked_about_existing);
+}
+
 // q stops the tour where it stands, also in the middle of a prompt that it
 // is typing into: no key of its own follows, so the prompt is neither
 // completed nor answered, and the screen stays as the tour left it.

@@ -41,6 +41,7 @@ check() {
 }
 
 check 0 "^Usage: kz \[DRIVE: | FOLDER\]$" "" -- "$KZ" --help
+check 0 "^Usage: kz \[DRIVE: | FOLDER\]$" "" -- "$KZ" --help extra
 check 0 "^kz $VERSION$" "" -- "$KZ" --version
 check 0 "^kz $VERSION, a file manager" "" -- "$KZ" "/?"
 check 2 "" "^Incorrect Drive Specifier$" -- "$KZ" Z:
@@ -48,6 +49,8 @@ check 2 "" "^Incorrect Drive Specifier$" -- "$KZ" i
 check 2 "" "^Incorrect Drive Specifier$" -- "$KZ" E:
 check 2 "" "^Incorrect Drive Specifier$" KZ_DRIVE_B= -- "$KZ" b
 check 2 "" "^TOO MANY ARGS$" -- "$KZ" c: $(seq 1 18)
+# More than kz takes, the first naming no folder: kz counts them first.
+check 2 "" "^TOO MANY ARGS$" -- "$KZ" $(seq 1 20)
 check 2 "" "^kz: $WORK/none: no such folder$" -- "$KZ" "$WORK/none"
 check 2 "" "^kz: the arguments take more than the 126 characters DOS passes$" -- \
     "$KZ" c: $(for i in $(seq 1 12); do printf 'abcdefghij%d ' "$i"; done)

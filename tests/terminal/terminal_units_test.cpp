@@ -235,7 +235,12 @@ TEST(KzSetup, AFolderArgumentBecomesDriveC) {
         std::string problem;
         std::vector<std::string> arguments;  // what kz gets
         bool folder_is_c;
+        host::Request request = host::Request::Run;
     };
+    // As many arguments as kz takes, and one more, the first naming no folder.
+    const std::vector<std::string> eighteen(18, "x");
+    std::vector<std::string> nineteen;
+    for (int i = 1; i <= 19; i++) nineteen.push_back(std::to_string(i));
     const Case cases[] = {
         {{}, "", {}, false},
         {{"b:"}, "", {"b:"}, false},
@@ -250,6 +255,13 @@ TEST(KzSetup, AFolderArgumentBecomesDriveC) {
         {{"/dev/null"}, "/dev/null: not a folder", {}, false},
         {{""}, "the folder's name is empty", {}, false},
         {{"b:", "--"}, "unknown option -- (kz --help tells what kz takes)", {}, false},
+        {{"--help", "extra"}, "", {}, false, host::Request::Help},
+        {{"b:", "--version"}, "", {}, false, host::Request::Version},
+        {{"--version", "--help"}, "", {}, false, host::Request::Version},
+        {{"--", "--help"}, "--help: no such folder", {}, false},
+        {{"-v", "--help"}, "unknown option -v (kz --help tells what kz takes)", {}, false},
+        {eighteen, "", eighteen, false},
+        {nineteen, "", nineteen, false},  // for kz to refuse
     };
     for (const Case& k : cases) {
         std::vector<std::string> line{"kz"};
@@ -261,7 +273,7 @@ TEST(KzSetup, AFolderArgumentBecomesDriveC) {
         EXPECT_EQ(host::read_arguments(static_cast<int>(argv.size()), argv.data(), &setup), k.problem);
         EXPECT_EQ(setup.arguments, k.arguments);
         EXPECT_EQ(setup.drive_folders[2] == c.path(), k.folder_is_c);
-        EXPECT_EQ(setup.request, host::Request::Run);
+        EXPECT_EQ(setup.request, k.request);
     }
 }
 
