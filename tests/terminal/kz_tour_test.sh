@@ -19,11 +19,12 @@ wait_for "Line =    18" 40
 
 # The q that ends the tour leaves the next key to the user; the next q
 # leaves the viewer (a message, should one stand, is answered with Esc).
-keys q
+# Each key is read and its screen settled before the next is chosen.
+keys_read q
 for ((i = 0; i < 10; i++)); do
-    sleep 1
-    screen_text | grep -q "Number of Files" && break
-    if screen_text | grep -q "Press ESC"; then keys Escape; else keys q; fi
+    wait_settled
+    shows "Number of Files" && break
+    if shows "Press ESC"; then keys_read Escape; else keys_read q; fi
 done
 wait_for "Number of Files"
 keys q
