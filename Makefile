@@ -55,8 +55,9 @@ freestanding-check: dos
 # The host build (with the sanitizers' variant) runs beside the DOS
 # programs' build, then the packages from both; then every test at once.
 # More tests run at once than there are cores, since many of them wait on a
-# tmux session or a clock rather than compute.
-TEST_JOBS ?= $(shell echo $$(($(JOBS) + 2)))
+# tmux session, the tour's seconds or DOSBox's start rather than compute
+# (on 2 cores, 12 at once take half the time of 4); at most 32.
+TEST_JOBS ?= $(shell j=$$(($(JOBS) * 4 + 4)); echo $$((j < 32 ? j : 32)))
 test: deps
 	@$(MAKE) --no-print-directory -j 3 --output-sync=target test-builds
 	@cd $(BUILD)/host && ctest --output-on-failure -j $(TEST_JOBS)
