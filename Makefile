@@ -52,8 +52,9 @@ freestanding-check: dos
 	@tools/floor-check
 	@tools/freestanding-check $(DOS_OUT)
 
-# The host build (with the sanitizers' variant) runs beside the DOS
-# programs' build, then the packages from both; then every test at once.
+# The host build (with the sanitizers' variant and the fuzz targets) runs
+# beside the DOS programs' build, then the packages from both; then every
+# test at once.
 # More tests run at once than there are cores, since many of them wait on a
 # tmux session, the tour's seconds or DOSBox's start rather than compute
 # (on 2 cores, 12 at once take half the time of 4); at most 32.
