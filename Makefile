@@ -35,8 +35,10 @@ host-configure: deps
 	@[ ! -L $(BUILD)/bin ] || rm $(BUILD)/bin
 	@mkdir -p $(BUILD)/bin && ln -sf ../host/bin/quillix $(BUILD)/bin/quillix && ln -sf ../host/bin/kz $(BUILD)/bin/kz
 
+# HOST_TARGETS: what of the host build to build (all of it but the fuzz
+# targets unless given).
 host: host-configure
-	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS)
+	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) $(if $(HOST_TARGETS),--target $(HOST_TARGETS))
 
 # The sanitizers' variant of the programs and their tests (ASan and UBSan),
 # in the host build beside the shipped one (CMakeLists.txt): its programs in
@@ -44,15 +46,19 @@ host: host-configure
 sanitize:
 	@$(MAKE) --no-print-directory host SANITIZERS=ON
 
-freestanding-check:
+# The DOS build compiles every program and runtime source freestanding,
+# so the check takes its verdict from that build's objects.
+freestanding-check: dos
 	@tools/floor-check
-	@tools/freestanding-check
+	@tools/freestanding-check $(DOS_OUT)
 
-# The host build (with the sanitizers' variant) runs beside the DOS
-# programs' build, then the packages from both; then every test at once.
+# The host build (with the sanitizers' variant and the fuzz targets) runs
+# beside the DOS programs' build, then the packages from both; then every
+# test at once.
 # More tests run at once than there are cores, since many of them wait on a
-# tmux session or a clock rather than compute.
-TEST_JOBS ?= $(shell echo $$(($(JOBS) + 2)))
+# tmux session, the tour's seconds or DOSBox's start rather than compute
+# (on 2 cores, 12 at once take half the time of 4); at most 32.
+TEST_JOBS ?= $(shell j=$$(($(JOBS) * 4 + 4)); echo $$((j < 32 ? j : 32)))
 test: deps
 	@$(MAKE) --no-print-directory -j 3 --output-sync=target test-builds
 	@cd $(BUILD)/host && ctest --output-on-failure -j $(TEST_JOBS)
@@ -62,8 +68,12 @@ test: deps
 # neither build then runs a second time beside itself.
 test-builds: dist-after-builds freestanding-check
 
-.PHONY: dist-after-builds
-dist-after-builds: sanitize dos
+# The host build for the tests: both variants and the fuzz targets.
+.PHONY: dist-after-builds test-host
+test-host:
+	@$(MAKE) --no-print-directory host SANITIZERS=ON HOST_TARGETS="all fuzz_targets"
+
+dist-after-builds: test-host dos
 	@$(MAKE) --no-print-directory dist
 
 # Every benchmark: one table of kz and quillix against their peers on the

@@ -6,7 +6,7 @@
 # few hundred more inputs. It has the sanitizers built in.
 
 # The starting corpus: the keys of the session tests and the demonstrations.
-add_executable(monkey_corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/monkey_corpus.cpp)
+add_executable(monkey_corpus EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/fuzz/monkey_corpus.cpp)
 target_compile_options(monkey_corpus PRIVATE ${KZ_TEST_OPTIONS})
 target_link_libraries(monkey_corpus PRIVATE harness kz_program machine_emulated)
 set(MONKEY_CORPUS ${CMAKE_BINARY_DIR}/monkey-corpus)
@@ -18,7 +18,7 @@ add_custom_command(
   DEPENDS monkey_corpus ${SESSION_TEST_SOURCES}
   COMMENT "Writing the key fuzzer's starting corpus"
   VERBATIM)
-add_custom_target(monkey_corpus_files ALL DEPENDS ${MONKEY_CORPUS}/.made)
+add_custom_target(monkey_corpus_files DEPENDS ${MONKEY_CORPUS}/.made)
 
 if(NOT FUZZ_CLANG)
   add_test(NAME kz_monkey_fuzz COMMAND ${CMAKE_COMMAND} -E echo "skipped: clang++ (libFuzzer) is not installed")
@@ -45,7 +45,8 @@ add_custom_command(
   DEPENDS ${MONKEY_OBJECTS}
   COMMENT "Linking the key fuzzer"
   VERBATIM)
-add_custom_target(kz_monkey_fuzz ALL DEPENDS ${MONKEY_BINARY} monkey_corpus_files)
+add_custom_target(kz_monkey_fuzz DEPENDS ${MONKEY_BINARY} monkey_corpus_files)
+add_dependencies(fuzz_targets kz_monkey_fuzz)
 
 # New inputs go to a folder of the test's own, so that the corpus stays as made.
 add_test(NAME kz_monkey_fuzz

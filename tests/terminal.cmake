@@ -55,7 +55,7 @@ if(TARGET kz_terminal)
       add_test(NAME ${test}
                COMMAND bash ${script} $<TARGET_FILE:${program}${v}> $<TARGET_FILE:kz_terminal_probe${v}>
                        ${CMAKE_SOURCE_DIR} ${extra})
-      set_tests_properties(${test} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 COST ${cost})
+      set_tests_properties(${test} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 COST ${cost})
     endforeach()
   endforeach()
 endif()

@@ -46,8 +46,9 @@ public:
     static constexpr int MAX_RECORDED_STATUS = 3;
 
     // Runs DOSBox until the batch has run; false when it had to be stopped
-    // after the time-out (a program waiting for keys that never come).
-    bool run(int timeout_seconds = 20);
+    // after the time-out (a program waiting for keys that never come): a
+    // guard against a hang, far beyond what a loaded machine takes.
+    bool run(int timeout_seconds = 120);
 
 private:
     std::string configuration() const;

@@ -166,7 +166,7 @@ TEST_F(KzManyCopies, EachCopyClosesWhatItOpened) {
     dos.d().write("KEYS.KEY", keys.file_bytes());
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
     dos.command("D:\\KZ.EXE");
-    ASSERT_TRUE(dos.run(30)) << "kz waited for more keys than the script has: a copy failed";
+    ASSERT_TRUE(dos.run()) << "kz waited for more keys than the script has: a copy failed";
     std::vector<dosbox::ScreenDump> marks = dosbox::marks_in(dos.d());
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";

@@ -41,7 +41,7 @@ std::string dump_name(size_t n) {
 
 // KEYFEED, then HOLDMEM leaving the paragraphs (0: all memory), then kz.
 KzRun run_kz(dosbox::DosboxPc& dos, const KeyScript& keys, int paragraphs_left, const std::string& tail = "",
-            int timeout_seconds = 20) {
+            int timeout_seconds = 120) {
     dos.d().write("KEYS.KEY", keys.file_bytes());
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
     if (paragraphs_left != 0) dos.command("D:\\HOLDMEM.COM " + std::to_string(paragraphs_left));

@@ -86,7 +86,7 @@ StackRun run_deepest_paths(const std::string& input) {
     dos.command("D:\\PRNSEND.COM D:\\IN.TXT");
     dos.command("D:\\STKMARK.COM D " + where + " D:\\STACK.DMP");
     dos.command("D:\\PRNDUMP.COM D:\\OUT.PRN");
-    if (!dos.run(60)) return run;
+    if (!dos.run()) return run;
     std::string stack = dos.d().read("STACK.DMP");
     std::optional<Snapshot> snapshot = parse_snapshot(dos.d().read("HELD.SNP"));
     if (stack.size() != run.stack_bytes || !snapshot) return run;

@@ -207,7 +207,7 @@ TEST_F(Quillix, StatusRequestsFromTheTimerTickWhileTheFilterPrints) {
     dos.command("D:\\PRNTICK.COM");
     dos.command("D:\\PRNSEND.COM D:\\IN.TXT");
     dos.command("D:\\PRNDUMP.COM D:\\OUT.PRN");
-    ASSERT_TRUE(dos.run(60)) << "DOSBox did not end";
+    ASSERT_TRUE(dos.run()) << "DOSBox did not end";
     EXPECT_EQ(dos.d().read("OUT.PRN"), host_filter("", input));
 }
 

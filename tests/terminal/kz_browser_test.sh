@@ -53,13 +53,10 @@ wait_for "Number of Files =  31"
 # for the destination.
 selected=$(row "$(bright_row)" | awk '{print $1 "." $2}')
 keys c
-if screen_text | grep -q "Destination Filename :" || { sleep 0.5; screen_text | grep -q "Destination Filename :"; }; then
-    keys COPY.TXT Enter
-    wait_for "Number of Files =  32"
-    cmp -s "$WORK/c/COPY.TXT" "$WORK/c/$selected" || fail "the copy is not $selected's bytes"
-else
-    echo "note: no copy yet (the file commands are not built), step skipped"
-fi
+wait_for "Destination Filename :"
+keys COPY.TXT Enter
+wait_for "Number of Files =  32"
+cmp -s "$WORK/c/COPY.TXT" "$WORK/c/$selected" || fail "the copy is not $selected's bytes"
 
 keys q
 expect_restored 0

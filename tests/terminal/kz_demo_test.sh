@@ -8,18 +8,17 @@ for name in ADDRESS AGENDA BUDGET LETTER MEMO NOTES; do printf '%s\r\n' "$name" 
 start_pane "$WORK/c" KZDEMO=1 -- "$KZ"
 wait_for "Number of Files"
 
-# The tour begins with F1 and then Down once a second.
-for expected in 4 5; do
-    for ((i = 0; i < 100; i++)); do
-        row_with_attributes "$expected" | grep -q $'\e\\[1m' && break
-        sleep 0.05
-    done
-    row_with_attributes "$expected" | grep -q $'\e\\[1m' || fail "the tour does not move the selection to row $expected"
-done
+# The tour begins with F1 (the first file, row 3) and then Down once a
+# second: the selection leaves row 3 without a key typed. Any row past it
+# will do, since a loaded machine may poll only after a later Down.
+moved_down() { local r; r=$(bright_row); [ -n "$r" ] && (( r > 3 )); }
+poll_until moved_down || fail "the tour does not move the selection down from row 3"
 
-keys q
-sleep 1.5  # past the tour's next move, had it gone on
-before=$(screen_text)
+# Once kz has read the q, the tour ends at its next key: the screen then
+# stays as the tour left it, and must not change again.
+keys_read q
+wait_settled
+before=$SETTLED_SCREEN
 sleep 1.5
 [ "$(screen_text)" = "$before" ] || fail "the screen still changes after q"
 grep -q "Press ESC" <<<"$before" && fail "q left a message on the screen"

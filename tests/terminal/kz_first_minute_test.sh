@@ -27,21 +27,21 @@ wait_for_row 2 "     NAME     EXT       SIZE           LAST UPDATE"
 keys c
 wait_for "Destination Filename :"
 keys PRN Enter
-for ((i = 0; i < 100; i++)); do [ -s "$WORK/printed" ] && break; sleep 0.05; done
-cmp -s "$WORK/printed" "$WORK/letters/LETTER.TXT" || fail "the printer command did not get LETTER.TXT's bytes"
+printed_whole() { cmp -s "$WORK/printed" "$WORK/letters/LETTER.TXT"; }
+poll_until printed_whole || fail "the printer command did not get LETTER.TXT's bytes"
 screen_text | grep -q "Press ESC" && fail "the printed copy reported a failure"
 keys q
 expect_restored 0
 
 start_pane "$WORK/letters" "KZ_PRINTER=" -- "$KZ"
-for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
+wait_for "Number of Files"
 tm pipe-pane -o -t kz "cat >> '$WORK/terminal-bytes'"
 keys c
 wait_for "Destination Filename :"
 keys LPT1 Enter
 wait_for "Could not Create File.  Press ESC :"
-for ((i = 0; i < 100; i++)); do grep -q $'\a' "$WORK/terminal-bytes" 2>/dev/null && break; sleep 0.05; done
-grep -q $'\a' "$WORK/terminal-bytes" || fail "the message's beep did not ring the terminal's bell"
+rang() { grep -q $'\a' "$WORK/terminal-bytes" 2>/dev/null; }
+poll_until rang || fail "the message's beep did not ring the terminal's bell"
 keys Escape q
 expect_restored 0
 
@@ -49,7 +49,7 @@ expect_restored 0
 # writing failed, and kz goes on.
 print_fails() {
     start_pane "$WORK/letters" "KZ_PRINTER=$1" -- "$KZ"
-    for ((i = 0; i < 100; i++)); do screen_text | grep -q "Number of Files" && break; sleep 0.05; done
+    wait_for "Number of Files"
     keys c
     wait_for "Destination Filename :"
     keys PRN Enter

@@ -30,16 +30,18 @@ copy_to_prn() {
 
 # The printer's process, once its job has started, has stopped running
 # afterwards (kz waited for it, or whoever adopted it after kz ended did).
+printer_started() { [ -s "$WORK/printer-pid" ]; }
+process_gone() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+    [ -z "$state" ] || [ "$state" = Z ]
+}
 printer_ended() {
     local pid
-    for ((i = 0; i < 200; i++)); do [ -s "$WORK/printer-pid" ] && break; sleep 0.05; done
+    poll_until printer_started
     pid=$(cat "$WORK/printer-pid" 2>/dev/null) || fail "the printer command never started"
-    for ((i = 0; i < 200; i++)); do
-        state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -c1)
-        [ -z "$state" ] || [ "$state" = Z ] && { rm -f "$WORK/printer-pid"; return 0; }
-        sleep 0.05
-    done
-    fail "the printer command $pid still runs"
+    poll_until process_gone "$pid" || fail "the printer command $pid still runs"
+    rm -f "$WORK/printer-pid"
 }
 
 expect_write_failed() {
@@ -66,7 +68,7 @@ expect_restored 0
 for stop in Escape F5; do
     start_pane "$WORK/c" "KZ_PRINTER=$NEVER_READS" -- "$KZ"
     copy_to_prn LETTER
-    for ((i = 0; i < 200; i++)); do [ -s "$WORK/printer-pid" ] && break; sleep 0.05; done
+    poll_until printer_started || fail "the printer command never started"
     tm resize-window -t kz -x 80 -y 20
     wait_for "kz needs a terminal of at least 80 columns by 24 rows."
     tm resize-window -t kz -x 80 -y 25
@@ -93,7 +95,7 @@ done
 # kz ended by a signal while its job waits takes the printer command along.
 start_pane "$WORK/c" "KZ_PRINTER=$NEVER_READS" -- "$KZ"
 copy_to_prn LETTER
-for ((i = 0; i < 200; i++)); do [ -s "$WORK/printer-pid" ] && break; sleep 0.05; done
+poll_until printer_started || fail "the printer command never started"
 kill -TERM "$(program_pid)"
 expect_restored 143
 printer_ended

@@ -20,10 +20,8 @@ screen_text | grep -q 'the terminal "dumb" cannot move its cursor' || fail "TERM
 
 # vt100 inside tmux: PgUp, PgDn, Home, End and F5 come as xterm's sequences.
 wait_for_row_start() {
-    for ((i = 0; i < 200; i++)); do
-        [[ "$(row "$1")" == "$2"* ]] && return 0
-        sleep 0.05
-    done
+    row_starts() { [[ "$(row "$1")" == "$2"* ]]; }
+    poll_until row_starts "$1" "$2" && return 0
     fail "row $1 is \"$(row "$1")\", which does not begin with \"$2\""
 }
 start_pane "$WORK/c" TERM=vt100 -- "$KZ"
@@ -55,7 +53,8 @@ start_pane "$WORK/c" -- bash -c 'trap "" HUP; exec "$0"' "$KZ"
 wait_for "Number of Files"
 pid=$(program_pid)
 tm kill-server
-for ((i = 0; i < 100; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+gone() { ! kill -0 "$pid" 2>/dev/null; }
+poll_until gone
 if kill -0 "$pid" 2>/dev/null; then
     kill -KILL "$pid"
     fail "kz went on after its terminal's input ended"
@@ -64,8 +63,7 @@ fi
 # Too small: the notice says what happens to keys, and it is so.
 PANE_COLUMNS=60 start_pane "$WORK/c" -- "$KZ"
 wait_for "Keys typed until then are not kept; Ctrl+C ends kz."
-keys q
-sleep 0.3
+keys_read q
 tm resize-window -t kz -x 80 -y 25
 wait_for "Number of Files"
 keys q

@@ -30,10 +30,8 @@ stop_and_resume() {
     keys C-z
     wait_for "Stopped"
     keys "clear; fg" Enter
-    for ((i = 0; i < 100; i++)); do
-        [ "$(whole_screen)" = "$before" ] && return 0
-        sleep 0.05
-    done
+    screen_is() { [ "$(whole_screen)" = "$before" ]; }
+    poll_until screen_is && return 0
     fail "$1: the screen after fg is not the one before Ctrl+Z"
 }
 

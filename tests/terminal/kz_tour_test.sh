@@ -8,22 +8,28 @@ source "$(dirname "$0")/tmux_lib.sh"
 mkdir -p "$WORK/build/host/bin"
 ln -s "$KZ" "$WORK/build/host/bin/kz"
 start_pane "$WORK" KZDEMO=1 -- "$SOURCE/tools/run-demo" "$WORK/build"
-wait_for "Number of Files"
-screen_text | grep -q "Number of Files =  23" || fail "the demo disk's 23 files are not listed"
+poll_until shows "Number of Files =  23" || fail "the demo disk's 23 files are not listed"
 
-wait_for "Harbour Lane Trading Company" 30
-[ "$(row 0 | cut -c1-9)" = "VIEW FILE" ] || fail "LETTER.TXT is not in the viewer"
-wait_for "Line =    18" 40
-[ "$(row 1)" = "As you know, we move to our new office at the end of this month. The" ] ||
+# Each screen of the tour is checked whole in one look at the pane: the
+# search's holds for four of kz's seconds only before the tour moves on.
+# screen_has TEXT ROW PATTERN: TEXT shows and row ROW matches PATTERN.
+screen_has() {
+    local screen
+    screen=$(screen_text)
+    grep -qF -- "$1" <<<"$screen" && [[ "$(sed -n "$(($2 + 1))p" <<<"$screen" | sed 's/[[:space:]]*$//')" == $3 ]]
+}
+poll_until screen_has "Harbour Lane Trading Company" 0 "VIEW FILE*" || fail "LETTER.TXT is not in the viewer"
+poll_until -s 90 screen_has "Line =    18" 1 "As you know, we move to our new office at the end of this month. The" ||
     fail "the search for office does not bring line 18 to the top"
 
 # The q that ends the tour leaves the next key to the user; the next q
 # leaves the viewer (a message, should one stand, is answered with Esc).
-keys q
+# Each key is read and its screen settled before the next is chosen.
+keys_read q
 for ((i = 0; i < 10; i++)); do
-    sleep 1
-    screen_text | grep -q "Number of Files" && break
-    if screen_text | grep -q "Press ESC"; then keys Escape; else keys q; fi
+    wait_settled
+    shows "Number of Files" && break
+    if shows "Press ESC"; then keys_read Escape; else keys_read q; fi
 done
 wait_for "Number of Files"
 keys q

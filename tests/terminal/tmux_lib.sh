@@ -54,24 +54,33 @@ start_pane() {
         fail "tmux cannot start a session"
 }
 
-# wait_for TEXT [SECONDS]: polls the pane until TEXT shows (default 10 s).
-wait_for() {
-    local text=$1 limit=$(( ${2:-10} * 20 ))
-    for ((i = 0; i < limit; i++)); do
-        screen_text | grep -qF -- "$text" && return 0
+# Every wait polls for the state it checks until a deadline that a loaded
+# machine does not reach: WAIT_SECONDS (60 unless set), or more where a
+# wait says so. A slow machine makes a test slower, never red.
+WAIT_SECONDS=${WAIT_SECONDS:-60}
+
+# poll_until [-s SECONDS] COMMAND [ARGUMENTS ...]: runs COMMAND every 50 ms
+# until it succeeds (status 0) or the deadline passes (status 1).
+poll_until() {
+    local seconds=$WAIT_SECONDS
+    if [ "$1" = "-s" ]; then seconds=$(( $2 > WAIT_SECONDS ? $2 : WAIT_SECONDS )); shift 2; fi
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
         sleep 0.05
     done
-    fail "\"$text\" did not show"
 }
 
+shows() { screen_text | grep -qF -- "$1"; }
+# wait_for TEXT [SECONDS]: polls the pane until TEXT shows.
+wait_for() {
+    poll_until -s "${2:-0}" shows "$1" || fail "\"$1\" did not show"
+}
+
+row_is() { [ "$(row "$1")" = "$2" ]; }
 # wait_for_row ROW TEXT: polls until row ROW (0 = top) is TEXT, trailing blanks dropped.
 wait_for_row() {
-    local row=$1 text=$2
-    for ((i = 0; i < 200; i++)); do
-        [ "$(row "$row")" = "$text" ] && return 0
-        sleep 0.05
-    done
-    fail "row $row is \"$(row "$row")\", not \"$text\""
+    poll_until row_is "$1" "$2" || fail "row $1 is \"$(row "$1")\", not \"$2\""
 }
 
 row() { screen_text | sed -n "$(( $1 + 1 ))p" | sed 's/[[:space:]]*$//'; }
@@ -83,18 +92,44 @@ bright_row() {
         row_with_attributes "$r" | grep -q $'\e\\[1m' && { echo "$r"; return; }
     done
 }
+bright_row_is() { [ "$(bright_row)" = "$1" ]; }
 wait_for_bright_row() {
-    for ((i = 0; i < 200; i++)); do
-        [ "$(bright_row)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "the selection is on row $(bright_row), not $1"
+    poll_until bright_row_is "$1" || fail "the selection is on row $(bright_row), not $1"
 }
+
+# wait_settled: waits until the pane has not changed for longer than the
+# tour's waits of a second, and leaves it in SETTLED_SCREEN.
+SETTLED_SCREEN=
+unchanged_a_while() {
+    local first
+    first=$(screen_text)
+    sleep 1.5
+    SETTLED_SCREEN=$(screen_text)
+    [ "$first" = "$SETTLED_SCREEN" ]
+}
+wait_settled() { poll_until unchanged_a_while || fail "the screen does not settle"; }
 
 pane_format() { tm display -p -t kz "$1"; }
 # The program that the pane's shell runs.
 program_pid() { pgrep -P "$(pane_format '#{pane_pid}')" || fail "the program is not running"; }
 keys() { tm send-keys -t kz "$@"; }
+
+# Bytes the program has read, and bytes its terminal holds unread.
+read_bytes() { awk '/^rchar/ { print $2 }' "/proc/$(program_pid)/io"; }
+unread_bytes() {
+    python3 -c 'import fcntl, os, struct, sys, termios
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+print(struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0])' "/proc/$(program_pid)/fd/0"
+}
+key_taken() { (( $(read_bytes) > $1 )) && (( $(unread_bytes) == 0 )); }
+# keys_read KEY ...: sends the keys and waits until the program has read
+# them from its terminal, whatever it then does with them.
+keys_read() {
+    local before
+    before=$(read_bytes)
+    keys "$@"
+    poll_until key_taken "$before" || fail "the program did not read the keys $*"
+}
 
 # The program ended with STATUS and the terminal is as it was before: echo and
 # canonical input on, the normal screen shown, the cursor visible.
