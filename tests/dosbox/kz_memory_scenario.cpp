@@ -14,6 +14,7 @@
 
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/text_end_cases.h"
 
 namespace {
@@ -22,9 +23,9 @@ using dosbox::KeyScript;
 using dosbox::row_of;
 using dosbox::ScreenDump;
 using harness::Key;
+using browser_lines::KEYS_LINE;
 
 const char NO_TABLE[] = "Not Enough Memory to Read Directory.  Press ESC :";
-const char KEYS_LINE[] = "F1 First File  F2 Last File  F5 Quit";
 
 struct KzRun {
     std::vector<ScreenDump> marks;

@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 
 using harness::Key;
 using harness::Session;
+using browser_lines::COMMAND_LINE;
+using browser_lines::message;
 
 namespace {
 
-const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
 const char QUESTION[] = "Destination File Exists : Append, Replace, Help, Quit []";
-
-std::string message(const std::string& text) { return text + ".  Press ESC :"; }
 
 // The files listed in the window, top down, as NAME.EXT.
 std::vector<std::string> listed(const Session& s) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/files.h"
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/sessions/viewer_lines.h"
@@ -20,16 +21,15 @@
 using harness::Key;
 using harness::Rows;
 using harness::Session;
+using browser_lines::COMMAND_LINE;
+using browser_lines::message;
 
 namespace {
 
-const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
 const char QUESTION[] = "Destination File Exists : Append, Replace, Help, Quit []";
 const char NO_ROOM[] = "Not Enough Room on Disk for File";
 const char NOT_CREATED[] = "Could not Create File";
 const char UNSEEN[] = "Destination is a Hidden or System File";
-
-std::string message(const std::string& text) { return text + ".  Press ESC :"; }
 
 std::vector<std::string> names_in(const harness::TempFolder& folder) {
     std::vector<std::string> names;

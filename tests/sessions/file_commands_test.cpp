@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/harness/text_end_cases.h"
@@ -20,15 +21,14 @@
 using harness::Key;
 using harness::Session;
 using sessions::listed;
+using browser_lines::COMMAND_LINE;
+using browser_lines::KEYS_LINE;
+using browser_lines::message;
 
 namespace {
 
 const char LETTER[] = "Dear Sir,\r\nthank you for your letter.\r\n\x1a";
-const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
-const char KEYS_LINE[] = "F1 First File  F2 Last File  F5 Quit";
 const char QUESTION[] = "Destination File Exists : Append, Replace, Help, Quit []";
-
-std::string message(const std::string& text) { return text + ".  Press ESC :"; }
 
 time_t modified(const std::string& path) {
     struct stat st {};

@@ -8,17 +8,18 @@
 #include <string>
 
 #include "kz/startup/startup.h"
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 
 using harness::Key;
 using harness::Rows;
 using harness::Session;
+using browser_lines::COMMAND_LINE;
+using browser_lines::KEYS_LINE;
 
 namespace {
 
-const char KEYS_LINE[] = "F1 First File  F2 Last File  F5 Quit";
-const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
 const char NO_TABLE[] = "Not Enough Memory to Read Directory.  Press ESC :";
 
 // count files named after the drive: A0000.TXT, A0001.TXT, ...

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kz/screen/keys.h"
@@ -11,6 +12,7 @@
 #include "machine/dos.h"
 #include "machine/environment.h"
 #include "machine/emulated/pc.h"
+#include "tests/harness/keys.h"
 
 namespace {
 
@@ -39,6 +41,26 @@ TEST(GetKey, ShowsTheBlockCursorOnlyWhileItWaits) {
     EXPECT_EQ(kz::get_key(), 0x3B);
     EXPECT_EQ(host.shapes.size(), 3u);
     EXPECT_EQ(state->cursor_shape, 0x2007);
+}
+
+// Every other test types keys by kz's names for them, so this is where a
+// wrong code shows: the words of the PC keyboard, written out.
+TEST(KeyNames, AreTheWordsOfThePcKeyboard) {
+    using harness::Key;
+    const struct {
+        Key key;
+        uint16_t word;
+    } cases[] = {
+        {Key::F1, 0x3B00},   {Key::F2, 0x3C00},    {Key::F3, 0x3D00},  {Key::F4, 0x3E00},        {Key::F5, 0x3F00},
+        {Key::Home, 0x4700}, {Key::Up, 0x4800},    {Key::PgUp, 0x4900}, {Key::Left, 0x4B00},     {Key::Right, 0x4D00},
+        {Key::End, 0x4F00},  {Key::Down, 0x5000},  {Key::PgDn, 0x5100}, {Key::AltF10, 0x7100},   {Key::Enter, 0x1C0D},
+        {Key::Esc, 0x011B},  {Key::Tab, 0x0F09},   {Key::Backspace, 0x0E08},
+    };
+    for (const auto& c : cases) EXPECT_EQ(static_cast<uint16_t>(c.key), c.word) << std::hex << c.word;
+    // The keyboard model types the same words for the characters.
+    for (auto [key, c] : {std::pair{Key::Enter, '\r'}, {Key::Esc, '\x1b'}, {Key::Tab, '\t'}, {Key::Backspace, '\b'}}) {
+        EXPECT_EQ(static_cast<uint16_t>(key), harness::key_word_for(c)) << int{c};
+    }
 }
 
 struct Read {
