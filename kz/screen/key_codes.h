@@ -1,5 +1,6 @@
 // The keys by name: every key that kz reads or that its tests type has its
-// one name here.
+// one name here (the keys that kz gives no command still reach it, and
+// must be refused).
 //
 // get_key gives a character code, or 0 for an extended key and then its scan
 // code; the BIOS keyboard service delivers both in one key word, the scan
@@ -15,6 +16,11 @@ constexpr uint8_t SCAN_F2 = 0x3C;
 constexpr uint8_t SCAN_F3 = 0x3D;
 constexpr uint8_t SCAN_F4 = 0x3E;
 constexpr uint8_t SCAN_F5 = 0x3F;  // cancels every prompt and question
+constexpr uint8_t SCAN_F6 = 0x40;
+constexpr uint8_t SCAN_F7 = 0x41;
+constexpr uint8_t SCAN_F8 = 0x42;
+constexpr uint8_t SCAN_F9 = 0x43;
+constexpr uint8_t SCAN_F10 = 0x44;
 constexpr uint8_t SCAN_HOME = 0x47;
 constexpr uint8_t SCAN_UP = 0x48;
 constexpr uint8_t SCAN_PAGE_UP = 0x49;
@@ -23,6 +29,8 @@ constexpr uint8_t SCAN_RIGHT = 0x4D;
 constexpr uint8_t SCAN_END = 0x4F;
 constexpr uint8_t SCAN_DOWN = 0x50;
 constexpr uint8_t SCAN_PAGE_DOWN = 0x51;
+constexpr uint8_t SCAN_INSERT = 0x52;
+constexpr uint8_t SCAN_DELETE = 0x53;
 constexpr uint8_t SCAN_ALT_F10 = 0x71;
 
 // Character codes of the keys that type a control character, and those
