@@ -21,8 +21,8 @@ constexpr uint16_t extended_key(uint8_t scan_code) { return static_cast<uint16_t
 template <typename State>
 struct KeyBinding {
     uint16_t key;             // a character after to_upper, or extended_key(scan code)
+    uint8_t marks;            // the loop's own marks, read by its frame; 0 for none
     void (*command)(State&);
-    uint8_t marks = 0;        // the loop's own marks, read by its frame
 };
 
 // What a loop does around each command its table runs.
