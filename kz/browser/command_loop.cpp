@@ -31,7 +31,6 @@ constexpr uint16_t ANSWER_BYTES = 15;
 constexpr uint16_t FIND_ANSWER_LIMIT = 12;
 constexpr uint16_t DRIVE_ANSWER_LIMIT = 2;
 const char QUIT_QUESTION[] = "EXIT TO DOS :  Y%es, %N%o []%";
-const char BAD_DRIVE[] = "Incorrect Drive Specifier";
 const char NO_FILE[] = "No Files Listed";
 const char PATH_TOO_LONG[] = "Folder Path Too Long";
 const char BAD_FOLDER_NAME[] = "Folder Name Cannot be Used";
@@ -161,7 +160,7 @@ void read_dir(BrowserState& s) {
     if (prompt_line("Enter Drive Letter : ", answer, DRIVE_ANSWER_LIMIT, 1, SCAN_F5) == 0) {
         int16_t drive = static_cast<int16_t>(static_cast<uint8_t>(answer[0]) - 'A');
         if (drive < 0 || drive > static_cast<int16_t>(MAX_DRIVE) || drive_present(static_cast<uint8_t>(drive)) == 0) {
-            show_message(BAD_DRIVE, BROWSER_KEYS_LINE);
+            show_message(INCORRECT_DRIVE, BROWSER_KEYS_LINE);
         } else if (!room_for_table()) {
             show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
         } else {

@@ -34,7 +34,6 @@ namespace kz {
 namespace {
 
 constexpr uint16_t PROGRAM_PATH_BYTES = 80;  // "D:\", a directory path of up to 64 bytes, the file's name
-const char OUT_OF_MEMORY[] = "Out of Memory";
 constexpr uint16_t READ_BUFFER_BYTES = 2048;
 // The whole text page is saved: at least 4,096 bytes (a page of 25 rows and
 // what follows it), more for a taller one.

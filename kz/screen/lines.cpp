@@ -16,6 +16,8 @@ const char VIEWER_KEYS_LINE[] = "F1% Fwd Srch  %F2% Bkwd Srch  %F3% Sel Blk  %F5
 
 const char MESSAGE_SUFFIX[] = ".  Press ESC :";
 const char INCORRECT_COMMAND[] = "Incorrect Command Character Entered";
+const char INCORRECT_DRIVE[] = "Incorrect Drive Specifier";
+const char OUT_OF_MEMORY[] = "Out of Memory";
 
 namespace {
 

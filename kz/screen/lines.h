@@ -22,8 +22,12 @@ extern const char VIEWER_KEYS_LINE[];
 
 // What show_message writes after every message's text.
 extern const char MESSAGE_SUFFIX[];
-// The message for a key that has no command where it was typed.
+// The messages that more than one place shows: a key that has no command
+// where it was typed, a drive letter the machine has no drive for, and a
+// control block or buffer that finds no memory.
 extern const char INCORRECT_COMMAND[];
+extern const char INCORRECT_DRIVE[];
+extern const char OUT_OF_MEMORY[];
 
 // Shows a markup line from the cursor and blanks the rest of the row.
 void show_menu_line(const char* markup);
