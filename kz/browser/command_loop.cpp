@@ -30,7 +30,6 @@ namespace {
 constexpr uint16_t ANSWER_BYTES = 15;
 constexpr uint16_t FIND_ANSWER_LIMIT = 12;
 constexpr uint16_t DRIVE_ANSWER_LIMIT = 2;
-const char QUIT_QUESTION[] = "EXIT TO DOS :  Y%es, %N%o []%";
 const char NO_FILE[] = "No Files Listed";
 const char PATH_TOO_LONG[] = "Folder Path Too Long";
 const char BAD_FOLDER_NAME[] = "Folder Name Cannot be Used";

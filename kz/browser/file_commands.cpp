@@ -20,7 +20,6 @@ constexpr uint16_t NAME_FIELD = 8;
 constexpr uint16_t EXT_FIELD = 3;
 
 const char RENAME_PROMPT[] = "Enter New Filename : ";
-const char DELETE_QUESTION[] = "DELETE FILE :  Y%es, %N%o []%";
 const char COPY_PROMPT[] = "Destination Filename : ";
 
 // The commands act on the selected entry; an empty table has none, and the

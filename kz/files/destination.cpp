@@ -30,7 +30,6 @@ constexpr uint16_t CONTROL_BLOCK_BYTES = sizeof(FileControlBlock);
 constexpr uint16_t CREATE_CLEARED_FROM = 12;
 constexpr uint16_t NAME_FIELDS_BYTES = 1 + NAME_FIELD_BYTES + EXT_FIELD_BYTES;  // the drive byte, name and extension
 
-const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
 const char INVALID_CHOICE_MESSAGE[] = "Invalid Command Character Entered";
 const char CREATE_FAILED_MESSAGE[] = "Could not Create File";
 const char DESTINATION_UNOPENED_MESSAGE[] = "Could not Open Destination File";

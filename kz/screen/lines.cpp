@@ -13,6 +13,9 @@ const char BROWSER_KEYS_LINE[] = "F1% First File  %F2% Last File  %F5% Quit%";
 const char VIEWER_COMMAND_LINE[] =
     "VIEW FILE: +% fwd, %-% bkwd, %L%ine, %S%earch, %P%ut, %M%odify, %H%elp, %Q%uit []%";
 const char VIEWER_KEYS_LINE[] = "F1% Fwd Srch  %F2% Bkwd Srch  %F3% Sel Blk  %F5% Quit%";
+const char QUIT_QUESTION[] = "EXIT TO DOS :  Y%es, %N%o []%";
+const char DELETE_QUESTION[] = "DELETE FILE :  Y%es, %N%o []%";
+const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
 
 const char MESSAGE_SUFFIX[] = ".  Press ESC :";
 const char INCORRECT_COMMAND[] = "Incorrect Command Character Entered";

@@ -19,6 +19,11 @@ extern const char BROWSER_COMMAND_LINE[];
 extern const char BROWSER_KEYS_LINE[];
 extern const char VIEWER_COMMAND_LINE[];
 extern const char VIEWER_KEYS_LINE[];
+// The questions on row 0: leaving kz, deleting a file, and a destination
+// that exists (asked by Copy and by the viewer's put).
+extern const char QUIT_QUESTION[];
+extern const char DELETE_QUESTION[];
+extern const char DESTINATION_QUESTION[];
 
 // What show_message writes after every message's text.
 extern const char MESSAGE_SUFFIX[];

@@ -115,7 +115,7 @@ TEST_F(KzMemory, ReadDirUntilShortThenCopyAndAppend) {
         EXPECT_EQ(row_of(run.marks[m], 1).substr(0, 9), "Drive = C") << m;
         EXPECT_EQ(row_of(run.marks[m], 3).substr(0, 17), "     BIG      DAT") << m;
     }
-    EXPECT_EQ(row_of(run.marks[7], 0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_EQ(row_of(run.marks[7], 0), browser_lines::QUIT_QUESTION);
     EXPECT_FALSE(run.nonzero_status);
 }
 
@@ -170,7 +170,7 @@ TEST_F(KzMemory, CopyWithLittleMemoryIsExact) {
     KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + 60);
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.marks.size(), 2u);
-    EXPECT_EQ(row_of(run.marks[0], 0), "Destination File Exists : Append, Replace, Help, Quit []");
+    EXPECT_EQ(row_of(run.marks[0], 0), harness::DESTINATION_QUESTION);
     EXPECT_EQ(row_of(run.marks[1], 24), KEYS_LINE);
     EXPECT_EQ(dos.c().read("DEST.TXT"), source);
     EXPECT_FALSE(run.nonzero_status);

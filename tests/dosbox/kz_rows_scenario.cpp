@@ -64,7 +64,7 @@ TEST_F(KzRows, FiftyRowsShowAsManyMoreFilesAndLines) {
     EXPECT_EQ(dosbox::row_of(marks[4], 47), "line 199");
     EXPECT_EQ(dosbox::row_of(marks[4], 48), "**EOF**");
     EXPECT_EQ(dosbox::row_of(marks[5], 1), "line 150 needle");
-    EXPECT_EQ(dosbox::row_of(marks[6], 0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_EQ(dosbox::row_of(marks[6], 0), browser_lines::QUIT_QUESTION);
 }
 
 // The viewer of a file too large for memory keeps the room that help needs

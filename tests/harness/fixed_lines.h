@@ -28,12 +28,17 @@ inline std::string shown(const char* markup) {
 // The status row while the message waits for Esc.
 inline std::string message(const std::string& text) { return text + kz::MESSAGE_SUFFIX; }
 
+// Row 0 while Copy or the viewer's put asks about a destination that exists.
+inline const std::string DESTINATION_QUESTION = shown(kz::DESTINATION_QUESTION);
+
 }  // namespace harness
 
 namespace browser_lines {
 
 inline const std::string COMMAND_LINE = harness::shown(kz::BROWSER_COMMAND_LINE);
 inline const std::string KEYS_LINE = harness::shown(kz::BROWSER_KEYS_LINE);
+inline const std::string QUIT_QUESTION = harness::shown(kz::QUIT_QUESTION);
+inline const std::string DELETE_QUESTION = harness::shown(kz::DELETE_QUESTION);
 using harness::message;
 
 }  // namespace browser_lines

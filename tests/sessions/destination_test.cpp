@@ -23,10 +23,10 @@ using harness::Rows;
 using harness::Session;
 using browser_lines::COMMAND_LINE;
 using browser_lines::message;
+using harness::DESTINATION_QUESTION;
 
 namespace {
 
-const char QUESTION[] = "Destination File Exists : Append, Replace, Help, Quit []";
 const char NO_ROOM[] = "Not Enough Room on Disk for File";
 const char NOT_CREATED[] = "Could not Create File";
 const char UNSEEN[] = "Destination is a Hidden or System File";
@@ -93,7 +93,7 @@ TEST_P(CopyRoom, FitsAtExactlyTheFreeSpaceAndTouchesNothingWithOneByteLess) {
     s.keys("c");
     s.keys(std::string(c.destination) + "\r");
     if (!answer.empty()) {
-        ASSERT_EQ(s.row(0), QUESTION);
+        ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
         s.keys(answer);
     }
     bool fits = c.free_offset >= 0;
@@ -240,7 +240,7 @@ TEST(LinkOutside, IsNeverWrittenThroughButReads) {
     s.key(Key::Esc);
     s.keys("c");
     s.keys("INSIDE.TXT\r");
-    EXPECT_EQ(s.row(0), QUESTION) << "a link inside the folder is an ordinary file";
+    EXPECT_EQ(s.row(0), DESTINATION_QUESTION) << "a link inside the folder is an ordinary file";
     s.keys("q");
     select(s, "README.TXT");
     s.keys("dy");

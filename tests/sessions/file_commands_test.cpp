@@ -24,11 +24,11 @@ using sessions::listed;
 using browser_lines::COMMAND_LINE;
 using browser_lines::KEYS_LINE;
 using browser_lines::message;
+using harness::DESTINATION_QUESTION;
 
 namespace {
 
 const char LETTER[] = "Dear Sir,\r\nthank you for your letter.\r\n\x1a";
-const char QUESTION[] = "Destination File Exists : Append, Replace, Help, Quit []";
 
 time_t modified(const std::string& path) {
     struct stat st {};
@@ -108,7 +108,7 @@ TEST_F(FileCommands, ReplaceLeavesExactlyTheSourcesBytesAndTime) {
     set_modified(a.file("LETTER.TXT"), 1000000001);
     start();
     copy("OLD.TXT");
-    EXPECT_EQ(s.row(0), QUESTION);
+    EXPECT_EQ(s.row(0), DESTINATION_QUESTION);
     s.keys("r");
     EXPECT_EQ(a.read("OLD.TXT"), LETTER);
     EXPECT_EQ(modified(a.file("OLD.TXT")), dos_step(1000000001));
@@ -204,11 +204,11 @@ TEST_F(FileCommands, DestinationQuestionHelpsRefusesAndQuits) {
     s.keys("h");
     EXPECT_EQ(s.row(0), "     DESTINATION HELP");
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(0), QUESTION) << "the question is still there after the help screen";
+    EXPECT_EQ(s.row(0), DESTINATION_QUESTION) << "the question is still there after the help screen";
     s.keys("z");
     EXPECT_EQ(s.row(24), message("Invalid Command Character Entered"));
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(0), QUESTION);
+    EXPECT_EQ(s.row(0), DESTINATION_QUESTION);
     EXPECT_EQ(s.row(24), KEYS_LINE);
     s.key(Key::Left);
     EXPECT_EQ(s.row(24), message("Invalid Command Character Entered")) << "an extended key other than F5";

@@ -1,4 +1,5 @@
-// The fixed lines of kz's screens, written out as the screens show them.
+// The fixed lines of kz's screens (command lines, key lines, questions),
+// written out as the screens show them.
 // Every other test compares with the program's own lines (tests/harness/
 // fixed_lines.h), so this is the one place where a changed text, or a
 // changed highlight, shows.
@@ -34,6 +35,7 @@ const FixedRow INCORRECT_COMMAND = {24, "Incorrect Command Character Entered.  P
 TEST(FixedLines, AreTheTextsTheScreensShow) {
     harness::TempFolder c;
     c.write("A.TXT", "a\r\n");
+    c.write("B.TXT", "b\r\n");
     Session s;
     s.map_drive('C', c.path());
     s.start();
@@ -45,6 +47,17 @@ TEST(FixedLines, AreTheTextsTheScreensShow) {
     s.keys("x");
     expect_rows(s, "a browser key without a command", {INCORRECT_COMMAND});
     s.key(Key::Esc);
+    s.key(Key::F5);
+    expect_rows(s, "quit", {{0, "EXIT TO DOS :  Yes, No []", "BBBBBBBBBBBBBBBB....B...."}});
+    s.keys("n");
+    s.keys("d");
+    expect_rows(s, "delete", {{0, "DELETE FILE :  Yes, No []", "BBBBBBBBBBBBBBBB....B...."}});
+    s.keys("n");
+    s.keys("cB.TXT\r");
+    expect_rows(s, "copy onto a file",
+                {{0, "Destination File Exists : Append, Replace, Help, Quit []",
+                  "BBBBBBBBBBBBBBBBBBBBBBBBBBB.......B........B.....B......"}});
+    s.keys("q");
     s.keys("v");
     expect_rows(s, "viewer",
                 {{0, "VIEW FILE: + fwd, - bkwd, Line, Search, Put, Modify, Help, Quit []",

@@ -93,7 +93,7 @@ TEST_F(ShortMemory, ReadDirSaysSoAndF5GoesBackThroughEveryTable) {
     EXPECT_NE(s.row(24), NO_TABLE);
     s.key(Key::F5);
     s.key(Key::F5);
-    EXPECT_EQ(s.row(0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_EQ(s.row(0), browser_lines::QUIT_QUESTION);
     s.keys("y");
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.exit_status(), 0);
@@ -146,10 +146,10 @@ TEST(StaleTables, CopiesToADriveOfManyTablesNeverEndKz) {
         ASSERT_FALSE(s.ended()) << "copy " << i << ": " << s.console();
         ASSERT_EQ(s.row(24), KEYS_LINE) << i;
     }
-    for (int i = 0; i < 20 && s.row(0) != "EXIT TO DOS :  Yes, No []"; i++) {
+    for (int i = 0; i < 20 && s.row(0) != browser_lines::QUIT_QUESTION; i++) {
         s.key(Key::F5);
         ASSERT_NE(s.row(24), NO_TABLE) << i;
-        if (s.row(1).substr(0, 9) == "Drive = C" && s.row(0) != "EXIT TO DOS :  Yes, No []") {
+        if (s.row(1).substr(0, 9) == "Drive = C" && s.row(0) != browser_lines::QUIT_QUESTION) {
             EXPECT_NE(s.row(1).find("Number of Files =  82"), std::string::npos) << s.row(1);
         }
     }

@@ -117,7 +117,7 @@ TEST_P(EveryScreen, TakesEveryRow) {
     EXPECT_EQ(s.row(rows - 1), browser_lines::KEYS_LINE);
 
     s.key(Key::F5);
-    EXPECT_EQ(s.row(0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_EQ(s.row(0), browser_lines::QUIT_QUESTION);
     s.keys("y");
     EXPECT_TRUE(s.ended());
 }
@@ -290,22 +290,22 @@ TEST_F(ScreenRows, PromptsMessagesAndQuestionsFollowAResize) {
     EXPECT_EQ(s.cursor_column(), 1);
 
     s.keys("cF051.TXT\r");
-    ASSERT_EQ(s.row(0), "Destination File Exists : Append, Replace, Help, Quit []");
+    ASSERT_EQ(s.row(0), harness::DESTINATION_QUESTION);
     resize(30);
-    EXPECT_EQ(s.row(0), "Destination File Exists : Append, Replace, Help, Quit []");
+    EXPECT_EQ(s.row(0), harness::DESTINATION_QUESTION);
     EXPECT_EQ(s.row(29), browser_lines::KEYS_LINE);
     s.keys("h");
     resize(24);
     EXPECT_EQ(s.row(23), HELP_PROMPT);
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(0), "Destination File Exists : Append, Replace, Help, Quit []");
+    EXPECT_EQ(s.row(0), harness::DESTINATION_QUESTION);
     EXPECT_EQ(s.row(23), browser_lines::KEYS_LINE);
     EXPECT_EQ(sessions::listed(s, 19), "F069.TXT");
     s.keys("q");
 
     s.key(Key::F5);
     resize(50);
-    EXPECT_EQ(s.row(0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_EQ(s.row(0), browser_lines::QUIT_QUESTION);
     EXPECT_EQ(s.row(49), browser_lines::KEYS_LINE);
     s.keys("y");
     EXPECT_TRUE(s.ended());
