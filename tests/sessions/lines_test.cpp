@@ -126,7 +126,7 @@ TEST_F(Prompt, EchoPastColumn79ContinuesOnTheNextRow) {
 TEST(YesNo, AcceptsEitherCaseAndEchoesTheCapital) {
     Session s(test_programs::line_operations());
     s.start(" yesno");
-    EXPECT_EQ(s.row(4), "DELETE FILE :  Yes, No []");
+    EXPECT_EQ(s.row(4), browser_lines::DELETE_QUESTION);
     int answer_column = s.cursor_column();
     EXPECT_EQ(answer_column, 25);
     s.keys("y");
@@ -145,7 +145,7 @@ TEST(YesNo, F5IsNoWithoutEchoAndOtherKeysBringTheMessage) {
     s.start(" yesno");
     s.key(Key::F5);
     EXPECT_EQ(s.row(2), "0");
-    EXPECT_EQ(s.row(4), "DELETE FILE :  Yes, No []");
+    EXPECT_EQ(s.row(4), browser_lines::DELETE_QUESTION);
     s.keys("x");
     EXPECT_EQ(s.row(24), "Incorrect Command Character Entered.  Press ESC :");
     s.key(Key::Esc);
@@ -191,7 +191,7 @@ TEST(Message, AnExtendedKeyWithScanCode1BhEndsItToo) {
 TEST(MenuLine, MarkupRowsAndTheirLimits) {
     Session s(test_programs::line_operations());
     s.start(" menu");
-    std::string command = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
+    const std::string& command = browser_lines::COMMAND_LINE;
     EXPECT_EQ(s.row(0), command);
     EXPECT_EQ(s.attributes(0).substr(0, 14), "BBBBB..B.....B");
     // The cursor ends after the last shown character.
