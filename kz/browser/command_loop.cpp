@@ -1,6 +1,5 @@
 // The browser's command loop: each turn names the selected file, reads one
-// key and runs its command. Letters and extended keys go through separate
-// tables, so the scan code 48h of Up never reaches Help (the letter H).
+// key and runs the command that the browser's table binds to it.
 //
 // Before a command that reads or changes files, every drive's current
 // directory is made the folder of that drive's topmost table, so that a
@@ -15,6 +14,8 @@
 #include "kz/browser/list_screen.h"
 #include "kz/browser/table_stack.h"
 #include "kz/help/help.h"
+#include "kz/screen/key_codes.h"
+#include "kz/screen/key_dispatch.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
@@ -27,41 +28,28 @@ namespace kz {
 
 namespace {
 
-constexpr uint8_t F5_SCAN = 0x3F;
 constexpr uint16_t ANSWER_BYTES = 15;
 constexpr uint16_t FIND_ANSWER_LIMIT = 12;
 constexpr uint16_t DRIVE_ANSWER_LIMIT = 2;
-const char QUIT_QUESTION[] = "EXIT TO DOS :  Y%es, %N%o []%";
-const char NO_COMMAND[] = "Incorrect Command Character Entered";
-const char BAD_DRIVE[] = "Incorrect Drive Specifier";
 const char NO_FILE[] = "No Files Listed";
 const char PATH_TOO_LONG[] = "Folder Path Too Long";
 const char BAD_FOLDER_NAME[] = "Folder Name Cannot be Used";
 const char FOLDER_UNREADABLE[] = "Folder Cannot be Read";
-constexpr uint8_t ENTER_KEY = '\r';
 
-struct LoopState {
+struct BrowserState {
     ListPosition position;       // the list position, kept across tables
     char selected_name[15];      // "D:NAME.EXT" of the selected entry; empty when there is none
     bool leaving;                // the user has chosen to leave
     char echoed;                 // the letter of the command that runs, shown beside the selection; 0 for none
 };
 
-using Command = void (*)(LoopState&);
-
-struct LetterCommand {
-    uint8_t key;      // the letter after to_upper
-    bool framed;      // echoed beside the selection, the command line put back after
-    bool in_folders;  // reads or changes files: the drives' folders are made current first
-    Command command;
+// A binding's marks: what the browser does around its command.
+enum BrowserMarks : uint8_t {
+    ECHOED = 1,      // the letter is echoed beside the selection, the command line put back after
+    IN_FOLDERS = 2,  // reads or changes files: the drives' folders are made current first
 };
 
-struct ExtendedCommand {
-    uint8_t scan_code;
-    Command command;
-};
-
-const DirEntry* selected_entry(const LoopState& s) { return current_entries[s.position.top + s.position.row]; }
+const DirEntry* selected_entry(const BrowserState& s) { return current_entries[s.position.top + s.position.row]; }
 
 uint8_t shown_drive() { return static_cast<uint8_t>(current_table->drive - 'A'); }
 
@@ -82,22 +70,22 @@ bool entry_reachable() {
 
 // Rename, Delete and Copy leave folders alone: on a folder's row the
 // refusal is shown instead.
-bool file_selected(const LoopState& s, const char* refusal) {
+bool file_selected(const BrowserState& s, const char* refusal) {
     if (!entry_reachable()) return false;
     if (!is_folder(selected_entry(s))) return true;
     show_message(refusal, BROWSER_KEYS_LINE);
     return false;
 }
 
-void rename(LoopState& s) {
+void rename(BrowserState& s) {
     if (file_selected(s, "Cannot Rename a Folder")) rename_command(s.position);
 }
 
-void remove(LoopState& s) {
+void remove(BrowserState& s) {
     if (file_selected(s, "Cannot Delete a Folder")) delete_command(s.position);
 }
 
-void copy(LoopState& s) {
+void copy(BrowserState& s) {
     if (file_selected(s, "Cannot Copy a Folder")) copy_command(s.position);
 }
 
@@ -106,7 +94,7 @@ void copy(LoopState& s) {
 // current (taken away since it was listed), when its names cannot be read
 // (which a search alone would list as an empty folder) or a table has no
 // room.
-void open_folder(LoopState& s) {
+void open_folder(BrowserState& s) {
     char folder[FOLDER_BYTES];
     uint8_t drive = shown_drive();
     if (!usable_folder_name(selected_entry(s))) {
@@ -132,9 +120,9 @@ void open_folder(LoopState& s) {
 
 // Enter opens a folder; on a file it is a key without a command, as it
 // always was.
-void enter(LoopState& s) {
+void enter(BrowserState& s) {
     if (entry_count == 0 || !is_folder(selected_entry(s))) {
-        show_message(NO_COMMAND, BROWSER_KEYS_LINE);
+        refuse_key(BROWSER_KEYS_LINE);
     } else if (entry_reachable()) {
         open_folder(s);
     }
@@ -144,7 +132,7 @@ void enter(LoopState& s) {
 // do, takes the rows from 1 to the one above the status row and leaves them
 // blank; the browser's screen is put back, and the tables that a block put
 // made stale are read again. V on a folder opens the folder.
-void view(LoopState& s) {
+void view(BrowserState& s) {
     if (!entry_reachable()) return;
     if (is_folder(selected_entry(s))) {
         open_folder(s);
@@ -163,9 +151,9 @@ void view(LoopState& s) {
     show_menu_line(BROWSER_KEYS_LINE);
 }
 
-void find(LoopState& s) {
+void find(BrowserState& s) {
     char answer[ANSWER_BYTES];
-    if (prompt_line("Filename to Search for : ", answer, FIND_ANSWER_LIMIT, 1, F5_SCAN) != 0) return;
+    if (prompt_line("Filename to Search for : ", answer, FIND_ANSWER_LIMIT, 1, SCAN_F5) != 0) return;
     show_entry(s.position, find_entry(answer, current_entries));
 }
 
@@ -173,12 +161,12 @@ void find(LoopState& s) {
 // DOS would leave the previous drive selected and its files would be listed
 // under the typed letter. Without room for a full table nothing is pushed
 // and the shown table stays as it was.
-void read_dir(LoopState& s) {
+void read_dir(BrowserState& s) {
     char answer[ANSWER_BYTES];
-    if (prompt_line("Enter Drive Letter : ", answer, DRIVE_ANSWER_LIMIT, 1, F5_SCAN) == 0) {
+    if (prompt_line("Enter Drive Letter : ", answer, DRIVE_ANSWER_LIMIT, 1, SCAN_F5) == 0) {
         int16_t drive = static_cast<int16_t>(static_cast<uint8_t>(answer[0]) - 'A');
         if (drive < 0 || drive > static_cast<int16_t>(MAX_DRIVE) || drive_present(static_cast<uint8_t>(drive)) == 0) {
-            show_message(BAD_DRIVE, BROWSER_KEYS_LINE);
+            show_message(INCORRECT_DRIVE, BROWSER_KEYS_LINE);
         } else if (!room_for_table()) {
             show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
         } else {
@@ -194,11 +182,11 @@ void read_dir(LoopState& s) {
     show_totals(current_table);
 }
 
-void help(LoopState&) { show_help(0, BROWSER_KEYS_LINE); }
+void help(BrowserState&) { show_help(0, BROWSER_KEYS_LINE); }
 
-void quit(LoopState& s) { s.leaving = true; }
+void quit(BrowserState& s) { s.leaving = true; }
 
-void close_table(LoopState& s) {
+void close_table(BrowserState& s) {
     DirTable* table = current_table;
     unload_table(table);
     DirTable* opener = table->opener;
@@ -220,7 +208,7 @@ void close_table(LoopState& s) {
     show_command_line(s.position.row);
 }
 
-void close_or_quit(LoopState& s) {
+void close_or_quit(BrowserState& s) {
     if (current_table->opener != current_table) {
         close_table(s);
         return;
@@ -232,62 +220,62 @@ void close_or_quit(LoopState& s) {
     show_command_line(s.position.row);
 }
 
-void first(LoopState& s) { first_file(s.position); }
-void last(LoopState& s) { last_file(s.position); }
-void top(LoopState& s) { window_top(s.position); }
-void bottom(LoopState& s) { window_bottom(s.position); }
-void up(LoopState& s) { move_up(s.position); }
-void down(LoopState& s) { move_down(s.position); }
-void previous_page(LoopState& s) { page_up(s.position); }
-void next_page(LoopState& s) { page_down(s.position); }
+void first(BrowserState& s) { first_file(s.position); }
+void last(BrowserState& s) { last_file(s.position); }
+void top(BrowserState& s) { window_top(s.position); }
+void bottom(BrowserState& s) { window_bottom(s.position); }
+void up(BrowserState& s) { move_up(s.position); }
+void down(BrowserState& s) { move_down(s.position); }
+void previous_page(BrowserState& s) { page_up(s.position); }
+void next_page(BrowserState& s) { page_down(s.position); }
 
-const LetterCommand LETTER_COMMANDS[] = {
-    {'N', true, true, rename}, {'D', true, true, remove},   {'C', true, true, copy},
-    {'V', true, true, view},   {'F', true, false, find},    {'R', true, true, read_dir},
-    {'H', false, false, help}, {'Q', false, false, quit},   {ENTER_KEY, false, true, enter},
+const KeyBinding<BrowserState> BROWSER_COMMANDS[] = {
+    {'N', ECHOED | IN_FOLDERS, rename},
+    {'D', ECHOED | IN_FOLDERS, remove},
+    {'C', ECHOED | IN_FOLDERS, copy},
+    {'V', ECHOED | IN_FOLDERS, view},
+    {'F', ECHOED, find},
+    {'R', ECHOED | IN_FOLDERS, read_dir},
+    {'H', 0, help},
+    {'Q', 0, quit},
+    {KEY_ENTER, IN_FOLDERS, enter},
+    {extended_key(SCAN_F5), 0, close_or_quit},
+    {extended_key(SCAN_F1), 0, first},
+    {extended_key(SCAN_F2), 0, last},
+    {extended_key(SCAN_HOME), 0, top},
+    {extended_key(SCAN_END), 0, bottom},
+    {extended_key(SCAN_PAGE_UP), 0, previous_page},
+    {extended_key(SCAN_PAGE_DOWN), 0, next_page},
+    {extended_key(SCAN_UP), 0, up},
+    {extended_key(SCAN_DOWN), 0, down},
 };
 
-const ExtendedCommand EXTENDED_COMMANDS[] = {
-    {F5_SCAN, close_or_quit}, {0x3B, first}, {0x3C, last},         {0x47, top},       {0x4F, bottom},
-    {0x49, previous_page},    {0x51, next_page}, {0x48, up},        {0x50, down},
-};
-
-void run_letter(LoopState& s, uint8_t key) {
-    for (const LetterCommand& c : LETTER_COMMANDS) {
-        if (c.key != key) continue;
-        if (c.in_folders) enter_drive_folders();
-        if (c.framed) {
-            s.echoed = static_cast<char>(key);
-            write_chars(&s.echoed, 1, ATTR_BRIGHT);
-        }
-        c.command(s);
-        s.echoed = 0;
-        if (c.framed) show_command_line(s.position.row);
-        return;
+void before_command(BrowserState& s, const KeyBinding<BrowserState>& binding) {
+    if (binding.marks & IN_FOLDERS) enter_drive_folders();
+    if (binding.marks & ECHOED) {
+        s.echoed = static_cast<char>(binding.key);
+        write_chars(&s.echoed, 1, ATTR_BRIGHT);
     }
-    show_message(NO_COMMAND, BROWSER_KEYS_LINE);
 }
 
-void run_extended(LoopState& s, uint8_t scan_code) {
-    for (const ExtendedCommand& c : EXTENDED_COMMANDS) {
-        if (c.scan_code != scan_code) continue;
-        c.command(s);
-        return;
-    }
-    show_message(NO_COMMAND, BROWSER_KEYS_LINE);
+void after_command(BrowserState& s, const KeyBinding<BrowserState>& binding) {
+    s.echoed = 0;
+    if (binding.marks & ECHOED) show_command_line(s.position.row);
 }
+
+constexpr CommandFrame<BrowserState> BROWSER_FRAME = {before_command, after_command, BROWSER_KEYS_LINE};
 
 // Files that went under the list while a command ran (those the
 // demonstration made, taken away between two of its passes) are shown gone
 // at once.
-void follow_noted_changes(LoopState& s) {
+void follow_noted_changes(BrowserState& s) {
     if (!drive_changes_noted()) return;
     mark_noted_changes();
     refresh_stale_tables(s.position);
     highlight(s.position);
 }
 
-void name_selection(LoopState& s) {
+void name_selection(BrowserState& s) {
     s.selected_name[0] = '\0';
     int16_t index = static_cast<int16_t>(s.position.top + s.position.row);
     if (index < entry_count) make_file_name(current_entries[index]->name, current_entries[index]->ext, s.selected_name);
@@ -296,7 +284,7 @@ void name_selection(LoopState& s) {
 // The whole browser screen for the rows there are now, the cursor beside
 // the selection (after the echoed letter while a command runs).
 void draw_browser(void* context) {
-    auto& s = *static_cast<LoopState*>(context);
+    auto& s = *static_cast<BrowserState*>(context);
     keep_in_window(s.position);
     show_whole_screen(s.position);
     park_cursor(s.position.row);
@@ -306,18 +294,13 @@ void draw_browser(void* context) {
 }  // namespace
 
 void command_loop() {
-    LoopState s{{0, 0}, {}, false, 0};
+    BrowserState s{{0, 0}, {}, false, 0};
     ScreenLayer layer(draw_browser, &s);
     show_list_screen();
     highlight(s.position);
     while (!s.leaving) {
         name_selection(s);
-        uint8_t key = to_upper(get_key());
-        if (key == 0) {
-            run_extended(s, get_key());
-        } else {
-            run_letter(s, key);
-        }
+        dispatch_key(BROWSER_COMMANDS, BROWSER_FRAME, s, read_command_key());
         follow_noted_changes(s);
     }
 }

@@ -4,6 +4,7 @@
 #include "kz/browser/file_ops.h"
 #include "kz/browser/list_screen.h"
 #include "kz/browser/table_stack.h"
+#include "kz/screen/key_codes.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
@@ -13,14 +14,12 @@ namespace kz {
 
 namespace {
 
-constexpr uint8_t CANCEL_SCAN_CODE = 0x3F;  // F5 cancels every prompt
 constexpr uint16_t RENAME_ANSWER_MAX = 12;
 constexpr uint16_t COPY_ANSWER_MAX = 14;
 constexpr uint16_t NAME_FIELD = 8;
 constexpr uint16_t EXT_FIELD = 3;
 
 const char RENAME_PROMPT[] = "Enter New Filename : ";
-const char DELETE_QUESTION[] = "DELETE FILE :  Y%es, %N%o []%";
 const char COPY_PROMPT[] = "Destination Filename : ";
 
 // The commands act on the selected entry; an empty table has none, and the
@@ -88,7 +87,7 @@ bool destination_folder_entered(char drive_letter) {
 void rename_command(ListPosition& position) {
     if (!has_selection(position)) return;
     char answer[RENAME_ANSWER_MAX + 1];
-    if (prompt_line(RENAME_PROMPT, answer, RENAME_ANSWER_MAX, 1, CANCEL_SCAN_CODE) != 0) return;
+    if (prompt_line(RENAME_PROMPT, answer, RENAME_ANSWER_MAX, 1, SCAN_F5) != 0) return;
     machine::FileControlBlock* target = make_typed_block(answer, runtime::NameUse::TEMPLATE, BROWSER_KEYS_LINE);
     if (target == nullptr) return;
     DirEntry* entry = selected_entry(position);
@@ -134,7 +133,7 @@ void delete_command(ListPosition& position) {
 void copy_command(ListPosition& position) {
     if (!has_selection(position)) return;
     char answer[COPY_ANSWER_MAX + 1];
-    if (prompt_line(COPY_PROMPT, answer, COPY_ANSWER_MAX, 1, CANCEL_SCAN_CODE) != 0) return;
+    if (prompt_line(COPY_PROMPT, answer, COPY_ANSWER_MAX, 1, SCAN_F5) != 0) return;
     char written_drive = destination_drive(answer);
     if (!destination_folder_entered(written_drive)) return;
     machine::FileControlBlock* source = make_entry_block(*selected_entry(position));

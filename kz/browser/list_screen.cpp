@@ -15,9 +15,6 @@
 
 namespace kz {
 
-const char BROWSER_COMMAND_LINE[] =
-    "KZ : %re%N%ame, %D%elete, %C%opy, %V%iew, %F%ind, %R%ead Dir, %H%elp, %Q%uit []%";
-
 int16_t list_rows() { return static_cast<int16_t>(video_config.rows - list_top_row - 1); }
 
 namespace {

@@ -9,8 +9,6 @@
 
 namespace kz {
 
-extern const char BROWSER_COMMAND_LINE[];
-
 // Draws up to n list rows from window row first_row for entries from top + first_row.
 void draw_rows(int16_t first_row, int16_t top, int16_t n, uint16_t attribute);
 void highlight(const ListPosition& position);

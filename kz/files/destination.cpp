@@ -5,6 +5,7 @@
 #include "kz/files/drives.h"
 #include "kz/files/name_facts.h"
 #include "kz/help/help.h"
+#include "kz/screen/key_codes.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
@@ -24,13 +25,11 @@ using machine::FileControlBlock;
 namespace {
 
 constexpr uint16_t CONTROL_BLOCK_BYTES = sizeof(FileControlBlock);
-constexpr uint8_t F5_SCAN_CODE = 0x3F;
 // Create starts from a block cleared after the name: nothing of an earlier
 // open (size, date, position) may carry over.
 constexpr uint16_t CREATE_CLEARED_FROM = 12;
 constexpr uint16_t NAME_FIELDS_BYTES = 1 + NAME_FIELD_BYTES + EXT_FIELD_BYTES;  // the drive byte, name and extension
 
-const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
 const char INVALID_CHOICE_MESSAGE[] = "Invalid Command Character Entered";
 const char CREATE_FAILED_MESSAGE[] = "Could not Create File";
 const char DESTINATION_UNOPENED_MESSAGE[] = "Could not Open Destination File";
@@ -105,7 +104,7 @@ Choice ask_about_existing(const char* menu_line) {
             case 'Q':
                 return Choice::QUIT;
             case 0:
-                if (get_key() == F5_SCAN_CODE) return Choice::QUIT;
+                if (get_key() == SCAN_F5) return Choice::QUIT;
                 break;
             default:
                 break;

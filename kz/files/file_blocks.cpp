@@ -21,7 +21,7 @@ constexpr uint16_t RENAME_NEW_NAME_BYTES = 16;
 const char* name_fault_message(runtime::NameFault fault) {
     switch (fault) {
         case runtime::NameFault::BAD_DRIVE:
-            return "Incorrect Drive Specifier";
+            return INCORRECT_DRIVE;
         case runtime::NameFault::WILDCARD:
             return "Wildcards are not Allowed Here";
         case runtime::NameFault::EMPTY_NAME:
@@ -65,7 +65,7 @@ FileControlBlock* make_control_block(const char* text) {
 FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const char* menu_line) {
     FileControlBlock* block = new_control_block();
     if (block == nullptr) {
-        show_message("Out of Memory", menu_line);
+        show_message(OUT_OF_MEMORY, menu_line);
         return nullptr;
     }
     runtime::NameFault fault = runtime::control_block_from_name(text, block, use);

@@ -16,6 +16,7 @@
 
 #include "kz/core/drive_directories.h"
 
+#include "kz/screen/key_codes.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
@@ -33,7 +34,6 @@ namespace kz {
 namespace {
 
 constexpr uint16_t PROGRAM_PATH_BYTES = 80;  // "D:\", a directory path of up to 64 bytes, the file's name
-const char OUT_OF_MEMORY[] = "Out of Memory";
 constexpr uint16_t READ_BUFFER_BYTES = 2048;
 // The whole text page is saved: at least 4,096 bytes (a page of 25 rows and
 // what follows it), more for a taller one.
@@ -44,11 +44,6 @@ constexpr uint8_t HELP_COLUMN = 5;
 constexpr uint8_t PROMPT_COLUMN = 15;
 constexpr uint8_t PROMPT_END_COLUMN = 64;  // after the closing prompt's final blank
 constexpr uint8_t MORE_COLUMN = 68;
-constexpr uint8_t ESC = 0x1B;
-constexpr uint8_t SCAN_UP = 0x48;
-constexpr uint8_t SCAN_DOWN = 0x50;
-constexpr uint8_t SCAN_PAGE_UP = 0x49;
-constexpr uint8_t SCAN_PAGE_DOWN = 0x51;
 constexpr int16_t SECTION_MARK = '#';
 
 enum LineEnd : uint8_t { LINE_FOLLOWS, LAST_LINE, SECTION_ENDED };
@@ -150,10 +145,10 @@ int16_t moved_first_line(const HelpPage& page, uint8_t scan_code) {
 void read_until_escape(HelpPage& page) {
     for (;;) {
         uint8_t key = get_key();
-        if (key == ESC) return;
+        if (key == KEY_ESC) return;
         if (key != 0) continue;
         uint8_t scan_code = get_key();
-        if (scan_code == ESC) return;
+        if (scan_code == KEY_ESC) return;
         int16_t first = moved_first_line(page, scan_code);
         if (first == page.first_line) continue;
         page.first_line = first;

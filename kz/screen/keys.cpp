@@ -1,5 +1,6 @@
 #include "kz/screen/keys.h"
 
+#include "kz/screen/key_codes.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/screen.h"
 #include "machine/clock.h"
@@ -11,9 +12,6 @@ namespace kz {
 DemoState demo_state;
 
 namespace {
-
-constexpr uint8_t KEY_ENTER = 0x0D;
-constexpr uint8_t KEY_ESC = 0x1B;
 
 // Room for "1" and one more character, so that a longer value is not taken
 // for "1".

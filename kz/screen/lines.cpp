@@ -1,27 +1,31 @@
 #include "kz/screen/lines.h"
 
+#include "kz/screen/key_codes.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/screen.h"
 
 namespace kz {
 
+const char BROWSER_COMMAND_LINE[] =
+    "KZ : %re%N%ame, %D%elete, %C%opy, %V%iew, %F%ind, %R%ead Dir, %H%elp, %Q%uit []%";
 const char BROWSER_KEYS_LINE[] = "F1% First File  %F2% Last File  %F5% Quit%";
-const char VIEWER_KEYS_LINE[] = "F1% Fwd Srch  %F2% Bkwd Srch  %F3% Sel Blk  %F5% Quit%";
 const char VIEWER_COMMAND_LINE[] =
     "VIEW FILE: +% fwd, %-% bkwd, %L%ine, %S%earch, %P%ut, %M%odify, %H%elp, %Q%uit []%";
+const char VIEWER_KEYS_LINE[] = "F1% Fwd Srch  %F2% Bkwd Srch  %F3% Sel Blk  %F5% Quit%";
+const char QUIT_QUESTION[] = "EXIT TO DOS :  Y%es, %N%o []%";
+const char DELETE_QUESTION[] = "DELETE FILE :  Y%es, %N%o []%";
+const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
+
+const char MESSAGE_SUFFIX[] = ".  Press ESC :";
+const char INCORRECT_COMMAND[] = "Incorrect Command Character Entered";
+const char INCORRECT_DRIVE[] = "Incorrect Drive Specifier";
+const char OUT_OF_MEMORY[] = "Out of Memory";
 
 namespace {
 
 constexpr uint8_t ROW_CELLS = SCREEN_COLUMNS;
 constexpr uint16_t SEGMENT_BYTES = 80;  // at most 79 characters and the NUL
-constexpr uint8_t KEY_BACKSPACE = 0x08;
-constexpr uint8_t KEY_ENTER = 0x0D;
-constexpr uint8_t KEY_ESC = 0x1B;
-constexpr uint8_t SCAN_LEFT = 0x4B;
-constexpr uint8_t SCAN_F5 = 0x3F;
-const char MESSAGE_SUFFIX[] = ".  Press ESC :";
-const char INCORRECT_ANSWER[] = "Incorrect Command Character Entered";
 
 // Blanks the cells from the cursor to the end of its row; the cursor stays.
 void blank_rest_of_row() {
@@ -225,7 +229,7 @@ int read_yes_no() {
             return key == 'Y' ? 1 : 0;
         }
         if (key == 0 && get_key() == SCAN_F5) return 0;
-        show_message(INCORRECT_ANSWER, BROWSER_KEYS_LINE);
+        show_message(INCORRECT_COMMAND, BROWSER_KEYS_LINE);
     }
 }
 

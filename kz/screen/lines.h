@@ -13,9 +13,26 @@ constexpr uint8_t COMMAND_ROW = 0;  // command lines and every prompt
 // Function-key lines and messages: the bottom row (24 on a screen of 25).
 uint8_t status_row();
 
+// The screens' fixed lines, in markup: the command lines of row 0 and the
+// function-key lines of the status row.
+extern const char BROWSER_COMMAND_LINE[];
 extern const char BROWSER_KEYS_LINE[];
-extern const char VIEWER_KEYS_LINE[];
 extern const char VIEWER_COMMAND_LINE[];
+extern const char VIEWER_KEYS_LINE[];
+// The questions on row 0: leaving kz, deleting a file, and a destination
+// that exists (asked by Copy and by the viewer's put).
+extern const char QUIT_QUESTION[];
+extern const char DELETE_QUESTION[];
+extern const char DESTINATION_QUESTION[];
+
+// What show_message writes after every message's text.
+extern const char MESSAGE_SUFFIX[];
+// The messages that more than one place shows: a key that has no command
+// where it was typed, a drive letter the machine has no drive for, and a
+// control block or buffer that finds no memory.
+extern const char INCORRECT_COMMAND[];
+extern const char INCORRECT_DRIVE[];
+extern const char OUT_OF_MEMORY[];
 
 // Shows a markup line from the cursor and blanks the rest of the row.
 void show_menu_line(const char* markup);
@@ -25,7 +42,7 @@ void clear_screen();
 void clear_row(uint8_t row);
 // Writes the text bright on the status row from the column.
 void show_bottom_text(const char* text, uint8_t column);
-// Shows the message on the status row with ".  Press ESC :", beeps, waits for Esc,
+// Shows the message on the status row with MESSAGE_SUFFIX, beeps, waits for Esc,
 // then puts the menu line back and the cursor where it was.
 void show_message(const char* message, const char* menu_line);
 // Shows the prompt on the command row and reads a line: 0 on Enter, 1 when

@@ -1,5 +1,6 @@
 #include "kz/screen/screen.h"
 
+#include "kz/screen/key_codes.h"
 #include "machine/clock.h"
 #include "machine/equipment.h"
 #include "machine/keyboard.h"
@@ -15,8 +16,6 @@ namespace {
 // scan_pending is set; a scan code's value never stands for "pending".
 bool scan_pending;
 uint8_t pending_scan_code;
-// The key word that Ctrl-Break puts into the BIOS buffer: no key at all.
-constexpr uint16_t BREAK_KEY_WORD = 0x0000;
 
 constexpr uint8_t LAST_COLUMN = SCREEN_COLUMNS - 1;
 

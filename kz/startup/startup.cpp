@@ -48,7 +48,7 @@ int16_t drive_argument(int16_t count, char** arguments) {
 }
 
 [[noreturn]] void refuse_drive() {
-    write_string("Incorrect Drive Specifier", ATTR_NORMAL);
+    write_string(INCORRECT_DRIVE, ATTR_NORMAL);
     write_string("\n", ATTR_NORMAL);
     set_cursor_shape(CURSOR_UNDERLINE);
     machine::dos_terminate(ARGUMENT_EXIT_STATUS);

@@ -4,6 +4,7 @@
 // buffer, so that the destination holds exactly what the viewed file holds.
 #include "kz/viewer/block.h"
 
+#include "kz/screen/key_codes.h"
 #include "kz/screen/lines.h"
 #include "kz/core/heap.h"
 #include "kz/files/destination.h"
@@ -25,7 +26,6 @@ uint16_t mark_presses = 1;
 
 namespace {
 
-constexpr uint8_t F5_SCAN = 0x3F;
 constexpr uint16_t PUT_NAME_CHARACTERS = 14;
 // The put's copy buffer takes all free memory but this.
 constexpr uint16_t PUT_SLACK = 1024;
@@ -227,7 +227,7 @@ void put_command() {
         return;
     }
     char entry[PUT_NAME_CHARACTERS + 1];
-    if (prompt_line("Put Block to File : ", entry, PUT_NAME_CHARACTERS, 1, F5_SCAN) != 0) return;
+    if (prompt_line("Put Block to File : ", entry, PUT_NAME_CHARACTERS, 1, SCAN_F5) != 0) return;
     if (runtime::text_compare(entry, "PRN:") == 0) {
         show_message(NO_PRINTING, VIEWER_KEYS_LINE);
         return;

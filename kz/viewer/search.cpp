@@ -6,6 +6,7 @@
 // occurrence of the nearest line above.
 #include "kz/viewer/search.h"
 
+#include "kz/screen/key_codes.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
@@ -22,7 +23,6 @@ char search_key[SEARCH_KEY_BYTES];
 
 namespace {
 
-constexpr uint8_t F5_SCAN = 0x3F;
 constexpr uint16_t KEY_CHARACTERS = SEARCH_KEY_BYTES - 1;
 constexpr uint8_t SEARCH_LINE_KEY_COLUMN = 9;
 constexpr uint8_t LAST_COLUMN = SCREEN_COLUMNS - 1;
@@ -92,7 +92,7 @@ void reset_search() { search_key[0] = '\0'; }
 
 void search_command() {
     char entry[SEARCH_KEY_BYTES];
-    if (prompt_line("Enter Searchkey : ", entry, KEY_CHARACTERS, 0, F5_SCAN) != 0) return;
+    if (prompt_line("Enter Searchkey : ", entry, KEY_CHARACTERS, 0, SCAN_F5) != 0) return;
     runtime::text_copy(search_key, entry);
     search_view(SEARCH_FORWARD);
     set_cursor(status_row(), 0);

@@ -1,9 +1,11 @@
-// The viewer's command loop. Letters and extended keys go through separate
-// tables, as in the browser; the numeric commands (displacements, absolute
+// The viewer's command loop, over the viewer's own table of keys; the
+// numeric commands (displacements, absolute
 // line, the scroll steps) are read here and handed to the moves.
 #include "kz/viewer/viewer_loop.h"
 
 #include "kz/help/help.h"
+#include "kz/screen/key_codes.h"
+#include "kz/screen/key_dispatch.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
@@ -21,8 +23,6 @@ namespace kz {
 
 namespace {
 
-constexpr uint8_t F5_SCAN = 0x3F;
-constexpr uint8_t ENTER = 0x0D;
 constexpr uint8_t INDICATOR_COLUMN = 54;
 constexpr uint8_t STEP_DISPLAY_COLUMN = 53;
 constexpr uint8_t MODIFY_PROMPT_COLUMN = 43;
@@ -35,27 +35,16 @@ constexpr int16_t HELP_TOPIC = 3;
 const char NO_FILE[] = "File Does not Exist";
 const char NO_MEMORY[] = "Not Enough Memory to View File";
 const char INDEX_CUT[] = "File Too Large - Only the First %d Lines Shown";
-const char NO_COMMAND[] = "Incorrect Command Character Entered";
 const char BAD_NUMBER[] = "Incorrect Parameter";
 const char MODIFY_LINE[] = "MODIFY H%orizontal, %V%ertical Scroll, %Q%uit []%";
 
-struct LoopState {
+struct ViewerState {
     int16_t total_lines;  // read once when the loop starts
     bool leaving;
 };
 
-using Command = void (*)(LoopState&);
-
-struct LetterCommand {
-    uint8_t key;       // the letter after to_upper
-    bool framed;       // the command line is put back after it
-    Command command;
-};
-
-struct ExtendedCommand {
-    uint8_t scan_code;
-    Command command;
-};
+// A binding's mark: the command line is put back after the command.
+constexpr uint8_t FRAMED = 1;
 
 ViewPosition& view() { return *view_window->view; }
 
@@ -79,7 +68,7 @@ int16_t parse_number(const char* text, int16_t limit) {
 // Parameter"; ENTRY_CANCELLED when F5 ended the prompt.
 int16_t ask_number(const char* prompt, uint16_t digits, int16_t limit) {
     char answer[NUMBER_DIGITS + 1];
-    if (prompt_line(prompt, answer, digits, 1, F5_SCAN) != 0) return ENTRY_CANCELLED;
+    if (prompt_line(prompt, answer, digits, 1, SCAN_F5) != 0) return ENTRY_CANCELLED;
     int16_t value = parse_number(answer, limit);
     if (value == 0) show_message(BAD_NUMBER, VIEWER_KEYS_LINE);
     return value;
@@ -109,7 +98,7 @@ void show_indicator() {
     write_number("%5d", view().column_offset, ATTR_BRIGHT);
 }
 
-void forward(LoopState& s) {
+void forward(ViewerState& s) {
     int16_t v = ask_number("Enter Forward Displacement : ", NUMBER_DIGITS, MAX_LINES);
     if (v <= 0) return;
     int32_t left = int32_t{s.total_lines} - view().top_line;
@@ -120,12 +109,12 @@ void forward(LoopState& s) {
     }
 }
 
-void backward(LoopState&) {
+void backward(ViewerState&) {
     int16_t v = ask_number("Enter Backward Displacement : ", NUMBER_DIGITS, MAX_LINES);
     if (v > 0) scroll_view(static_cast<int16_t>(-v));
 }
 
-void absolute_line(LoopState& s) {
+void absolute_line(ViewerState& s) {
     for (;;) {
         int16_t v = ask_number("Absolute Line Number : ", NUMBER_DIGITS, MAX_LINES);
         if (v == ENTRY_CANCELLED) return;
@@ -135,8 +124,8 @@ void absolute_line(LoopState& s) {
     }
 }
 
-void search(LoopState&) { search_command(); }
-void put(LoopState&) { put_command(); }
+void search(ViewerState&) { search_command(); }
+void put(ViewerState&) { put_command(); }
 
 void show_modify_line() {
     set_cursor(COMMAND_ROW, 0);
@@ -150,7 +139,7 @@ void show_modify_line() {
 
 void draw_modify_line(void*) { show_modify_line(); }
 
-void modify(LoopState&) {
+void modify(ViewerState&) {
     show_modify_line();
     ScreenLayer layer(draw_modify_line, nullptr);
     for (;;) {
@@ -163,75 +152,69 @@ void modify(LoopState&) {
             return;
         }
         if (key == 'Q') return;
-        if (key == 0 && get_key() == F5_SCAN) return;
-        show_message(NO_COMMAND, VIEWER_KEYS_LINE);
+        if (key == 0 && get_key() == SCAN_F5) return;
+        refuse_key(VIEWER_KEYS_LINE);
     }
 }
 
-void help(LoopState&) { show_help(HELP_TOPIC, VIEWER_KEYS_LINE); }
-void quit(LoopState& s) { s.leaving = true; }
-void nothing(LoopState&) {}
+void help(ViewerState&) { show_help(HELP_TOPIC, VIEWER_KEYS_LINE); }
+void quit(ViewerState& s) { s.leaving = true; }
+void nothing(ViewerState&) {}
 
-void up(LoopState&) { scroll_view(static_cast<int16_t>(-view_steps.line_step)); }
-void down(LoopState&) { scroll_view(view_steps.line_step); }
-void page_up(LoopState&) { scroll_view(static_cast<int16_t>(-view_steps.page_step)); }
-void page_down(LoopState&) { scroll_view(view_steps.page_step); }
-void left(LoopState&) { shift_view(static_cast<int16_t>(-view_steps.column_step)); }
-void right(LoopState&) { shift_view(view_steps.column_step); }
-void home(LoopState&) { goto_line(0); }
-void end(LoopState& s) { goto_line(static_cast<int16_t>(s.total_lines - last_window_row())); }
-void search_forward(LoopState&) {
+void up(ViewerState&) { scroll_view(static_cast<int16_t>(-view_steps.line_step)); }
+void down(ViewerState&) { scroll_view(view_steps.line_step); }
+void page_up(ViewerState&) { scroll_view(static_cast<int16_t>(-view_steps.page_step)); }
+void page_down(ViewerState&) { scroll_view(view_steps.page_step); }
+void left(ViewerState&) { shift_view(static_cast<int16_t>(-view_steps.column_step)); }
+void right(ViewerState&) { shift_view(view_steps.column_step); }
+void home(ViewerState&) { goto_line(0); }
+void end(ViewerState& s) { goto_line(static_cast<int16_t>(s.total_lines - last_window_row())); }
+void search_forward(ViewerState&) {
     search_view(SEARCH_FORWARD);
     show_keys_line();
 }
-void search_backward(LoopState&) {
+void search_backward(ViewerState&) {
     search_view(SEARCH_BACKWARD);
     show_keys_line();
 }
-void mark(LoopState&) { mark_block(); }
+void mark(ViewerState&) { mark_block(); }
 
-const LetterCommand LETTER_COMMANDS[] = {
-    {'+', true, forward}, {'-', true, backward}, {'L', true, absolute_line}, {'S', true, search},
-    {'P', true, put},     {'M', true, modify},   {'H', false, help},         {'Q', false, quit},
-    {ENTER, false, nothing},
+const KeyBinding<ViewerState> VIEWER_COMMANDS[] = {
+    {'+', FRAMED, forward},
+    {'-', FRAMED, backward},
+    {'L', FRAMED, absolute_line},
+    {'S', FRAMED, search},
+    {'P', FRAMED, put},
+    {'M', FRAMED, modify},
+    {'H', 0, help},
+    {'Q', 0, quit},
+    {KEY_ENTER, 0, nothing},
+    {extended_key(SCAN_UP), 0, up},
+    {extended_key(SCAN_DOWN), 0, down},
+    {extended_key(SCAN_PAGE_UP), 0, page_up},
+    {extended_key(SCAN_PAGE_DOWN), 0, page_down},
+    {extended_key(SCAN_LEFT), 0, left},
+    {extended_key(SCAN_RIGHT), 0, right},
+    {extended_key(SCAN_HOME), 0, home},
+    {extended_key(SCAN_END), 0, end},
+    {extended_key(SCAN_F1), 0, search_forward},
+    {extended_key(SCAN_F2), 0, search_backward},
+    {extended_key(SCAN_F3), 0, mark},
+    {extended_key(SCAN_F5), 0, quit},
 };
 
-const ExtendedCommand EXTENDED_COMMANDS[] = {
-    {0x48, up},   {0x50, down},           {0x49, page_up},         {0x51, page_down}, {0x4B, left},
-    {0x4D, right}, {0x47, home},          {0x4F, end},             {0x3B, search_forward},
-    {0x3C, search_backward},              {0x3D, mark},            {F5_SCAN, quit},
-};
-
-void run_letter(LoopState& s, uint8_t key) {
-    for (const LetterCommand& c : LETTER_COMMANDS) {
-        if (c.key != key) continue;
-        c.command(s);
-        if (c.framed) show_command_line();
-        return;
-    }
-    show_message(NO_COMMAND, VIEWER_KEYS_LINE);
+void after_command(ViewerState&, const KeyBinding<ViewerState>& binding) {
+    if (binding.marks & FRAMED) show_command_line();
 }
 
-void run_extended(LoopState& s, uint8_t scan_code) {
-    for (const ExtendedCommand& c : EXTENDED_COMMANDS) {
-        if (c.scan_code != scan_code) continue;
-        c.command(s);
-        return;
-    }
-    show_message(NO_COMMAND, VIEWER_KEYS_LINE);
-}
+constexpr CommandFrame<ViewerState> VIEWER_FRAME = {nullptr, after_command, VIEWER_KEYS_LINE};
 
 void viewer_loop() {
-    LoopState s{viewed_file.total_lines, false};
+    ViewerState s{viewed_file.total_lines, false};
     while (!s.leaving) {
         show_indicator();
         place_cursor(-1, VIEWER_PROMPT_COLUMN);
-        uint8_t key = to_upper(get_key());
-        if (key == 0) {
-            run_extended(s, get_key());
-        } else {
-            run_letter(s, key);
-        }
+        dispatch_key(VIEWER_COMMANDS, VIEWER_FRAME, s, read_command_key());
     }
 }
 

@@ -12,15 +12,15 @@
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
 #include "tests/dosbox/fat_image.h"
+#include "tests/harness/fixed_lines.h"
 
+using browser_lines::COMMAND_LINE;
+using browser_lines::KEYS_LINE;
+using browser_lines::message;
 using dosbox::KeyScript;
 using harness::Key;
 
 namespace {
-
-const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
-
-std::string message(const std::string& text) { return text + ".  Press ESC :"; }
 
 // Runs kz on the disk with the script; the screens at its marks.
 std::vector<dosbox::ScreenDump> run_kz(const dosbox::FatImage& disk, const KeyScript& keys) {
@@ -117,7 +117,7 @@ TEST_P(KzRoom, IsCheckedInWholeClustersBeforeAnythingIsCut) {
     EXPECT_EQ(files["BIG.DAT"].bytes, big);
     if (c.fits) {
         EXPECT_EQ(dosbox::row_of(marks[0], 0), COMMAND_LINE);
-        EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+        EXPECT_EQ(dosbox::row_of(marks[0], 24), KEYS_LINE) << "no message";
         std::string keys = c.keys;
         std::string written = keys.back() == 'r' ? big : keys.back() == 'a' ? old.substr(0, 189) + big : old;
         EXPECT_EQ(files["OLD.TXT"].bytes, written);
@@ -169,7 +169,7 @@ TEST_F(KzManyCopies, EachCopyClosesWhatItOpened) {
     ASSERT_TRUE(dos.run()) << "kz waited for more keys than the script has: a copy failed";
     std::vector<dosbox::ScreenDump> marks = dosbox::marks_in(dos.d());
     ASSERT_EQ(marks.size(), 1u);
-    EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+    EXPECT_EQ(dosbox::row_of(marks[0], 24), KEYS_LINE) << "no message";
     for (int i = 0; i < COPIES; i++) {
         std::snprintf(name, sizeof name, "G%02d.TXT", i);
         ASSERT_TRUE(dos.c().exists(name)) << name;

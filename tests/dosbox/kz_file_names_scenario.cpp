@@ -13,6 +13,7 @@
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/fat_image.h"
 #include "tests/dosbox/kz_comparison.h"
+#include "tests/harness/fixed_lines.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(KzUnderDosbox, ABlankInsideReachesNoOtherFile) {
     DosboxRun run = run_kz(files, std::move(KeyScript().press(Key::F2).type("dy").mark().type("q")));
     EXPECT_EQ(run.files, (std::map<std::string, std::string>{{"A.TXT", "a"}, {"AB.TXT", "ab"}}));
     ASSERT_EQ(run.screens.size(), 1u);
-    EXPECT_EQ(dosbox::row_of(run.screens[0], 24), "F1 First File  F2 Last File  F5 Quit");
+    EXPECT_EQ(dosbox::row_of(run.screens[0], 24), browser_lines::KEYS_LINE);
 }
 
 // A host file literally named "*.*" (what DOSBox's rename to "*.*" makes):

@@ -14,6 +14,7 @@
 
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/text_end_cases.h"
 
 namespace {
@@ -22,9 +23,9 @@ using dosbox::KeyScript;
 using dosbox::row_of;
 using dosbox::ScreenDump;
 using harness::Key;
+using browser_lines::KEYS_LINE;
 
 const char NO_TABLE[] = "Not Enough Memory to Read Directory.  Press ESC :";
-const char KEYS_LINE[] = "F1 First File  F2 Last File  F5 Quit";
 
 struct KzRun {
     std::vector<ScreenDump> marks;
@@ -114,7 +115,7 @@ TEST_F(KzMemory, ReadDirUntilShortThenCopyAndAppend) {
         EXPECT_EQ(row_of(run.marks[m], 1).substr(0, 9), "Drive = C") << m;
         EXPECT_EQ(row_of(run.marks[m], 3).substr(0, 17), "     BIG      DAT") << m;
     }
-    EXPECT_EQ(row_of(run.marks[7], 0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_EQ(row_of(run.marks[7], 0), browser_lines::QUIT_QUESTION);
     EXPECT_FALSE(run.nonzero_status);
 }
 
@@ -169,7 +170,7 @@ TEST_F(KzMemory, CopyWithLittleMemoryIsExact) {
     KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + 60);
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.marks.size(), 2u);
-    EXPECT_EQ(row_of(run.marks[0], 0), "Destination File Exists : Append, Replace, Help, Quit []");
+    EXPECT_EQ(row_of(run.marks[0], 0), harness::DESTINATION_QUESTION);
     EXPECT_EQ(row_of(run.marks[1], 24), KEYS_LINE);
     EXPECT_EQ(dos.c().read("DEST.TXT"), source);
     EXPECT_FALSE(run.nonzero_status);

@@ -10,6 +10,7 @@
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/fat_image.h"
 #include "tests/dosbox/kz_comparison.h"
+#include "tests/harness/fixed_lines.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(KzRows, FiftyRowsShowAsManyMoreFilesAndLines) {
     const auto& marks = outcome.marks;
     EXPECT_EQ(dosbox::rows_of(marks[0]), 50);
     EXPECT_EQ(dosbox::row_of(marks[0], 48).substr(0, 17), "     FILE46   TXT");
-    EXPECT_EQ(dosbox::row_of(marks[0], 49), "F1 First File  F2 Last File  F5 Quit");
+    EXPECT_EQ(dosbox::row_of(marks[0], 49), browser_lines::KEYS_LINE);
     EXPECT_EQ(dosbox::row_of(marks[1], 3).substr(0, 17), "     FILE47   TXT");
     EXPECT_NE(dosbox::row_of(marks[2], 1).find("THE DIRECTORY BROWSER"), std::string::npos);
     EXPECT_EQ(dosbox::row_of(marks[2], 49).substr(15, 5), "Press");
@@ -63,7 +64,7 @@ TEST_F(KzRows, FiftyRowsShowAsManyMoreFilesAndLines) {
     EXPECT_EQ(dosbox::row_of(marks[4], 47), "line 199");
     EXPECT_EQ(dosbox::row_of(marks[4], 48), "**EOF**");
     EXPECT_EQ(dosbox::row_of(marks[5], 1), "line 150 needle");
-    EXPECT_EQ(dosbox::row_of(marks[6], 0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_EQ(dosbox::row_of(marks[6], 0), browser_lines::QUIT_QUESTION);
 }
 
 // The viewer of a file too large for memory keeps the room that help needs

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "kz/screen/key_codes.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
 #include "kz/viewer/line_fetch.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr uint16_t ESC_KEY = 0x011B;
+constexpr uint16_t ESC_KEY = kz::key_word(kz::SCAN_ESC, kz::KEY_ESC);
 constexpr size_t KEYBOARD_ROOM = 15;
 constexpr size_t FILE_LIMIT = 40000;  // bytes of a file, well above 16,511
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "kz/screen/key_codes.h"
 #include "machine/emulated/key_words.h"
 
 namespace harness {
@@ -16,13 +17,21 @@ struct NamedKey {
     uint16_t word;
 };
 
+using kz::key_word;
+
 const NamedKey NAMED_KEYS[] = {
-    {"Enter", 0x1C0D}, {"Esc", 0x011B},  {"Bksp", 0x0E08},  {"Tab", 0x0F09},   {"F1", 0x3B00},
-    {"F2", 0x3C00},    {"F3", 0x3D00},   {"F4", 0x3E00},    {"F5", 0x3F00},    {"F6", 0x4000},
-    {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},    {"F10", 0x4400},   {"Home", 0x4700},
-    {"Up", 0x4800},    {"PgUp", 0x4900}, {"Left", 0x4B00},  {"Right", 0x4D00}, {"End", 0x4F00},
-    {"Down", 0x5000},  {"PgDn", 0x5100}, {"Ins", 0x5200},   {"Del", 0x5300},   {"AltF10", 0x7100},
-    {"Break", 0x0000},  {"Rows25", 0xFFF0}, {"Rows24", 0xFFF1}, {"Rows50", 0xFFF2},  {"Rows43", 0xFFF3},
+    {"Enter", key_word(kz::SCAN_ENTER, kz::KEY_ENTER)},
+    {"Esc", key_word(kz::SCAN_ESC, kz::KEY_ESC)},
+    {"Bksp", key_word(kz::SCAN_BACKSPACE, kz::KEY_BACKSPACE)},
+    {"Tab", key_word(kz::SCAN_TAB, kz::KEY_TAB)},
+    {"F1", key_word(kz::SCAN_F1)},     {"F2", key_word(kz::SCAN_F2)},         {"F3", key_word(kz::SCAN_F3)},
+    {"F4", key_word(kz::SCAN_F4)},     {"F5", key_word(kz::SCAN_F5)},         {"F6", key_word(kz::SCAN_F6)},
+    {"F7", key_word(kz::SCAN_F7)},     {"F8", key_word(kz::SCAN_F8)},         {"F9", key_word(kz::SCAN_F9)},
+    {"F10", key_word(kz::SCAN_F10)},   {"Home", key_word(kz::SCAN_HOME)},     {"Up", key_word(kz::SCAN_UP)},
+    {"PgUp", key_word(kz::SCAN_PAGE_UP)}, {"Left", key_word(kz::SCAN_LEFT)},  {"Right", key_word(kz::SCAN_RIGHT)},
+    {"End", key_word(kz::SCAN_END)},   {"Down", key_word(kz::SCAN_DOWN)},     {"PgDn", key_word(kz::SCAN_PAGE_DOWN)},
+    {"Ins", key_word(kz::SCAN_INSERT)}, {"Del", key_word(kz::SCAN_DELETE)},   {"AltF10", key_word(kz::SCAN_ALT_F10)},
+    {"Break", kz::BREAK_KEY_WORD},  {"Rows25", 0xFFF0}, {"Rows24", 0xFFF1}, {"Rows50", 0xFFF2},  {"Rows43", 0xFFF3},
     {"Rows100", 0xFFF4}, {"Rows30", 0xFFF5}, {"Rows12", 0xFFF6}, {"CtrlBreak", 0xFFF8}, {"FailB", 0xFFF9},
     {"FailC", 0xFFFA},   {"FailD", 0xFFFB},
 };

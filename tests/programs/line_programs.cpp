@@ -66,7 +66,7 @@ void show_result(const char* text) {
     char answers[40] = "";
     for (uint8_t row = 4;; row++) {
         kz::set_cursor(row, 0);
-        kz::show_menu_line("DELETE FILE :  Y%es, %N%o []%");
+        kz::show_menu_line(kz::DELETE_QUESTION);
         runtime::text_append(answers, kz::read_yes_no() ? "1" : "0");
         uint8_t r, c;
         kz::get_cursor(&r, &c);
@@ -106,7 +106,7 @@ void fill_row(uint8_t row, char c) {
     kz::fill_chars('#', 2000, kz::ATTR_BRIGHT);
     kz::clear_screen();
     kz::set_cursor(0, 0);
-    kz::show_menu_line("KZ : %re%N%ame, %D%elete, %C%opy, %V%iew, %F%ind, %R%ead Dir, %H%elp, %Q%uit []%");
+    kz::show_menu_line(kz::BROWSER_COMMAND_LINE);
     uint8_t r, c;
     kz::get_cursor(&r, &c);
     fill_row(3, 'x');

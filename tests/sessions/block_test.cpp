@@ -9,6 +9,7 @@
 #include <thread>
 #include <string>
 
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/sessions/viewer_lines.h"
@@ -19,11 +20,11 @@ using harness::Session;
 using viewer_lines::COMMAND_LINE;
 using viewer_lines::indicator;
 using viewer_lines::numbered;
+using harness::DESTINATION_QUESTION;
 
 namespace {
 
 const char NO_BLOCK[] = "No Block Selected.  Press ESC :";
-const char QUESTION[] = "Destination File Exists : Append, Replace, Help, Quit []";
 const std::string EOT = "\x1a";
 
 // "B" for each bright row from top to bottom, "." for each normal one.
@@ -127,7 +128,7 @@ TEST_F(Block, TheDestinationQuestion) {
     c.write("OLD.TXT", "old text\r\n" + EOT + "tail");
     s.keys("p");
     s.keys("old.txt\r");
-    EXPECT_EQ(s.row(0), QUESTION);
+    EXPECT_EQ(s.row(0), DESTINATION_QUESTION);
     s.keys("a");
     EXPECT_EQ(c.read("OLD.TXT"), "old text\r\nline 0\r\n" + EOT) << "in place of the old 1Ah, and nothing after";
     put("OLD.TXT");
@@ -144,7 +145,7 @@ TEST_F(Block, TheDestinationQuestion) {
     s.keys("h");
     EXPECT_NE(s.row(24).find("ESC"), std::string::npos) << "help on the destination question";
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(0), QUESTION);
+    EXPECT_EQ(s.row(0), DESTINATION_QUESTION);
     s.keys("a");
     EXPECT_EQ(c.read("OLD.TXT"), "line 0\r\nline 0\r\n" + EOT);
 }
@@ -312,7 +313,7 @@ TEST_F(Block, ADestinationMadeALinkWhileTheQuestionWaitsIsRefused) {
             std::filesystem::remove(c.file("DEST.TXT"));
             c.write("DEST.TXT", "precious destination content\r\n");
             put("dest.txt");
-            ASSERT_EQ(s.row(0), QUESTION);
+            ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
             std::filesystem::remove(c.file("DEST.TXT"));
             link(c.file("T.TXT"), c.file("DEST.TXT"));
             s.keys(answer);
@@ -417,11 +418,11 @@ TEST_P(WrittenSinceOpened, WhileTheQuestionWaitsThePutIsRefused) {
     s.key(Key::Down, 2);
     s.key(Key::F3);
     put("dest.txt");
-    ASSERT_EQ(s.row(0), QUESTION);
+    ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
     GetParam().change(c);
     for (const char* answer : {"r", "a"}) {
         SCOPED_TRACE(answer);
-        if (s.row(0) != QUESTION) put("dest.txt");
+        if (s.row(0) != DESTINATION_QUESTION) put("dest.txt");
         s.keys(answer);
         EXPECT_EQ(s.row(24), changed);
         s.key(Key::Esc);
@@ -456,7 +457,7 @@ TEST_P(WrittenWhileAsked, TheAnswerIsRefusedAndTheDestinationKept) {
     s.key(Key::Down, 2);
     s.key(Key::F3);
     put("dest.txt");
-    EXPECT_EQ(s.row(0), QUESTION);
+    EXPECT_EQ(s.row(0), DESTINATION_QUESTION);
     write_in_place(c, "L" + numbered(30).substr(1));
     s.keys(GetParam());
     EXPECT_EQ(s.row(24), changed);

@@ -8,17 +8,18 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 
 using harness::Key;
 using harness::Rows;
 using harness::Session;
+using browser_lines::COMMAND_LINE;
+using browser_lines::KEYS_LINE;
 
 namespace {
 
-const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
-const char KEYS_LINE[] = "F1 First File  F2 Last File  F5 Quit";
 const char HEADER[] = "     NAME     EXT       SIZE           LAST UPDATE";
 
 // Sets the file's modification time to a local date and time.
@@ -129,7 +130,7 @@ TEST_F(Browser, KeepsTheFirst300FilesAndListsNoHiddenOnes) {
     // Told once a run: a copy that reads the full table again says nothing.
     s.keys("c");
     s.keys("A.TXT\r");
-    EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit");
+    EXPECT_EQ(s.row(24), KEYS_LINE);
     EXPECT_TRUE(many.exists("A.TXT"));
     s.keys("q");
     EXPECT_TRUE(s.ended());

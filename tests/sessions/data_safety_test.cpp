@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 
 using harness::Key;
 using harness::Session;
+using browser_lines::COMMAND_LINE;
+using browser_lines::message;
+using harness::DESTINATION_QUESTION;
 
 namespace {
 
-const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
-const char QUESTION[] = "Destination File Exists : Append, Replace, Help, Quit []";
-
-std::string message(const std::string& text) { return text + ".  Press ESC :"; }
 
 // The files listed in the window, top down, as NAME.EXT.
 std::vector<std::string> listed(const Session& s) {
@@ -131,7 +131,7 @@ TEST_F(DataSafety, CopyOntoTheSameHostFileIsRefused) {
             copy(destination);
             EXPECT_EQ(s.row(24), message("Cannot Copy a File to Itself"));
             s.key(Key::Esc);
-            if (s.row(0) == QUESTION) s.keys(choice);
+            if (s.row(0) == DESTINATION_QUESTION) s.keys(choice);
             EXPECT_EQ(c.read("HELLO.TXT"), "hello\r\n");
         }
     }
@@ -149,7 +149,7 @@ TEST_F(DataSafety, ADestinationMadeALinkToTheSourceWhileTheQuestionWaitsIsRefuse
         std::filesystem::remove(c.file("OTHER.TXT"));
         c.write("OTHER.TXT", "other\r\n");
         copy("OTHER.TXT");
-        ASSERT_EQ(s.row(0), QUESTION);
+        ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
         std::filesystem::remove(c.file("OTHER.TXT"));
         ASSERT_EQ(symlink(c.file("HELLO.TXT").c_str(), c.file("OTHER.TXT").c_str()), 0);
         s.keys(choice);
@@ -167,7 +167,7 @@ TEST_F(DataSafety, AppendEndsWhereTheAppendedBytesEnd) {
     start();
     s.key(Key::Down);
     copy("DEST.TXT");
-    ASSERT_EQ(s.row(0), QUESTION);
+    ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
     s.keys("a");
     EXPECT_EQ(c.read("DEST.TXT"), "HEADNEW");
 }
@@ -185,7 +185,7 @@ TEST_F(DataSafety, AnAppendGoesAfterWhatAnotherProgramAddedWhileTheQuestionWaite
         out << line;
     };
     copy("DEST.LOG");
-    ASSERT_EQ(s.row(0), QUESTION);
+    ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
     log_more("log 3\r\n");
     s.keys("a");
     EXPECT_EQ(c.read("DEST.LOG"), logged + "log 3\r\nappended\r\n");
@@ -193,7 +193,7 @@ TEST_F(DataSafety, AnAppendGoesAfterWhatAnotherProgramAddedWhileTheQuestionWaite
     s.key(Key::F3);
     s.keys("p");
     s.keys("dest.log\r");
-    ASSERT_EQ(s.row(0), QUESTION);
+    ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
     log_more("log 4\r\n");
     s.keys("a");
     EXPECT_EQ(c.read("DEST.LOG"), logged + "log 3\r\nappended\r\nlog 4\r\nappended\r\n\x1a");
@@ -219,7 +219,7 @@ TEST_F(DataSafety, FilesOf4GiBAndMoreAreShownSoAndNeverCopiedInPart) {
     EXPECT_EQ(s.row(4).substr(0, 30), "     FULL     DAT       4 GiB+");
     for (const char* destination : {"COPY.DAT", "ONE.TXT"}) {
         copy(destination);
-        if (s.row(0) == QUESTION) s.keys("a");
+        if (s.row(0) == DESTINATION_QUESTION) s.keys("a");
         EXPECT_EQ(s.row(24), message("File Too Large to Copy Whole")) << destination;
         s.key(Key::Esc);
         s.key(Key::Down);
@@ -362,7 +362,7 @@ TEST(UnreadableSource, ASourceLostWhileTheQuestionWaitsLeavesTheDestinationWhole
             for (const char* choice : {"a", "r"}) {
                 SCOPED_TRACE(std::string(loss.name) + " " + choice);
                 copy(s, "OLD.TXT");
-                ASSERT_EQ(s.row(0), QUESTION);
+                ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
                 loss.lose(c);
                 s.keys(choice);
                 EXPECT_EQ(s.row(24), message("Could not Open Source File"));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/files.h"
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/sessions/viewer_lines.h"
@@ -20,16 +21,15 @@
 using harness::Key;
 using harness::Rows;
 using harness::Session;
+using browser_lines::COMMAND_LINE;
+using browser_lines::message;
+using harness::DESTINATION_QUESTION;
 
 namespace {
 
-const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
-const char QUESTION[] = "Destination File Exists : Append, Replace, Help, Quit []";
 const char NO_ROOM[] = "Not Enough Room on Disk for File";
 const char NOT_CREATED[] = "Could not Create File";
 const char UNSEEN[] = "Destination is a Hidden or System File";
-
-std::string message(const std::string& text) { return text + ".  Press ESC :"; }
 
 std::vector<std::string> names_in(const harness::TempFolder& folder) {
     std::vector<std::string> names;
@@ -93,7 +93,7 @@ TEST_P(CopyRoom, FitsAtExactlyTheFreeSpaceAndTouchesNothingWithOneByteLess) {
     s.keys("c");
     s.keys(std::string(c.destination) + "\r");
     if (!answer.empty()) {
-        ASSERT_EQ(s.row(0), QUESTION);
+        ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
         s.keys(answer);
     }
     bool fits = c.free_offset >= 0;
@@ -240,7 +240,7 @@ TEST(LinkOutside, IsNeverWrittenThroughButReads) {
     s.key(Key::Esc);
     s.keys("c");
     s.keys("INSIDE.TXT\r");
-    EXPECT_EQ(s.row(0), QUESTION) << "a link inside the folder is an ordinary file";
+    EXPECT_EQ(s.row(0), DESTINATION_QUESTION) << "a link inside the folder is an ordinary file";
     s.keys("q");
     select(s, "README.TXT");
     s.keys("dy");

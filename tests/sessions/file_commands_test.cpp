@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/harness/text_end_cases.h"
@@ -20,15 +21,14 @@
 using harness::Key;
 using harness::Session;
 using sessions::listed;
+using browser_lines::COMMAND_LINE;
+using browser_lines::KEYS_LINE;
+using browser_lines::message;
+using harness::DESTINATION_QUESTION;
 
 namespace {
 
 const char LETTER[] = "Dear Sir,\r\nthank you for your letter.\r\n\x1a";
-const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
-const char KEYS_LINE[] = "F1 First File  F2 Last File  F5 Quit";
-const char QUESTION[] = "Destination File Exists : Append, Replace, Help, Quit []";
-
-std::string message(const std::string& text) { return text + ".  Press ESC :"; }
 
 time_t modified(const std::string& path) {
     struct stat st {};
@@ -108,7 +108,7 @@ TEST_F(FileCommands, ReplaceLeavesExactlyTheSourcesBytesAndTime) {
     set_modified(a.file("LETTER.TXT"), 1000000001);
     start();
     copy("OLD.TXT");
-    EXPECT_EQ(s.row(0), QUESTION);
+    EXPECT_EQ(s.row(0), DESTINATION_QUESTION);
     s.keys("r");
     EXPECT_EQ(a.read("OLD.TXT"), LETTER);
     EXPECT_EQ(modified(a.file("OLD.TXT")), dos_step(1000000001));
@@ -204,11 +204,11 @@ TEST_F(FileCommands, DestinationQuestionHelpsRefusesAndQuits) {
     s.keys("h");
     EXPECT_EQ(s.row(0), "     DESTINATION HELP");
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(0), QUESTION) << "the question is still there after the help screen";
+    EXPECT_EQ(s.row(0), DESTINATION_QUESTION) << "the question is still there after the help screen";
     s.keys("z");
     EXPECT_EQ(s.row(24), message("Invalid Command Character Entered"));
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(0), QUESTION);
+    EXPECT_EQ(s.row(0), DESTINATION_QUESTION);
     EXPECT_EQ(s.row(24), KEYS_LINE);
     s.key(Key::Left);
     EXPECT_EQ(s.row(24), message("Invalid Command Character Entered")) << "an extended key other than F5";

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/sessions/listed_files.h"
@@ -21,10 +22,8 @@ using sessions::window;
 namespace {
 
 using Files = std::map<std::string, std::string>;
-
-const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
-
-std::string message(const std::string& text) { return text + ".  Press ESC :"; }
+using browser_lines::COMMAND_LINE;
+using browser_lines::message;
 
 // Every host file of the folder with its bytes.
 Files files_of(const harness::TempFolder& folder) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/sessions/listed_files.h"
@@ -17,12 +18,11 @@ using harness::Rows;
 using harness::Session;
 using sessions::window;
 using Names = std::vector<std::string>;
+using browser_lines::KEYS_LINE;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char KEYS_LINE[] = "F1 First File  F2 Last File  F5 Quit";
 
 class Folders : public ::testing::Test {
 protected:

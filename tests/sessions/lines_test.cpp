@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kz/startup/startup.h"
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/programs/test_programs.h"
 
@@ -125,7 +126,7 @@ TEST_F(Prompt, EchoPastColumn79ContinuesOnTheNextRow) {
 TEST(YesNo, AcceptsEitherCaseAndEchoesTheCapital) {
     Session s(test_programs::line_operations());
     s.start(" yesno");
-    EXPECT_EQ(s.row(4), "DELETE FILE :  Yes, No []");
+    EXPECT_EQ(s.row(4), browser_lines::DELETE_QUESTION);
     int answer_column = s.cursor_column();
     EXPECT_EQ(answer_column, 25);
     s.keys("y");
@@ -144,11 +145,11 @@ TEST(YesNo, F5IsNoWithoutEchoAndOtherKeysBringTheMessage) {
     s.start(" yesno");
     s.key(Key::F5);
     EXPECT_EQ(s.row(2), "0");
-    EXPECT_EQ(s.row(4), "DELETE FILE :  Yes, No []");
+    EXPECT_EQ(s.row(4), browser_lines::DELETE_QUESTION);
     s.keys("x");
     EXPECT_EQ(s.row(24), "Incorrect Command Character Entered.  Press ESC :");
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit");
+    EXPECT_EQ(s.row(24), browser_lines::KEYS_LINE);
     s.key(Key::Down);
     EXPECT_EQ(s.row(24), "Incorrect Command Character Entered.  Press ESC :");
     s.key(Key::Esc);
@@ -170,7 +171,7 @@ TEST(Message, WaitsForEscAloneThenPutsTheLineAndCursorBack) {
     EXPECT_EQ(s.row(24), "File Not Found.  Press ESC :");
     EXPECT_EQ(s.row(10), "");
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit");
+    EXPECT_EQ(s.row(24), browser_lines::KEYS_LINE);
     EXPECT_EQ(s.attributes(24).substr(0, 6), "BB....");
     EXPECT_EQ(s.row(10), "       back");
     EXPECT_EQ(s.beeps(), 1u);
@@ -190,7 +191,7 @@ TEST(Message, AnExtendedKeyWithScanCode1BhEndsItToo) {
 TEST(MenuLine, MarkupRowsAndTheirLimits) {
     Session s(test_programs::line_operations());
     s.start(" menu");
-    std::string command = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
+    const std::string& command = browser_lines::COMMAND_LINE;
     EXPECT_EQ(s.row(0), command);
     EXPECT_EQ(s.attributes(0).substr(0, 14), "BBBBB..B.....B");
     // The cursor ends after the last shown character.
@@ -217,7 +218,7 @@ TEST(MenuLine, MarkupRowsAndTheirLimits) {
     // clear_row leaves column 79.
     EXPECT_EQ(s.row_untrimmed(10), std::string(79, ' ') + "x");
 
-    std::string bottom = "F1 First File  F2 Last File  F5 Quit";
+    std::string bottom = browser_lines::KEYS_LINE;
     EXPECT_EQ(s.row(24), bottom + std::string(50 - bottom.size(), ' ') + "BOTTOM");
     EXPECT_EQ(s.attributes(24).substr(50, 7), "BBBBBB.");
 

@@ -8,17 +8,18 @@
 #include <string>
 
 #include "kz/startup/startup.h"
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 
 using harness::Key;
 using harness::Rows;
 using harness::Session;
+using browser_lines::COMMAND_LINE;
+using browser_lines::KEYS_LINE;
 
 namespace {
 
-const char KEYS_LINE[] = "F1 First File  F2 Last File  F5 Quit";
-const char COMMAND_LINE[] = "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []";
 const char NO_TABLE[] = "Not Enough Memory to Read Directory.  Press ESC :";
 
 // count files named after the drive: A0000.TXT, A0001.TXT, ...
@@ -92,7 +93,7 @@ TEST_F(ShortMemory, ReadDirSaysSoAndF5GoesBackThroughEveryTable) {
     EXPECT_NE(s.row(24), NO_TABLE);
     s.key(Key::F5);
     s.key(Key::F5);
-    EXPECT_EQ(s.row(0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_EQ(s.row(0), browser_lines::QUIT_QUESTION);
     s.keys("y");
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.exit_status(), 0);
@@ -145,10 +146,10 @@ TEST(StaleTables, CopiesToADriveOfManyTablesNeverEndKz) {
         ASSERT_FALSE(s.ended()) << "copy " << i << ": " << s.console();
         ASSERT_EQ(s.row(24), KEYS_LINE) << i;
     }
-    for (int i = 0; i < 20 && s.row(0) != "EXIT TO DOS :  Yes, No []"; i++) {
+    for (int i = 0; i < 20 && s.row(0) != browser_lines::QUIT_QUESTION; i++) {
         s.key(Key::F5);
         ASSERT_NE(s.row(24), NO_TABLE) << i;
-        if (s.row(1).substr(0, 9) == "Drive = C" && s.row(0) != "EXIT TO DOS :  Yes, No []") {
+        if (s.row(1).substr(0, 9) == "Drive = C" && s.row(0) != browser_lines::QUIT_QUESTION) {
             EXPECT_NE(s.row(1).find("Number of Files =  82"), std::string::npos) << s.row(1);
         }
     }

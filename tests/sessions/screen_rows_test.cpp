@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/sessions/listed_files.h"
@@ -21,7 +22,6 @@ using harness::Key;
 using harness::Session;
 using viewer_lines::indicator;
 
-const char BROWSER_KEYS[] = "F1 First File  F2 Last File  F5 Quit";
 const char HELP_PROMPT[] = "               Press ESC when you are done with the Help Screen";
 
 std::string file_name(int n) {
@@ -84,7 +84,7 @@ TEST_P(EveryScreen, TakesEveryRow) {
     start(rows);
     EXPECT_EQ(sessions::listed(s, 0), "F001.TXT");
     EXPECT_EQ(sessions::listed(s, list_rows - 1), file_name(list_rows));
-    EXPECT_EQ(s.row(rows - 1), BROWSER_KEYS);
+    EXPECT_EQ(s.row(rows - 1), browser_lines::KEYS_LINE);
     EXPECT_EQ(bright_row(rows), 3);
 
     s.key(Key::PgDn);
@@ -114,10 +114,10 @@ TEST_P(EveryScreen, TakesEveryRow) {
     EXPECT_NE(s.row(1).find("THE DIRECTORY BROWSER"), std::string::npos);
     EXPECT_EQ(s.row(rows - 1), HELP_PROMPT);
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(rows - 1), BROWSER_KEYS);
+    EXPECT_EQ(s.row(rows - 1), browser_lines::KEYS_LINE);
 
     s.key(Key::F5);
-    EXPECT_EQ(s.row(0), "EXIT TO DOS :  Yes, No []");
+    EXPECT_EQ(s.row(0), browser_lines::QUIT_QUESTION);
     s.keys("y");
     EXPECT_TRUE(s.ended());
 }
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EveryScreen, ::testing::Values(24, 25, 43, 50, 60
 // Rows the machine cannot mean are taken as 25.
 TEST_F(ScreenRows, TooFewRowsAreTakenAsTwentyFive) {
     start(20);
-    EXPECT_EQ(s.row(24), BROWSER_KEYS);
+    EXPECT_EQ(s.row(24), browser_lines::KEYS_LINE);
     EXPECT_EQ(sessions::listed(s, 20), "F021.TXT");
 }
 
@@ -138,13 +138,13 @@ TEST_F(ScreenRows, TheListFollowsAResize) {
     s.key(Key::Down, 20);
     ASSERT_EQ(bright_row(25), 23);
     resize(24);
-    EXPECT_EQ(s.row(23), BROWSER_KEYS);
+    EXPECT_EQ(s.row(23), browser_lines::KEYS_LINE);
     EXPECT_EQ(bright_row(24), 22);
     EXPECT_EQ(sessions::listed(s, 19), "F021.TXT");
     EXPECT_EQ(sessions::listed(s, 0), "F002.TXT");
     EXPECT_EQ(s.cursor_row(), 22);
     resize(50);
-    EXPECT_EQ(s.row(49), BROWSER_KEYS);
+    EXPECT_EQ(s.row(49), browser_lines::KEYS_LINE);
     EXPECT_EQ(sessions::listed(s, 45), "F047.TXT");
     EXPECT_EQ(bright_row(50), 22);
     s.key(Key::Down);
@@ -185,7 +185,7 @@ TEST_F(ScreenRows, TheViewerFollowsAResize) {
     s.key(Key::PgDn);
     EXPECT_EQ(s.row(29), indicator(68 + 5));
     s.keys("q");
-    EXPECT_EQ(s.row(29), BROWSER_KEYS);
+    EXPECT_EQ(s.row(29), browser_lines::KEYS_LINE);
     EXPECT_EQ(sessions::listed(s, 19), "LINES.TXT");
     EXPECT_EQ(bright_row(30), 3 + 19);
 }
@@ -264,7 +264,7 @@ TEST_F(ScreenRows, HelpLongerThanTheScreenScrolls) {
     s.key(Key::Down);
     EXPECT_EQ(s.row(0), "     line 0");
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(39), BROWSER_KEYS);
+    EXPECT_EQ(s.row(39), browser_lines::KEYS_LINE);
 }
 
 // A prompt keeps its text and its cursor; a message and a question stand
@@ -276,7 +276,7 @@ TEST_F(ScreenRows, PromptsMessagesAndQuestionsFollowAResize) {
     EXPECT_EQ(s.row(0), "Filename to Search for : F05");
     EXPECT_EQ(s.cursor_row(), 0);
     EXPECT_EQ(s.cursor_column(), 28);
-    EXPECT_EQ(s.row(42), BROWSER_KEYS);
+    EXPECT_EQ(s.row(42), browser_lines::KEYS_LINE);
     EXPECT_EQ(s.character_at(3, 1), 'F') << "the echoed letter beside the selection";
     s.keys("0\r");
     EXPECT_EQ(sessions::listed(s, 0), "F050.TXT");
@@ -285,28 +285,28 @@ TEST_F(ScreenRows, PromptsMessagesAndQuestionsFollowAResize) {
     resize(24);
     EXPECT_EQ(s.row(23), "Incorrect Command Character Entered.  Press ESC :");
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(23), BROWSER_KEYS);
+    EXPECT_EQ(s.row(23), browser_lines::KEYS_LINE);
     EXPECT_EQ(s.cursor_row(), 3);
     EXPECT_EQ(s.cursor_column(), 1);
 
     s.keys("cF051.TXT\r");
-    ASSERT_EQ(s.row(0), "Destination File Exists : Append, Replace, Help, Quit []");
+    ASSERT_EQ(s.row(0), harness::DESTINATION_QUESTION);
     resize(30);
-    EXPECT_EQ(s.row(0), "Destination File Exists : Append, Replace, Help, Quit []");
-    EXPECT_EQ(s.row(29), BROWSER_KEYS);
+    EXPECT_EQ(s.row(0), harness::DESTINATION_QUESTION);
+    EXPECT_EQ(s.row(29), browser_lines::KEYS_LINE);
     s.keys("h");
     resize(24);
     EXPECT_EQ(s.row(23), HELP_PROMPT);
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(0), "Destination File Exists : Append, Replace, Help, Quit []");
-    EXPECT_EQ(s.row(23), BROWSER_KEYS);
+    EXPECT_EQ(s.row(0), harness::DESTINATION_QUESTION);
+    EXPECT_EQ(s.row(23), browser_lines::KEYS_LINE);
     EXPECT_EQ(sessions::listed(s, 19), "F069.TXT");
     s.keys("q");
 
     s.key(Key::F5);
     resize(50);
-    EXPECT_EQ(s.row(0), "EXIT TO DOS :  Yes, No []");
-    EXPECT_EQ(s.row(49), BROWSER_KEYS);
+    EXPECT_EQ(s.row(0), browser_lines::QUIT_QUESTION);
+    EXPECT_EQ(s.row(49), browser_lines::KEYS_LINE);
     s.keys("y");
     EXPECT_TRUE(s.ended());
 }
@@ -337,7 +337,7 @@ TEST(ScreenRowsTables, AMessageOfATableReadFollowsAResize) {
     EXPECT_EQ(sessions::listed(s, 0), "A.TXT");
     EXPECT_EQ(sessions::listed(s, 35), "F035.TXT");
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(39), BROWSER_KEYS);
+    EXPECT_EQ(s.row(39), browser_lines::KEYS_LINE);
     EXPECT_EQ(sessions::listed(s, 1), "F001.TXT");
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 
@@ -76,7 +77,7 @@ protected:
             if (s.row(0).substr(0, 23) == "Destination File Exists") asked_about_existing = true;
             Files now = contents(c);
             if (now != states.back()) states.push_back(now);
-            if (s.row(24) == "F1 First File  F2 Last File  F5 Quit" && now.count("OFFICE") == 0) {
+            if (s.row(24) == browser_lines::KEYS_LINE && now.count("OFFICE") == 0) {
                 for (int row = 3; row <= 23; row++) listed_gone |= s.row(row).compare(0, 11, "     OFFICE") == 0;
             }
         }

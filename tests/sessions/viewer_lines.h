@@ -4,16 +4,18 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/harness/fixed_lines.h"
+
 namespace viewer_lines {
 
-inline const char KEYS_LINE[] = "F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit";
-inline const char COMMAND_LINE[] = "VIEW FILE: + fwd, - bkwd, Line, Search, Put, Modify, Help, Quit []";
+inline const std::string KEYS_LINE = harness::shown(kz::VIEWER_KEYS_LINE);
+inline const std::string COMMAND_LINE = harness::shown(kz::VIEWER_COMMAND_LINE);
 
 // Row 24 with the top line and the columns shifted.
 inline std::string indicator(int line, int column = 0) {
     char text[40];
     std::snprintf(text, sizeof text, "Line = %5d  Col = %5d", line, column);
-    return std::string(KEYS_LINE) + std::string(54 - std::string(KEYS_LINE).size(), ' ') + text;
+    return KEYS_LINE + std::string(54 - KEYS_LINE.size(), ' ') + text;
 }
 
 // n lines "line from", "line from + 1", ..., each ended by CR LF.

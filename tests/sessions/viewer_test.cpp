@@ -7,31 +7,22 @@
 #include <string>
 #include <thread>
 
+#include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/sessions/viewer_lines.h"
 
 using harness::Key;
 using harness::Rows;
 using harness::Session;
+using viewer_lines::COMMAND_LINE;
+using viewer_lines::indicator;
+using viewer_lines::KEYS_LINE;
+using viewer_lines::numbered;
 
 namespace {
 
-const char COMMAND_LINE[] = "VIEW FILE: + fwd, - bkwd, Line, Search, Put, Modify, Help, Quit []";
-const char KEYS_LINE[] = "F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit";
 const char MODIFY_LINE[] = "MODIFY Horizontal, Vertical Scroll, Quit []";
-
-// n lines "line 0", "line 1", ..., each ended by CR LF.
-std::string numbered(int n) {
-    std::string text;
-    for (int i = 0; i < n; i++) text += "line " + std::to_string(i) + "\r\n";
-    return text;
-}
-
-std::string indicator(int line, int column) {
-    char text[40];
-    std::snprintf(text, sizeof text, "Line = %5d  Col = %5d", line, column);
-    return std::string(KEYS_LINE) + std::string(54 - std::string(KEYS_LINE).size(), ' ') + text;
-}
 
 class Viewer : public ::testing::Test {
 protected:
@@ -72,7 +63,7 @@ TEST_F(Viewer, VShowsTheFileAndQGivesTheBrowserBack) {
     EXPECT_EQ(s.cursor_column(), 66);
     s.keys("q");
     EXPECT_EQ(s.row(2), "     NAME     EXT       SIZE           LAST UPDATE");
-    EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit");
+    EXPECT_EQ(s.row(24), browser_lines::KEYS_LINE);
     EXPECT_EQ(s.row(4).substr(0, 17), "     B        TXT");
     EXPECT_EQ(s.attribute_at(4, 5), 0x0F) << "B.TXT still selected";
     EXPECT_EQ(s.row(3).substr(0, 17), "     A        TXT");
@@ -250,7 +241,7 @@ TEST_F(Viewer, AFileThatIsGoneIsReported) {
     s.keys("v");
     EXPECT_EQ(s.row(24), "File Does not Exist.  Press ESC :");
     s.key(Key::Esc);
-    EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit");
+    EXPECT_EQ(s.row(24), browser_lines::KEYS_LINE);
     EXPECT_EQ(s.row(3).substr(0, 17), "     GONE     TXT");
 }
 
@@ -270,7 +261,7 @@ TEST_F(Viewer, AnEntryUnderADevicesNameIsNoFile) {
         s.keys("v");
         EXPECT_EQ(s.row(24), "File Does not Exist.  Press ESC :") << listed;
         s.key(Key::Esc);
-        EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit") << listed;
+        EXPECT_EQ(s.row(24), browser_lines::KEYS_LINE) << listed;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "kz/screen/screen.h"
 #include "kz/startup/startup.h"
 #include "machine/memory.h"
+#include "tests/harness/keys.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/units/browser_fixture.h"
 #include "tests/units/free_list.h"
@@ -18,6 +19,8 @@ namespace {
 
 using units::free_blocks;
 using units::FreeBlock;
+
+constexpr uint16_t ESC_KEY = static_cast<uint16_t>(harness::Key::Esc);
 
 class HelpScreen : public units::BrowserFixture {};
 
@@ -32,7 +35,7 @@ TEST_F(HelpScreen, WithoutAHelpFileAThousandShowingsCostNoMemory) {
     uint16_t available = kz::memory_available;
     std::vector<FreeBlock> blocks = free_blocks();
     for (int i = 0; i < 1000; i++) {
-        pc().push_key(0x011B);  // the Esc that ends "Help File Not Found"
+        pc().push_key(ESC_KEY);  // the Esc that ends "Help File Not Found"
         kz::show_help(0, kz::BROWSER_KEYS_LINE);
     }
     EXPECT_EQ(kz::memory_available, available);
@@ -55,7 +58,7 @@ protected:
             if (pc().key_waiting()) return;
             picture.clear();
             for (int r = 0; r < 25; r++) picture.push_back(screen_row(r));
-            pc().push_key(0x011B);
+            pc().push_key(ESC_KEY);
         });
         pc().set_vector(0x1C, TICK_HOOK);
     }

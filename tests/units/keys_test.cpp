@@ -4,13 +4,16 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "kz/screen/key_codes.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/screen.h"
 #include "machine/dos.h"
 #include "machine/environment.h"
 #include "machine/emulated/pc.h"
+#include "tests/harness/keys.h"
 
 namespace {
 
@@ -31,14 +34,42 @@ TEST(GetKey, ShowsTheBlockCursorOnlyWhileItWaits) {
     TypingHost host;
     emulated::EmulatedPc pc(state.get(), &host);
     kz::init_video_config();
-    host.key_word = 0x3B00;  // F1
+    host.key_word = kz::key_word(kz::SCAN_F1);
     EXPECT_EQ(kz::get_key(), 0);
     EXPECT_EQ(host.shapes, (std::vector<uint16_t>{0x0007, 0x0007, 0x0007}));
     EXPECT_EQ(state->cursor_shape, 0x2007);
     // The scan code is pending: the second call does not wait.
-    EXPECT_EQ(kz::get_key(), 0x3B);
+    EXPECT_EQ(kz::get_key(), kz::SCAN_F1);
     EXPECT_EQ(host.shapes.size(), 3u);
     EXPECT_EQ(state->cursor_shape, 0x2007);
+}
+
+// Every other test types keys by kz's names for them, so this is where a
+// wrong code shows: the words of the PC keyboard, written out.
+TEST(KeyNames, AreTheWordsOfThePcKeyboard) {
+    using harness::Key;
+    auto word = [](Key key) { return static_cast<uint16_t>(key); };
+    const struct {
+        uint16_t named;
+        uint16_t word;
+    } cases[] = {
+        {word(Key::F1), 0x3B00},       {word(Key::F2), 0x3C00},        {word(Key::F3), 0x3D00},
+        {word(Key::F4), 0x3E00},       {word(Key::F5), 0x3F00},        {word(Key::Home), 0x4700},
+        {word(Key::Up), 0x4800},       {word(Key::PgUp), 0x4900},      {word(Key::Left), 0x4B00},
+        {word(Key::Right), 0x4D00},    {word(Key::End), 0x4F00},       {word(Key::Down), 0x5000},
+        {word(Key::PgDn), 0x5100},     {word(Key::AltF10), 0x7100},    {word(Key::Enter), 0x1C0D},
+        {word(Key::Esc), 0x011B},      {word(Key::Tab), 0x0F09},       {word(Key::Backspace), 0x0E08},
+        // Keys that only the random typing of the monkey tests names.
+        {kz::key_word(kz::SCAN_F6), 0x4000},  {kz::key_word(kz::SCAN_F7), 0x4100},
+        {kz::key_word(kz::SCAN_F8), 0x4200},  {kz::key_word(kz::SCAN_F9), 0x4300},
+        {kz::key_word(kz::SCAN_F10), 0x4400}, {kz::key_word(kz::SCAN_INSERT), 0x5200},
+        {kz::key_word(kz::SCAN_DELETE), 0x5300},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.named, c.word) << std::hex << c.word;
+    // The keyboard model types the same words for the characters.
+    for (auto [key, c] : {std::pair{Key::Enter, '\r'}, {Key::Esc, '\x1b'}, {Key::Tab, '\t'}, {Key::Backspace, '\b'}}) {
+        EXPECT_EQ(word(key), harness::key_word_for(c)) << int{c};
+    }
 }
 
 struct Read {

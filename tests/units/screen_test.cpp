@@ -3,7 +3,9 @@
 // scan code.
 #include <string>
 
+#include "kz/screen/key_codes.h"
 #include "kz/screen/screen.h"
+#include "tests/harness/keys.h"
 #include "tests/units/emulated_fixture.h"
 
 namespace {
@@ -121,39 +123,39 @@ TEST_F(Screen, ClearAndScrollKeepTheCursor) {
 }
 
 TEST_F(Screen, ExtendedKeysArriveInTwoValues) {
-    pc().push_key(0x5000);  // Down
-    pc().push_key(0x0000);  // Ctrl-Break: neither character nor scan code
-    pc().push_key(0x1E61);  // a
+    pc().push_key(kz::key_word(kz::SCAN_DOWN));
+    pc().push_key(kz::BREAK_KEY_WORD);  // neither character nor scan code
+    pc().push_key(harness::key_word_for('a'));
     EXPECT_EQ(kz::key_ready(), 1);
     EXPECT_EQ(kz::read_key(), 0);
     // The scan code is pending: ready although the buffer holds another key.
     EXPECT_EQ(kz::key_ready(), 1);
-    EXPECT_EQ(kz::read_key(), 0x50);
+    EXPECT_EQ(kz::read_key(), kz::SCAN_DOWN);
     EXPECT_EQ(kz::read_key(), 'a') << "Ctrl-Break's word is no key";
     EXPECT_EQ(kz::key_ready(), 0);
 }
 
 TEST_F(Screen, CtrlBreakIsNoKeyAndNoPendingScanCode) {
     // After Ctrl-Break, "?" is "?", not the scan code of F5.
-    pc().push_key(0x0000);
-    pc().push_key(0x353F);  // ?
+    pc().push_key(kz::BREAK_KEY_WORD);
+    pc().push_key(harness::key_word_for('?'));
     EXPECT_EQ(kz::read_key(), '?');
-    pc().push_key(0x0000);
+    pc().push_key(kz::BREAK_KEY_WORD);
     EXPECT_EQ(kz::key_ready(), 0) << "a buffer that holds only Ctrl-Break's word holds no key";
     EXPECT_FALSE(pc().key_waiting());
-    pc().push_key(0x0000);
-    pc().push_key(0x4800);  // Up
+    pc().push_key(kz::BREAK_KEY_WORD);
+    pc().push_key(kz::key_word(kz::SCAN_UP));
     EXPECT_EQ(kz::key_ready(), 1);
     EXPECT_EQ(kz::read_key(), 0);
-    EXPECT_EQ(kz::read_key(), 0x48);
+    EXPECT_EQ(kz::read_key(), kz::SCAN_UP);
 }
 
 TEST_F(Screen, PendingScanCodeMakesKeyReadyWithAnEmptyBuffer) {
-    pc().push_key(0x3F00);  // F5
+    pc().push_key(kz::key_word(kz::SCAN_F5));
     EXPECT_EQ(kz::read_key(), 0);
     EXPECT_FALSE(pc().key_waiting());
     EXPECT_EQ(kz::key_ready(), 1);
-    EXPECT_EQ(kz::read_key(), 0x3F);
+    EXPECT_EQ(kz::read_key(), kz::SCAN_F5);
     EXPECT_EQ(kz::key_ready(), 0);
 }
 

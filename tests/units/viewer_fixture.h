@@ -11,12 +11,13 @@
 #include "kz/viewer/view_render.h"
 #include "kz/viewer/block.h"
 #include "runtime/file_handle.h"
+#include "tests/harness/keys.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/units/browser_fixture.h"
 
 namespace units {
 
-constexpr uint16_t ESC_KEY = 0x011B;
+constexpr uint16_t ESC_KEY = static_cast<uint16_t>(harness::Key::Esc);
 
 class ViewerFixture : public BrowserFixture {
 protected:

@@ -6,7 +6,11 @@
 #include "kz/viewer/viewer_loop.h"
 #include "tests/units/viewer_fixture.h"
 
+using harness::Key;
+
 namespace {
+
+uint16_t word(Key key) { return static_cast<uint16_t>(key); }
 
 class ViewerMemory : public units::ViewerFixture {
 protected:
@@ -34,9 +38,9 @@ TEST_F(ViewerMemory, AViewingGivesBackEveryBlock) {
         std::vector<uint16_t> keys;
     };
     const Run runs[] = {
-        {"C:BIG.TXT", {units::ESC_KEY, 0x5100, 0x4F00, 'q'}},  // the index stopped; PgDn, End
-        {"C:SMALL.TXT", {units::ESC_KEY, 0x4D00, 0x3F00}},     // the long line; Right; F5
-        {"C:NONE.TXT", {units::ESC_KEY}},                      // "File Does not Exist"
+        {"C:BIG.TXT", {units::ESC_KEY, word(Key::PgDn), word(Key::End), 'q'}},  // the index stopped
+        {"C:SMALL.TXT", {units::ESC_KEY, word(Key::Right), word(Key::F5)}},     // the long line
+        {"C:NONE.TXT", {units::ESC_KEY}},                                       // "File Does not Exist"
     };
     for (const Run& run : runs) {
         for (uint16_t k : run.keys) pc().push_key(k);
