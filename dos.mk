@@ -17,7 +17,7 @@ DOS_ASFLAGS := -m16 -I. -MMD -MP
 DOS_LDFLAGS := -m elf_i386 --gc-sections --no-check-sections -e _start
 
 RUNTIME_DOS_SOURCES := $(sort $(wildcard runtime/*.cpp))
-MACHINE_DOS_SOURCES := $(sort $(wildcard machine/dos/*.cpp)) machine/dos/placed_entry.S machine/dos/terminate_entry.S machine/dos/resident_entry.S machine/dos/printer.S
+MACHINE_DOS_SOURCES := $(sort $(wildcard machine/dos/*.cpp)) machine/dos/placed_entry.S machine/dos/terminate_entry.S machine/dos/resident_entry.S machine/dos/printer.S machine/dos/entry_hook.S
 KZ_DOS_SOURCES := $(sort $(shell find kz -name '*.cpp'))
 QUILLIX_DOS_SOURCES := $(sort $(wildcard quillix/*.cpp))
 TOOL_COMMON_SOURCES := $(sort $(wildcard tools/dos/common/*.cpp tools/dos/common/*.S))
@@ -44,16 +44,22 @@ $(DOS_OUT)/ZADIVI.HLP: data/zadivi.hlp
 	$(Q)cp $< $@
 
 # kz checks its stack at the entry of every routine, as in every home, the
-# runtime's included: kz links a copy of the runtime built for it.
+# runtime's included: kz links a copy of the runtime built for it. Here the
+# compiler's entry hook (-pg -mfentry, machine/dos/entry_hook.S) calls the
+# check: one call a routine, where function instrumentation makes two with
+# their arguments and would not leave the code room in its segment. The
+# hook needs the routines' frame pointers.
+DOS_ENTRY_CHECK := -pg -mfentry
+DOS_CHECKED_CXXFLAGS := $(filter-out -fomit-frame-pointer,$(DOS_CXXFLAGS)) $(DOS_ENTRY_CHECK)
 $(DOS_OBJ)/kz/%.cpp.o: kz/%.cpp dos.mk
 	@mkdir -p $(@D)
 	@echo '  CXX  $<'
-	$(Q)g++ $(DOS_CXXFLAGS) -finstrument-functions -c $< -o $@
+	$(Q)g++ $(DOS_CHECKED_CXXFLAGS) -c $< -o $@
 
 $(DOS_OBJ)/kz-runtime/runtime/%.cpp.o: runtime/%.cpp dos.mk
 	@mkdir -p $(@D)
 	@echo '  CXX  $< (kz)'
-	$(Q)g++ $(DOS_CXXFLAGS) -finstrument-functions -c $< -o $@
+	$(Q)g++ $(DOS_CHECKED_CXXFLAGS) -c $< -o $@
 
 # The compiler must not turn the memory routines' own loops into calls of
 # themselves.
