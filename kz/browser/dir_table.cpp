@@ -84,7 +84,8 @@ void unpack_date(uint16_t date, char* text) {
     runtime::format(text, 9, "%02d-%02d-%02d", (date >> 5) & 0x0F, date & 0x1F, (80 + (date >> 9)) % 100);
 }
 
-DirEntry* entry_from_record(const machine::ExtendedControlBlock* search, const machine::SearchRecord& record) {
+DirEntry* entry_from_record(const machine::ExtendedControlBlock* search,
+                            const machine::SearchRecord& record) {
     auto* entry = static_cast<DirEntry*>(allocate(sizeof(DirEntry)));
     runtime::mem_copy(entry->name, record.name, 8);
     runtime::mem_copy(entry->ext, record.ext, 3);

@@ -38,11 +38,15 @@ uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(b
 // let the change through (DOSBox on a FAT image); and, when the caller
 // listed it, still the file it listed. This is the last look before DOS
 // acts, so that another program has the least time to put another file
-// under the name: 0, -1 refused, FILE_CHANGED.
+// under the name: 0, -1 refused, FILE_CHANGED. A listed name whose search
+// hands out another entry (DOSBox's, for some names it lists) reaches no
+// file of its own: refused, as it always was, and not taken for a change.
 int check_changeable(const FileControlBlock* block, const machine::FileState* listed) {
     NameFacts facts = name_facts(block);
     if (!facts.present || names_no_file(facts) || unseen_file(facts) || read_only_file(facts)) return -1;
-    return listed == nullptr || same_file_state(facts, *listed) ? 0 : FILE_CHANGED;
+    if (listed == nullptr) return 0;
+    if (!facts.spelt_as_asked) return -1;
+    return same_file_state(facts, *listed) ? 0 : FILE_CHANGED;
 }
 
 // Whether no entry of any kind (a hidden file, a directory, the label) has
@@ -78,8 +82,8 @@ FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const
     return nullptr;
 }
 
-int rename_file(FileControlBlock* old_block, const FileControlBlock* new_block, const machine::FileState* listed,
-                char* applied_name) {
+int rename_file(FileControlBlock* old_block, const FileControlBlock* new_block,
+                const machine::FileState* listed, char* applied_name) {
     if (runtime::has_wildcard(*old_block) || runtime::names_device(*new_block)) return -1;
     // The old name names one file (it holds no "?"), so its characters are
     // the ones that DOS keeps where the new name has a "?".

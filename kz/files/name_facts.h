@@ -17,6 +17,8 @@ struct NameFacts {
     uint16_t date;        // of the entry's last change, DOS packing
     uint16_t time;
     uint32_t version;     // the file found (machine::dos_found_version); 0 where the machine does not tell
+    bool spelt_as_asked;  // the entry found has the block's name bytes: DOSBox may hand out another
+                          // for a name with a blank inside or a byte from 80h on
 };
 
 // The entry the block's drive, name and extension name (no wildcard), of
