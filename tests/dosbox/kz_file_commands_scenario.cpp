@@ -74,11 +74,11 @@ auto scripts() {
 
 std::string script_name(const ::testing::TestParamInfo<Script>& info) { return info.param.name; }
 
-// Another program writes LETTER.TXT anew (another size, or the same size at a later time)
-// after kz listed it and before the key that acts: Delete and Rename leave
-// it as it was written, say so, and list it anew, under the real PC's
-// machine layer (the directory entry's size, date and time) as on the
-// emulated PC.
+// Another program writes LETTER.TXT anew (another size, or the same size
+// at a later time) after kz listed it and before the key that acts: Delete
+// and Rename leave it as it was written, say so, and list it anew, under
+// the real PC's machine layer (the directory entry's size, date and time)
+// as on the emulated PC.
 class KzChangedFile : public dosbox::Scenario, public ::testing::WithParamInterface<Script> {};
 
 TEST_P(KzChangedFile, IsLeftWholeAndListedAgain) {
