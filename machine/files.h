@@ -101,6 +101,13 @@ uint8_t dos_search_next(FileControlBlock* block);
 // transfer area, or FFh. Each home reports the attributes it can tell.
 uint8_t dos_search_first_extended(ExtendedControlBlock* block);
 uint8_t dos_search_next_extended(ExtendedControlBlock* block);
+// Which file and which writing of it the entry is that the block's last
+// search first or next handed out: the version that dos_file_state tells of
+// that file once it is open (FileState), so that a search of the name later
+// tells whether the file under it is still the one found. 0 where the
+// machine does not tell (the real PC: there the entry's size, date and time
+// alone tell), for a folder, the label, and once the search has ended.
+uint32_t dos_found_version(const ExtendedControlBlock* block);
 // Function 0Fh: opens an existing file; fills size, date and time.
 uint8_t dos_open(FileControlBlock* block);
 // Function 10h: closes; a written file gets the block's size, date and time.

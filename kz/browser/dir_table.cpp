@@ -84,14 +84,16 @@ void unpack_date(uint16_t date, char* text) {
     runtime::format(text, 9, "%02d-%02d-%02d", (date >> 5) & 0x0F, date & 0x1F, (80 + (date >> 9)) % 100);
 }
 
-DirEntry* entry_from_record(const machine::SearchRecord& record) {
+DirEntry* entry_from_record(const machine::ExtendedControlBlock* search,
+                            const machine::SearchRecord& record) {
     auto* entry = static_cast<DirEntry*>(allocate(sizeof(DirEntry)));
     runtime::mem_copy(entry->name, record.name, 8);
     runtime::mem_copy(entry->ext, record.ext, 3);
-    unpack_time(record.time, entry->time_text);
-    unpack_date(record.date, entry->date_text);
+    entry->date = record.date;
+    entry->time = record.time;
     entry->folder = (record.attribute & machine::ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
     entry->size = entry->folder != 0 ? 0 : record.size;
+    entry->version = machine::dos_found_version(search);
     return entry;
 }
 
@@ -101,9 +103,11 @@ DirEntry* parent_entry() {
     auto* entry = static_cast<DirEntry*>(allocate(sizeof(DirEntry)));
     runtime::mem_copy(entry->name, "..      ", 8);
     runtime::mem_copy(entry->ext, "   ", 3);
-    runtime::mem_copy(entry->time_text, "        ", 8);
-    runtime::mem_copy(entry->date_text, "        ", 8);
+    entry->date = 0;
+    entry->time = 0;
     entry->folder = 1;
+    entry->size = 0;
+    entry->version = 0;
     return entry;
 }
 
@@ -152,7 +156,7 @@ int16_t collect_entries(DirEntry** collected, DirTable* table, bool* cut_short, 
             break;
         }
         if (listed(search->record.entry)) {
-            DirEntry* entry = entry_from_record(search->record.entry);
+            DirEntry* entry = entry_from_record(&search->block, search->record.entry);
             if (is_folder(entry)) table->folders++;
             add_bytes_used(table, entry->size);
             collected[count++] = entry;
@@ -251,6 +255,20 @@ void sort_entries(DirEntry** entries, int16_t count) {
             }
         }
     }
+}
+
+void stamp_texts(const DirEntry* entry, char* date_text, char* time_text) {
+    if (part_of(entry) == PARENT_PART) {
+        runtime::text_copy(date_text, "        ");
+        runtime::text_copy(time_text, "        ");
+        return;
+    }
+    unpack_date(entry->date, date_text);
+    unpack_time(entry->time, time_text);
+}
+
+machine::FileState listed_state(const DirEntry* entry) {
+    return {entry->size, entry->date, entry->time, entry->version};
 }
 
 void make_file_name(const char* name, const char* ext, char* out) {

@@ -20,14 +20,17 @@ constexpr uint32_t ALLOC_UNIT = 1024;
 extern const char SEARCH_PATTERN[];  // "????????.???", every ordinary file
 extern const char NO_ROOM_FOR_TABLE[];  // "Not Enough Memory to Read Directory"
 
-// One listed file or folder.
+// One listed file or folder, with what its directory entry held when the
+// table was read: Rename and Delete act only while the file under the name
+// is still that one (listed_state).
 struct DirEntry {
     char name[9];       // name part, blank-padded to 8; ".." for the folder above
     char ext[4];        // extension, blank-padded to 3
-    char time_text[9];  // hh:mm:ss; blanks for ".."
-    char date_text[9];  // mm-dd-yy; blanks for ".."
     uint8_t folder;     // nonzero: a folder, or ".."
+    uint16_t date;      // of the last change, DOS packing; 0 for ".."
+    uint16_t time;
     uint32_t size;      // bytes; 0 for a folder
+    uint32_t version;   // the file as the search found it (machine::dos_found_version); 0 where not told
 };
 
 // One listing of one folder of one drive.
@@ -73,6 +76,12 @@ DirEntry** read_directory(uint8_t drive);
 // Sorts the array in place: "..", the folders, then the files, each by
 // file-name text (shell sort).
 void sort_entries(DirEntry** entries, int16_t count);
+// The entry's date as mm-dd-yy and time as hh:mm:ss (9 bytes each, with
+// the NUL); blanks for "..", which stands for no entry of DOS.
+void stamp_texts(const DirEntry* entry, char* date_text, char* time_text);
+// What the entry's file was when the table was read, as
+// machine::dos_file_state and name_facts tell a file.
+machine::FileState listed_state(const DirEntry* entry);
 // Builds "D:NAME.EXT" from drive_name and the blank-padded fields (15 bytes).
 void make_file_name(const char* name, const char* ext, char* out);
 // Splits a typed NAME.EXT into blank-padded fields.

@@ -21,6 +21,7 @@ constexpr uint16_t EXT_FIELD = 3;
 
 const char RENAME_PROMPT[] = "Enter New Filename : ";
 const char COPY_PROMPT[] = "Destination Filename : ";
+const char FILE_CHANGED_MESSAGE[] = "File Changed Since Directory Was Read";
 
 // The commands act on the selected entry; an empty table has none, and the
 // command loop tells the user so before calling them.
@@ -56,6 +57,16 @@ void close_gap(ListPosition& position, int16_t removed) {
 void refresh_other_tables(ListPosition& position) {
     mark_drive_stale(current_table->drive, current_table);
     refresh_stale_tables(position);
+}
+
+// The file under the entry's name is not the one the table read: nothing
+// was done, and the table is read again so that the list shows the file
+// that is there now.
+void show_file_changed(ListPosition& position) {
+    show_message(FILE_CHANGED_MESSAGE, BROWSER_KEYS_LINE);
+    mark_drive_stale(current_table->drive);
+    refresh_stale_tables(position);
+    highlight(position);
 }
 
 // Whether the typed destination names a device, which may have written on
@@ -96,9 +107,14 @@ void rename_command(ListPosition& position) {
     // made of the typed text: the name cut to 8, the extension after the dot,
     // a "?" keeping the old character, a typed drive left out.
     char applied[NAME_FIELD + EXT_FIELD];
-    int result = block != nullptr ? rename_file(block, target, applied) : -1;
+    machine::FileState listed = listed_state(entry);
+    int result = block != nullptr ? rename_file(block, target, &listed, applied) : -1;
     if (block != nullptr) release(block);
     release(target);
+    if (result == FILE_CHANGED) {
+        show_file_changed(position);
+        return;
+    }
     if (result != 0) {
         show_message("Could not Rename File", BROWSER_KEYS_LINE);
         return;
@@ -114,8 +130,13 @@ void delete_command(ListPosition& position) {
     if (!has_selection(position)) return;
     if (ask_yes_no(DELETE_QUESTION) == 0) return;
     machine::FileControlBlock* block = make_entry_block(*selected_entry(position));
-    int result = block != nullptr ? delete_one_file(block) : -1;
+    machine::FileState listed = listed_state(selected_entry(position));
+    int result = block != nullptr ? delete_one_file(block, &listed) : -1;
     if (block != nullptr) release(block);
+    if (result == FILE_CHANGED) {
+        show_file_changed(position);
+        return;
+    }
     if (result != 0) {
         show_message("Could Not Delete File", BROWSER_KEYS_LINE);
         return;

@@ -54,10 +54,11 @@ const char* size_text(uint32_t size, char* out, uint16_t capacity) {
 
 // A folder's row has its mark where a file's size stands.
 void draw_entry(const DirEntry* entry, uint8_t row, uint16_t attribute) {
-    char text[64], size[12];
+    char text[64], size[12], date_text[9], time_text[9];
     const char* size_column = is_folder(entry) ? FOLDER_MARK : size_text(entry->size, size, sizeof size);
+    stamp_texts(entry, date_text, time_text);
     runtime::format(text, sizeof text, "%c%s %s\t%s\t   %s    %s", ' ', entry->name, entry->ext, size_column,
-                    entry->date_text, entry->time_text);
+                    date_text, time_text);
     set_cursor(row, MARK_COLUMN);
     write_string(text, attribute);
 }

@@ -84,7 +84,8 @@ void remove_demo_files() {
         machine::FileControlBlock* block = new_control_block();
         if (block == nullptr) break;
         runtime::mem_copy(block, demo_files[i].fields, NAME_FIELDS_BYTES);
-        if (delete_one_file(block) == 0) note_drive_change(static_cast<char>('A' + demo_files[i].fields[0] - 1));
+        if (delete_one_file(block, nullptr) == 0)
+            note_drive_change(static_cast<char>('A' + demo_files[i].fields[0] - 1));
         release(block);
     }
     demo_file_count = 0;

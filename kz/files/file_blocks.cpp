@@ -35,11 +35,18 @@ uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(b
 
 // Whether the one file the block names may be renamed or deleted: an
 // ordinary file that is not read-only, in every home, even where DOS would
-// let the change through (DOSBox on a FAT image).
-bool changeable_file(const FileControlBlock* block) {
+// let the change through (DOSBox on a FAT image); and, when the caller
+// listed it, still the file it listed. This is the last look before DOS
+// acts, so that another program has the least time to put another file
+// under the name: 0, -1 refused, FILE_CHANGED. A listed name whose search
+// hands out another entry (DOSBox's, for some names it lists) reaches no
+// file of its own: refused, as it always was, and not taken for a change.
+int check_changeable(const FileControlBlock* block, const machine::FileState* listed) {
     NameFacts facts = name_facts(block);
-    return facts.present && !names_no_file(facts) && !unseen_file(facts) &&
-           !read_only_file(facts);
+    if (!facts.present || names_no_file(facts) || unseen_file(facts) || read_only_file(facts)) return -1;
+    if (listed == nullptr) return 0;
+    if (!facts.spelt_as_asked) return -1;
+    return same_file_state(facts, *listed) ? 0 : FILE_CHANGED;
 }
 
 // Whether no entry of any kind (a hidden file, a directory, the label) has
@@ -75,7 +82,8 @@ FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const
     return nullptr;
 }
 
-int rename_file(FileControlBlock* old_block, const FileControlBlock* new_block, char* applied_name) {
+int rename_file(FileControlBlock* old_block, const FileControlBlock* new_block,
+                const machine::FileState* listed, char* applied_name) {
     if (runtime::has_wildcard(*old_block) || runtime::names_device(*new_block)) return -1;
     // The old name names one file (it holds no "?"), so its characters are
     // the ones that DOS keeps where the new name has a "?".
@@ -87,8 +95,9 @@ int rename_file(FileControlBlock* old_block, const FileControlBlock* new_block, 
     for (uint16_t i = 0; i < NAME_FIELD_BYTES + EXT_FIELD_BYTES; i++) {
         fields[i] = typed[i] == '?' ? kept[i] : typed[i];
     }
-    if (!changeable_file(old_block) || !name_free(&applied)) return -1;
+    if (!name_free(&applied)) return -1;
     runtime::mem_copy(bytes_of(old_block) + RENAME_NEW_NAME_OFFSET, new_block, RENAME_NEW_NAME_BYTES);
+    if (int checked = check_changeable(old_block, listed); checked != 0) return checked;
     if (machine::dos_rename(old_block) != 0) return -1;
     if (applied_name != nullptr) runtime::mem_copy(applied_name, fields, NAME_FIELD_BYTES + EXT_FIELD_BYTES);
     return 0;
@@ -102,8 +111,9 @@ int delete_file(const char* pattern) {
     return result;
 }
 
-int delete_one_file(FileControlBlock* block) {
-    if (runtime::has_wildcard(*block) || !changeable_file(block)) return -1;
+int delete_one_file(FileControlBlock* block, const machine::FileState* listed) {
+    if (runtime::has_wildcard(*block)) return -1;
+    if (int checked = check_changeable(block, listed); checked != 0) return checked;
     return machine::dos_delete(block) == 0 ? 0 : -1;
 }
 

@@ -45,11 +45,12 @@ bool same_name(const machine::SearchRecord& entry, const FileControlBlock* block
 }  // namespace
 
 NameFacts name_facts(const FileControlBlock* block) {
-    NameFacts facts{false, 0, 0};
+    NameFacts facts{false, 0, 0, 0, 0, 0, false};
     if (search_once(&look, block, EVERY_ENTRY) ||
         (search_once(&look, block, machine::ATTRIBUTE_VOLUME_LABEL) && same_name(look.record.entry, block))) {
         const machine::SearchRecord& entry = look.record.entry;
-        facts = {true, entry.attribute, entry.size};
+        facts = {true,       entry.attribute, entry.size, entry.date, entry.time,
+                 machine::dos_found_version(&look.block), same_name(entry, block)};
         if ((entry.attribute & machine::ATTRIBUTE_VOLUME_LABEL) != 0) facts.size_bytes = 0;
     }
     return facts;
@@ -64,5 +65,10 @@ bool unseen_file(const NameFacts& facts) {
 }
 
 bool read_only_file(const NameFacts& facts) { return (facts.attribute & machine::ATTRIBUTE_READ_ONLY) != 0; }
+
+bool same_file_state(const NameFacts& facts, const machine::FileState& state) {
+    return facts.present && facts.size_bytes == state.size && facts.date == state.date &&
+           facts.time == state.time && facts.version == state.version;
+}
 
 }  // namespace kz

@@ -14,6 +14,11 @@ struct NameFacts {
     bool present;         // an entry has the name: attribute and size_bytes tell what it is
     uint8_t attribute;    // the entry's attribute byte; ATTRIBUTE_VOLUME_LABEL for the label
     uint32_t size_bytes;  // the size the directory holds
+    uint16_t date;        // of the entry's last change, DOS packing
+    uint16_t time;
+    uint32_t version;     // the file found (machine::dos_found_version); 0 where the machine does not tell
+    bool spelt_as_asked;  // the entry found has the block's name bytes: DOSBox may hand out another
+                          // for a name with a blank inside or a byte from 80h on
 };
 
 // The entry the block's drive, name and extension name (no wildcard), of
@@ -27,5 +32,8 @@ bool names_no_file(const NameFacts& facts);
 bool unseen_file(const NameFacts& facts);
 // A file DOS keeps from being written, cut, renamed or deleted.
 bool read_only_file(const NameFacts& facts);
+// Whether the entry is the file of that state: the same size, date and
+// time, and the same version where the machine tells one.
+bool same_file_state(const NameFacts& facts, const machine::FileState& state);
 
 }  // namespace kz

@@ -351,6 +351,10 @@ uint8_t dos_file_state(const FileControlBlock* block, FileState* state) {
     return 0;
 }
 
+// DOS keeps nothing of a file beyond its directory entry that a search
+// could hand out.
+uint32_t dos_found_version(const ExtendedControlBlock*) { return 0; }
+
 bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b) {
     if (!true_name(a, first_true_name) || !true_name(b, second_true_name)) return false;
     for (uint16_t i = 0; i < TRUE_NAME_BYTES; i++) {

@@ -106,6 +106,7 @@ uint8_t deliver_next(const machine::FileControlBlock* block) {
         if (!entry_facts(search.listing.path_of(entry.host_name), entry.kind, &facts)) continue;
         uint8_t attribute = entry_attribute(search.listing, entry, facts.read_only);
         put_record(search, search_record(search.drive, entry.name, facts, attribute));
+        search.found_version = facts.version;
         return FOUND;
     }
     files().searches.erase(found);
@@ -227,6 +228,13 @@ uint8_t dos_search_first_extended(ExtendedControlBlock* block) {
 }
 
 uint8_t dos_search_next_extended(ExtendedControlBlock* block) { return emulated::deliver_next(&block->block); }
+
+// The search stays until a call finds nothing more, so the entry just handed
+// out has its version here; a label search keeps none.
+uint32_t dos_found_version(const ExtendedControlBlock* block) {
+    auto found = emulated::files().searches.find(&block->block);
+    return found != emulated::files().searches.end() ? found->second.found_version : 0;
+}
 
 }  // namespace machine
 

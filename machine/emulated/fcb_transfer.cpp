@@ -125,18 +125,6 @@ uint64_t read_at(const OpenFile& file, uint8_t* out, uint64_t start, uint64_t wa
     return done;
 }
 
-// A number that changes with the host file and with each writing of it: its
-// device, inode and last change to the nanosecond, folded to 32 bits.
-uint32_t version_of(const struct stat& st) {
-    uint64_t parts[] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                        static_cast<uint64_t>(st.st_mtim.tv_sec), static_cast<uint64_t>(st.st_mtim.tv_nsec),
-                        static_cast<uint64_t>(st.st_size)};
-    uint64_t folded = 1469598103934665603ull;
-    for (uint64_t part : parts) folded = (folded ^ part) * 1099511628211ull;
-    auto version = static_cast<uint32_t>(folded ^ (folded >> 32));
-    return version != 0 ? version : 1;
-}
-
 uint64_t write_at(const OpenFile& file, const uint8_t* in, uint64_t start, uint64_t wanted) {
     return transfer_at(file, O_WRONLY, start, wanted, [in](int fd, uint64_t at, uint64_t n, off_t where) {
         return pwrite(fd, in + at, n, where);
@@ -220,7 +208,7 @@ uint8_t dos_file_state(const FileControlBlock* block, FileState* state) {
     if (!known) return STATE_UNKNOWN;
     state->size = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), LARGEST_32));
     pack_dos_time(st.st_mtim.tv_sec, &state->date, &state->time);
-    state->version = version_of(st);
+    state->version = host_version(st);
     return ALL_DONE;
 }
 

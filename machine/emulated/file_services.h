@@ -89,6 +89,7 @@ struct Search {
     std::vector<SearchHit> hits;  // the matches not handed out yet, a heap
     bool extended = false;       // an extended block's search: it delivers ExtendedSearchRecords
     uint8_t attribute = 0;       // the extended block's search attribute
+    uint32_t found_version = 0;  // the version of the entry handed out last (dos_found_version)
 };
 
 // Where a drive's current directory was found: its DOS path (as PcState

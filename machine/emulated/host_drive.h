@@ -18,6 +18,8 @@
 // the names, after the valid names are placed, as the first reading of a
 // folder names them all.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -142,7 +144,13 @@ struct FileFacts {
     uint16_t date;        // last update, DOS packing, local time
     uint16_t time;
     bool read_only;  // the user may not write it, or a symbolic link leads outside its folder
+    uint32_t version = 0;  // which host file and which writing of it (host_version)
 };
+
+// Which host file (device and inode) and which writing of it (the last
+// change to the nanosecond, and the size) the status tells, folded into 32
+// bits, never 0: what dos_file_state and dos_found_version report.
+uint32_t host_version(const struct stat& st);
 
 // The facts of a host file; false when it is gone or not a regular file.
 bool file_facts(const std::string& path, FileFacts* facts);

@@ -123,19 +123,23 @@ std::string KeyScript::file_bytes() const {
 }
 
 std::vector<ScreenDump> play_on_emulated_pc(harness::Session& session, const std::string& tail,
-                                            const KeyScript& script) {
+                                            const KeyScript& script, const std::function<void()>& change) {
     std::vector<ScreenDump> dumps;
     session.start(tail);
     bool typed = false;
     for (uint16_t w : script.words()) {
-        if (w != KeyScript::MARK && w != KeyScript::DATA_MARK) {
+        if (w != KeyScript::MARK && w != KeyScript::DATA_MARK && w != KeyScript::CHANGE_MARK) {
             session.push_word(w);
             typed = true;
             continue;
         }
         if (typed) session.run();
         typed = false;
-        if (!session.ended()) dumps.push_back(screen_of(session));
+        if (w == KeyScript::CHANGE_MARK) {
+            if (change) change();
+        } else if (!session.ended()) {
+            dumps.push_back(screen_of(session));
+        }
     }
     if (typed) session.run();
     return dumps;

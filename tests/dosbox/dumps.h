@@ -4,6 +4,7 @@
 // on the emulated PC, so that the two PCs compare field by field.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,11 +67,15 @@ class KeyScript {
 public:
     static constexpr uint16_t MARK = 0xFFFF;
     static constexpr uint16_t DATA_MARK = 0xFFFE;
+    static constexpr uint16_t CHANGE_MARK = 0xFFFD;
 
     // The screen is compared when the program next asks for a key.
     KeyScript& mark() { return word(MARK); }
     // The same, and KEYFEED also dumps the caller's data segment.
     KeyScript& data_mark() { return word(DATA_MARK); }
+    // When the program next asks for a key, the case's changed file is
+    // written anew, as another program would (KzCase::changed).
+    KeyScript& change() { return word(CHANGE_MARK); }
     KeyScript& type(const std::string& text);
     KeyScript& press(harness::Key key, int times = 1);
     KeyScript& word(uint16_t key_word) {
@@ -88,9 +93,9 @@ private:
 
 // Plays the script on a started-to-be session: starts it with the tail, types
 // each stretch of keys, and takes the screen at every mark the program
-// reaches while it runs, as KEYFEED does. The session then has run to the
-// end of the script.
+// reaches while it runs, as KEYFEED does; at a change mark it calls change.
+// The session then has run to the end of the script.
 std::vector<ScreenDump> play_on_emulated_pc(harness::Session& session, const std::string& tail,
-                                            const KeyScript& script);
+                                            const KeyScript& script, const std::function<void()>& change = {});
 
 }  // namespace dosbox

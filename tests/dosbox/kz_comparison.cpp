@@ -145,6 +145,10 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     }
     if (!run.directory.empty()) dos.command("CD \\" + run.directory);
     dos.d().write("KEYS.KEY", run.keys.file_bytes());
+    if (!run.changed.empty()) {
+        dos.d().write("CHANGE.NAM", "C:\\" + run.changed);
+        dos.d().write("CHANGE.DAT", run.changed_bytes);
+    }
     if (run.rows != 25) dos.command("D:\\ROWS.COM " + std::to_string(run.rows) + " >D:\\ROWS.TXT");
     dos.command("D:\\SNAPSHOT.COM D:\\BEFORE.SNP");
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
@@ -189,7 +193,8 @@ KzOutcome compare_kz(const KzCase& run) {
     if (!run.directory.empty() && !emulated.pc().set_current_directory('C', run.directory)) {
         ADD_FAILURE() << "drive C has no folder " << run.directory;
     }
-    std::vector<ScreenDump> marks = play_on_emulated_pc(emulated, run.tail, run.keys);
+    std::vector<ScreenDump> marks = play_on_emulated_pc(emulated, run.tail, run.keys,
+                                                        [&] { c.write(run.changed, run.changed_bytes); });
 
     // A script that leaves kz waiting would only make DOSBox wait too.
     if (!emulated.ended()) {

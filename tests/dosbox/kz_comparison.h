@@ -44,6 +44,11 @@ struct KzCase {
     int rows = 25;
     // The exit status kz ends with on both PCs (the errorlevel under DOS).
     int exit_status = 0;
+    // What a change mark of the keys writes: a file of drive C by 8.3 name,
+    // and its new bytes (up to 1 KiB), written in place as another program
+    // would.
+    std::string changed = "";
+    std::string changed_bytes = "";
 };
 
 // What DOSBox showed around kz's run, for checks of a scenario's own.

@@ -74,6 +74,37 @@ auto scripts() {
 
 std::string script_name(const ::testing::TestParamInfo<Script>& info) { return info.param.name; }
 
+// Another program writes LETTER.TXT anew (another size, or the same size
+// at a later time) after kz listed it and before the key that acts: Delete
+// and Rename leave it as it was written, say so, and list it anew, under
+// the real PC's machine layer (the directory entry's size, date and time)
+// as on the emulated PC.
+class KzChangedFile : public dosbox::Scenario, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(KzChangedFile, IsLeftWholeAndListedAgain) {
+    // Another size; the same size, where only the time tells.
+    for (const std::string written : {"Written by another program since.\r\n", "Dear Sir,\r\nThank YOU.\r\n"}) {
+        SCOPED_TRACE(written);
+        dosbox::KzOutcome outcome = dosbox::compare_kz({.files = files(),
+                                                        .keys = GetParam().keys,
+                                                        .written_times_differ = true,
+                                                        .changed = "LETTER.TXT",
+                                                        .changed_bytes = written});
+        ASSERT_EQ(outcome.marks.size(), 3u);
+        EXPECT_EQ(dosbox::row_of(outcome.marks[1], 24), "File Changed Since Directory Was Read.  Press ESC :");
+        EXPECT_NE(dosbox::row_of(outcome.marks[2], 5).find(std::to_string(written.size())), std::string::npos)
+            << "the list shows the file written since: " << dosbox::row_of(outcome.marks[2], 5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, KzChangedFile,
+    ::testing::Values(
+        Script{"Delete", on_letter().type("d").change().type("y").mark().press(Key::Esc).mark().type("q")},
+        Script{"Rename", on_letter().type("n").type("NEW.TXT").change().type("\r").mark().press(Key::Esc).mark()
+                             .type("q")}),
+    script_name);
+
 INSTANTIATE_TEST_SUITE_P(Commands, KzFileCommands, scripts(), script_name);
 INSTANTIATE_TEST_SUITE_P(Commands, KzFileCommandsOnADiskette, scripts(), script_name);
 

@@ -1,6 +1,7 @@
 // Rename, Delete and Copy on real host files: the prompts and questions, the
 // bytes and times the files end up with, the messages, and how the list
 // follows each change.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -480,6 +481,160 @@ TEST_F(FileCommands, DeletingAnEmptyFileLeavesTheBytesUsed) {
     s.keys("d");
     s.keys("y");
     EXPECT_EQ(s.row(1), totals(0, 0));
+}
+
+// A file that another program put under a listed name, or wrote since the
+// table was read, is not the file the user chose: Rename and Delete leave
+// it whole, say so, and list what is there now, which they then act on.
+
+const char LISTED[] = "listed text\r\n";
+const char CHANGED_MESSAGE[] = "File Changed Since Directory Was Read";
+constexpr time_t LISTED_TIME = 1000000000;
+
+// Sets a host file's time to the nanosecond.
+void stamp_exactly(const std::string& path, time_t seconds, long nanoseconds) {
+    struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct Replacement {
+    const char* what;
+    std::string bytes;  // what the file under the name holds afterwards
+    // Changes the file under the name on the host.
+    void (*change)(const harness::TempFolder& folder, const std::string& name, const std::string& bytes);
+};
+
+void PrintTo(const Replacement& r, std::ostream* out) { *out << r.what; }
+
+// Another file made beside it and moved over the name, as an editor saves.
+void moved_over(const harness::TempFolder& folder, const std::string& name, const std::string& bytes) {
+    folder.write("SAVED.TMP", bytes);
+    stamp_exactly(folder.file("SAVED.TMP"), LISTED_TIME, 0);
+    std::filesystem::rename(folder.file("SAVED.TMP"), folder.file(name));
+}
+
+void written_in_place(const harness::TempFolder& folder, const std::string& name, const std::string& bytes) {
+    folder.write(name, bytes);
+    stamp_exactly(folder.file(name), LISTED_TIME, 0);
+}
+
+void written_later(const harness::TempFolder& folder, const std::string& name, const std::string& bytes) {
+    folder.write(name, bytes);
+    stamp_exactly(folder.file(name), LISTED_TIME + 10, 0);
+}
+
+// Rewritten within the same two seconds of DOS's time: only the host's
+// finer time tells.
+void written_within_the_step(const harness::TempFolder& folder, const std::string& name, const std::string& bytes) {
+    folder.write(name, bytes);
+    stamp_exactly(folder.file(name), LISTED_TIME, 500000000);
+}
+
+void removed(const harness::TempFolder& folder, const std::string& name, const std::string&) {
+    std::filesystem::remove(folder.file(name));
+}
+
+const Replacement REPLACEMENTS[] = {
+    {"AnotherFileOfTheSameSizeAndTime", "LISTED TEXT\r\n", moved_over},
+    {"AnotherFileOfAnotherSize", "a new file, longer than the one listed\r\n", moved_over},
+    {"WrittenInPlaceToAnotherSize", "short\r\n", written_in_place},
+    {"WrittenInPlaceLaterWithTheSameSize", "LISTED TEXT\r\n", written_later},
+    {"WrittenInPlaceWithinTheSameTimeStep", "LISTED TEXT\r\n", written_within_the_step},
+};
+
+class ChangedFile : public FileCommands, public ::testing::WithParamInterface<Replacement> {
+protected:
+    // TARGET.TXT as listed, beside another file that no command touches.
+    void start_on_target() {
+        a.write("OTHER.TXT", "other\r\n");
+        a.write("TARGET.TXT", LISTED);
+        stamp_exactly(a.file("TARGET.TXT"), LISTED_TIME, 0);
+        start();
+        s.key(Key::Down);
+        ASSERT_EQ(listed(s, 1), "TARGET.TXT");
+    }
+    void change() { GetParam().change(a, "TARGET.TXT", GetParam().bytes); }
+    // The message, and after it the table read again: the row shows the
+    // file there now, and the other file is as it was.
+    void expect_refused_and_shown() {
+        EXPECT_EQ(s.row(24), message(CHANGED_MESSAGE));
+        s.key(Key::Esc);
+        EXPECT_EQ(a.read("TARGET.TXT"), GetParam().bytes) << "the file there now is left whole";
+        EXPECT_EQ(a.read("OTHER.TXT"), "other\r\n");
+        EXPECT_EQ(names_in(a), (std::vector<std::string>{"OTHER.TXT", "TARGET.TXT"}));
+        EXPECT_EQ(window(), (std::vector<std::string>{"OTHER.TXT", "TARGET.TXT"}));
+        EXPECT_NE(s.row(4).find(std::to_string(GetParam().bytes.size())), std::string::npos) << s.row(4);
+        EXPECT_EQ(bright_row(), 1);
+        EXPECT_EQ(s.row(0), COMMAND_LINE);
+    }
+};
+
+TEST_P(ChangedFile, IsNotDeletedUntilItIsListed) {
+    start_on_target();
+    s.keys("d");
+    change();  // while the question waits
+    s.keys("y");
+    expect_refused_and_shown();
+    s.keys("d");
+    s.keys("y");
+    EXPECT_FALSE(a.exists("TARGET.TXT")) << "the file listed now is the one the user chose";
+    EXPECT_EQ(window(), (std::vector<std::string>{"OTHER.TXT"}));
+}
+
+TEST_P(ChangedFile, IsNotRenamedUntilItIsListed) {
+    start_on_target();
+    s.keys("n");
+    change();  // while the new name is typed
+    s.keys("NEW.TXT\r");
+    expect_refused_and_shown();
+    s.keys("n");
+    s.keys("NEW.TXT\r");
+    EXPECT_EQ(a.read("NEW.TXT"), GetParam().bytes);
+    EXPECT_EQ(window(), (std::vector<std::string>{"NEW.TXT", "OTHER.TXT"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangedFile, ::testing::ValuesIn(REPLACEMENTS),
+                         [](const ::testing::TestParamInfo<Replacement>& info) { return std::string(info.param.what); });
+
+// A file gone since the listing is refused as before, and nothing else goes.
+TEST_F(FileCommands, AFileGoneSinceTheListingIsRefusedAsBefore) {
+    struct Case {
+        const char* keys;
+        const char* message;
+    };
+    const Case cases[] = {{"dy", "Could Not Delete File"}, {"nNEW.TXT\r", "Could not Rename File"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        harness::TempFolder folder;
+        folder.write("OTHER.TXT", "other\r\n");
+        folder.write("TARGET.TXT", LISTED);
+        Session session;
+        start_on(session, folder);
+        session.key(Key::Down);
+        removed(folder, "TARGET.TXT", "");
+        session.keys(c.keys);
+        EXPECT_EQ(session.row(24), message(c.message));
+        session.key(Key::Esc);
+        EXPECT_EQ(names_in(folder), (std::vector<std::string>{"OTHER.TXT"}));
+    }
+}
+
+// What kz itself does to a listed file (viewing it, renaming it) leaves it
+// the file listed: a later Rename or Delete goes ahead.
+TEST_F(FileCommands, AFileViewedAndRenamedIsStillTheOneListed) {
+    a.write("TARGET.TXT", LISTED);
+    start();
+    s.keys("v");
+    s.keys("q");
+    s.keys("n");
+    s.keys("FIRST.TXT\r");
+    s.keys("n");
+    s.keys("SECOND.TXT\r");
+    EXPECT_EQ(a.read("SECOND.TXT"), LISTED);
+    s.keys("d");
+    s.keys("y");
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+    EXPECT_TRUE(names_in(a).empty());
 }
 
 // Scratch files

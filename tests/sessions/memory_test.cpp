@@ -45,10 +45,11 @@ class ShortMemory : public ::testing::Test {
 protected:
     void SetUp() override {
         fill(c, 'C', 300);
+        fill(e, 'E', 300);
         fill(a, 'A', 300);
         fill(b, 'B', 299);
         b.write("BIG.DAT", big);
-        for (auto [letter, folder] : {std::pair{'A', &a}, {'B', &b}, {'C', &c}, {'D', &d}}) {
+        for (auto [letter, folder] : {std::pair{'A', &a}, {'B', &b}, {'C', &c}, {'D', &d}, {'E', &e}}) {
             s.map_drive(letter, folder->path());
         }
         s.set_default_drive('C');
@@ -56,10 +57,13 @@ protected:
 
     std::string first_listed() const { return first_listed_of(s); }
 
-    // Pushes tables of A and B, then asks for one more of C, which does not
-    // fit: the message, and the table of B as it was.
+    // Pushes tables of E, A and B, then asks for one more of C, which does
+    // not fit: the message, and the table of B as it was.
     void fill_the_stack() {
         s.start();
+        s.keys("re\r");
+        EXPECT_EQ(first_listed(), "     E0000    TXT");
+        ASSERT_NE(s.row(24), NO_TABLE);
         s.keys("ra\r");
         EXPECT_EQ(first_listed(), "     A0000    TXT");
         s.keys("rb\r");
@@ -75,7 +79,7 @@ protected:
     }
 
     std::string big = large_file(150000);
-    harness::TempFolder a, b, c, d;
+    harness::TempFolder a, b, c, d, e;
     Session s;
 };
 
@@ -84,6 +88,8 @@ TEST_F(ShortMemory, ReadDirSaysSoAndF5GoesBackThroughEveryTable) {
     s.key(Key::F5);
     EXPECT_EQ(first_listed(), "     A0000    TXT");
     EXPECT_EQ(s.row(1).substr(0, 9), "Drive = A");
+    s.key(Key::F5);
+    EXPECT_EQ(first_listed(), "     E0000    TXT");
     s.key(Key::F5);
     EXPECT_EQ(first_listed(), "     C0000    TXT");
     EXPECT_EQ(s.row(1).substr(0, 9), "Drive = C");

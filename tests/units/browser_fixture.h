@@ -35,8 +35,11 @@ protected:
         for (uint16_t i = 0; i < count; i++) {
             auto* entry = static_cast<kz::DirEntry*>(kz::allocate(sizeof(kz::DirEntry)));
             kz::split_file_name(entry->name, entry->ext, names[i].c_str());
-            std::snprintf(entry->date_text, sizeof entry->date_text, "01-02-%02u", i % 100);
-            std::snprintf(entry->time_text, sizeof entry->time_text, "12:00:%02u", i % 60);
+            // 01-02-yy (yy the index below 100) and 12:00:ss (ss twice the index below 30)
+            entry->date = static_cast<uint16_t>((20 + i % 100) << 9 | 1 << 5 | 2);
+            entry->time = static_cast<uint16_t>(12 << 11 | i % 30);
+            entry->folder = 0;
+            entry->version = 0;
             entry->size = size;
             table->entries[i] = entry;
         }

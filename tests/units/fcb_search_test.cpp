@@ -1,5 +1,6 @@
 // Host folders seen through the directory search: the names DOS sees, what
 // an ordinary search leaves out, the record it fills, and wildcards.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -146,6 +147,50 @@ TEST_F(DriveTest, ExtendedSearchSeesWhatItsAttributeAsksFor) {
     ASSERT_EQ(machine::dos_search_first_extended(&block), 0);
     EXPECT_EQ(record.entry.drive, 3);
     EXPECT_EQ(record.entry.size, 3u);
+}
+
+// The version a search hands out with an entry is the one the file's
+// state tells once it is open, and a search of the name later tells another
+// file put under it, or this one written since; a folder and the label have none.
+TEST_F(DriveTest, AFoundEntrysVersionIsItsFilesState) {
+    c_.write("LISTED.TXT", "listed\r\n");
+    std::filesystem::create_directory(c_.file("SUB"));
+    machine::ExtendedSearchRecord record{};
+    machine::ExtendedControlBlock search{};
+    auto found_version = [&](const std::string& name, uint8_t attribute) -> uint32_t {
+        machine::dos_set_transfer_area(&record);
+        search = {};
+        search.flag = machine::EXTENDED_FLAG;
+        search.attribute = attribute;
+        search.block = control_block(name);
+        if (machine::dos_search_first_extended(&search) != 0) return 0xFFFFFFFF;
+        return machine::dos_found_version(&search);
+    };
+    uint32_t listed = found_version("LISTED.TXT", 0);
+    ASSERT_NE(listed, 0u);
+    machine::FileControlBlock block;
+    open_block(&block, "LISTED.TXT");
+    machine::FileState state{};
+    ASSERT_EQ(machine::dos_file_state(&block, &state), 0);
+    machine::dos_close(&block);
+    EXPECT_EQ(state.version, listed);
+    EXPECT_EQ(found_version("LISTED.TXT", 0), listed) << "nothing changed";
+
+    c_.write("MOVED", "listed\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(c_.file("LISTED.TXT").c_str(), &st), 0);
+    struct timespec times[2] = {st.st_mtim, st.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, c_.file("MOVED").c_str(), times, 0), 0);
+    std::filesystem::rename(c_.file("MOVED"), c_.file("LISTED.TXT"));
+    uint32_t replaced = found_version("LISTED.TXT", 0);
+    EXPECT_NE(replaced, listed) << "another file of the same bytes and time";
+    times[0].tv_nsec = times[1].tv_nsec = (st.st_mtim.tv_nsec + 1) % 1000000000;
+    ASSERT_EQ(utimensat(AT_FDCWD, c_.file("LISTED.TXT").c_str(), times, 0), 0);
+    EXPECT_NE(found_version("LISTED.TXT", 0), replaced) << "written again within the same second";
+
+    EXPECT_EQ(found_version("SUB", machine::ATTRIBUTE_DIRECTORY), 0u);
+    pc_.set_volume_label('C', "MYDISK");
+    EXPECT_EQ(found_version("MYDISK", machine::ATTRIBUTE_VOLUME_LABEL), 0u);
 }
 
 TEST_F(DriveTest, QuestionMarkMatchesAnyCharacterOrBlank) {

@@ -26,10 +26,11 @@ using units::FreeBlock;
 class TableMemory : public units::BrowserFixture {
 protected:
     TableMemory() {
-        for (auto* folder : {&a_, &b_, &c_}) fill(*folder, static_cast<char>('A' + (folder - &a_)));
+        for (auto* folder : {&a_, &b_, &c_, &d_}) fill(*folder, static_cast<char>('A' + (folder - &a_)));
         pc().map_drive('A', a_.path());
         pc().map_drive('B', b_.path());
         pc().map_drive('C', c_.path());
+        pc().map_drive('D', d_.path());
         pc().set_default_drive(2);
         kz::init_video_config();
     }
@@ -57,7 +58,7 @@ protected:
     }
     void press(Key key) { pc().push_key(static_cast<uint16_t>(key)); }
 
-    harness::TempFolder a_, b_, c_;
+    harness::TempFolder a_, b_, c_, d_;
 };
 
 TEST_F(TableMemory, F5BackGivesTheFreeListAndTheEstimateBack) {
@@ -66,10 +67,12 @@ TEST_F(TableMemory, F5BackGivesTheFreeListAndTheEstimateBack) {
     uint16_t estimate = kz::memory_available;
     uint16_t limit = kz::stack_limit;
 
-    // Two full tables fit beside the first; the third push is refused with
-    // its message, then F5 twice comes back to the first table and Q leaves.
-    type("ra\rrb\rrc\r");
+    // Three full tables fit beside the first; the fourth push is refused
+    // with its message, then F5 three times comes back to the first table
+    // and Q leaves.
+    type("ra\rrb\rrd\rrc\r");
     press(Key::Esc);
+    press(Key::F5);
     press(Key::F5);
     press(Key::F5);
     type("q");

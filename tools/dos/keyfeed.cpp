@@ -10,7 +10,9 @@
 // the screen's rows (the BIOS data area's rows byte plus one: 25, 43, 50),
 // the text page of 80 columns by those rows, then the cursor's row and
 // column and the cursor shape (start line high, end line low) as a
-// little-endian word.
+// little-endian word. A change mark writes a file anew, as another program
+// would between two keys: the file named in CHANGE.NAM in the script's
+// folder gets the bytes of CHANGE.DAT there (up to 1 KiB).
 //
 // Marks wait while DOS itself asks (its busy flag is set), so that no file is
 // written from inside DOS. Once the script is used up, and for every other
@@ -23,6 +25,7 @@ namespace {
 
 constexpr uint16_t MARK = 0xFFFF;
 constexpr uint16_t DATA_MARK = 0xFFFE;
+constexpr uint16_t CHANGE_MARK = 0xFFFD;
 constexpr uint16_t SCRIPT_WORDS = 4096;
 constexpr uint16_t ROW_BYTES = 160;
 constexpr uint16_t BIOS_DATA = 0x0040;
@@ -36,6 +39,9 @@ machine::FarPtr dos_busy_flag;
 char dump_path[80];
 uint16_t dump_name_at;
 uint8_t cursor[4];
+// What a change mark writes, and where.
+char change_target[80];
+uint8_t change_bytes[1024];
 
 void name_dump(const char* stem) {
     char* name = dump_path + dump_name_at;
@@ -83,9 +89,27 @@ void write_data_dump(uint16_t segment) {
     tool::file_close(handle);
 }
 
+// Reads the file of that name in the script's folder: the bytes read, or -1.
+int16_t read_beside_script(const char* name, void* buffer, uint16_t capacity) {
+    runtime::text_copy(dump_path + dump_name_at, name);
+    int16_t handle = tool::file_open(dump_path);
+    if (handle < 0) return -1;
+    int16_t bytes = tool::file_read(handle, buffer, capacity);
+    tool::file_close(handle);
+    return bytes;
+}
+
+void change_file() {
+    int16_t length = read_beside_script("CHANGE.NAM", change_target, sizeof change_target - 1);
+    int16_t bytes = read_beside_script("CHANGE.DAT", change_bytes, sizeof change_bytes);
+    if (length <= 0 || bytes < 0) return;
+    change_target[length] = '\0';
+    tool::write_whole_file(change_target, change_bytes, static_cast<uint16_t>(bytes));
+}
+
 bool dos_busy() { return machine::dos::far_read_byte(dos_busy_flag) != 0; }
 
-bool at_mark() { return next_word < script_length && script[next_word] >= DATA_MARK; }
+bool at_mark() { return next_word < script_length && script[next_word] >= CHANGE_MARK; }
 
 }  // namespace
 
@@ -94,10 +118,14 @@ extern "C" bool tool_interrupt(tool::InterruptFrame* frame) {
     if (service > 0x01) return true;
     if (at_mark() && dos_busy()) return true;
     while (at_mark()) {
+        uint16_t mark = script[next_word++];
+        if (mark == CHANGE_MARK) {
+            change_file();
+            continue;
+        }
         dumps_written++;
         write_screen_dump();
-        if (script[next_word] == DATA_MARK) write_data_dump(frame->ds);
-        next_word++;
+        if (mark == DATA_MARK) write_data_dump(frame->ds);
     }
     if (next_word >= script_length) return true;
     uint16_t key = script[next_word];
