@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 
+#include "machine/emulated/dos_services.h"
 #include "machine/emulated/file_services.h"
 #include "machine/emulated/host_drive.h"
 #include "machine/emulated/pc.h"
@@ -211,7 +212,7 @@ uint8_t* transfer_area() {
 
 }  // namespace emulated
 
-namespace machine {
+namespace machine::service {
 
 void dos_set_transfer_area(void* buffer) {
     emulated::current_pc().dos_service_entry();
@@ -228,7 +229,7 @@ uint8_t dos_search_first_extended(ExtendedControlBlock* block) {
 
 uint8_t dos_search_next_extended(ExtendedControlBlock* block) { return emulated::deliver_next(&block->block); }
 
-}  // namespace machine
+}  // namespace machine::service
 
 namespace emulated {
 
@@ -255,7 +256,7 @@ std::string pc_text_of(std::string_view host_name) {
 
 }  // namespace emulated
 
-namespace machine {
+namespace machine::service {
 
 uint16_t dos_long_name(const FileControlBlock* block, char* out, uint16_t capacity) {
     using namespace emulated;
@@ -274,4 +275,4 @@ uint16_t dos_long_name(const FileControlBlock* block, char* out, uint16_t capaci
     return static_cast<uint16_t>(length);
 }
 
-}  // namespace machine
+}  // namespace machine::service
