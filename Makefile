@@ -80,14 +80,15 @@ dist-after-builds: test-host dos
 # same work (bench/bench.py), then the real PC's figures under DOSBox.
 bench: bench-table bench-dos bench-stack
 
-BENCH_PROGRAMS = $(BUILD)/host/bin/kz $(BUILD)/host/bin/quillix
+BENCH_PROGRAMS = $(BUILD)/host/bin/kz $(BUILD)/host/bin/quillix $(BUILD)/host/bin/process_figures
 bench-programs: host-configure
-	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target kz quillix
+	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target kz quillix process_figures
 
 bench-table: bench-programs
 	bench/bench.py $(BENCH_PROGRAMS)
 
-# kz's first screen of a folder of 3,000 and 30,000 files against
+# kz's first screen of a folder of 3,000 and 30,000 files (in panes of 80 x 25
+# and 200 x 60) against
 # `ls -f | head` and `ls | head`; then a table's read inside the process, against `ls -f`.
 bench-dir: bench-programs
 	bench/bench.py $(BENCH_PROGRAMS) folder
@@ -119,7 +120,8 @@ bench-stack: host-configure dos
 	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target stack_depth
 	$(BUILD)/host/bin/stack_depth
 
-# quillix against tr on plain text and on text dense with commands.
+# quillix against tr: its start on an empty input, plain text and text dense
+# with commands of 10 to 160 MB, and the peak memory of both.
 bench-quillix: bench-programs
 	bench/bench.py $(BENCH_PROGRAMS) quillix
 
@@ -127,7 +129,7 @@ bench-quillix: bench-programs
 bench-terminal: bench-programs
 	bench/bench.py $(BENCH_PROGRAMS) list
 
-# The viewer against less on files of 2,000 to 30,000 lines: start and view,
+# The viewer against less on files of 2,000 to 20,000 lines: start and view,
 # End, Home, PgDn, search, and the bytes of one Down and one PgDn.
 bench-viewer: bench-programs
 	bench/bench.py $(BENCH_PROGRAMS) viewer

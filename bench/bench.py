@@ -2,18 +2,22 @@
 """kz and quillix against their peers, on the same work, in one table.
 
 Every figure is timed the same way on both sides: kz, less and ls run in a
-pseudo-terminal of 80 by 25 (pty_pane.Pane); a key is sent once the program
-has gone quiet and its time runs to the last byte it writes before it is
-quiet again, so the wait for silence is never counted. quillix and tr read a
-file and write to /dev/null. Process start is counted on both sides or on
-neither. The two sides take turns, run after run, and the table gives the
-ratio kz / peer as the minimum and the median over the runs' pairs.
+pseudo-terminal (pty_pane.Pane) of 80 by 25 and of 200 by 60; a key is sent
+once the program has gone quiet, and its time runs to the last byte it writes
+before it is quiet again, so the wait for silence is never counted (nor is
+the key taken for done before the program has answered it). quillix and tr
+read a file and write to /dev/null, each run timed whole and its peak memory
+read by a small launcher (process_figures). Process start is counted on both
+sides or on neither. Each work is done once untimed first (a warm-up: files
+in the page cache, programs loaded), then the two sides take turns, run after
+run, and the table gives the ratio ours / peer as the minimum and the median
+over the runs' pairs.
 
 Growth says how a cost rises over the sizes measured: the exponent e of
-size^e between the smallest and the largest size, for kz and for the peer
+size^e between the smallest and the largest size, for ours and for the peer
 (0: flat, 1: in step with the size).
 
-    bench/bench.py build/host/bin/kz build/host/bin/quillix [viewer|list|folder|quillix ...]
+    bench/bench.py KZ QUILLIX PROCESS_FIGURES [viewer|list|folder|quillix ...]
 """
 import curses
 import math
@@ -23,18 +27,22 @@ import sys
 import tempfile
 import time
 
-from pty_pane import COLUMNS, ROWS, TERM, Pane
+from pty_pane import TERM, Pane
 
 RUNS = int(os.environ.get("BENCH_RUNS", "5"))
 QUIET_SECONDS = 0.2
+PANE_SIZES = ((80, 25), (200, 60))
 VIEWER_LINES = (2000, 6000, 20000)        # all within what kz's index holds in 64 KiB
 FOLDER_FILES = (3000, 30000)
-QUILLIX_MEGABYTES = (10, 40)
+# Large enough that start-up is a small part of the filtering, up to what
+# a long listing or a book would send to a printer.
+QUILLIX_MEGABYTES = (10, 40, 160)
 FLASH_SECONDS = 1.8                       # kz flashes a found key for 28 ticks
 # A found line is drawn as changes to the window, so no text of it is sure
 # to come out whole: its search waits for a longer silence instead, which
 # kz's flash outlasts.
 FOUND_QUIET_SECONDS = 0.6
+TR = ["tr", "-d", "\\000"]
 
 
 def median(values):
@@ -42,12 +50,21 @@ def median(values):
     return values[len(values) // 2]
 
 
-class Row:
-    """One line of the table: a work at several sizes, kz's and the peer's
-    seconds (or bytes) at each."""
+def runs(count=RUNS):
+    """The runs of a work: True for each timed one, after one warm-up."""
+    return [False] + [True] * count
 
-    def __init__(self, work, ours, peer, unit="s"):
-        self.work, self.ours, self.peer, self.unit = work, ours, peer, unit
+
+def pane_text(size):
+    return "%dx%d" % size
+
+
+class Row:
+    """One line of the table: a work at several sizes, ours and the peer's
+    seconds (or bytes, or KiB) at each."""
+
+    def __init__(self, work, ours, peer, unit="s", pane=""):
+        self.work, self.ours, self.peer, self.unit, self.pane = work, ours, peer, unit, pane
         self.sizes = {}  # size -> ([ours], [peer])
 
     def add(self, size, ours, peer):
@@ -57,10 +74,10 @@ class Row:
 
     def ratios(self, size):
         ours, peer = self.sizes[size]
-        return [o / p for o, p in zip(ours, peer)]
+        return [o / p for o, p in zip(ours, peer) if p > 0]
 
     def growth(self, side):
-        sizes = sorted(self.sizes)
+        sizes = sorted(s for s in self.sizes if s > 0)
         if len(sizes) < 2:
             return None
         first, last = (median(self.sizes[s][side]) for s in (sizes[0], sizes[-1]))
@@ -79,25 +96,28 @@ def keys_of_terminal():
             "page": curses.tigetstr("knp"), "down": curses.tigetstr("kcud1")}
 
 
-def kz_viewer(kz, folder):
+def kz_viewer(kz, folder, size):
     """kz started and the file viewed: (pane, seconds from the start to the
     viewer's first screen)."""
-    pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files")
+    pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files", size=size)
     return pane, pane.startup + pane.key(b"v", until=b"VIEW FILE")[1]
 
 
-def less_viewer(folder):
-    pane = Pane(["less", "-S", "-n", "TEXT.TXT"], folder, QUIET_SECONDS)
+def less_viewer(folder, size):
+    pane = Pane(["less", "-S", "-n", "TEXT.TXT"], folder, QUIET_SECONDS, size=size)
     return pane, pane.startup
 
 
+# A search on both sides: the command's key and the search key are typed
+# (and echoed) untimed; the time runs from Enter to the found line or the
+# message that the key is not there.
 def kz_search(pane, key, found, keys):
     pane.key(b"s")
     pane.key(key)
     seconds = pane.key(b"\r", None if found else b"not found", FOUND_QUIET_SECONDS if found else None)[1]
     if found:
         time.sleep(FLASH_SECONDS)
-        pane.drain(time.monotonic())
+        pane.settle()
         pane.key(keys["home"])
     else:
         pane.key(b"\x1b")
@@ -106,49 +126,56 @@ def kz_search(pane, key, found, keys):
 
 def less_search(pane, key, found):
     pane.key(b"/")
-    seconds = pane.key(key + b"\r", None if found else b"not found", FOUND_QUIET_SECONDS if found else None)[1]
+    pane.key(key)
+    seconds = pane.key(b"\r", None if found else b"not found", FOUND_QUIET_SECONDS if found else None)[1]
     pane.key(b"g" if found else b"\r")
     return seconds
 
 
-def viewer_rows(kz):
+def viewer_rows(kz, size):
     keys = keys_of_terminal()
     less_keys = dict(keys, end=b"G", home=b"g")
-    opening = Row("start + view a file to its first screen", "kz, V", "less FILE")
-    moves = {name: Row("viewer: one %s" % label, "kz", "less")
+    where = pane_text(size)
+    opening = Row("start + view a file to its first screen", "kz, V", "less FILE", pane=where)
+    moves = {name: Row("viewer: one %s" % label, "kz", "less", pane=where)
              for name, label in (("end", "End"), ("home", "Home"), ("page", "PgDn"))}
-    searches = {name: Row("viewer: search from the top, key %s" % name, "kz S", "less /")
+    searches = {name: Row("viewer: search from the top, key %s" % name, "kz S", "less /", pane=where)
                 for name in ("absent", "on the last line")}
-    down_bytes = Row("viewer: bytes written for one Down", "kz", "less", unit="bytes")
-    page_bytes = Row("viewer: bytes written for one PgDn", "kz", "less", unit="bytes")
+    down_bytes = Row("viewer: bytes written for one Down", "kz", "less", unit="bytes", pane=where)
+    page_bytes = Row("viewer: bytes written for one PgDn", "kz", "less", unit="bytes", pane=where)
     for lines in VIEWER_LINES:
         search_keys = {"absent": b"zebra", "on the last line": b"%06d the" % (lines - 1)}
         with tempfile.TemporaryDirectory() as folder:
             write_text(os.path.join(folder, "TEXT.TXT"), lines)
-            for _ in range(RUNS):
-                kz_pane, kz_open = kz_viewer(kz, folder)
-                less_pane, less_open = less_viewer(folder)
-                opening.add(lines, kz_open, less_open)
+            for timed in runs():
+                kz_pane, kz_open = kz_viewer(kz, folder, size)
+                less_pane, less_open = less_viewer(folder, size)
+                figures = [(opening, kz_open, less_open)]
                 for name, row in moves.items():
-                    row.add(lines, kz_pane.key(keys[name])[1], less_pane.key(less_keys[name])[1])
+                    figures.append((row, kz_pane.key(keys[name])[1], less_pane.key(less_keys[name])[1]))
                 kz_pane.key(keys["home"])
                 less_pane.key(b"g")
                 for name, key in search_keys.items():
                     found = name != "absent"
-                    searches[name].add(lines, kz_search(kz_pane, key, found, keys), less_search(less_pane, key, found))
-                down_bytes.add(lines, kz_pane.key(keys["down"])[0], less_pane.key(keys["down"])[0])
-                page_bytes.add(lines, kz_pane.key(keys["page"])[0], less_pane.key(keys["page"])[0])
+                    figures.append((searches[name], kz_search(kz_pane, key, found, keys),
+                                    less_search(less_pane, key, found)))
+                figures.append((down_bytes, kz_pane.key(keys["down"])[0], less_pane.key(keys["down"])[0]))
+                figures.append((page_bytes, kz_pane.key(keys["page"])[0], less_pane.key(keys["page"])[0]))
                 kz_pane.close(b"qq")
                 less_pane.close(b"q")
+                if timed:
+                    for row, ours, peer in figures:
+                        row.add(lines, ours, peer)
     return [opening, *moves.values(), *searches.values(), down_bytes, page_bytes]
 
 
-def list_rows(kz):
+def list_rows(kz, size):
     """Bytes written for moving through a list: kz's browser scrolled a line
     at the window's foot and a page, less on a listing of the same shape."""
     keys = keys_of_terminal()
-    line = Row("list: bytes written to scroll one line", "kz", "less", unit="bytes")
-    page = Row("list: bytes written for one page down", "kz", "less", unit="bytes")
+    where = pane_text(size)
+    line = Row("list: bytes written to scroll one line", "kz", "less", unit="bytes", pane=where)
+    page = Row("list: bytes written for one page down", "kz", "less", unit="bytes", pane=where)
     files = 200
     with tempfile.TemporaryDirectory() as folder:
         for i in range(files):
@@ -157,12 +184,12 @@ def list_rows(kz):
         with open(os.path.join(folder, "LIST.TXT"), "w") as f:
             for i in range(files):
                 f.write("     FILE%03d  TXT   %8d          12-22-26    00:17:%02d\n" % (i, i * 37, i % 60))
-        pane = Pane([kz], folder, QUIET_SECONDS)
-        pane.press(keys["down"], ROWS - 5)     # to the window's foot
+        pane = Pane([kz], folder, QUIET_SECONDS, size=size)
+        pane.press(keys["down"], size[1] - 5)     # to the window's foot
         kz_line = pane.press(keys["down"])
         kz_page = pane.press(keys["page"])
         pane.close(b"q")
-        pane = Pane(["less", "LIST.TXT"], folder, QUIET_SECONDS)
+        pane = Pane(["less", "LIST.TXT"], folder, QUIET_SECONDS, size=size)
         less_line = pane.press(keys["down"])
         less_page = pane.press(b" ")
         pane.close(b"q")
@@ -171,34 +198,35 @@ def list_rows(kz):
     return [line, page]
 
 
-def folder_rows(kz):
+def folder_rows(kz, size):
     """kz's first screen of a folder against `ls -f | head`, which stops once
     head has its lines, and against `ls | head`, which like kz must see every
     name before it shows the first in order."""
-    unsorted = Row("start in a folder to the first screen of its list", "kz", "ls -f | head")
-    ordered = Row("the same, against a sorted first screen", "kz", "ls | head")
+    where = pane_text(size)
+    unsorted = Row("start in a folder to the first screen of its list", "kz", "ls -f | head", pane=where)
+    ordered = Row("the same, against a sorted first screen", "kz", "ls | head", pane=where)
     for files in FOLDER_FILES:
         with tempfile.TemporaryDirectory() as folder:
             for i in range(files):
                 open(os.path.join(folder, "F%07d.TXT" % i), "w").close()
-            for _ in range(RUNS):
+            for timed in runs():
                 # More than 300 files: the first screen ends with the note
                 # that only the first 300 are listed.
-                pane = Pane([kz], folder, QUIET_SECONDS, until=b"Only the First 300 Files are Listed")
+                pane = Pane([kz], folder, QUIET_SECONDS, until=b"Only the First 300 Files are Listed", size=size)
                 kz_seconds = pane.startup
                 pane.close(b"\x1bq")  # Esc for the note that the table is full
                 for row, command in ((unsorted, "ls -f | head -n %d"), (ordered, "ls | head -n %d")):
-                    pane = Pane(["sh", "-c", command % (ROWS - 2)], folder, QUIET_SECONDS)
-                    row.add(files, kz_seconds, pane.startup)
-                    os.waitpid(pane.pid, 0)
+                    pane = Pane(["sh", "-c", command % (size[1] - 2)], folder, QUIET_SECONDS, size=size)
+                    pane.wait()
+                    if timed:
+                        row.add(files, kz_seconds, pane.startup)
     return [unsorted, ordered]
 
 
-def run_seconds(argv, path):
-    with open(path, "rb") as source:
-        start = time.monotonic()
-        subprocess.run(argv, stdin=source, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        return time.monotonic() - start
+def process_figures(launcher, argv, path):
+    """(wall seconds, CPU seconds, peak KiB) of one run of the command on the file."""
+    out = subprocess.run([launcher, path, *argv], capture_output=True, text=True, check=True).stdout.split()
+    return float(out[0]), float(out[1]), int(out[2])
 
 
 def write_printed_text(path, megabytes, command_share):
@@ -223,30 +251,51 @@ def write_printed_text(path, megabytes, command_share):
             f.write(chunk)
 
 
-def quillix_rows(quillix):
-    rows = []
+def quillix_rows(quillix, launcher):
+    """quillix against tr: the start and end on an empty input, the filter
+    from start to end on plain text and on text dense with commands, and the
+    peak memory of both."""
+    peer = "tr -d '\\000'"
+    start = Row("quillix: start and end on an empty input", "quillix", peer)
+    start_cpu = Row("the same, CPU seconds", "quillix", peer)
+    memory = Row("quillix: peak memory, text dense with commands", "quillix", peer, unit="KiB")
+    rows = [start, start_cpu]
+    # A run of a millisecond: more pairs, for a median that a busy machine
+    # moves little.
+    for timed in runs(6 * RUNS):
+        ours, theirs = (process_figures(launcher, argv, os.devnull) for argv in ([quillix], TR))
+        if timed:
+            start.add(0, ours[0], theirs[0])
+            start_cpu.add(0, ours[1], theirs[1])
+            memory.add(0, ours[2], theirs[2])
     for name, share in (("plain text", 0), ("text dense with commands", 50)):
-        row = Row("filter %s, from start to end" % name, "quillix", "tr -d '\\000'")
+        row = Row("filter %s, from start to end" % name, "quillix", peer)
         for megabytes in QUILLIX_MEGABYTES:
             with tempfile.NamedTemporaryFile() as text:
                 write_printed_text(text.name, megabytes, share)
-                for _ in range(RUNS):
-                    row.add(megabytes * 1000000, run_seconds([quillix], text.name),
-                            run_seconds(["tr", "-d", "\\000"], text.name))
+                for timed in runs():
+                    ours, theirs = (process_figures(launcher, argv, text.name) for argv in ([quillix], TR))
+                    if timed:
+                        row.add(megabytes * 1000000, ours[0], theirs[0])
+                        if share:
+                            memory.add(megabytes * 1000000, ours[2], theirs[2])
         rows.append(row)
-    return rows
+    return rows + [memory]
 
 
 def size_text(size):
+    if size == 0:
+        return "empty"
     if size >= 1000000:
         return "%d MB" % (size // 1000000)
     return "%d" % size
 
 
 def print_table(rows):
-    print("kz and quillix against their peers (%s, %d by %d; %d runs in turn)" % (TERM, COLUMNS, ROWS, RUNS))
-    print("%-52s %-8s %-13s %9s %11s %11s %7s %7s %8s" % (
-        "work", "ours", "peer", "size", "ours (med)", "peer (med)", "min", "median", "growth"))
+    print("kz and quillix against their peers (%s; panes of %s; a warm-up, then %d runs in turn)" % (
+        TERM, " and ".join(pane_text(size) for size in PANE_SIZES), RUNS))
+    print("%-50s %-6s %-8s %-13s %9s %11s %11s %7s %7s %8s" % (
+        "work", "pane", "ours", "peer", "size", "ours (med)", "peer (med)", "min", "median", "growth"))
     for row in rows:
         ours_growth, peer_growth = row.growth(0), row.growth(1)
         for i, size in enumerate(sorted(row.sizes)):
@@ -256,26 +305,26 @@ def print_table(rows):
             growth = ""
             if i == 0 and ours_growth is not None:
                 growth = "n^%.2f / n^%.2f" % (ours_growth, peer_growth)
-            print("%-52s %-8s %-13s %9s %s %s %7.2f %7.2f  %s" % (
-                row.work if i == 0 else "", row.ours if i == 0 else "", row.peer if i == 0 else "", size_text(size),
-                unit % median(ours), unit % median(peer), min(ratios), median(ratios), growth))
-    print("ours and peer: medians (seconds, or bytes); min and median: of kz / peer over the runs' pairs;")
+            ratio = "%7.2f %7.2f" % (min(ratios), median(ratios)) if ratios else "%7s %7s" % ("n/a", "n/a")
+            first = i == 0
+            print("%-50s %-6s %-8s %-13s %9s %s %s %s  %s" % (
+                row.work if first else "", row.pane if first else "", row.ours if first else "",
+                row.peer if first else "", size_text(size), unit % median(ours), unit % median(peer), ratio, growth))
+    print("ours and peer: medians (seconds, bytes or KiB); min and median: of ours / peer over the runs' pairs;")
     print("growth: the cost as size^e from the smallest size to the largest, ours / peer.")
 
 
 def main():
-    kz = os.path.abspath(sys.argv[1])
-    quillix = os.path.abspath(sys.argv[2])
-    parts = sys.argv[3:] or ["viewer", "list", "folder", "quillix"]
+    kz, quillix, launcher = (os.path.abspath(path) for path in sys.argv[1:4])
+    parts = sys.argv[4:] or ["viewer", "list", "folder", "quillix"]
     rows = []
-    if "viewer" in parts:
-        rows += viewer_rows(kz)
-    if "list" in parts:
-        rows += list_rows(kz)
-    if "folder" in parts:
-        rows += folder_rows(kz)
+    for part, rows_of in (("viewer", viewer_rows), ("list", list_rows), ("folder", folder_rows)):
+        if part in parts:
+            # Each work's row in one pane beside its row in the other.
+            for same_work in zip(*(rows_of(kz, size) for size in PANE_SIZES)):
+                rows += same_work
     if "quillix" in parts:
-        rows += quillix_rows(quillix)
+        rows += quillix_rows(quillix, launcher)
     print_table(rows)
 
 

@@ -15,4 +15,9 @@ if(TARGET quillix_program)
     kz_variant_target(quillix${v} "${v}")
     target_link_libraries(quillix${v} PRIVATE quillix_replay${v})
   endforeach()
+  # The C++ library's few pieces that quillix uses are linked in, as kz's
+  # are: loading the shared one and resolving its symbols would take longer
+  # than the filter's own start, and its pages would be most of what the
+  # process holds. (Not in the sanitizers' variant, whose run-time brings its own.)
+  target_link_options(quillix PRIVATE -static-libstdc++ -static-libgcc)
 endif()

@@ -28,7 +28,10 @@
 
 namespace {
 
-constexpr size_t BLOCK_BYTES = 1 << 18;
+// Input is read, and printed bytes written, in blocks of this size: large
+// enough that the calls cost little beside the filtering, small enough that
+// the process holds little more than the programs of a pipeline beside it.
+constexpr size_t BLOCK_BYTES = 1 << 16;
 constexpr uint16_t PRINTER = 0;
 
 const char USAGE[] =
@@ -145,13 +148,14 @@ enum class Fault { None, Input, Output };
 Fault filter_stream(emulated::EmulatedPc& pc, host::CommandReplay& replay, int fd) {
     std::string& printed = pc.printer_output(PRINTER);
     printed.reserve(2 * BLOCK_BYTES);
-    std::vector<uint8_t> input(BLOCK_BYTES);
+    // Not cleared: read() fills what is used, and a page untouched costs nothing.
+    std::unique_ptr<uint8_t[]> input(new uint8_t[BLOCK_BYTES]);
     for (;;) {
-        ssize_t n = read(fd, input.data(), input.size());
+        ssize_t n = read(fd, input.get(), BLOCK_BYTES);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Fault::Input;
         if (n == 0) return Fault::None;
-        print(pc, replay, input.data(), static_cast<size_t>(n));
+        print(pc, replay, input.get(), static_cast<size_t>(n));
         if (printed.size() >= BLOCK_BYTES && !drain(printed)) return Fault::Output;
     }
 }
@@ -202,9 +206,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillix: %s\n", command.problem.c_str());
         return 2;
     }
-    std::unique_ptr<emulated::PcState> state(new emulated::PcState);
+    // The state's megabyte comes zeroed from the system, page by page as the
+    // filter touches it: the few pages it uses are all it costs.
+    emulated::PcState* state = emulated::zeroed_state();
     emulated::InProcessHost host;
-    emulated::EmulatedPc pc(state.get(), &host);
+    emulated::EmulatedPc pc(state, &host, true);
     std::string tail = command.identifiers.empty() ? "" : " " + command.identifiers;
     emulated::ProgramEnded installed = emulated::run_in_process(pc, host::quillix_image(), tail);
     if (installed.how == emulated::RunState::Terminated && state->exit_status == 0) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "machine/emulated/dos_names.h"
+#include "machine/emulated/dos_services.h"
 #include "machine/emulated/file_services.h"
 #include "machine/emulated/pc.h"
 
@@ -131,7 +132,7 @@ std::string EmulatedPc::current_directory(char letter) const {
 
 }  // namespace emulated
 
-namespace machine {
+namespace machine::service {
 
 uint8_t dos_get_directory(uint8_t drive, char* path) {
     auto& pc = emulated::current_pc();
@@ -181,4 +182,4 @@ uint8_t dos_set_directory(const char* path) {
     return emulated::change_directory(number, path);
 }
 
-}  // namespace machine
+}  // namespace machine::service

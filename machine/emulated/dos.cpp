@@ -1,11 +1,12 @@
 // DOS console, drive, vector and terminate services of the emulated PC.
 #include "machine/dos.h"
 #include "machine/vectors.h"
+#include "machine/emulated/dos_services.h"
 #include "machine/emulated/pc.h"
 
 #include <cstring>
 
-namespace machine {
+namespace machine::service {
 
 void dos_print(const char* dollar_text) {
     auto& pc = emulated::current_pc();
@@ -46,6 +47,14 @@ void dos_set_vector(uint8_t interrupt_number, FarPtr handler) {
     emulated::current_pc().set_vector(interrupt_number, handler);
 }
 
+void dos_terminate(uint8_t status) {
+    emulated::current_pc().end(emulated::RunState::Terminated, status);
+}
+
+}  // namespace machine::service
+
+namespace machine {
+
 // The routine stands behind an entry in the program's code segment, whose
 // address goes to PSP offset 0Ah; DOS's end goes there (EmulatedPc::end).
 void set_terminate_routine(TerminateRoutine routine) {
@@ -53,10 +62,6 @@ void set_terminate_routine(TerminateRoutine routine) {
     FarPtr entry{0x0000, static_cast<uint16_t>(pc.state().frame.psp_segment + 0x10)};
     pc.install_host_handler(entry, [routine](emulated::Registers&) { routine(); });
     std::memcpy(pc.linear(pc.state().frame.psp_segment * 16u + emulated::PSP_TERMINATE_ADDRESS), &entry, 4);
-}
-
-void dos_terminate(uint8_t status) {
-    emulated::current_pc().end(emulated::RunState::Terminated, status);
 }
 
 FarPtr vector_read(uint8_t interrupt_number) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "machine/emulated/dos_services.h"
 #include "machine/emulated/file_services.h"
 #include "machine/emulated/host_drive.h"
 #include "machine/emulated/pc.h"
@@ -179,7 +180,7 @@ int reopen_host_file(const OpenFile& file, int flags) {
 
 }  // namespace emulated
 
-namespace machine {
+namespace machine::service {
 
 using namespace emulated;
 
@@ -291,4 +292,4 @@ bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-}  // namespace machine
+}  // namespace machine::service

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 
+#include "machine/emulated/dos_services.h"
 #include "machine/emulated/file_services.h"
 #include "machine/emulated/host_drive.h"
 #include "machine/emulated/pc.h"
@@ -212,7 +213,7 @@ uint8_t* transfer_area() {
 
 }  // namespace emulated
 
-namespace machine {
+namespace machine::service {
 
 void dos_set_transfer_area(void* buffer) {
     emulated::current_pc().dos_service_entry();
@@ -228,6 +229,10 @@ uint8_t dos_search_first_extended(ExtendedControlBlock* block) {
 }
 
 uint8_t dos_search_next_extended(ExtendedControlBlock* block) { return emulated::deliver_next(&block->block); }
+
+}  // namespace machine::service
+
+namespace machine {
 
 // The search stays until a call finds nothing more, so the entry just handed
 // out has its version here; a label search keeps none.
@@ -263,7 +268,7 @@ std::string pc_text_of(std::string_view host_name) {
 
 }  // namespace emulated
 
-namespace machine {
+namespace machine::service {
 
 uint16_t dos_long_name(const FileControlBlock* block, char* out, uint16_t capacity) {
     using namespace emulated;
@@ -282,4 +287,4 @@ uint16_t dos_long_name(const FileControlBlock* block, char* out, uint16_t capaci
     return static_cast<uint16_t>(length);
 }
 
-}  // namespace machine
+}  // namespace machine::service

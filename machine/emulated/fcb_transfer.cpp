@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 
+#include "machine/emulated/dos_services.h"
 #include "machine/emulated/file_services.h"
 #include "machine/emulated/host_drive.h"
 #include "machine/emulated/pc.h"
@@ -149,7 +150,7 @@ uint8_t set_size(machine::FileControlBlock* block, OpenFile& file, uint64_t size
 
 }  // namespace emulated
 
-namespace machine {
+namespace machine::service {
 
 using namespace emulated;
 
@@ -238,4 +239,4 @@ uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records) {
     return done == asked ? ALL_DONE : END_OF_FILE;
 }
 
-}  // namespace machine
+}  // namespace machine::service

@@ -1,6 +1,7 @@
 // The emulated PC's state, interrupts, clock and program loader.
 #include "machine/emulated/pc.h"
 
+#include "machine/emulated/dos_trace.h"
 #include "machine/emulated/file_services.h"
 
 #include <cstdio>
@@ -46,6 +47,7 @@ PcState* zeroed_state() {
 
 EmulatedPc::EmulatedPc(PcState* state, PcHost* host, bool state_zeroed)
     : state_(state), host_(host), files_(std::make_unique<FileServices>()) {
+    open_dos_trace_from_environment();
     previous_ = detail::current;
     detail::current = this;
     detail::stack_generation++;
@@ -372,6 +374,7 @@ namespace {
 
 void EmulatedPc::run(const ProgramImage& image, const std::string& tail) {
     image_ = image;
+    if (dos_tracing()) dos_trace_program_load(tail.c_str());
     place_command_tail(image, tail);
     place_environment();
     state_->run_state = RunState::Running;
@@ -381,7 +384,23 @@ void EmulatedPc::run(const ProgramImage& image, const std::string& tail) {
     crash("the program's entry returned");
 }
 
+namespace {
+
+const char* ending_text(RunState how) {
+    switch (how) {
+        case RunState::Terminated: return "terminated";
+        case RunState::BreakEnded: return "break";
+        case RunState::Aborted: return "aborted";
+        case RunState::Resident: return "resident";
+        case RunState::Crashed: return "crashed";
+        default: return "stopped";
+    }
+}
+
+}  // namespace
+
 void EmulatedPc::end(RunState how, uint8_t status) {
+    if (dos_tracing()) dos_calls_ended(ending_text(how));
     if (how != RunState::Crashed) run_terminate_address();
     state_->run_state = how;
     state_->exit_status = status;

@@ -5,6 +5,7 @@
 
 #include "machine/resident.h"
 #include "machine/memory.h"
+#include "machine/emulated/dos_trace.h"
 #include "machine/emulated/pc.h"
 
 namespace machine {
@@ -32,9 +33,11 @@ void place_resident_part() {
 // back by clearing the prefix's word, which every reader of it goes by.
 void release_environment() {
     auto& pc = emulated::current_pc();
+    if (emulated::dos_tracing()) emulated::dos_call_begin(0x21, 0x49, "release_environment");
     uint8_t* word = pc.at({emulated::PSP_ENVIRONMENT, pc.state().frame.psp_segment});
     word[0] = 0;
     word[1] = 0;
+    if (emulated::dos_tracing()) emulated::dos_call_end("done");
 }
 
 uint16_t next_program(uint16_t) { return 0; }
@@ -61,8 +64,12 @@ void far_jump(FarPtr target, uint16_t dx) {
     auto& pc = emulated::current_pc();
     const uint8_t* code = pc.at(target);
     bool at_prefix = target.offset == 0 && target.segment == pc.state().frame.psp_segment;
-    if (at_prefix && code[0] == INT && code[1] == 0x20) pc.end(emulated::RunState::Terminated, 0);
+    if (at_prefix && code[0] == INT && code[1] == 0x20) {
+        if (emulated::dos_tracing()) emulated::dos_call_begin(0x20, 0, "terminate");
+        pc.end(emulated::RunState::Terminated, 0);
+    }
     if (at_prefix && code[0] == INT && code[1] == 0x27) {
+        if (emulated::dos_tracing()) emulated::dos_call_begin(0x27, 0, "keep_resident", "bytes=%u", dx);
         pc.end_resident(static_cast<uint16_t>((dx + 15u) / 16u));
     }
     char reason[64];

@@ -240,8 +240,10 @@ class DebianPackage(unittest.TestCase):
                 kib += 1 if mode.startswith("d") else (int(size) + 1023) // 1024
         self.assertEqual(self.field("Installed-Size"), str(kib))
         depends = [d.split()[0] for d in self.field("Depends").split(", ")]
-        for library in ("libc6", "libncursesw6", "libstdc++6"):
+        # Both programs link the C++ library's pieces in, so it is no dependency.
+        for library in ("libc6", "libncursesw6"):
             self.assertIn(library, depends)
+        self.assertNotIn("libstdc++6", depends)
 
     def test_manual_pages_show_the_version(self):
         unpacked = subprocess.run(["dpkg-deb", "--fsys-tarfile", self.deb], capture_output=True, check=True).stdout

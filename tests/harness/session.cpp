@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "host/images.h"
+#include "machine/emulated/dos_trace.h"
 #include "tests/harness/monkey_keys.h"
 
 namespace harness {
@@ -86,6 +89,7 @@ Session::~Session() {
     }
     if (to_child_ >= 0) close(to_child_);
     if (from_child_ >= 0) close(from_child_);
+    if (dos_calls_ >= 0) close(dos_calls_);
     delete pc_;
     delete child_host_;
     munmap(state_, sizeof(emulated::PcState));
@@ -102,6 +106,12 @@ void Session::start(const std::string& tail) {
         // In the child these are the ends it reads and writes.
         to_child_ = down[0];
         from_child_ = up[1];
+        if (dos_calls_ >= 0) {
+            emulated::set_dos_trace_sink([file = dos_calls_](const emulated::DosCall& call) {
+                std::string line = std::string(call.line) + "\n";
+                if (write(file, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(1);
+            });
+        }
         pc_->make_current();
         pc_->run(image_, tail);
     }
@@ -216,6 +226,23 @@ std::string Session::attributes(int r) const {
 uint8_t Session::character_at(int r, int column) const { return text_page()[(r * 80 + column) * 2]; }
 
 uint8_t Session::attribute_at(int r, int column) const { return text_page()[(r * 80 + column) * 2 + 1]; }
+
+void Session::trace_dos_calls() {
+    if (dos_calls_ < 0) dos_calls_ = memfd_create("dos-calls", MFD_CLOEXEC);
+    if (dos_calls_ < 0) ADD_FAILURE() << "no file for the trace of DOS calls: " << std::strerror(errno);
+}
+
+std::vector<std::string> Session::dos_calls() const {
+    std::vector<std::string> lines;
+    struct stat st {};
+    if (dos_calls_ < 0 || fstat(dos_calls_, &st) != 0) return lines;
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    if (pread(dos_calls_, text.data(), text.size(), 0) != st.st_size) return lines;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(text.substr(at, end - at));
+    }
+    return lines;
+}
 
 machine::FarPtr Session::vector(uint8_t n) const {
     machine::FarPtr p;

@@ -91,6 +91,11 @@ public:
     uint32_t ticks_elapsed() const { return state_->ticks_elapsed; }
     const emulated::PcState& state() const { return *state_; }
 
+    // The DOS calls the program makes, traced (machine/emulated/dos_trace.h)
+    // when asked for before start: their lines so far, one a call, in turn.
+    void trace_dos_calls();
+    std::vector<std::string> dos_calls() const;
+
 private:
     void resume(char command);
     const uint8_t* text_page() const;
@@ -103,6 +108,7 @@ private:
     int child_ = -1;
     int to_child_ = -1;
     int from_child_ = -1;
+    int dos_calls_ = -1;  // the file that the child's trace writes, or -1
     bool finished_ = false;
 };
 
