@@ -195,6 +195,7 @@ bool dos_disk_space(uint8_t drive, DiskSpace* space) {
     auto& pc = current_pc();
     uint8_t number = drive == 0 ? pc.state().default_drive : static_cast<uint8_t>(drive - 1);
     if (!pc.drive_exists(number)) return false;
+    space->entry_clusters = 0;  // a host folder has no clusters of entries to fill
     struct statvfs host;
     if (statvfs(pc.drive_folder(number).c_str(), &host) != 0) return false;
     uint64_t room = room_bytes(number);
