@@ -367,6 +367,23 @@ TEST_F(SafeReplace, AReplacedFileKeepsItsHostNameAndTheUsersFilesStay) {
     EXPECT_EQ(names_in(c), (std::vector<std::string>{"#$&0000.TM", "BIG.TXT", "OLD.TXT", "long name.text"}));
 }
 
+// The tail after the mark is longer than what is appended: the file is
+// written beside itself, the old text before the mark first, so that it
+// ends where the appended bytes end in every home (DOSBox's FAT driver
+// cannot cut a file).
+TEST_F(SafeReplace, AnAppendShorterThanTheTailAfterTheMarkEndsWhereItsBytesEnd) {
+    c.write("LETTER.TXT", "Dear Sir,\r\n");
+    c.write("TAIL.TXT", "HEAD\x1a" + std::string(100, 't'));
+    start_on(s, c);
+    select(s, "LETTER.TXT");
+    s.keys("c");
+    s.keys("TAIL.TXT\r");
+    s.keys("a");
+    EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+    EXPECT_EQ(c.read("TAIL.TXT"), "HEADDear Sir,\r\n");
+    EXPECT_EQ(scratch_files(), std::vector<std::string>{});
+}
+
 struct CutSourceCase {
     const char* destination;
     const char* answer;  // "" for a new file

@@ -1,11 +1,19 @@
+// kz's writes under DOSBox on FAT12 and FAT16 images made with mkfs.vfat and
+// mtools, checked with fsck.vfat after.
+//
 // A copy into a folder whose one cluster of entries is full, on a disk with
-// only a few clusters free, under DOSBox on FAT12 and FAT16 images made with
-// mtools and checked with fsck.vfat after. DOSBox's FAT driver takes a free
+// only a few clusters free: DOSBox's FAT driver takes a free
 // cluster for the folder before the new file's data has any; when that was
 // the last one, the data goes to "cluster 0", which lies on the root
 // directory, and the root's entries are lost. kz counts the folder's cluster
 // in the room a new file needs, so a copy that cannot fit whole is refused
 // with nothing written, and one that fits leaves a clean disk.
+//
+// An append over a file whose text ends in 1Ah with more bytes after it
+// than the append writes: DOSBox's FAT driver cannot shorten a file (a
+// write of no records leaves its size), so kz writes such an append beside
+// the file, as it writes a Replace, and the file ends where the appended
+// bytes end.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -57,7 +65,18 @@ std::string fsck_findings(const std::string& image) {
     return status == 0 ? "" : out.read("fsck.txt");
 }
 
-class KzFullFolder : public dosbox::Scenario, public ::testing::WithParamInterface<FullFolderCase> {
+// Runs kz on the image with the script; the screens at its marks.
+std::vector<dosbox::ScreenDump> run_kz(const dosbox::FatImage& disk, const KeyScript& keys) {
+    dosbox::DosboxPc dos;
+    dos.mount_c_image(disk.path());
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    EXPECT_TRUE(dos.run()) << "kz waited for more keys than the script has";
+    return dosbox::marks_in(dos.d());
+}
+
+class FatScenario : public dosbox::Scenario {
 protected:
     void SetUp() override {
         Scenario::SetUp();
@@ -66,6 +85,8 @@ protected:
         if (access(FSCK, X_OK) != 0) GTEST_SKIP() << "dosfstools is not installed (make deps, as root)";
     }
 };
+
+class KzFullFolder : public FatScenario, public ::testing::WithParamInterface<FullFolderCase> {};
 
 TEST_P(KzFullFolder, ACopyThatCannotFitWholeIsRefusedAndTheDiskStaysClean) {
     const FullFolderCase& c = GetParam();
@@ -86,13 +107,7 @@ TEST_P(KzFullFolder, ACopyThatCannotFitWholeIsRefusedAndTheDiskStaysClean) {
     keys.type("\r").press(Key::Down).type("cNEW.TXT\r").mark();
     if (!c.fits) keys.press(Key::Esc);
     keys.type("q");
-    dosbox::DosboxPc dos;
-    dos.mount_c_image(disk.path());
-    dos.d().write("KEYS.KEY", keys.file_bytes());
-    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
-    dos.command("D:\\KZ.EXE");
-    ASSERT_TRUE(dos.run()) << "kz waited for more keys than the script has";
-    std::vector<dosbox::ScreenDump> marks = dosbox::marks_in(dos.d());
+    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
     ASSERT_EQ(marks.size(), 1u);
 
     EXPECT_EQ(fsck_findings(disk.path()), "") << "the disk is damaged";
@@ -115,5 +130,31 @@ INSTANTIATE_TEST_SUITE_P(
                       FullFolderCase{"Fat16OneClusterFree", "-F 16 -s 1 2880", 1, 100, false},
                       FullFolderCase{"Fat16OneMoreThanTheData", "-F 16 -s 1 2880", 3, 1024, true}),
     [](const ::testing::TestParamInfo<FullFolderCase>& info) { return std::string(info.param.name); });
+
+class KzAppendOverATail : public FatScenario, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KzAppendOverATail, EndsWhereTheAppendedBytesEnd) {
+    harness::TempFolder images;
+    dosbox::FatImage disk(blank_image(images, GetParam()));
+    time_t when = std::time(nullptr);
+    const std::string letter = "Dear Sir,\r\nThank you.\r\n";
+    disk.write("LETTER.TXT", letter, when);
+    disk.write("TAIL.TXT", "HEAD\x1a" + std::string(100, 't'), when);
+    KeyScript keys;
+    keys.type("cTAIL.TXT\ra").mark().type("q");
+    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+    std::map<std::string, dosbox::DiskFile> files = disk.files();
+    EXPECT_EQ(files["TAIL.TXT"].bytes, "HEAD" + letter);
+    EXPECT_EQ(files["LETTER.TXT"].bytes, letter);
+    EXPECT_EQ(files.size(), 2u) << "no scratch file left";
+    EXPECT_EQ(fsck_findings(disk.path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fats, KzAppendOverATail, ::testing::Values("-F 12 -s 1 1440", "-F 16 -s 1 2880"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "Fat12" : "Fat16");
+                         });
 
 }  // namespace
