@@ -64,7 +64,8 @@ uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(b
 // it held old_bytes (0 for a new file; a cut gives its clusters back), in a
 // new entry of its folder when new_entry holds. A drive whose room DOS does
 // not tell is left to the create to refuse.
-[[gnu::no_instrument_function]] bool room_for(const FileControlBlock* block, uint32_t final_bytes, uint32_t old_bytes, bool new_entry) {
+[[gnu::no_instrument_function]] bool room_for(const FileControlBlock* block, uint32_t final_bytes,
+                                              uint32_t old_bytes, bool new_entry) {
     machine::DiskSpace space;
     if (!machine::dos_disk_space(block->drive, &space) || space.cluster_bytes == 0) return true;
     uint32_t needed = clusters_of(final_bytes, space.cluster_bytes) + (new_entry ? space.entry_clusters : 0);
@@ -77,7 +78,7 @@ uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(b
 FileControlBlock kept;
 // The scratch files' names, one of SCRATCH_PATTERN's family, its last
 // digit counted up until no entry of the folder has it.
-const char SCRATCH_FIELDS[] = "#$&0000" " TM ";
+const char SCRATCH_FIELDS[] = "#$&0000 TM ";  // the name and extension fields
 constexpr uint16_t SCRATCH_DIGIT = 6;
 constexpr char SCRATCH_LAST = '9';
 
@@ -159,7 +160,8 @@ bool take_buffer(uint16_t slack, CopyBuffer* buffer, const char* menu_line) {
 // Copies from the source's random record on to the destination's, through
 // the buffer, until the source ends or its random record reaches end:
 // COPY_DONE, or COPY_WRITE_FAILED when a write failed or came up short.
-[[gnu::no_instrument_function]] int transfer(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination, uint32_t end) {
+[[gnu::no_instrument_function]] int transfer(uint16_t size, uint8_t* buffer, FileControlBlock* source,
+                                             FileControlBlock* destination, uint32_t end) {
     machine::dos_set_transfer_area(buffer);
     source->record_size = 1;
     destination->record_size = 1;
@@ -192,15 +194,17 @@ enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
 // in first when appending (and the old file's date and time, as an append
 // in place keeps them); 1, or 0 after a message with the block named as
 // the destination and no scratch file left.
-[[gnu::no_instrument_function]] int open_beside(FileControlBlock* block, const CopyBuffer& buffer, uint32_t start, const char* menu_line,
-                WriteTarget* target) {
+[[gnu::no_instrument_function]] int open_beside(FileControlBlock* block, const CopyBuffer& buffer,
+                                                uint32_t start, const char* menu_line, WriteTarget* target) {
     runtime::mem_fill(&kept, 0, CONTROL_BLOCK_BYTES);
     runtime::mem_copy(&kept, block, NAME_FIELDS_BYTES);
     name_block(block, SCRATCH_FIELDS);
     while (name_facts(block).present && block->name[SCRATCH_DIGIT] < SCRATCH_LAST) block->name[SCRATCH_DIGIT]++;
     int16_t ignored = 0;
-    if (name_facts(block).present || create_destination(block, menu_line, &ignored) == 0) {
+    bool taken = name_facts(block).present;
+    if (taken || create_destination(block, menu_line, &ignored) == 0) {
         name_block(block, kept.name);
+        if (taken) show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
     }
     bool whole = true;
@@ -340,8 +344,8 @@ enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
     return 0;
 }
 
-[[gnu::no_instrument_function]] const char* finish_destination(FileControlBlock* block, const WriteTarget& target,
-                                                                 int result) {
+[[gnu::no_instrument_function]] const char* finish_destination(FileControlBlock* block,
+                                                               const WriteTarget& target, int result) {
     const char* failure = result == COPY_READ_FAILED    ? READ_FAILED_MESSAGE
                           : result == COPY_WRITE_FAILED ? WRITE_FAILED_MESSAGE
                                                         : nullptr;

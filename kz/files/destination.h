@@ -51,7 +51,7 @@ struct SourceCheck {
 struct WriteTarget {
     int16_t appending;         // nonzero: written at the old file's end of text
     uint32_t start;            // where writing starts (the block's random record)
-    bool beside;               // the block names a scratch file beside the destination, which takes its place once whole
+    bool beside;               // the block names a scratch file beside the destination, to take its place
     bool asked_known;          // asked holds the destination's state
     machine::FileState asked;  // the destination as the question found it
 };

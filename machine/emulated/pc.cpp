@@ -156,7 +156,9 @@ void EmulatedPc::report_stand_in_space(char letter) {
 
 void EmulatedPc::cut_file_while_read(char letter, const std::string& host_name, uint64_t bytes) {
     int drive = (letter | 0x20) - 'a';
-    if (drive >= 0 && drive <= 7) files_->cut_while_read[std::filesystem::weakly_canonical(drive_folders_[drive] + "/" + host_name).string()] = bytes;
+    if (drive < 0 || drive > 7) return;
+    std::string path = std::filesystem::weakly_canonical(drive_folders_[drive] + "/" + host_name).string();
+    files_->cut_while_read[path] = bytes;
 }
 
 void EmulatedPc::mark_attributes(char letter, const std::string& host_name, uint8_t attributes) {
