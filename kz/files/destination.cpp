@@ -196,8 +196,6 @@ enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
 // the destination and no scratch file left.
 [[gnu::no_instrument_function]] int open_beside(FileControlBlock* block, const CopyBuffer& buffer,
                                                 uint32_t start, const char* menu_line, WriteTarget* target) {
-    runtime::mem_fill(&kept, 0, CONTROL_BLOCK_BYTES);
-    runtime::mem_copy(&kept, block, NAME_FIELDS_BYTES);
     name_block(block, SCRATCH_FIELDS);
     while (name_facts(block).present && block->name[SCRATCH_DIGIT] < SCRATCH_LAST) block->name[SCRATCH_DIGIT]++;
     int16_t ignored = 0;
@@ -261,8 +259,9 @@ enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
                 show_message(refusal, menu_line);
                 return 0;
             }
-            // What the question is asked about, for the check before a
-            // scratch file takes its place (for an append, as it is after).
+            // What the question is asked about, for the check before the
+            // file is cut or a scratch file takes its place; an append notes
+            // it again once the file is opened for the size it has now.
             target->asked_known = machine::dos_file_state(block, &target->asked) == 0;
             choice = ask_about_existing(menu_line);
         }
@@ -291,7 +290,6 @@ enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
         facts.size_bytes = block->file_size;
         target->asked_known = machine::dos_file_state(block, &target->asked) == 0;
     }
-
     if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
         show_message(TOO_LARGE_MESSAGE, menu_line);
         choice = Choice::QUIT;
@@ -310,6 +308,8 @@ enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
     // that covers the old end grows in place, and a replaced file is cut
     // only where there is room for it alone.
     uint32_t end = start + write_bytes;
+    runtime::mem_fill(&kept, 0, CONTROL_BLOCK_BYTES);
+    runtime::mem_copy(&kept, block, NAME_FIELDS_BYTES);
     bool grows_in_place = choice == Choice::APPEND && end >= facts.size_bytes;
     Plan plan = Plan::NO_ROOM;
     const char* refusal = nullptr;
@@ -323,6 +323,9 @@ enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
     } else {
         refusal = NO_DISK_ROOM_MESSAGE;
     }
+    // A file cut in place is cut only while it is the file asked about.
+    if (plan == Plan::IN_PLACE && choice == Choice::REPLACE && !still_as_asked(*target))
+        refusal = DESTINATION_CHANGED_MESSAGE;
     if (refusal == nullptr && plan == Plan::IN_PLACE && choice == Choice::APPEND) {
         target->appending = 1;
         target->start = start;

@@ -337,17 +337,26 @@ TEST_F(SafeReplace, AReplaceThatFailsOnAFullDiskKeepsTheOldFile) {
     EXPECT_EQ(scratch_files(), std::vector<std::string>{});
 }
 
+// Written beside it, and, on a disk with room for the new file alone, cut
+// in place: either way only while it is still the file asked about.
 TEST_F(SafeReplace, ADestinationChangedWhileTheQuestionWaitsIsNotReplaced) {
-    start_on(s, c);
-    select(s, "BIG.TXT");
-    s.keys("c");
-    s.keys("OLD.TXT\r");
-    ASSERT_EQ(s.row(0), QUESTION);
-    c.write("OLD.TXT", "another program's log\r\n");
-    s.keys("r");
-    EXPECT_EQ(s.row(24), message(DESTINATION_CHANGED));
-    EXPECT_EQ(c.read("OLD.TXT"), "another program's log\r\n");
-    EXPECT_EQ(scratch_files(), std::vector<std::string>{});
+    const std::string changed(old.size(), 'X');
+    for (bool room_for_both : {true, false}) {
+        SCOPED_TRACE(room_for_both ? "beside" : "in place");
+        c.write("OLD.TXT", old);
+        Session s;
+        s.pc().set_drive_quota('C', bytes_in(c) + (room_for_both ? big.size() : big.size() - old.size()));
+        start_on(s, c);
+        select(s, "BIG.TXT");
+        s.keys("c");
+        s.keys("OLD.TXT\r");
+        ASSERT_EQ(s.row(0), QUESTION);
+        c.write("OLD.TXT", changed);
+        s.keys("r");
+        EXPECT_EQ(s.row(24), message(DESTINATION_CHANGED));
+        EXPECT_TRUE(c.read("OLD.TXT") == changed) << "the other program's file changed";
+        EXPECT_EQ(scratch_files(), std::vector<std::string>{});
+    }
 }
 
 // The user's own files of the scratch files' pattern are never written;
