@@ -76,12 +76,14 @@ bool file_destination(const FileControlBlock& block) {
 
 // The block's last line cut to the lines the text has: a block marked on
 // the window's rows past the end keeps only what exists.
-int16_t existing_last() {
+[[gnu::no_instrument_function]] int16_t existing_last() {
     int16_t last_line = static_cast<int16_t>(viewed_file.total_lines - 1);
     return block_last < last_line ? block_last : last_line;
 }
 
-char destination_drive(const char* entry) { return entry[0] != '\0' && entry[1] == ':' ? entry[0] : drive_name[0]; }
+[[gnu::no_instrument_function]] char destination_drive(const char* entry) {
+    return entry[0] != '\0' && entry[1] == ':' ? entry[0] : drive_name[0];
+}
 
 // A fresh block naming the same file: the name text of an entry can name
 // another file than its own bytes do (a blank inside, "A B", gives "A").
@@ -106,7 +108,7 @@ void block_range(int16_t first, int16_t last, uint32_t* start, uint32_t* end) {
 
 // Writes the records in the buffer at the destination's random record:
 // true when all were written.
-bool write_records(FileControlBlock* destination, uint16_t count) {
+[[gnu::no_instrument_function]] bool write_records(FileControlBlock* destination, uint16_t count) {
     uint16_t written = count;
     return machine::dos_random_block_write(destination, &written) == 0 && written == count;
 }
