@@ -21,6 +21,7 @@
 // resolves to through SUBST, JOIN, ASSIGN and the current folders.
 #include <cstddef>
 
+#include "machine/directories.h"
 #include "machine/dos/dosbox.h"
 #include "machine/dos/find.h"
 #include "machine/dos/interrupt.h"
@@ -403,6 +404,44 @@ uint8_t dos_rename(FileControlBlock* block) {
     return fcb_service(0x17, &copy);
 }
 
+
+namespace {
+
+constexpr uint16_t ENTRY_BYTES = 32;               // one directory entry
+constexpr uint16_t FAT32_FIRST_CLUSTERS = 0xFFF5;  // a disk of fewer clusters is FAT12 or FAT16
+
+// The search that counts a directory's entries: its own block, and room
+// for the longer record DOSBox writes.
+ExtendedControlBlock entry_count_search;
+DosboxExtendedRecord entry_count_found;
+
+// A folder's entries fill its clusters in order: with N entries (".", ".."
+// and every file and folder an extended search sees) in clusters of E
+// entries each, the last cluster is full when E divides N; deleted entries,
+// which DOS takes first, only make the count cautious. The program's
+// transfer area is kept.
+// FIXME: where DOS keeps long names their entries are not seen by the
+// search; a cluster should be kept in reserve there.
+uint32_t entry_clusters(uint8_t drive, uint32_t cluster_bytes, uint16_t total_clusters) {
+    uint32_t per_cluster = cluster_bytes / ENTRY_BYTES;
+    char path[DIRECTORY_PATH_BYTES];
+    if (dos_get_directory(drive, path) != 0 || per_cluster == 0) return 1;
+    if (path[0] == '\0' && total_clusters < FAT32_FIRST_CLUSTERS) return 0;
+    entry_count_search = {};
+    entry_count_search.flag = EXTENDED_FLAG;
+    entry_count_search.attribute = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
+    entry_count_search.block.drive = drive;
+    char* pattern = reinterpret_cast<char*>(&entry_count_search.block) + 1;
+    for (uint16_t i = 0; i < NAME_BYTES + EXT_BYTES; i++) pattern[i] = '?';
+    set_transfer_area(&entry_count_found);
+    uint32_t count = 0;
+    for (uint8_t f = 0x11; fcb_service(f, &entry_count_search) == 0; f = 0x12) count++;
+    set_transfer_area(transfer_area);
+    return count % per_cluster == 0 ? 1 : 0;
+}
+
+}  // namespace
+
 bool dos_disk_space(uint8_t drive, DiskSpace* space) {
     Registers r;
     r.ax = 0x3600;
@@ -411,7 +450,29 @@ bool dos_disk_space(uint8_t drive, DiskSpace* space) {
     if (r.ax == 0xFFFF) return false;
     space->cluster_bytes = static_cast<uint32_t>(r.ax) * r.cx;
     space->free_clusters = r.bx;
+    // DOSBox's stand-in figures for a mounted host folder (clusters of 127
+    // sectors, which no FAT has) have no clusters of entries to count.
+    space->entry_clusters = (r.ax & (r.ax - 1)) != 0 ? 0 : entry_clusters(drive, space->cluster_bytes, r.dx);
     return true;
+}
+
+// DOS renames only to a free name: the old file goes first. One block
+// serves both calls: the old name in its name fields for the delete, then
+// the fresh name there and the old one as the new name.
+FileControlBlock replace_block;
+
+uint8_t dos_replace_file(const FileControlBlock* fresh, const FileControlBlock* place) {
+    constexpr uint16_t NEW_NAME = 16;
+    auto* bytes = reinterpret_cast<uint8_t*>(&replace_block);
+    const auto* fresh_bytes = reinterpret_cast<const uint8_t*>(fresh);
+    const auto* place_bytes = reinterpret_cast<const uint8_t*>(place);
+    for (uint16_t i = 0; i <= NAME_BYTES + EXT_BYTES; i++) bytes[i] = place_bytes[i];
+    if (dos_delete(&replace_block) != 0) return REFUSED;
+    for (uint16_t i = 0; i <= NAME_BYTES + EXT_BYTES; i++) {
+        bytes[NEW_NAME + i] = place_bytes[i];
+        bytes[i] = fresh_bytes[i];
+    }
+    return dos_rename(&replace_block);
 }
 
 uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
