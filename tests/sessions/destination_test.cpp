@@ -309,7 +309,7 @@ protected:
         s.keys("c");
         s.keys(destination + "\r");
         if (answer.empty()) return;
-        ASSERT_EQ(s.row(0), QUESTION);
+        ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
         s.keys(answer);
     }
     // Every host name in the folder that is one of the scratch files'.
@@ -350,7 +350,7 @@ TEST_F(SafeReplace, ADestinationChangedWhileTheQuestionWaitsIsNotReplaced) {
         select(s, "BIG.TXT");
         s.keys("c");
         s.keys("OLD.TXT\r");
-        ASSERT_EQ(s.row(0), QUESTION);
+        ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
         c.write("OLD.TXT", changed);
         s.keys("r");
         EXPECT_EQ(s.row(24), message(DESTINATION_CHANGED));
