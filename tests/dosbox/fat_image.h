@@ -22,6 +22,12 @@ namespace dosbox {
 
 // kz.img, the diskette make dist built.
 std::string diskette();
+// An empty hard disk image of the megabytes given (16 heads, 63 sectors a
+// track): one primary partition from sector 63 on, formatted FAT12 or FAT16
+// (fat_bits) by mkfs.vfat. Made once a process, for copies to start from.
+const std::string& hard_disk(int fat_bits, int megabytes);
+// True when dosfstools' mkfs.vfat and fsck.vfat can be run.
+bool dosfstools_available();
 // True when mtools can be run.
 bool mtools_available();
 
@@ -37,6 +43,12 @@ public:
     explicit FatImage(const std::string& path);
 
     const std::string& path() const { return path_; }
+    // What imgmount needs beyond the path: "-t floppy", or "-t hdd -size
+    // 512,63,16,CYLINDERS" for a partitioned hard disk.
+    std::string mount_options() const;
+    // What fsck.vfat -n reports of its file system when that is not clean
+    // (empty when it is).
+    std::string file_system_faults() const;
     // Deletes every file on it.
     void clear() const;
     // Writes a file under its DOS name (a path in a directory made before:
@@ -67,6 +79,8 @@ private:
 
     harness::TempFolder folder_;
     std::string path_;
+    uint32_t partition_start_bytes_ = 0;  // 0 for a diskette, which has no partition table
+    std::string image_;                   // as mtools names it: the path, and @@offset of the partition
 };
 
 // The fixture of a DOSBox scenario on the diskette: skipped where dosbox or

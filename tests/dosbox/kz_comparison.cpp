@@ -139,7 +139,7 @@ struct DosboxSide {
 DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     DosboxPc dos;
     if (disk) {
-        dos.mount_c_image(disk->path());
+        dos.mount_c_image(disk->path(), disk->mount_options());
     } else {
         write_files(dos.c(), run);
     }
@@ -171,6 +171,9 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
         EXPECT_EQ(dos.d().read("ROWS.TXT"), "ROWS: " + std::to_string(run.rows) + "\r\n") << "ROWS under DOSBox";
     }
     side.files = disk ? disk->files() : files_of(dos.c(), false);
+    if (disk && dosfstools_available()) {
+        EXPECT_EQ(disk->file_system_faults(), "") << "fsck.vfat -n after kz under DOSBox";
+    }
     return side;
 }
 
