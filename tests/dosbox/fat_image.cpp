@@ -137,6 +137,15 @@ const std::string& hard_disk(int fat_bits, int megabytes) {
     return path;
 }
 
+const std::string& blank_diskette() {
+    static harness::TempFolder disks;
+    static const std::string path = disks.file("diskette.img");
+    if (!fs::exists(path) && mtools({"mformat", "-C", "-f", "1440", "-i", path, "::"}) != 0) {
+        throw std::runtime_error("mformat cannot make " + path);
+    }
+    return path;
+}
+
 FatImage::FatImage(const std::string& path) : path_(folder_.file("disk.img")) {
     fs::copy_file(path, path_);
     partition_start_bytes_ = partition_start(path_);
@@ -178,6 +187,12 @@ void FatImage::write(const std::string& name, const std::string& bytes, time_t m
     staging.stamp(staged, modified);
     if (mtools({"mcopy", "-m", "-o", "-i", image_, staging.file(staged), "::" + name}) != 0) {
         throw std::runtime_error("mcopy cannot write " + name + " to " + path_);
+    }
+}
+
+void FatImage::write_folder(const std::string& host_folder) const {
+    if (mtools({"mcopy", "-s", "-m", "-i", image_, host_folder, "::"}) != 0) {
+        throw std::runtime_error("mcopy cannot write " + host_folder + " to " + path_);
     }
 }
 

@@ -26,6 +26,8 @@ std::string diskette();
 // track): one primary partition from sector 63 on, formatted FAT12 or FAT16
 // (fat_bits) by mkfs.vfat. Made once a process, for copies to start from.
 const std::string& hard_disk(int fat_bits, int megabytes);
+// An empty 1.44 MB diskette image, formatted by mformat. Made once a process.
+const std::string& blank_diskette();
 // True when dosfstools' mkfs.vfat and fsck.vfat can be run.
 bool dosfstools_available();
 // True when mtools can be run.
@@ -54,6 +56,9 @@ public:
     // Writes a file under its DOS name (a path in a directory made before:
     // "DOCS/NOTES.TXT") with the date and time given.
     void write(const std::string& name, const std::string& bytes, time_t modified) const;
+    // Copies a host folder, with the files in it, into the root under its
+    // own name, in one mcopy.
+    void write_folder(const std::string& host_folder) const;
     // Sets or clears DOS attributes of an entry with mattrib ("+r", "+h",
     // "+s", "-r").
     void set_attributes(const std::string& name, const std::string& flags) const;

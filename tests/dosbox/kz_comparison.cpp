@@ -79,12 +79,6 @@ std::unique_ptr<FatImage> prepare_image(const KzCase& run, const harness::TempFo
     return disk;
 }
 
-std::string dump_name(size_t n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "SCREEN%02zu.DMP", n);
-    return name;
-}
-
 // The name a list row shows ("NEW.TXT"), from its name and extension columns.
 std::string listed_name(const ScreenDump& screen, int row) {
     std::string text = row_of(screen, row) + std::string(80, ' ');
