@@ -16,6 +16,11 @@
 //   inside is refused, as a file DOS cannot find or make, before DOSBox can
 //   reach another file with it.
 //
+// DOSBox's and FreeDOS's random block services move a block a record at a
+// time, DOSBox with a file operation for each: a transfer that the program asks for a byte a record
+// goes as a few calls of large records instead (bytes_in_pieces), and
+// leaves the block as a byte a record would.
+//
 // Whether two blocks name one file is told by the true names DOS gives their
 // names (function 60h): the drive, folder and name that the spelling
 // resolves to through SUBST, JOIN, ASSIGN and the current folders.
@@ -206,7 +211,7 @@ uint16_t piece_record_bytes(uint32_t at, uint16_t left) {
 }
 
 // A transfer of bytes with a record size of 1, made as a few calls of large
-// records: DOS's services move one record at a time (DOSBox seeks, reads or
+// records: DOSBox's services move one record at a time (it seeks, reads or
 // writes and updates the directory for each), so a byte a record costs a
 // call of the file system a byte. The transfer area moves on with each piece.
 // A piece that comes back short is made again a byte a record, so that the
