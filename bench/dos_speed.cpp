@@ -190,7 +190,10 @@ std::vector<Work> works() {
         all.push_back({"search, absent key", disk, bytes, "type BIG.TXT > NUL", "", search_keys(), ""});
     }
     for (Disk disk : {Disk::FAT16_HARD_DISK, Disk::FOLDER}) {
-        Work folder{"1,000 entries' first screen", disk, 0, "dir > NUL", "", KeyScript().mark().type("q"), ""};
+        // The table holds 300 entries in every home: the first screen says
+        // so, and waits for Esc.
+        Work folder{"1,000 entries' first screen", disk, 0, "dir > NUL", "",
+                    KeyScript().mark().press(Key::Esc).type("q"), ""};
         folder.from_start = true;
         all.push_back(folder);
     }
