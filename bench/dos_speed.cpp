@@ -2,7 +2,8 @@
 // run: a copy (against COPY) on a 1.44 MB diskette, FAT12 and FAT16 hard
 // disk images and a mounted host folder; a view to the end and a search for
 // an absent key (against TYPE to NUL); the first screen of a folder of
-// 1,000 entries (against DIR to NUL).
+// 1,000 entries (against DIR to NUL), which includes kz's start-up (a
+// folder of one entry's first screen shows how much).
 //
 //     dos_speed        (make bench-dos)
 //
@@ -42,7 +43,7 @@ constexpr size_t LARGE_BYTES = 4 * 1024 * 1024 + 123;
 // size, which under DOSBox reach about 1.7 MB: the larger file viewed is
 // within that.
 constexpr size_t LARGE_VIEW_BYTES = 1536 * 1024 + 123;
-constexpr int FOLDER_ENTRIES = 1000;
+constexpr int MANY_ENTRIES = 1000;
 
 enum class Disk { DISKETTE, FAT12_HARD_DISK, FAT16_HARD_DISK, FOLDER };
 
@@ -75,6 +76,7 @@ struct Work {
     KeyScript kz_keys;         // one run of kz: marks around the work
     std::string kz_cleanup;    // after each of kz's runs
     bool from_start = false;   // kz's time runs from its start to its first mark
+    int entries = 0;           // of the folder MANY, for a folder's work
 };
 
 struct Times {
@@ -101,10 +103,10 @@ long least(const std::vector<std::pair<std::string, std::string>>& pairs) {
 
 std::string mark_name(int n) { return "M" + std::to_string(n) + ".TXT"; }
 
-// The folder of FOLDER_ENTRIES small files, on the host.
-void fill_folder(const std::string& folder) {
+// A folder of small files, on the host.
+void fill_folder(const std::string& folder, int entries) {
     std::filesystem::create_directories(folder);
-    for (int i = 0; i < FOLDER_ENTRIES; i++) {
+    for (int i = 0; i < entries; i++) {
         char name[16];
         std::snprintf(name, sizeof name, "F%07d.TXT", i);
         std::FILE* f = std::fopen((folder + "/" + name).c_str(), "w");
@@ -120,7 +122,7 @@ Times measure(const Work& work) {
     std::unique_ptr<dosbox::FatImage> image;
     harness::TempFolder staging;
     bool folder_work = work.bytes == 0;
-    if (folder_work) fill_folder(staging.file("MANY"));
+    if (folder_work) fill_folder(staging.file("MANY"), work.entries);
     if (!folder_work) staging.write("BIG.TXT", text_of(work.bytes));
     if (work.disk == Disk::FOLDER) {
         std::filesystem::copy(staging.path(), dos.c().path(), std::filesystem::copy_options::recursive);
@@ -189,13 +191,19 @@ std::vector<Work> works() {
         all.push_back({"view to the end", disk, bytes, "type BIG.TXT > NUL", "", view_keys(), ""});
         all.push_back({"search, absent key", disk, bytes, "type BIG.TXT > NUL", "", search_keys(), ""});
     }
+    // kz's start-up alone, on a folder of one entry, tells what of the
+    // first screen of 1,000 is the folder's read. The table holds 300
+    // entries in every home: that first screen says so, and waits for Esc.
     for (Disk disk : {Disk::FAT16_HARD_DISK, Disk::FOLDER}) {
-        // The table holds 300 entries in every home: the first screen says
-        // so, and waits for Esc.
-        Work folder{"1,000 entries' first screen", disk, 0, "dir > NUL", "",
-                    KeyScript().mark().press(Key::Esc).type("q"), ""};
-        folder.from_start = true;
-        all.push_back(folder);
+        Work one{"1 entry's first screen", disk, 0, "dir > NUL", "", KeyScript().mark().type("q"), ""};
+        one.from_start = true;
+        one.entries = 1;
+        all.push_back(one);
+        Work many{"1,000 entries' first screen", disk, 0, "dir > NUL", "",
+                  KeyScript().mark().press(Key::Esc).type("q"), ""};
+        many.from_start = true;
+        many.entries = MANY_ENTRIES;
+        all.push_back(many);
     }
     return all;
 }
