@@ -79,12 +79,6 @@ std::unique_ptr<FatImage> prepare_image(const KzCase& run, const harness::TempFo
     return disk;
 }
 
-std::string dump_name(size_t n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "SCREEN%02zu.DMP", n);
-    return name;
-}
-
 // The name a list row shows ("NEW.TXT"), from its name and extension columns.
 std::string listed_name(const ScreenDump& screen, int row) {
     std::string text = row_of(screen, row) + std::string(80, ' ');
@@ -139,7 +133,7 @@ struct DosboxSide {
 DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     DosboxPc dos;
     if (disk) {
-        dos.mount_c_image(disk->path());
+        dos.mount_c_image(disk->path(), disk->mount_options());
     } else {
         write_files(dos.c(), run);
     }
@@ -175,6 +169,9 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
         EXPECT_EQ(dos.d().read("ROWS.TXT"), "ROWS: " + std::to_string(run.rows) + "\r\n") << "ROWS under DOSBox";
     }
     side.files = disk ? disk->files() : files_of(dos.c(), false);
+    if (disk && dosfstools_available()) {
+        EXPECT_EQ(disk->file_system_faults(), "") << "fsck.vfat -n after kz under DOSBox";
+    }
     return side;
 }
 
