@@ -251,4 +251,14 @@ KzOutcome compare_kz(const KzCase& run) {
     return outcome;
 }
 
+std::vector<ScreenDump> kz_marks_on(const FatImage& disk, const KeyScript& keys) {
+    DosboxPc dos;
+    dos.mount_c_image(disk.path());
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    EXPECT_TRUE(dos.run()) << "kz waited for more keys than the script has";
+    return marks_in(dos.d());
+}
+
 }  // namespace dosbox

@@ -16,6 +16,7 @@
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
 #include "tests/dosbox/fat_image.h"
+#include "tests/dosbox/kz_comparison.h"
 #include "tests/harness/fixed_lines.h"
 
 using browser_lines::COMMAND_LINE;
@@ -25,17 +26,6 @@ using dosbox::KeyScript;
 using harness::Key;
 
 namespace {
-
-// Runs kz on the disk with the script; the screens at its marks.
-std::vector<dosbox::ScreenDump> run_kz(const dosbox::FatImage& disk, const KeyScript& keys) {
-    dosbox::DosboxPc dos;
-    dos.mount_c_image(disk.path());
-    dos.d().write("KEYS.KEY", keys.file_bytes());
-    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
-    dos.command("D:\\KZ.EXE");
-    EXPECT_TRUE(dos.run()) << "kz waited for more keys than the script has";
-    return dosbox::marks_in(dos.d());
-}
 
 class KzDestinations : public dosbox::DisketteScenario {};
 
@@ -72,7 +62,7 @@ TEST_F(KzDestinations, EntriesThatAreNoVisibleWritableFileAreNeverTouched) {
     keys.type("nFREE.TXT\r").mark().press(Key::Esc);
     keys.press(Key::Up).type("v").press(Key::F3).type("pSUB\r").mark().press(Key::Esc);
     keys.type("pRO.TXT\r").mark().press(Key::Esc).type("q").type("q");
-    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
+    std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
     std::vector<std::string> expected;
     for (const Step& step : steps) expected.push_back(message(step.shown));
     for (const char* shown : {"Could Not Delete File", "Could not Rename File", "Could not Create File",
@@ -115,7 +105,7 @@ TEST_P(KzRoom, IsCheckedInWholeClustersBeforeAnythingIsCut) {
     KeyScript keys = std::move(KeyScript().type("c").type(c.keys).mark());
     if (!c.fits) keys.press(Key::Esc);  // the message
     keys.type("q");
-    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
+    std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
     ASSERT_EQ(marks.size(), 1u);
     std::map<std::string, dosbox::DiskFile> files = disk.files();
     EXPECT_EQ(files["BIG.DAT"].bytes, big);

@@ -23,6 +23,7 @@
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
 #include "tests/dosbox/fat_image.h"
+#include "tests/dosbox/kz_comparison.h"
 
 using dosbox::KeyScript;
 using harness::Key;
@@ -57,25 +58,6 @@ std::string blank_image(const harness::TempFolder& folder, const std::string& fo
     return path;
 }
 
-// fsck.vfat's verdict on the image, changing nothing: "" when clean.
-std::string fsck_findings(const std::string& image) {
-    harness::TempFolder out;
-    std::string command = std::string(FSCK) + " -n '" + image + "' > '" + out.file("fsck.txt") + "' 2>&1";
-    int status = std::system(command.c_str());
-    return status == 0 ? "" : out.read("fsck.txt");
-}
-
-// Runs kz on the image with the script; the screens at its marks.
-std::vector<dosbox::ScreenDump> run_kz(const dosbox::FatImage& disk, const KeyScript& keys) {
-    dosbox::DosboxPc dos;
-    dos.mount_c_image(disk.path());
-    dos.d().write("KEYS.KEY", keys.file_bytes());
-    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
-    dos.command("D:\\KZ.EXE");
-    EXPECT_TRUE(dos.run()) << "kz waited for more keys than the script has";
-    return dosbox::marks_in(dos.d());
-}
-
 class FatScenario : public dosbox::Scenario {
 protected:
     void SetUp() override {
@@ -99,7 +81,7 @@ TEST_P(KzFullFolder, ACopyThatCannotFitWholeIsRefusedAndTheDiskStaysClean) {
     disk.write("SUB/A.TXT", source, when);
     for (int i = 1; i < SUB_FILES; i++) disk.write("SUB/F" + std::to_string(i) + ".TXT", "x", when);
     disk.leave_free(c.free_clusters * CLUSTER_BYTES);
-    ASSERT_EQ(fsck_findings(disk.path()), "");
+    ASSERT_EQ(disk.file_system_faults(), "");
     std::map<std::string, dosbox::DiskFile> before = disk.files();
 
     // SUB is listed first; in it ".." and then A.TXT.
@@ -107,10 +89,10 @@ TEST_P(KzFullFolder, ACopyThatCannotFitWholeIsRefusedAndTheDiskStaysClean) {
     keys.type("\r").press(Key::Down).type("cNEW.TXT\r").mark();
     if (!c.fits) keys.press(Key::Esc);
     keys.type("q");
-    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
+    std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
     ASSERT_EQ(marks.size(), 1u);
 
-    EXPECT_EQ(fsck_findings(disk.path()), "") << "the disk is damaged";
+    EXPECT_EQ(disk.file_system_faults(), "") << "the disk is damaged";
     std::map<std::string, dosbox::DiskFile> after = disk.files();
     if (c.fits) {
         EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
@@ -142,14 +124,14 @@ TEST_P(KzAppendOverATail, EndsWhereTheAppendedBytesEnd) {
     disk.write("TAIL.TXT", "HEAD\x1a" + std::string(100, 't'), when);
     KeyScript keys;
     keys.type("cTAIL.TXT\ra").mark().type("q");
-    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
+    std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
     std::map<std::string, dosbox::DiskFile> files = disk.files();
     EXPECT_EQ(files["TAIL.TXT"].bytes, "HEAD" + letter);
     EXPECT_EQ(files["LETTER.TXT"].bytes, letter);
     EXPECT_EQ(files.size(), 2u) << "no scratch file left";
-    EXPECT_EQ(fsck_findings(disk.path()), "");
+    EXPECT_EQ(disk.file_system_faults(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fats, KzAppendOverATail, ::testing::Values("-F 12 -s 1 1440", "-F 16 -s 1 2880"),
