@@ -7,6 +7,7 @@
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
+#include "kz/files/demo_files.h"
 #include "runtime/memory.h"
 
 namespace kz {
@@ -115,6 +116,11 @@ void delete_command(ListPosition& position) {
     if (!has_selection(position)) return;
     if (ask_yes_no(DELETE_QUESTION) == 0) return;
     machine::FileControlBlock* block = make_entry_block(*selected_entry(position));
+    // The tour's D Y on a file it did not make leaves it, as N would.
+    if (block != nullptr && !demo_may_delete(block)) {
+        release(block);
+        return;
+    }
     int result = block != nullptr ? delete_one_file(block) : -1;
     if (block != nullptr) release(block);
     if (result != 0) {
