@@ -37,7 +37,6 @@ const char BAD_DRIVE[] = "Incorrect Drive Specifier";
 const char NO_FILE[] = "No Files Listed";
 const char PATH_TOO_LONG[] = "Folder Path Too Long";
 const char BAD_FOLDER_NAME[] = "Folder Name Cannot be Used";
-const char FOLDER_UNREADABLE[] = "Folder Cannot be Read";
 constexpr uint8_t ENTER_KEY = '\r';
 
 struct LoopState {

@@ -21,6 +21,7 @@
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
+#include "machine/directories.h"
 #include "machine/dos.h"
 #include "machine/files.h"
 #include "runtime/format.h"
@@ -31,6 +32,7 @@ namespace kz {
 
 const char SEARCH_PATTERN[] = "????????.???";
 const char NO_ROOM_FOR_TABLE[] = "Not Enough Memory to Read Directory";
+const char FOLDER_UNREADABLE[] = "Folder Cannot be Read";
 
 DirTable* first_table;
 DirTable* current_table;
@@ -215,6 +217,9 @@ DirEntry** read_directory(uint8_t drive) {
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
     auto** entries = entered ? static_cast<DirEntry**>(allocate_raw(list_bytes)) : nullptr;
     bool cut_short = entered && entries == nullptr, more = false;
+    // A search in a folder whose names cannot be read finds nothing, which
+    // is no empty folder.
+    bool unreadable = entered && !machine::dos_directory_readable(static_cast<uint8_t>(drive + 1));
     int16_t count = entries != nullptr ? collect_entries(entries, table, &cut_short, &more) : 0;
     if (entries == nullptr) entries = static_cast<DirEntry**>(allocate(sizeof(DirEntry*)));
     entries[count] = nullptr;
@@ -232,6 +237,7 @@ DirEntry** read_directory(uint8_t drive) {
     // then is this table's, never the array of a table just given back.
     current_entries = entries;
     if (!entered) show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
+    if (unreadable) show_message(FOLDER_UNREADABLE, BROWSER_KEYS_LINE);
     if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
     if (more && !told_table_full) {
         told_table_full = true;
