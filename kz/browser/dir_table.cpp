@@ -217,9 +217,6 @@ DirEntry** read_directory(uint8_t drive) {
     uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
     auto** entries = entered ? static_cast<DirEntry**>(allocate_raw(list_bytes)) : nullptr;
     bool cut_short = entered && entries == nullptr, more = false;
-    // A search in a folder whose names cannot be read finds nothing, which
-    // is no empty folder.
-    bool unreadable = entered && !machine::dos_directory_readable(static_cast<uint8_t>(drive + 1));
     int16_t count = entries != nullptr ? collect_entries(entries, table, &cut_short, &more) : 0;
     if (entries == nullptr) entries = static_cast<DirEntry**>(allocate(sizeof(DirEntry*)));
     entries[count] = nullptr;
@@ -236,8 +233,13 @@ DirEntry** read_directory(uint8_t drive) {
     // The screen may be laid out anew while a message waits: the list drawn
     // then is this table's, never the array of a table just given back.
     current_entries = entries;
-    if (!entered) show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
-    if (unreadable) show_message(FOLDER_UNREADABLE, BROWSER_KEYS_LINE);
+    // A search in a folder whose names cannot be read found nothing, which
+    // is no empty folder.
+    if (!entered) {
+        show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
+    } else if (!machine::dos_directory_readable(static_cast<uint8_t>(drive + 1))) {
+        show_message(FOLDER_UNREADABLE, BROWSER_KEYS_LINE);
+    }
     if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
     if (more && !told_table_full) {
         told_table_full = true;

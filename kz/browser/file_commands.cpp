@@ -4,10 +4,10 @@
 #include "kz/browser/file_ops.h"
 #include "kz/browser/list_screen.h"
 #include "kz/browser/table_stack.h"
+#include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
-#include "kz/files/demo_files.h"
 #include "runtime/memory.h"
 
 namespace kz {
@@ -116,12 +116,10 @@ void delete_command(ListPosition& position) {
     if (!has_selection(position)) return;
     if (ask_yes_no(DELETE_QUESTION) == 0) return;
     machine::FileControlBlock* block = make_entry_block(*selected_entry(position));
-    // The tour's D Y on a file it did not make leaves it, as N would.
-    if (block != nullptr && !demo_may_delete(block)) {
-        release(block);
-        return;
-    }
-    int result = block != nullptr ? delete_one_file(block) : -1;
+    // The tour's D Y after it met a file of the user's may meet that file:
+    // it fails as a delete that DOS refused.
+    bool may = block != nullptr && demo_state.demo_mode != DEMO_MET_USERS_FILE;
+    int result = may ? delete_one_file(block) : -1;
     if (block != nullptr) release(block);
     if (result != 0) {
         show_message("Could Not Delete File", BROWSER_KEYS_LINE);

@@ -78,17 +78,6 @@ void note_demo_file_written(const machine::FileControlBlock* block) {
     }
 }
 
-bool demo_may_delete(const machine::FileControlBlock* block) {
-    if (demo_state.demo_mode == 0) return true;
-    uint8_t fields[NAME_FIELDS_BYTES];
-    name_fields(block, fields);
-    for (uint16_t i = 0; i < demo_file_count; i++) {
-        const DemoFile& file = demo_files[i];
-        if (runtime::mem_compare(file.fields, fields, NAME_FIELDS_BYTES) == 0 && still_the_tours(file)) return true;
-    }
-    return false;
-}
-
 void remove_demo_files() {
     for (uint16_t i = 0; i < demo_file_count; i++) {
         if (!still_the_tours(demo_files[i])) continue;

@@ -21,11 +21,6 @@ void note_demo_file(const machine::FileControlBlock* block);
 // After a writing of a file ended whole: notes what the machine tells of
 // the file under the block's name, when that name was noted.
 void note_demo_file_written(const machine::FileControlBlock* block);
-// Whether a delete may take the file that the block names: always, unless
-// the demonstration is playing, which deletes only a file it made itself
-// and that is still as its last writing left it. A file of the user's under
-// a name the tour deletes (one its copy therefore left alone) stays.
-bool demo_may_delete(const machine::FileControlBlock* block);
 // Deletes every file noted that is still as the tour's last writing left it
 // (those gone, never written whole, put there by another program or
 // written since are passed over), leaves a drive-change notice for each
