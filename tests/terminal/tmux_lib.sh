@@ -124,7 +124,7 @@ clock_step() {
 # screen at a time until COMMAND succeeds on what the pane shows, for at
 # most SCREENS screens (3000 unless set).
 clock_until() {
-    local screens=3000
+    local screens=3000 i
     if [ "$1" = "-n" ]; then screens=$2; shift 2; fi
     clock_wait
     for ((i = 0; i < screens; i++)); do
