@@ -146,9 +146,9 @@ void TerminalHost::idle(emulated::EmulatedPc& pc) {
         rows_pending_ = false;
     }
     show(pc);
-    if (ticks_at(clock_.now()) == pc.state().ticks) take_input(pc, clock_.milliseconds_to_next_tick());
+    if (clock_.ticks_due(pc) == pc.state().ticks) take_input(pc, clock_.milliseconds_to_next_tick());
     else take_input(pc, 0);
-    catch_up_clock(pc, ticks_at(clock_.now()));
+    catch_up_clock(pc, clock_.ticks_due(pc));
 }
 
 // No key can come any more: kz would wait for ever. The terminal gets back

@@ -28,7 +28,7 @@ constexpr uint32_t MAX_CATCH_UP_TICKS = 18 * 60;
 
 class TerminalHost : public emulated::PcHost {
 public:
-    TerminalHost(TerminalScreen& screen, DayClock clock) : screen_(screen), clock_(clock) {}
+    TerminalHost(TerminalScreen& screen, TickSource& clock) : screen_(screen), clock_(clock) {}
     void idle(emulated::EmulatedPc& pc) override;
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
     // While a print job waits for its printer (kz is inside a DOS write):
@@ -48,7 +48,7 @@ private:
     bool taken_ = false;    // the terminal is kz's screen
     bool rows_pending_ = false;  // resized while a print job waited
     uint32_t beeps_rung_ = 0;  // the PC's beeps the terminal has rung for
-    DayClock clock_;
+    TickSource& clock_;
 };
 
 // Gives the PC the height of the terminal on standard output before the run,

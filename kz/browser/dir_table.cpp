@@ -290,25 +290,6 @@ void make_file_name(const char* name, const char* ext, char* out) {
     *end = '\0';
 }
 
-// The name part is scanned over at most 9 characters, so a name of 9 or more
-// characters loses its extension: ABCDEFGHI.TXT gives ABCDEFGH and blanks.
-void split_file_name(char* name, char* ext, const char* text) {
-    int16_t i = 0;
-    while (i < 9 && text[i] != '\0' && text[i] != '.') {
-        if (i < 8) name[i] = text[i];
-        i++;
-    }
-    for (int16_t k = i < 8 ? i : 8; k < 8; k++) name[k] = ' ';
-    name[8] = '\0';
-    bool at_dot = i < 9 && text[i] == '.';
-    int16_t e = 0;
-    if (at_dot && text[i + 1] != ' ') {
-        for (const char* p = text + i + 1; e < 3 && *p != '\0'; p++) ext[e++] = *p;
-    }
-    for (; e < 3; e++) ext[e] = ' ';
-    ext[3] = '\0';
-}
-
 // The folders come first but out of the files' order, so they are matched
 // by their whole name only.
 int16_t find_entry(const char* key, DirEntry** entries) {

@@ -86,8 +86,6 @@ void stamp_texts(const DirEntry* entry, char* date_text, char* time_text);
 machine::FileState listed_state(const DirEntry* entry);
 // Builds "D:NAME.EXT" from drive_name and the blank-padded fields (15 bytes).
 void make_file_name(const char* name, const char* ext, char* out);
-// Splits a typed NAME.EXT into blank-padded fields.
-void split_file_name(char* name, char* ext, const char* text);
 // Index of the folder whose name text is the key; else of the first file
 // whose name text is not less than the key, or the last index; 0 for an
 // empty table.

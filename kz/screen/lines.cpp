@@ -37,11 +37,8 @@ void blank_rest_of_row() {
 uint16_t other_attribute(uint16_t attribute) { return attribute == ATTR_NORMAL ? ATTR_BRIGHT : ATTR_NORMAL; }
 
 // The line editor's text and where it stands on the screen.
-// A prompt is told by its flag, never by a null pointer: on the real PC the
-// first constant text of the data segment lies at offset 0.
 struct LineEditor {
-    bool prompted;       // the prompt stands on the command row before the text
-    const char* prompt;
+    const char* prompt;  // stands on the command row before the text
     char* buffer;
     uint16_t length;
     uint8_t start_row;
@@ -83,14 +80,16 @@ void type_character(LineEditor& editor, uint8_t key, uint16_t maximum) {
 // The prompt and the text typed so far, the cursor after them.
 void draw_editor(void* context) {
     auto& editor = *static_cast<LineEditor*>(context);
-    if (editor.prompted) {
-        set_cursor(COMMAND_ROW, 0);
-        write_string(editor.prompt, ATTR_NORMAL);
-        blank_rest_of_row();
-        get_cursor(&editor.start_row, &editor.start_column);
-    }
+    set_cursor(COMMAND_ROW, 0);
+    write_string(editor.prompt, ATTR_NORMAL);
+    blank_rest_of_row();
+    get_cursor(&editor.start_row, &editor.start_column);
     set_cursor(editor.start_row, editor.start_column);
     write_chars(editor.buffer, editor.length, editor.echo_attribute);
+}
+
+void upcase_string(char* text) {
+    for (char* p = text; *p != '\0'; p++) *p = static_cast<char>(to_upper(static_cast<uint8_t>(*p)));
 }
 
 int edit_line(LineEditor& editor, uint16_t maximum, int upper_case, uint8_t cancel_scan_code) {
@@ -198,20 +197,9 @@ void show_message(const char* text, const char* menu_line) {
 
 int prompt_line(const char* prompt, char* buffer, uint16_t maximum, int upper_case,
                 uint8_t cancel_scan_code) {
-    LineEditor editor{true, prompt, buffer, 0, 0, 0, ATTR_BRIGHT};
+    LineEditor editor{prompt, buffer, 0, 0, 0, ATTR_BRIGHT};
     draw_editor(&editor);
     return edit_line(editor, maximum, upper_case, cancel_scan_code);
-}
-
-int read_line(char* buffer, uint16_t maximum, int upper_case, uint16_t echo_attribute,
-              uint8_t cancel_scan_code) {
-    LineEditor editor{false, "", buffer, 0, 0, 0, echo_attribute};
-    get_cursor(&editor.start_row, &editor.start_column);
-    return edit_line(editor, maximum, upper_case, cancel_scan_code);
-}
-
-void upcase_string(char* text) {
-    for (char* p = text; *p != '\0'; p++) *p = static_cast<char>(to_upper(static_cast<uint8_t>(*p)));
 }
 
 int ask_yes_no(const char* question) {

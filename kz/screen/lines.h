@@ -49,12 +49,6 @@ void show_message(const char* message, const char* menu_line);
 // the cancel key was pressed.
 int prompt_line(const char* prompt, char* buffer, uint16_t maximum, int upper_case,
                 uint8_t cancel_scan_code);
-// The line editor at the cursor: 0 on Enter (buffer NUL-terminated), 1 on the
-// cancel key (buffer undefined).
-int read_line(char* buffer, uint16_t maximum, int upper_case, uint16_t echo_attribute,
-              uint8_t cancel_scan_code);
-// Turns a to z into A to Z in place.
-void upcase_string(char* text);
 // 1 for Y, 0 for N or F5, echoing the letter bright.
 int read_yes_no();
 // Shows the yes-or-no question (a command line) on the command row and

@@ -80,7 +80,6 @@ struct Registers {
     uint8_t ah() const { return ax >> 8; }
     uint8_t al() const { return ax & 0xFF; }
     void set_ah(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FF) | (v << 8)); }
-    void set_al(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00) | v); }
 };
 
 // Keys typed but not yet read. Larger than the BIOS's 15 words, so that a
