@@ -4,8 +4,10 @@
 // on the way, the files after each pass, and q.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,6 +77,10 @@ protected:
             was_finding = finding;
             if (s.row(0).substr(0, 9) == "VIEW FILE") viewed = true;
             if (s.row(0).substr(0, 23) == "Destination File Exists") asked_about_existing = true;
+            for (int row : {0, 24}) {
+                told_not_deleted |= s.row(row).find("Could Not Delete File") != std::string::npos ||
+                                    s.row(row).find("File Changed Since Directory Was Read") != std::string::npos;
+            }
             Files now = contents(c);
             if (now != states.back()) states.push_back(now);
             if (s.row(24) == browser_lines::KEYS_LINE && now.count("OFFICE") == 0) {
@@ -95,6 +101,7 @@ protected:
     bool on_found_line = false, was_finding = false;
     bool viewed = false;
     bool asked_about_existing = false;
+    bool told_not_deleted = false;  // a message said that a delete did nothing
     bool listed_gone = false;  // the list showed OFFICE while the disk held none
 };
 
@@ -218,6 +225,100 @@ TEST_F(Tour, AUsersFileUnderANameTheTourDeletesStays) {
     EXPECT_EQ(c.read("FILE1.TST"), users_file);
     for (const Files& state : states) EXPECT_EQ(state.count("FILE1.TST"), 1u) << "FILE1.TST was gone for a while";
 }
+
+// How another program puts its own file in the place of one the tour made
+// (FILE1.TST, which the tour's D Y is for, or FILE3.TST, which is taken
+// away between passes) after the tour's copy made it.
+enum class Replacement {
+    OTHER_SIZE,          // written anew, longer
+    SAME_SIZE_EARLIER,   // as many bytes, with the day before's date
+    SAME_SIZE_AND_TIME,  // as many bytes under the same date and time, a new file renamed over it
+};
+
+struct ReplacedCase {
+    const char* name;
+    const char* replaced;  // the tour's file
+    Replacement replacement;
+    const char* replaced_when;  // the file whose appearing is the moment: the replaced one, or FILE4.TST
+                                // (just before the D Y)
+    bool versions_told;         // false: the real PC's rule, size, date and time alone tell
+};
+
+void PrintTo(const ReplacedCase& run, std::ostream* out) { *out << run.name; }
+
+class TourFileReplaced : public Tour, public ::testing::WithParamInterface<ReplacedCase> {};
+
+// The tour's D Y of FILE1.TST, and the taking away between passes, meet
+// another program's file in place of the tour's: it stays, pass after pass,
+// without a message that would take the script's keys, and the tour goes on
+// making and taking away its own files. Where the machine tells no version
+// (the real PC) the entry's size, date and time tell; where all three are
+// alike, only a version can.
+TEST_P(TourFileReplaced, TheOtherProgramsFileStaysAndTheTourGoesOn) {
+    const ReplacedCase& run = GetParam();
+    if (!run.versions_told) s.pc().tell_no_versions();
+    start("1");
+    for (uint32_t t = 0; t < PASS_1_TICKS && contents(c).count(run.replaced_when) == 0; t += STEP_TICKS) {
+        play(STEP_TICKS);
+    }
+    ASSERT_EQ(contents(c).count(run.replaced_when), 1u);
+    const std::string tours = c.read(run.replaced);
+    std::string other(tours.size(), 'o');
+    auto tour_time = fs::last_write_time(c.file(run.replaced));
+    switch (run.replacement) {
+        case Replacement::OTHER_SIZE:
+            other = "another program's much longer text\r\n" + tours;
+            c.write(run.replaced, other);
+            break;
+        case Replacement::SAME_SIZE_EARLIER:
+            c.write(run.replaced, other);
+            fs::last_write_time(c.file(run.replaced), tour_time - std::chrono::hours(24));
+            break;
+        case Replacement::SAME_SIZE_AND_TIME:
+            c.write("OTHER.TMP", other);
+            fs::last_write_time(c.file("OTHER.TMP"), tour_time);
+            fs::rename(c.file("OTHER.TMP"), c.file(run.replaced));
+            break;
+    }
+    size_t replaced_at = states.size();
+    play(3 * PASS_1_TICKS);
+    ASSERT_FALSE(s.ended());
+    EXPECT_GE(found_office, 3) << "every pass comes to the search for office";
+    EXPECT_EQ(c.read(run.replaced), other);
+    for (size_t i = replaced_at; i < states.size(); i++) {
+        ASSERT_EQ(states[i].count(run.replaced), 1u)
+            << "the other program's " << run.replaced << " was deleted";
+    }
+    int made = 0, taken_away = 0;  // the tour's FILE4.TST, pass after pass
+    for (size_t i = replaced_at; i < states.size(); i++) {
+        bool before = states[i - 1].count("FILE4.TST") != 0, after = states[i].count("FILE4.TST") != 0;
+        made += !before && after;
+        taken_away += before && !after;
+    }
+    EXPECT_GE(made, 2);
+    EXPECT_GE(taken_away, 3);
+    EXPECT_FALSE(told_not_deleted) << "the D Y of a file not the tour's says nothing";
+    EXPECT_FALSE(asked_about_existing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TourFileReplaced,
+                         ::testing::Values(ReplacedCase{"OtherSizeAfterTheCopy", "FILE1.TST",
+                                                        Replacement::OTHER_SIZE, "FILE1.TST", true},
+                                           ReplacedCase{"OtherSizeBeforeTheDeleteNoVersions", "FILE1.TST",
+                                                        Replacement::OTHER_SIZE, "FILE4.TST", false},
+                                           ReplacedCase{"EarlierDateAfterTheCopyNoVersions", "FILE1.TST",
+                                                        Replacement::SAME_SIZE_EARLIER, "FILE1.TST", false},
+                                           ReplacedCase{"EarlierDateBeforeTheDelete", "FILE1.TST",
+                                                        Replacement::SAME_SIZE_EARLIER, "FILE4.TST", true},
+                                           ReplacedCase{"SameEntryBeforeTheDelete", "FILE1.TST",
+                                                        Replacement::SAME_SIZE_AND_TIME, "FILE4.TST", true},
+                                           ReplacedCase{"KeptFileEarlierDateNoVersions", "FILE3.TST",
+                                                        Replacement::SAME_SIZE_EARLIER, "FILE4.TST", false},
+                                           ReplacedCase{"KeptFileOtherSizeNoVersions", "FILE3.TST",
+                                                        Replacement::OTHER_SIZE, "FILE3.TST", false}),
+                         [](const ::testing::TestParamInfo<ReplacedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // q stops the tour where it stands, also in the middle of a prompt that it
 // is typing into: no key of its own follows, so the prompt is neither
