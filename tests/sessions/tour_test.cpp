@@ -88,6 +88,9 @@ protected:
             }
         }
     }
+    // Three passes of script 1 on the demo disk, each changing drive C
+    // exactly as the first did.
+    void expect_script_1_passes();
     std::vector<std::string> screen() const {
         std::vector<std::string> rows;
         for (int row = 0; row < 25; row++) rows.push_back(s.row(row));
@@ -114,7 +117,7 @@ protected:
 // the next pass makes them anew instead of standing in the destination
 // question, and the "Home Up Up F4 D Y" that the message takes deletes
 // nothing of the disk.
-TEST_F(Tour, Script1PlaysEveryPassOnTheDiskAsTheFirstFoundIt) {
+void Tour::expect_script_1_passes() {
     start("1");
     std::string office = lines_of(disk["LETTER.TXT"], 18, 30) + "\x1a";
     std::vector<Files> pass;
@@ -141,6 +144,16 @@ TEST_F(Tour, Script1PlaysEveryPassOnTheDiskAsTheFirstFoundIt) {
     EXPECT_FALSE(asked_about_existing) << "no pass finds a file of an earlier one";
     EXPECT_FALSE(listed_gone) << "the list follows the files taken away between two passes";
     EXPECT_EQ(contents(b), disk_b);
+}
+
+TEST_F(Tour, Script1PlaysEveryPassOnTheDiskAsTheFirstFoundIt) { expect_script_1_passes(); }
+
+// Where the machine tells no version (the real PC), the entries' size, date
+// and time tell the tour's own files: its D Y and the end of each pass take
+// them away all the same.
+TEST_F(Tour, Script1TellsItsOwnFilesWithoutVersions) {
+    s.pc().tell_no_versions();
+    expect_script_1_passes();
 }
 
 // Scripts 2 and 3 type L after finding LETTER.TXT and S in the file list,
@@ -319,6 +332,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, TourFileReplaced,
                          [](const ::testing::TestParamInfo<ReplacedCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// On a disk of the user's own files under the names the tour finds, copies
+// and deletes (its scripts then go other ways than on the demo disk), each
+// sequence plays pass after pass, and every file of the user's stays as it
+// was at every moment.
+TEST_F(Tour, EverySequenceLeavesADiskOfTheUsersFilesAsItWas) {
+    for (const char* kzdemo : {"1", "yes"}) {
+        SCOPED_TRACE(std::string("KZDEMO=") + kzdemo);
+        harness::TempFolder users;
+        Files own = {{"LETTER.TXT", "the user's letter, with office in it\r\n"},
+                     {"OFFICE", "the user's office\r\n"},
+                     {"FILE1.TST", "the user's first test\r\n"},
+                     {"FILE2.TST", "the user's second test\r\n"},
+                     {"FILE4.TST", "the user's fourth test\r\n"},
+                     {"AAA.TXT", "first in the list\r\n"}};
+        for (const auto& [name, bytes] : own) users.write(name, bytes);
+        Session session;
+        session.map_drive('C', users.path());
+        session.pc().set_environment("KZDEMO", kzdemo);
+        session.start();
+        for (uint32_t t = 0; t < 3 * PASS_2_3_TICKS && !session.ended(); t += STEP_TICKS) {
+            session.run_ticks(STEP_TICKS);
+            Files now = contents(users);
+            for (const auto& [name, bytes] : own) {
+                ASSERT_EQ(now.count(name), 1u) << name << " was deleted or renamed";
+                ASSERT_EQ(now[name], bytes) << name << " was changed";
+            }
+        }
+        EXPECT_FALSE(session.ended());
+    }
+}
 
 // q stops the tour where it stands, also in the middle of a prompt that it
 // is typing into: no key of its own follows, so the prompt is neither
