@@ -238,7 +238,8 @@ namespace machine {
 // out has its version here; a label search keeps none.
 uint32_t dos_found_version(const ExtendedControlBlock* block) {
     auto found = emulated::files().searches.find(&block->block);
-    return found != emulated::files().searches.end() ? found->second.found_version : 0;
+    bool told = found != emulated::files().searches.end() && emulated::current_pc().tells_versions();
+    return told ? found->second.found_version : 0;
 }
 
 }  // namespace machine

@@ -262,6 +262,11 @@ public:
     // `bytes` finds the file cut there, as when another program cuts it
     // while it is copied.
     void cut_file_while_read(char letter, const std::string& host_name, uint64_t bytes);
+    // Versions told as the real PC tells them: none (0) from
+    // machine::dos_file_state and machine::dos_found_version, so that a
+    // file's size, date and time alone tell it, for tests of that rule.
+    void tell_no_versions() { tell_versions_ = false; }
+    bool tells_versions() const { return tell_versions_; }
     // Virtual time: every idle and every clock read moves the clock on one tick.
     void set_virtual_clock(bool on) { virtual_clock_ = on; }
     bool virtual_clock() const { return virtual_clock_; }
@@ -362,6 +367,7 @@ private:
     PcState* state_;
     PcHost* host_;
     bool virtual_clock_ = true;
+    bool tell_versions_ = true;
     std::array<std::string, 8> drive_folders_;
     std::map<std::pair<uint8_t, std::string>, std::string> lent_files_;
     std::vector<std::pair<std::string, std::string>> environment_;
