@@ -7,7 +7,8 @@
 // listing of the folder named through the folder's one table, so that a
 // generated name reaches the file it was given to and no other, and a new
 // file is never made over an entry that already holds its name. A file made
-// or renamed through DOS is given the name it was made under.
+// or renamed through DOS is given the name it was made under, its host name
+// in lower case (new_host_name).
 // Hidden files, folders and other entries are out of reach of an ordinary
 // control block, as they are on DOS; their names still count as taken.
 #include <fcntl.h>
@@ -121,6 +122,20 @@ bool printer_closed(const OpenFile& file) {
     return sink->job_done(file.printer);
 }
 
+// The host name of a file that DOS makes under the name (a create, a
+// rename's new name): in lower case, as Linux users name their files, unless
+// a host entry already has that spelling (one the folder's table named
+// otherwise), when the name's own upper case is taken instead.
+std::string new_host_name(const FolderListing& listing, const DosName& name) {
+    std::string lower = host_text(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    struct stat st;
+    if (lstat(listing.path_of(lower).c_str(), &st) == 0) return host_text(name);
+    return lower;
+}
+
 // Renames without ever replacing a host file that appeared in the meantime.
 bool rename_no_replace(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -230,12 +245,13 @@ uint8_t dos_create(FileControlBlock* block) {
     FolderListing listing = listing_of(drive);
     const FolderEntry* entry = listing.find(name);
     if (entry && entry->kind != EntryKind::File) return REFUSED;
-    std::string path = listing.path_of(entry ? entry->host_name : host_text(name));
+    std::string host_name = entry ? entry->host_name : new_host_name(listing, name);
+    std::string path = listing.path_of(host_name);
     FileFacts facts;
     if (entry && (!file_facts(path, &facts) || facts.read_only)) return REFUSED;
     HostIdentity identity;
     if (!make_empty(path, entry != nullptr, &identity)) return REFUSED;
-    if (!entry) give_name(drive, name, host_text(name));
+    if (!entry) give_name(drive, name, host_name);
     uint16_t date, time;
     pack_dos_time(std::time(nullptr), &date, &time);
     fill_opened(block, drive, 0, date, time);
@@ -277,8 +293,9 @@ uint8_t dos_rename(FileControlBlock* block) {
     if (!file_facts(old_path, &facts) || facts.read_only) return REFUSED;
     DosName new_name = apply_template(template_name, old_name);
     if (!exact_name(new_name) || device_of(new_name) != Device::None || listing.find(new_name)) return REFUSED;
-    if (!rename_no_replace(old_path, listing.path_of(host_text(new_name)))) return REFUSED;
-    give_name(drive, new_name, host_text(new_name));
+    std::string host_name = new_host_name(listing, new_name);
+    if (!rename_no_replace(old_path, listing.path_of(host_name))) return REFUSED;
+    give_name(drive, new_name, host_name);
     return DONE;
 }
 

@@ -88,15 +88,15 @@ TEST_F(DriveTest, ClosingAWrittenFileSetsItsSizeAndTimeFromTheBlock) {
     block.date = 10 << 9 | 6 << 5 | 15;    // 15 June 1990
     block.time = 10 << 11 | 20 << 5 | 15;  // 10:20:30
     ASSERT_EQ(machine::dos_close(&block), 0);
-    EXPECT_EQ(folder_names(c_.path()), std::vector<std::string>{"NEW.TXT"})
-        << "new files get upper-case names";
+    EXPECT_EQ(folder_names(c_.path()), std::vector<std::string>{"new.txt"})
+        << "new files get lower-case host names";
     EXPECT_EQ(c_.read("NEW.TXT"), "0123456789");
-    EXPECT_EQ(host_mtime(c_.file("NEW.TXT")), local_time(1990, 6, 15, 10, 20, 30));
+    EXPECT_EQ(host_mtime(c_.found("NEW.TXT")), local_time(1990, 6, 15, 10, 20, 30));
 
     // A file only read keeps its time; a write of no records sets the size.
     open_block(&block, "NEW.TXT");
     machine::dos_close(&block);
-    EXPECT_EQ(host_mtime(c_.file("NEW.TXT")), local_time(1990, 6, 15, 10, 20, 30));
+    EXPECT_EQ(host_mtime(c_.found("NEW.TXT")), local_time(1990, 6, 15, 10, 20, 30));
     open_block(&block, "NEW.TXT");
     block.random_record = 4;
     EXPECT_EQ(write_bytes(&block, "", &count), 0);
@@ -204,7 +204,7 @@ TEST_F(DriveTest, RenameTakesTheOldCharacterForEachQuestionMark) {
         EXPECT_EQ(rename_to(c.from, c.to), c.result) << c.from << " to " << c.to;
         EXPECT_EQ(c_.read(c.host_after), "text") << c.from << " to " << c.to;
     }
-    EXPECT_EQ(folder_names(c_.path()), (std::vector<std::string>{"AL.T", "OTHER.TXT"}));
+    EXPECT_EQ(folder_names(c_.path()), (std::vector<std::string>{"OTHER.TXT", "al.t"}));
 }
 
 TEST_F(DriveTest, NamesThatDosRefusesNeverReachTheHost) {
