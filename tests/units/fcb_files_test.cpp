@@ -117,6 +117,23 @@ TEST_F(DriveTest, CreateCutsAnExistingFileToNothing) {
     EXPECT_EQ(folder_names(c_.path()), std::vector<std::string>{"old.txt"}) << "the real file, not a new one";
 }
 
+// A new file's host name is in lower case, unless a host file already has
+// that spelling under another DOS name: then it takes the name's own case,
+// and the other file stays as it was.
+TEST_F(DriveTest, ANewFilesLowerCaseSpellingGivesWayToTheUsersFile) {
+    c_.write("NOTES.TXT", "upper");
+    c_.write("notes.txt", "the user's lower");  // wants NOTES.TXT too, and gets NOTES~1.TXT
+    ASSERT_EQ(delete_named("NOTES.TXT"), 0);
+    ASSERT_EQ(folder_names(c_.path()), std::vector<std::string>{"notes.txt"});
+    machine::FileControlBlock block = control_block("NOTES.TXT");
+    ASSERT_EQ(machine::dos_create(&block), 0);
+    machine::dos_close(&block);
+    EXPECT_EQ(folder_names(c_.path()), (std::vector<std::string>{"NOTES.TXT", "notes.txt"}));
+    EXPECT_EQ(c_.read("notes.txt"), "the user's lower");
+    EXPECT_EQ(rename_to("NOTES.TXT", "MEMO.TXT"), 0);
+    EXPECT_EQ(folder_names(c_.path()), (std::vector<std::string>{"memo.txt", "notes.txt"}));
+}
+
 TEST_F(DriveTest, ReadOnlyFilesAreReadButNeverChanged) {
     c_.write("LOCKED.TXT", "keep");
     chmod(c_.file("LOCKED.TXT").c_str(), 0444);
