@@ -67,33 +67,7 @@ const char* size_text(uint32_t size, char* out, uint16_t capacity) {
 
 bool wide_list() { return video_config.columns >= WIDE_LIST_COLUMNS; }
 
-bool name_generated(const DirEntry& entry) {
-    for (char c : entry.name) {
-        if (c == GENERATED_MARK) return true;
-    }
-    return false;
-}
-
-// The long name of an entry whose short name was made up for it, as the
-// machine knows it; 0 when there is none.
-uint16_t long_name_of(const DirEntry& entry, char* out, uint16_t capacity) {
-    if (!name_generated(entry)) return 0;
-    machine::FileControlBlock block{};
-    block.drive = static_cast<uint8_t>(current_table->drive - 'A' + 1);
-    runtime::mem_copy(block.name, entry.name, NAME_FIELD_BYTES);
-    runtime::mem_copy(block.ext, entry.ext, EXT_FIELD_BYTES);
-    return machine::dos_long_name(&block, out, capacity);
-}
-
-// The entry's long name in its column of a wide list, cut to the room
-// there; the cursor is left anywhere.
-void draw_long_name_column(const DirEntry& entry, uint8_t row, uint16_t attribute) {
-    char text[LONG_NAME_LIST_BYTES];
-    uint16_t room = static_cast<uint16_t>(last_column() - LONG_NAME_LIST_COLUMN);
-    uint16_t length = long_name_of(entry, text, room < sizeof text ? room + 1 : sizeof text);
-    set_cursor(row, LONG_NAME_LIST_COLUMN);
-    write_chars(text, length, attribute);
-}
+void draw_long_name_column(const DirEntry& entry, uint8_t row, uint16_t attribute);
 
 // The marks of an entry listed while hidden entries are shown.
 void draw_hidden_marks(const DirEntry& entry, uint8_t row, uint16_t attribute) {
@@ -128,6 +102,34 @@ void draw_entry(const DirEntry* entry, uint8_t row, uint16_t attribute) {
 }
 
 void clear_window() { clear_rows(list_top_row, last_list_row()); }
+
+bool name_generated(const DirEntry& entry) {
+    for (char c : entry.name) {
+        if (c == GENERATED_MARK) return true;
+    }
+    return false;
+}
+
+// The long name of an entry whose short name was made up for it, as the
+// machine knows it; 0 when there is none.
+uint16_t long_name_of(const DirEntry& entry, char* out, uint16_t capacity) {
+    if (!name_generated(entry)) return 0;
+    machine::FileControlBlock block{};
+    block.drive = static_cast<uint8_t>(current_table->drive - 'A' + 1);
+    runtime::mem_copy(block.name, entry.name, NAME_FIELD_BYTES);
+    runtime::mem_copy(block.ext, entry.ext, EXT_FIELD_BYTES);
+    return machine::dos_long_name(&block, out, capacity);
+}
+
+// The entry's long name in its column of a wide list, cut to the room
+// there; the cursor is left anywhere.
+void draw_long_name_column(const DirEntry& entry, uint8_t row, uint16_t attribute) {
+    char text[LONG_NAME_LIST_BYTES];
+    uint16_t room = static_cast<uint16_t>(last_column() - LONG_NAME_LIST_COLUMN);
+    uint16_t length = long_name_of(entry, text, room < sizeof text ? room + 1 : sizeof text);
+    set_cursor(row, LONG_NAME_LIST_COLUMN);
+    write_chars(text, length, attribute);
+}
 
 // Shows the selected entry's long name on the header row, cut to the room
 // there, or blanks the room when one stood there before. The cursor is
