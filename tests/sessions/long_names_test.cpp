@@ -5,6 +5,8 @@
 // columns or more every row shows its long name in a column of its own.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/harness/session.h"
@@ -64,6 +66,8 @@ TEST(LongNames, AWideScreenGivesEveryRowItsLongName) {
     c.write("LETTER.TXT", "Dear Sir,\r\n");
     c.write("caf\xC3\xA9.txt", "utf-8\r\n");
     c.write("a very long file name indeed.markdown", "long\r\n");
+    std::ifstream help(std::string(KZ_DATA_DIR) + "/zadivi.hlp", std::ios::binary);
+    c.write("ZADIVI.HLP", std::string(std::istreambuf_iterator<char>(help), {}));
     for (int columns : {99, 100, 200}) {
         SCOPED_TRACE(columns);
         Session s;
@@ -86,6 +90,12 @@ TEST(LongNames, AWideScreenGivesEveryRowItsLongName) {
         EXPECT_EQ(s.row(2), HEADER + std::string(64 - HEADER.size(), ' ') + "LONG NAME");
         EXPECT_EQ(s.attribute_at(4, 64), 0x0F) << "the selected row's long name is bright too";
         EXPECT_EQ(s.attribute_at(3, 64), 0x07);
+        // Help over a wide page puts every cell of it back.
+        s.keys("h");
+        EXPECT_NE(s.row(1).find("THE DIRECTORY BROWSER"), std::string::npos);
+        s.key(Key::Esc);
+        EXPECT_EQ(s.row(4).substr(64), "caf\x82.txt");
+        EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit") << "the page's last row back too";
         s.keys("q");
         EXPECT_TRUE(s.ended());
     }
