@@ -26,7 +26,8 @@ constexpr uint8_t DEFAULT_ROWS = 25;
 // as one of 25.
 constexpr uint8_t MIN_ROWS = 24;
 constexpr uint8_t MAX_ROWS = 100;
-// A screen of fewer columns than SCREEN_COLUMNS is taken as one of 80.
+// The most columns kz lays out, what the BIOS's column byte reaches; a
+// screen of fewer than SCREEN_COLUMNS is taken as one of 80.
 constexpr uint8_t MAX_COLUMNS = 255;
 
 // What depends on the display adapter, fixed at start-up; the rows change
