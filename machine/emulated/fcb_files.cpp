@@ -10,7 +10,9 @@
 // or renamed through DOS is given the name it was made under, its host name
 // in lower case (new_host_name).
 // Hidden files, folders and other entries are out of reach of an ordinary
-// control block, as they are on DOS; their names still count as taken.
+// control block, as they are on DOS, but for the open of a hidden file,
+// which reads it (as DOSBox opens a hidden file); their names still count as
+// taken.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,15 +41,22 @@ const FolderEntry* find_file(const FolderListing& listing, const DosName& name) 
     return entry && entry->kind == EntryKind::File ? entry : nullptr;
 }
 
-// The host file an ordinary control block names: the file of its folder, or
-// the file the drive lends under that name; "" when there is none.
-std::string host_path_of(const machine::FileControlBlock& block, bool* lent) {
+// The host file an ordinary control block names: the file of its folder (a
+// hidden one too, which *hidden tells, as the open of a file listed while
+// hidden entries are shown reaches it), or the file the drive lends under
+// that name; "" when there is none.
+std::string host_path_of(const machine::FileControlBlock& block, bool* lent, bool* hidden = nullptr) {
     int drive = block_drive(block);
     DosName name = block_name(block);
     *lent = false;
     if (drive < 0 || !exact_name(name)) return {};
     FolderListing listing = listing_of(drive);
     if (const FolderEntry* entry = find_file(listing, name)) return listing.path_of(entry->host_name);
+    const FolderEntry* found = listing.find(name);
+    if (hidden != nullptr && found != nullptr && found->kind == EntryKind::Hidden) {
+        *hidden = true;
+        return listing.path_of(found->host_name);
+    }
     *lent = true;
     return current_pc().lent_file(static_cast<uint8_t>(drive), host_text(name));
 }
@@ -206,17 +215,18 @@ uint8_t dos_open(FileControlBlock* block) {
     if (DeviceOpen opened = open_device(block, drive, name); opened != DeviceOpen::NotDevice) {
         return device_result(opened);
     }
-    bool lent = false;
-    std::string path = host_path_of(*block, &lent);
+    bool lent = false, hidden = false;
+    std::string path = host_path_of(*block, &lent, &hidden);
     FileFacts facts;
     // A file that the host will not let the user read does not open, as DOS
-    // fails an open it cannot carry out.
+    // fails an open it cannot carry out. A hidden (dot) file opens to be
+    // read, never written: no service writes, cuts, renames or deletes it.
     HostIdentity identity;
     if (path.empty() || !file_facts(path, &facts)) return REFUSED;
     HeldDescriptor reading = hold_for_reading(path, &identity);
     if (!reading) return REFUSED;
     fill_opened(block, drive, facts.size_bytes, facts.date, facts.time);
-    OpenFile file{path, static_cast<uint8_t>(drive), !lent && !facts.read_only, false};
+    OpenFile file{path, static_cast<uint8_t>(drive), !lent && !hidden && !facts.read_only, false};
     file.identity = identity;
     file.reading = reading;
     keep_open_file(block, file);

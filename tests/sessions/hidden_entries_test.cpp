@@ -123,6 +123,20 @@ TEST_F(HiddenEntries, CommandsOnThemKeepEverySafetyRule) {
     EXPECT_EQ(c.read("H.TXT"), "hidden\r\n");
     EXPECT_EQ(c.read("LETTER.TXT"), "Dear Sir,\r\n");
     EXPECT_FALSE(c.exists("OTHER.TXT"));
+    // A dot file is viewed and copied; it is neither renamed nor deleted.
+    s.keys("fPROFIL~1\r");
+    ASSERT_EQ(listed(s, bright_row()).substr(0, 6), "PROFIL");
+    s.keys("v");
+    EXPECT_EQ(s.row(1), "a dot file");
+    s.keys("q");
+    s.keys("c");
+    s.keys("DOT.TXT\r");
+    EXPECT_EQ(c.read("dot.txt"), "a dot file\r\n");
+    s.keys("fPROFIL~1\r");
+    s.keys("dy");
+    EXPECT_NE(s.row(24).find("Press ESC"), std::string::npos) << s.row(24);
+    s.key(Key::Esc);
+    EXPECT_EQ(c.read(".profile"), "a dot file\r\n");
     s.keys("q");
     EXPECT_TRUE(s.ended());
 }
