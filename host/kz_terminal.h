@@ -51,7 +51,7 @@ private:
     TickSource& clock_;
 };
 
-// Gives the PC the height of the terminal on standard output before the run,
+// Gives the PC the height and width of the terminal on standard output before the run,
 // when it is one and large enough, so that the first screen is laid out for
 // it although the terminal is taken only at the first wait.
 void start_with_terminal_size(emulated::EmulatedPc& pc);
@@ -63,9 +63,11 @@ void catch_up_clock(emulated::EmulatedPc& pc, uint32_t real_ticks);
 // kz printed through DOS, otherwise the page's rows (of rows) down to the
 // last one that is not blank, trimmed; nothing after a clean quit. One text a
 // line, in the PC's character set.
-std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page, int rows = PAGE_ROWS);
+std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page, int rows = PAGE_ROWS,
+                                       int columns = PAGE_COLUMNS);
 
-// Gives the PC the terminal's height as its screen's rows, unless the
+// Gives the PC the terminal's height and width as its screen's rows and
+// columns, unless the
 // terminal is too small for kz (its notice stands then, and the PC keeps
 // the rows it had).
 void follow_terminal_size(const TerminalScreen& screen, emulated::EmulatedPc& pc);

@@ -47,6 +47,7 @@ void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv,
     pc->set_printer_sink(&printer);
     pc->set_virtual_clock(false);
     pc->set_ticks(ticks_at(clock.now()));
+    pc->set_shown_in_terminal(true);
     start_with_terminal_size(*pc);
     pc->run(image, command_tail(setup.arguments));
 }

@@ -14,6 +14,7 @@ const char VIEWER_COMMAND_LINE[] =
     "VIEW FILE: +% fwd, %-% bkwd, %L%ine, %S%earch, %P%ut, %M%odify, %H%elp, %Q%uit []%";
 const char VIEWER_KEYS_LINE[] = "F1% Fwd Srch  %F2% Bkwd Srch  %F3% Sel Blk  %F5% Quit%";
 const char QUIT_QUESTION[] = "EXIT TO DOS :  Y%es, %N%o []%";
+const char TERMINAL_QUIT_QUESTION[] = "EXIT KZ :  Y%es, %N%o []%";
 const char DELETE_QUESTION[] = "DELETE FILE :  Y%es, %N%o []%";
 const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
 
@@ -168,12 +169,14 @@ void show_menu_line(const char* markup) {
 
 uint8_t status_row() { return last_row(); }
 
+const char* quit_question() { return video_config.in_terminal ? TERMINAL_QUIT_QUESTION : QUIT_QUESTION; }
+
 void clear_screen() { clear_rows(0, last_row()); }
 
-// Column 79 keeps what it showed.
+// The last column keeps what it showed.
 void clear_row(uint8_t row) {
     set_cursor(row, 0);
-    fill_chars(' ', ROW_CELLS - 1, ATTR_NORMAL);
+    fill_chars(' ', last_column(), ATTR_NORMAL);
 }
 
 void show_bottom_text(const char* text, uint8_t column) {

@@ -22,6 +22,9 @@ extern const char VIEWER_KEYS_LINE[];
 // The questions on row 0: leaving kz, deleting a file, and a destination
 // that exists (asked by Copy and by the viewer's put).
 extern const char QUIT_QUESTION[];
+// The quit question in a terminal, where leaving kz leads back to the
+// shell rather than to DOS.
+extern const char TERMINAL_QUIT_QUESTION[];
 extern const char DELETE_QUESTION[];
 extern const char DESTINATION_QUESTION[];
 
@@ -34,11 +37,15 @@ extern const char INCORRECT_COMMAND[];
 extern const char INCORRECT_DRIVE[];
 extern const char OUT_OF_MEMORY[];
 
+// The quit question of the home: TERMINAL_QUIT_QUESTION where a terminal
+// shows the screen, QUIT_QUESTION on a PC's own.
+const char* quit_question();
 // Shows a markup line from the cursor and blanks the rest of the row.
 void show_menu_line(const char* markup);
 // Blanks every row; the cursor stays.
 void clear_screen();
-// Blanks the first 79 cells of the row; the cursor goes to its column 0.
+// Blanks the row but its last cell (the first 79 of 80); the cursor goes
+// to its column 0.
 void clear_row(uint8_t row);
 // Writes the text bright on the status row from the column.
 void show_bottom_text(const char* text, uint8_t column);

@@ -4,6 +4,7 @@
 // on the way, the files after each pass, and q.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -35,12 +36,22 @@ void copy_folder(const std::string& from, const harness::TempFolder& to) {
     for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), to.file(e.path().filename().string()));
 }
 
+// The folder's files by their DOS names: the tour's files have lower-case
+// host names, as every file kz makes.
 Files contents(const harness::TempFolder& folder) {
     Files files;
     for (const auto& e : fs::directory_iterator(folder.path())) {
-        files[e.path().filename().string()] = folder.read(e.path().filename().string());
+        std::string name = e.path().filename().string();
+        std::string dos_name = name;
+        for (char& ch : dos_name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        files[dos_name] = folder.read(name);
     }
     return files;
+}
+
+// Another program writes the file over, under whatever host name it has.
+void write_over(const harness::TempFolder& folder, const std::string& name, const std::string& bytes) {
+    folder.write(fs::path(folder.found(name)).filename().string(), bytes);
 }
 
 // Lines first to last of the text, as stored, each with its line feed.
@@ -184,7 +195,7 @@ TEST_F(Tour, AFileTheUserPutUnderATourNameStays) {
     fs::remove(c.file("OFFICE"));
     c.write("OFFICE", "the user's office\n");
     std::string file3 = c.read("FILE3.TST");
-    c.write("FILE3.TST", file3 + "and the user's line\n");
+    write_over(c, "FILE3.TST", file3 + "and the user's line\n");
     // The pass ends when the tour's FILE4.TST is taken away.
     for (uint32_t t = 0; t < PASS_1_TICKS && contents(c).count("FILE4.TST") == 1; t += STEP_TICKS) {
         s.run_ticks(STEP_TICKS);
@@ -207,7 +218,7 @@ TEST_F(Tour, AUsersFileUnderATourNameNeitherStopsTheTourNorChanges) {
     start("1");
     for (uint32_t t = 0; t < PASS_1_TICKS && contents(c).count("FILE3.TST") == 0; t += STEP_TICKS) play(STEP_TICKS);
     ASSERT_EQ(c.read("FILE3.TST"), users_office) << "the tour copies the user's OFFICE";
-    c.write("FILE3.TST", other_program);
+    write_over(c, "FILE3.TST", other_program);
     play(3 * PASS_1_TICKS);
     ASSERT_FALSE(s.ended());
     EXPECT_GE(found_office, 3) << "every pass comes to the search for office";

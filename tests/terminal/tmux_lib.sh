@@ -86,10 +86,11 @@ wait_for_row() {
 row() { screen_text | sed -n "$(( $1 + 1 ))p" | sed 's/[[:space:]]*$//'; }
 # The row with its attributes as tmux writes them (SGR sequences).
 row_with_attributes() { tm capture-pane -p -e -t kz | sed -n "$(( $1 + 1 ))p"; }
-# The row (3 to 23) of kz's list whose entry is bright, or nothing.
+# The row (3 to 23) of kz's list that holds the selection, or nothing: in
+# a terminal the selection is a bar of reverse video (the PC's is bright).
 bright_row() {
     for r in $(seq 3 23); do
-        row_with_attributes "$r" | grep -q $'\e\\[1m' && { echo "$r"; return; }
+        row_with_attributes "$r" | grep -q $'\e\\[7m' && { echo "$r"; return; }
     done
 }
 bright_row_is() { [ "$(bright_row)" = "$1" ]; }

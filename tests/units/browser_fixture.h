@@ -53,6 +53,7 @@ protected:
             entry->date = static_cast<uint16_t>((20 + i % 100) << 9 | 1 << 5 | 2);
             entry->time = static_cast<uint16_t>(12 << 11 | i % 30);
             entry->folder = 0;
+            entry->hidden = 0;
             entry->version = 0;
             entry->size = size;
             table->entries[i] = entry;
