@@ -149,6 +149,13 @@ void TerminalHost::idle(emulated::EmulatedPc& pc) {
     catch_up_clock(pc, ticks_at(clock_.now()));
 }
 
+void TerminalHost::poll(emulated::EmulatedPc& pc) {
+    if (!taken_ || ticks_at(clock_.now()) == pc.state().ticks) return;
+    show(pc);
+    take_input(pc, 0);
+    catch_up_clock(pc, ticks_at(clock_.now()));
+}
+
 // No key can come any more: kz would wait for ever. The terminal gets back
 // what it can, and the run ends.
 void TerminalHost::input_ended() {
