@@ -101,6 +101,7 @@ FileControlBlock* copy_of(const FileControlBlock& block) {
 // (after its line feed, or the end of the text).
 void block_range(uint32_t first, uint32_t last, uint32_t* start, uint32_t* end) {
     ViewPosition& view = *view_window->view;
+    reach_line(last);
     *start = line_start(view, first);
     *end = line_start(view, last + 1);
 }

@@ -34,8 +34,9 @@ const char COUNTING[] = "Counting Lines";
 
 // The long work under way: nested work (a count inside a search) shares it.
 struct LongWork {
-    uint16_t depth;
-    uint32_t start;    // ticks at its start
+    uint16_t depth;    // begun and not yet ended
+    uint16_t pieces;   // pieces of work done, counted up to 2
+    uint32_t start;    // ticks when its third piece began
     bool shown;        // the progress is on the status row
     bool stopped;      // the user pressed F5 or Esc
 };
@@ -286,13 +287,19 @@ uint32_t line_start(ViewPosition& view, uint32_t n) {
     return position;
 }
 
+// The clock is first read when the work goes on past its second piece: a
+// count of the window's lines never looks at it.
 void begin_long_work() {
-    if (long_work.depth++ == 0) long_work = {1, read_ticks(), false, false};
+    if (long_work.depth++ == 0) long_work = {1, 0, 0, false, false};
 }
 
 bool long_work_goes_on(const char* what, uint32_t done) {
     LongWork& w = long_work;
     if (w.stopped) return false;
+    if (w.pieces < 2) {
+        if (++w.pieces == 2) w.start = read_ticks();
+        return true;
+    }
     // Keys typed ahead of a short piece of work stay for the loop.
     if (ticks_since(w.start) < LONG_WORK_TICKS) return true;
     if (stop_pressed()) {

@@ -225,8 +225,8 @@ TEST_P(TallHelp, HelpOverTheViewerOfALargeFile) {
     s.pc().set_screen_rows(rows);
     s.start();
     s.keys("v");
-    ASSERT_EQ(s.row(rows - 1).substr(0, 16), "File Too Large -");
-    s.key(Key::Esc);
+    s.key(Key::End);
+    s.key(Key::Home);
     s.key(Key::Down, 3);
     s.keys("h");
     EXPECT_NE(s.row(1).find("THE FILE VIEWER"), std::string::npos);

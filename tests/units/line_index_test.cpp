@@ -148,17 +148,19 @@ TEST_F(LineIndex, TheCountGoesOnlyAsFarAsTheLinesAsked) {
 TEST_F(LineIndex, LinesOver1024BytesBringTheMessageAndKeepTheirLength) {
     uint32_t beeps = state().beeps;
     open(std::string(1023, 'a') + "\n" + "NEXT\n");
+    EXPECT_EQ(lengths(), (Lengths{1024, 5}));
     EXPECT_EQ(state().beeps, beeps) << "1,024 bytes with the line feed: no message";
     close();
 
     open(std::string(1024, 'b') + "\nNEXT\n" + std::string(20000, 'c') + "\nLAST\n", 0, 2);
-    EXPECT_EQ(state().beeps, beeps + 2) << "one message for each long line";
     EXPECT_EQ(lengths(), (Lengths{1025, 5, 20001, 5})) << "a line over 16,511 bytes keeps its true length";
+    EXPECT_EQ(state().beeps, beeps + 2) << "one message for each long line, as the count passes it";
     EXPECT_EQ(line(0), std::string(1024, 'b') + "\n") << "1,024 columns are all shown";
     EXPECT_EQ(line(1), "NEXT\n");
     std::string cut = line(2);
     EXPECT_EQ(cut, std::string(1025, 'c')) << "cut after the column above 1,024, with no line feed";
     EXPECT_EQ(line(3), "LAST\n");
+    EXPECT_EQ(state().beeps, beeps + 2) << "a line counted once is never counted again";
 }
 
 TEST_F(LineIndex, BlocksOfTheTextBuffer) {
@@ -236,28 +238,31 @@ TEST_F(LineIndex, MoreThan32767LinesAreAllCounted) {
     }
 }
 
-// F5 or Esc stops a long count and keeps what it counted; another key
-// typed meanwhile stays for the viewer; the next count goes on from there.
+// F5 or Esc stops a long count and keeps what it counted; the next count
+// goes on from there. Another key typed meanwhile stays for the viewer, and
+// the count goes on.
 TEST_F(LineIndex, ALongCountStopsAtF5OrEscAndGoesOnLater) {
     const uint32_t LINES = 200000;
+    std::string text;
+    for (uint32_t i = 0; i < LINES; i++) text += "x\n";
     for (uint16_t stop : {F5_KEY, units::ESC_KEY}) {
-        std::string text;
-        for (uint32_t i = 0; i < LINES; i++) text += "x\n";
         open(text, 512);
-        pc().push_key(0x1E61);  // "a", typed before the stop
         pc().push_key(stop);
         uint32_t counted = kz::count_all_lines();
         EXPECT_LT(counted, LINES) << "stopped";
         EXPECT_GT(counted, 0u);
         EXPECT_TRUE(kz::lines_may_follow());
-        ASSERT_TRUE(pc().key_waiting());
-        EXPECT_EQ(pc().take_key(), 0x1E61) << "the other key stays";
         EXPECT_FALSE(pc().key_waiting()) << "the stop is taken";
-        EXPECT_EQ(screen_row(24).substr(0, 11), "F1 Fwd Srch") << "the keys line is back after the progress";
         EXPECT_EQ(kz::count_all_lines(), LINES) << "counted on to the end";
         EXPECT_EQ(kz::line_start(view(), LINES - 1), (LINES - 1) * 2);
         close();
     }
+    open(text, 512);
+    pc().push_key(0x1E61);  // "a"
+    EXPECT_EQ(kz::count_all_lines(), LINES);
+    ASSERT_TRUE(pc().key_waiting());
+    EXPECT_EQ(pc().take_key(), 0x1E61) << "the other key stays";
+    EXPECT_EQ(screen_row(24).substr(0, 11), "F1 Fwd Srch") << "the keys line is back after the progress";
 }
 
 // A file cut shorter or to nothing before the count reaches its end: the

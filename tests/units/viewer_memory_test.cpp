@@ -4,6 +4,7 @@
 
 #include "kz/core/heap.h"
 #include "kz/viewer/viewer_loop.h"
+#include "machine/far_memory.h"
 #include "tests/units/viewer_fixture.h"
 
 namespace {
@@ -29,12 +30,13 @@ TEST_F(ViewerMemory, AViewingGivesBackEveryBlock) {
     folder.write("SMALL.TXT", "one\r\n" + std::string(3000, 'w') + "\r\n");
     auto blocks = free_blocks();
     uint16_t available = kz::memory_available;
+    uint32_t far_bytes = machine::far_largest();
     struct Run {
         const char* name;
         std::vector<uint16_t> keys;
     };
     const Run runs[] = {
-        {"C:BIG.TXT", {units::ESC_KEY, 0x5100, 0x4F00, 'q'}},  // the index stopped; PgDn, End
+        {"C:BIG.TXT", {0x5100, 0x4F00, 'q'}},                  // PgDn, End
         {"C:SMALL.TXT", {units::ESC_KEY, 0x4D00, 0x3F00}},     // the long line; Right; F5
         {"C:NONE.TXT", {units::ESC_KEY}},                      // "File Does not Exist"
     };
@@ -43,6 +45,7 @@ TEST_F(ViewerMemory, AViewingGivesBackEveryBlock) {
         kz::view_file(run.name, nullptr, 1, 23);
         EXPECT_FALSE(pc().key_waiting()) << run.name;
         EXPECT_EQ(free_blocks(), blocks) << run.name;
+        EXPECT_EQ(machine::far_largest(), far_bytes) << run.name << ": the far memory too";
         EXPECT_EQ(kz::memory_available, available) << run.name;
         EXPECT_EQ(kz::view_window, nullptr);
         EXPECT_EQ(kz::eof_rows, 0);
