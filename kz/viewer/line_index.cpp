@@ -98,6 +98,14 @@ void thin_marks() {
     m.stride *= 2;
 }
 
+// The message of a line over 1,024 bytes, met by the count. The time it
+// waited for its Esc is no time of the count's: its clock starts again, so
+// that keys typed meanwhile are not taken for a stop at once.
+void show_long_line() {
+    show_message(LONG_LINE, VIEWER_KEYS_LINE);
+    long_work.pieces = 0;
+}
+
 // Line `line` starts at start: a mark when its number is one of the stride's.
 [[gnu::no_instrument_function]] void note_line_start(uint32_t line, uint32_t start) {
     LineMarks& m = viewed_file.marks;
@@ -115,7 +123,7 @@ void thin_marks() {
 void end_count(uint32_t position) {
     LineCount& c = viewed_file.count;
     if (position > c.next_start) {
-        if (position - c.next_start > LONG_LINE_BYTES) show_message(LONG_LINE, VIEWER_KEYS_LINE);
+        if (position - c.next_start > LONG_LINE_BYTES) show_long_line();
         c.lines++;
         c.next_start = position;
     }
@@ -136,7 +144,7 @@ uint32_t count_buffer() {
             end_count(at);
             return NO_LINE;
         }
-        if (at - c.next_start >= LONG_LINE_BYTES) show_message(LONG_LINE, VIEWER_KEYS_LINE);
+        if (at - c.next_start >= LONG_LINE_BYTES) show_long_line();
         c.lines++;
         c.next_start = at + 1;
         note_line_start(c.lines, c.next_start);

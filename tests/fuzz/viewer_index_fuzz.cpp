@@ -133,7 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     kz::start_heap(0x1400, state.stack_top);
     kz::reserve_heap();
-    for (size_t i = 0; i < long_lines; i++) viewer.pc.push_key(ESC_KEY);
+    // Each long-line message is answered once it shows: an Esc typed ahead
+    // of a long count would stop it.
+    uint32_t beeps = state.beeps;
+    constexpr machine::FarPtr TICK_HOOK{0x0000, 0xE000};
+    viewer.pc.install_host_handler(TICK_HOOK, [&](emulated::Registers&) {
+        const uint8_t* status = viewer.pc.text_page() + 24 * 160;
+        if (!viewer.pc.key_waiting() && status[0] == 'E' && status[2] == 'x') viewer.pc.push_key(ESC_KEY);
+    });
+    viewer.pc.set_vector(0x1C, TICK_HOOK);
     if (kz::open_view_window(1, 23) != 0) fail("no window", 0);
     kz::ViewPosition& view = *kz::view_window->view;
     kz::block_cache = {};
@@ -147,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.handle = static_cast<uint8_t>(handle);
     kz::start_line_index(mark_room);
     if (kz::count_all_lines() != lines.size()) fail("line count", lines.size());
-    if (viewer.pc.key_waiting()) fail("a long-line message did not come", 0);
+    if (state.beeps - beeps != long_lines) fail("a long-line message for each long line", long_lines);
     if (kz::lines_may_follow()) fail("the count stopped", 0);
     for (size_t n = 0; n <= lines.size(); n++) {
         if (kz::reach_line(static_cast<uint32_t>(n)) != (n < lines.size())) fail("reach_line", n);
