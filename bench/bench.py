@@ -13,7 +13,7 @@ Growth says how a cost rises over the sizes measured: the exponent e of
 size^e between the smallest and the largest size, for kz and for the peer
 (0: flat, 1: in step with the size).
 
-    bench/bench.py build/host/bin/kz build/host/bin/quillix [viewer|list|folder|quillix ...]
+    bench/bench.py build/host/bin/kz build/host/bin/quillix [viewer|list|folder|quillix|large ...]
 """
 import curses
 import math
@@ -27,7 +27,7 @@ from pty_pane import COLUMNS, ROWS, TERM, Pane
 
 RUNS = int(os.environ.get("BENCH_RUNS", "5"))
 QUIET_SECONDS = 0.2
-VIEWER_LINES = (2000, 6000, 20000)        # all within what kz's index holds in 64 KiB
+VIEWER_LINES = (2000, 6000, 20000)
 FOLDER_FILES = (3000, 30000)
 QUILLIX_MEGABYTES = (10, 40)
 FLASH_SECONDS = 1.8                       # kz flashes a found key for 28 ticks
@@ -182,16 +182,84 @@ def folder_rows(kz):
             for i in range(files):
                 open(os.path.join(folder, "F%07d.TXT" % i), "w").close()
             for _ in range(RUNS):
-                # More than 300 files: the first screen ends with the note
-                # that only the first 300 are listed.
-                pane = Pane([kz], folder, QUIET_SECONDS, until=b"Only the First 300 Files are Listed")
+                pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files")
                 kz_seconds = pane.startup
-                pane.close(b"\x1bq")  # Esc for the note that the table is full
+                pane.close(b"\x1bq")  # Esc for a note that memory held not every entry
                 for row, command in ((unsorted, "ls -f | head -n %d"), (ordered, "ls | head -n %d")):
                     pane = Pane(["sh", "-c", command % (ROWS - 2)], folder, QUIET_SECONDS)
                     row.add(files, kz_seconds, pane.startup)
                     os.waitpid(pane.pid, 0)
     return [unsorted, ordered]
+
+
+LOG_MEGABYTES = (10, 100, 1000)
+END_LINES = (20000, 200000, 2000000)
+LARGE_FOLDER_FILES = (1000, 10000, 100000)
+LOG_LINE = b"%07d 2027-01-04 12:00:00 server[4242]: request served in 12 ms from host %05d\n"
+
+
+def write_log(path, megabytes):
+    """A log of about megabytes MB, lines of 80 bytes."""
+    block = b"".join(LOG_LINE % (i, i % 99991) for i in range(12500))  # 1,000,000 bytes
+    with open(path, "wb") as f:
+        for _ in range(megabytes):
+            f.write(block)
+
+
+def peak_kilobytes(pid):
+    """The process's peak resident memory so far (VmHWM), in KB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def large_rows(kz):
+    """Large files and folders: the first screen of a log, End over many
+    lines, an absent key searched over the whole log, and the peak memory of
+    each side, at 1x, 10x and 100x."""
+    keys = keys_of_terminal()
+    opening = Row("large: start + first screen of a log", "kz, V", "less FILE")
+    search = Row("large: search a log for an absent key", "kz S", "less /")
+    memory = Row("large: peak memory viewing a log, to its end", "kz", "less", unit="KB")
+    end = Row("large: End on a file of so many lines", "kz", "less G")
+    folder_memory = Row("large: peak memory of a folder's table", "kz", "ls -f", unit="KB")
+    for megabytes in LOG_MEGABYTES:
+        with tempfile.TemporaryDirectory() as folder:
+            write_log(os.path.join(folder, "TEXT.TXT"), megabytes)
+            size = megabytes * 1000000
+            for _ in range(RUNS):
+                kz_pane, kz_open = kz_viewer(kz, folder)
+                less_pane, less_open = less_viewer(folder)
+                opening.add(size, kz_open, less_open)
+                search.add(size, kz_search(kz_pane, b"zebra", False, keys), less_search(less_pane, b"zebra", False))
+                kz_pane.key(keys["end"], until=b"EOF")
+                less_pane.key(b"G", until=b"(END)")
+                memory.add(size, peak_kilobytes(kz_pane.pid), peak_kilobytes(less_pane.pid))
+                kz_pane.close(b"qq")
+                less_pane.close(b"q")
+    for lines in END_LINES:
+        with tempfile.TemporaryDirectory() as folder:
+            write_text(os.path.join(folder, "TEXT.TXT"), lines)
+            for _ in range(RUNS):
+                kz_pane, _ = kz_viewer(kz, folder)
+                less_pane, _ = less_viewer(folder)
+                end.add(lines, kz_pane.key(keys["end"], until=b"EOF")[1], less_pane.key(b"G", until=b"(END)")[1])
+                kz_pane.close(b"qq")
+                less_pane.close(b"q")
+    for files in LARGE_FOLDER_FILES:
+        with tempfile.TemporaryDirectory() as folder:
+            for i in range(files):
+                open(os.path.join(folder, "F%07d.TXT" % i), "w").close()
+            pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files")
+            pane.key(keys["end"])
+            kz_peak = peak_kilobytes(pane.pid)
+            pane.close(b"\x1bq")
+            ls = subprocess.Popen(["sh", "-c", "exec ls -f > /dev/null"], cwd=folder)
+            _, status, usage = os.wait4(ls.pid, 0)
+            folder_memory.add(files, kz_peak, usage.ru_maxrss)
+    return [opening, end, search, memory, folder_memory]
 
 
 def run_seconds(argv, path):
@@ -266,7 +334,7 @@ def print_table(rows):
 def main():
     kz = os.path.abspath(sys.argv[1])
     quillix = os.path.abspath(sys.argv[2])
-    parts = sys.argv[3:] or ["viewer", "list", "folder", "quillix"]
+    parts = sys.argv[3:] or ["viewer", "list", "folder", "quillix", "large"]
     rows = []
     if "viewer" in parts:
         rows += viewer_rows(kz)
@@ -276,6 +344,8 @@ def main():
         rows += folder_rows(kz)
     if "quillix" in parts:
         rows += quillix_rows(quillix)
+    if "large" in parts:
+        rows += large_rows(kz)
     print_table(rows)
 
 
