@@ -243,7 +243,9 @@ TEST_F(KzMemory, LittleMemoryStillReachesTheLastLine) {
         dosbox::DosboxPc dos;
         dos.c().write("BIG.TXT", text);
         KeyScript keys;
-        keys.type("v").press(Key::End).mark().type("q").type("q");
+        // Enter after End, which the count's look at the keys would take
+        // for the mark's key otherwise (as in the viewer's scenario).
+        keys.type("v").press(Key::End).press(Key::Enter).mark().type("q").type("q");
         KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + spare);
         ASSERT_TRUE(run.finished);
         ASSERT_EQ(run.marks.size(), 1u);

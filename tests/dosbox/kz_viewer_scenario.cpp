@@ -88,7 +88,11 @@ TEST_F(KzViewerAlone, AFileOf100000LinesIsShownToItsLastLine) {
     }
     dos.c().write("BIG.TXT", big);
     KeyScript keys;
-    keys.type("v").mark().press(Key::End).mark().type("l54321\r").mark().type("q").type("q");
+    // Enter, which the viewer passes over, stands after each long count's
+    // key: the count looks at the keyboard for F5 or Esc, and a mark there
+    // would be taken before the window is drawn.
+    keys.type("v").mark().press(Key::End).press(Key::Enter).mark().type("l54321\r").press(Key::Enter).mark();
+    keys.type("q").type("q");
     dos.d().write("KEYS.KEY", keys.file_bytes());
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
     dos.command("D:\\KZ.EXE");
