@@ -158,12 +158,15 @@ int16_t collect_entries(DirEntry** collected, int16_t capacity, DirTable* table,
     machine::dos_set_transfer_area(&search->record);
     fill_search_block(&search->block);
     uint8_t result = machine::dos_search_first_extended(&search->block);
+    // What is not listed ("." and "..", which DOSBox hands out even in an
+    // empty folder) takes no room.
     while (result == 0) {
-        if (count >= capacity || !room_for_entry()) {
+        bool listing = listed(search->record.entry);
+        if (listing && (count >= capacity || !room_for_entry())) {
             *cut_short = true;
             break;
         }
-        if (listed(search->record.entry)) {
+        if (listing) {
             DirEntry* entry = entry_from_record(search->record.entry);
             if (is_folder(entry)) table->folders++;
             add_bytes_used(table, entry->size);
