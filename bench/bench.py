@@ -184,7 +184,7 @@ def folder_rows(kz):
             for _ in range(RUNS):
                 pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files")
                 kz_seconds = pane.startup
-                pane.close(b"\x1bq")  # Esc for a note that memory held not every entry
+                pane.close(b"\x1bq" if LEFT_OUT in pane.text else b"q")
                 for row, command in ((unsorted, "ls -f | head -n %d"), (ordered, "ls | head -n %d")):
                     pane = Pane(["sh", "-c", command % (ROWS - 2)], folder, QUIET_SECONDS)
                     row.add(files, kz_seconds, pane.startup)
@@ -195,6 +195,7 @@ def folder_rows(kz):
 LOG_MEGABYTES = (10, 100, 1000)
 END_LINES = (20000, 200000, 2000000)
 LARGE_FOLDER_FILES = (1000, 10000, 100000)
+LEFT_OUT = b"Entries are not Listed"  # the note of a table that memory held not whole
 LOG_LINE = b"%07d 2027-01-04 12:00:00 server[4242]: request served in 12 ms from host %05d\n"
 
 
@@ -253,9 +254,11 @@ def large_rows(kz):
             for i in range(files):
                 open(os.path.join(folder, "F%07d.TXT" % i), "w").close()
             pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files")
+            if LEFT_OUT in pane.text:
+                pane.key(b"\x1b")
             pane.key(keys["end"])
             kz_peak = peak_kilobytes(pane.pid)
-            pane.close(b"\x1bq")
+            pane.close(b"q")
             ls = subprocess.Popen(["sh", "-c", "exec ls -f > /dev/null"], cwd=folder)
             _, status, usage = os.wait4(ls.pid, 0)
             folder_memory.add(files, kz_peak, usage.ru_maxrss)
