@@ -259,9 +259,11 @@ def large_rows(kz):
             pane.key(keys["end"])
             kz_peak = peak_kilobytes(pane.pid)
             pane.close(b"q")
-            ls = subprocess.Popen(["sh", "-c", "exec ls -f > /dev/null"], cwd=folder)
-            _, status, usage = os.wait4(ls.pid, 0)
-            folder_memory.add(files, kz_peak, usage.ru_maxrss)
+            # A forked child's peak counts the parent's pages before its exec:
+            # time(1) reports ls's own.
+            ls = subprocess.run(["/usr/bin/time", "-f", "%M", "ls", "-f"], cwd=folder, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, check=True)
+            folder_memory.add(files, kz_peak, int(ls.stderr.split()[-1]))
     return [opening, end, search, memory, folder_memory]
 
 
