@@ -33,6 +33,7 @@ constexpr int16_t NO_BYTE = -1;
         if (c.loaded_start + c.valid_bytes >= viewed_file.size_bytes) return NO_BYTE;
         c.loaded_start += c.valid_bytes;
         c.valid_bytes = read_viewed_text();
+        note_text_end();
         c.read_index = 0;
         if (c.valid_bytes == 0) {
             // The end of the file: the buffer holds no valid byte, so the

@@ -1,7 +1,8 @@
 // Counting the lines and finding them again.
 //
-// The count scans each block read for the next line feed or 1Ah, eight bytes
-// at a time, and records a mark at every line whose number is a multiple of
+// The count scans each block read for its first 1Ah and then for each line
+// feed before it, each with one string search (machine::find_byte), and
+// records a mark at every line whose number is a multiple of
 // the stride. Finding a line reads forward from a mark (or from the line the
 // view knows, when that is nearer) over the line feeds between, through the
 // same text buffer.
@@ -12,6 +13,7 @@
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "machine/keyboard.h"
+#include "machine/memory.h"
 #include "runtime/file_handle.h"
 #include "runtime/format.h"
 
@@ -43,28 +45,11 @@ struct LongWork {
 
 LongWork long_work;
 
-// The bytes of a word that are zero, as their top bits, with no false
-// ones where no byte is zero: the usual test, without its last AND.
-[[gnu::no_instrument_function]] uint32_t zero_bytes(uint32_t v) { return (v - 0x01010101u) & ~v; }
-
-// Whether one of the eight bytes from text ends a line (a line feed or
-// 1Ah). The two differ only in bit 4, which the OR sets in both and which
-// turns no other byte into 1Ah: the XOR leaves a zero byte just there.
-[[gnu::no_instrument_function]] bool holds_line_end(const uint8_t* text) {
-    uint32_t words[2];
-    __builtin_memcpy(words, text, sizeof words);
-    uint32_t low = (words[0] | 0x10101010u) ^ 0x1A1A1A1Au;
-    uint32_t high = (words[1] | 0x10101010u) ^ 0x1A1A1A1Au;
-    return ((zero_bytes(low) | zero_bytes(high)) & 0x80808080u) != 0;
-}
-
-// The first line feed or 1Ah of text from i on, or valid: eight bytes at a
-// time up to those that hold one, then byte by byte.
-[[gnu::no_instrument_function]] uint16_t line_end(const uint8_t* text, uint16_t i, uint16_t valid) {
-    uint16_t j = i;
-    while (j + 8u <= valid && !holds_line_end(text + j)) j = static_cast<uint16_t>(j + 8);
-    while (j < valid && text[j] != LINE_FEED && text[j] != END_OF_TEXT) j++;
-    return j;
+// The first line feed from offset i of the buffer, or its text_end (a 1Ah,
+// or valid_bytes): one string search for the feed in the text up to the
+// block's first 1Ah, which note_text_end found with another.
+[[gnu::no_instrument_function]] uint16_t line_end(const BlockCache& b, uint16_t i) {
+    return static_cast<uint16_t>(i + machine::find_byte(b.text + i, LINE_FEED, static_cast<uint16_t>(b.text_end - i)));
 }
 
 uint32_t mark(uint32_t k) {
@@ -137,7 +122,7 @@ uint32_t count_buffer() {
     LineCount& c = viewed_file.count;
     uint16_t i = b.read_index;
     for (;;) {
-        uint16_t j = line_end(b.text, i, b.valid_bytes);
+        uint16_t j = line_end(b, i);
         if (j == b.valid_bytes) return b.loaded_start + b.valid_bytes;
         uint32_t at = b.loaded_start + j;
         if (b.text[j] == END_OF_TEXT) {
@@ -212,6 +197,7 @@ bool load_position(uint32_t position) {
         c.loaded_handle = handle;
         c.loaded_start = start;
         c.valid_bytes = read_viewed_text();
+        note_text_end();
         if (position - start >= c.valid_bytes) {
             c.loaded_handle = 0;
             return false;
@@ -221,6 +207,11 @@ bool load_position(uint32_t position) {
     return true;
 }
 
+
+void note_text_end() {
+    BlockCache& c = block_cache;
+    c.text_end = machine::find_byte(c.text, END_OF_TEXT, c.valid_bytes);
+}
 
 uint16_t text_buffer_size() {
     constexpr uint16_t KEPT = BLOCK_HEADER + VIEW_RESERVE;
@@ -283,7 +274,7 @@ uint32_t line_start(ViewPosition& view, uint32_t n) {
     }
     BlockCache& b = block_cache;
     while (line < n && load_position(position)) {
-        uint16_t j = line_end(b.text, b.read_index, b.valid_bytes);
+        uint16_t j = line_end(b, b.read_index);
         position = b.loaded_start + j;
         if (j == b.valid_bytes) continue;
         if (b.text[j] == END_OF_TEXT) break;

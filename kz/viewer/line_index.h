@@ -85,6 +85,7 @@ struct BlockCache {
     uint32_t loaded_start;     // byte position of text[0]
     uint16_t read_index;       // next byte to take
     uint16_t valid_bytes;      // valid bytes in the buffer
+    uint16_t text_end;         // offset of its first 1Ah, or valid_bytes (note_text_end)
 };
 
 extern ViewedFile viewed_file;
@@ -99,6 +100,8 @@ uint16_t text_buffer_size();
 // file stands; 0 at its end, and from the first sign that the file changed
 // since it was opened on (said once with VIEWED_FILE_CHANGED).
 uint16_t read_viewed_text();
+// Sets text_end for the bytes the buffer holds now.
+void note_text_end();
 // Makes the text buffer hold the byte at position (read_index on it),
 // reading the block of S bytes it lies in when it is not there; false at or
 // past the end of what the file gives. A position past the size the file

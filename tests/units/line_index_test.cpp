@@ -85,8 +85,8 @@ TEST_F(LineIndex, LinesAsRecordedAndShown) {
     }
 }
 
-// The scan takes eight bytes at a time: a line end at each place among
-// them, after bytes that are one bit away from a line feed or 1Ah.
+// A line end at each place of the first words of a block, after bytes that
+// are one bit away from a line feed or 1Ah.
 TEST_F(LineIndex, ALineEndAtEveryPlaceOfTheEightByteScan) {
     const std::string near = "\x0b\x1b\x8a\x9a\x0e\x1e\x2a\x3a";
     for (uint32_t before = 0; before < 20; before++) {
