@@ -123,8 +123,17 @@ bool listed(const machine::SearchRecord& record) {
 // A request's room in the heap: made even, with its header.
 uint32_t block_bytes(uint32_t size) { return BLOCK_HEADER + size + (size & 1u); }
 
-// Room for one more entry.
-bool room_for_entry() { return largest_allocation() >= block_bytes(sizeof(DirEntry)); }
+// Kept free by the entries past the first MAX_ENTRIES, for what the user
+// does next with the table shown: view a file (the text buffer and the
+// viewer's reserve), copy, show help.
+constexpr uint32_t TABLE_KEEP = 10240;
+
+// Room for one more entry after count of them: the first MAX_ENTRIES may
+// take the last bytes, as a table always could; later ones leave TABLE_KEEP.
+bool room_for_entry(int16_t count = 0) {
+    uint32_t keep = count < MAX_ENTRIES ? 0 : TABLE_KEEP;
+    return largest_allocation() >= block_bytes(sizeof(DirEntry)) + keep;
+}
 
 // The entries the search hands out that the table lists, searched once
 // through; 0 without room for the search's state.
@@ -162,7 +171,7 @@ int16_t collect_entries(DirEntry** collected, int16_t capacity, DirTable* table,
     // empty folder) takes no room.
     while (result == 0) {
         bool listing = listed(search->record.entry);
-        if (listing && (count >= capacity || !room_for_entry())) {
+        if (listing && (count >= capacity || !room_for_entry(count))) {
             *cut_short = true;
             break;
         }
@@ -186,7 +195,11 @@ DirEntry** allocate_pointers(uint32_t wanted, int16_t* capacity) {
     constexpr uint32_t FIXED = 2 * BLOCK_HEADER + sizeof(SearchState) + sizeof(DirEntry*);
     uint32_t largest = largest_allocation();
     uint32_t fits = largest > FIXED ? (largest - FIXED) / PER_ENTRY : 0;
-    uint32_t n = wanted < fits ? wanted : fits;
+    uint32_t first = fits < uint32_t(MAX_ENTRIES) ? fits : uint32_t(MAX_ENTRIES);
+    uint32_t more = largest > FIXED + TABLE_KEEP ? (largest - FIXED - TABLE_KEEP) / PER_ENTRY : 0;
+    if (more > fits) more = fits;
+    uint32_t room = more > first ? more : first;
+    uint32_t n = wanted < room ? wanted : room;
     if (n > 0x7FFE) n = 0x7FFE;
     auto** pointers = static_cast<DirEntry**>(allocate_raw(static_cast<uint16_t>((n + 1) * sizeof(DirEntry*))));
     *capacity = static_cast<int16_t>(n);

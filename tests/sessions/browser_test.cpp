@@ -119,11 +119,11 @@ TEST_F(Browser, SortsByNameTextAndShowsShortNames) {
 
 TEST_F(Browser, ListsEveryFileAndNoHiddenOnes) {
     harness::TempFolder many, none;
-    numbered_files(many, 1001);
+    numbered_files(many, 700);
     start_on(many);
-    EXPECT_EQ(s.row(1), "Drive = C          No. of Bytes Used = 1025024           Number of Files = 1001");
+    EXPECT_EQ(s.row(1), "Drive = C          No. of Bytes Used = 716800            Number of Files = 700");
     s.key(Key::F2);
-    EXPECT_EQ(s.row(23), numbered_row(1000)) << "the last by name";
+    EXPECT_EQ(s.row(23), numbered_row(699)) << "the last by name";
     s.keys("c");
     s.keys("A.TXT\r");
     EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit");

@@ -293,4 +293,30 @@ TEST(MemoryCycles, ReadDirCopiesAndViewsFromOneTableAlwaysFitAsAtTheStart) {
     ASSERT_FALSE(s.ended()) << s.console();
 }
 
+// A folder of more entries than the data segment holds lists what fits and
+// names the rest, and leaves the room to view a file.
+TEST(LargeFolders, ATableOfAllMemoryCanHoldLeavesRoomToViewAFile) {
+    harness::TempFolder c;
+    fill(c, 'C', 3000);
+    c.write("A.TXT", lines(100));
+    Session s;
+    s.map_drive('C', c.path());
+    s.set_default_drive('C');
+    s.start();
+    std::string message = s.row(24);
+    ASSERT_EQ(message.substr(0, 20), "Not Enough Memory - ") << message;
+    s.key(Key::Esc);
+    int listed = std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1));
+    EXPECT_GT(listed, 300);
+    EXPECT_EQ(listed + std::stoi(message.substr(20)), 3001);
+    EXPECT_EQ(s.row(3).substr(0, 17), "     A        TXT");
+    s.keys("v");
+    EXPECT_EQ(s.row(1), "0") << "the viewer opens";
+    s.key(Key::End);
+    EXPECT_EQ(s.row(22), "99");
+    s.keys("q");
+    s.keys("q");
+    EXPECT_TRUE(s.ended());
+}
+
 }  // namespace
