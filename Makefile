@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all test test-builds fuzz host host-configure sanitize freestanding-check deps run install clean bench bench-table bench-programs bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-stack
+.PHONY: all test test-builds fuzz host host-configure sanitize freestanding-check deps run install clean bench bench-table bench-programs bench-dir bench-quillix bench-terminal bench-dos bench-viewer bench-large bench-stack
 
 all: host man
 
@@ -143,6 +143,11 @@ bench-terminal: bench-programs
 # End, Home, PgDn, search, and the bytes of one Down and one PgDn.
 bench-viewer: bench-programs
 	bench/bench.py $(BENCH_PROGRAMS) viewer
+
+# Large files and folders only: a log of up to 1 GB, End on up to 2,000,000
+# lines, folders of up to 100,000 files.
+bench-large: bench-programs
+	bench/bench.py $(BENCH_PROGRAMS) large
 
 # kz in this terminal on a fresh copy of the demo disk as drive C (and its
 # second disk as drive B); KZDEMO=1 make run plays the first tour. Only kz

@@ -17,7 +17,7 @@ Growth says how a cost rises over the sizes measured: the exponent e of
 size^e between the smallest and the largest size, for ours and for the peer
 (0: flat, 1: in step with the size).
 
-    bench/bench.py KZ QUILLIX PROCESS_FIGURES [viewer|list|folder|quillix ...]
+    bench/bench.py KZ QUILLIX PROCESS_FIGURES [viewer|list|folder|quillix|large ...]
 """
 import curses
 import math
@@ -32,7 +32,7 @@ from pty_pane import TERM, Pane
 RUNS = int(os.environ.get("BENCH_RUNS", "5"))
 QUIET_SECONDS = 0.2
 PANE_SIZES = ((80, 25), (200, 60))
-VIEWER_LINES = (2000, 6000, 20000)        # all within what kz's index holds in 64 KiB
+VIEWER_LINES = (2000, 6000, 20000)
 FOLDER_FILES = (3000, 30000)
 # Large enough that start-up is a small part of the filtering, up to what
 # a long listing or a book would send to a printer.
@@ -210,11 +210,9 @@ def folder_rows(kz, size):
             for i in range(files):
                 open(os.path.join(folder, "F%07d.TXT" % i), "w").close()
             for timed in runs():
-                # More than 300 files: the first screen ends with the note
-                # that only the first 300 are listed.
-                pane = Pane([kz], folder, QUIET_SECONDS, until=b"Only the First 300 Files are Listed", size=size)
+                pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files", size=size)
                 kz_seconds = pane.startup
-                pane.close(b"\x1bq")  # Esc for the note that the table is full
+                pane.close(b"\x1bq" if LEFT_OUT in pane.text else b"q")
                 for row, command in ((unsorted, "ls -f | head -n %d"), (ordered, "ls | head -n %d")):
                     pane = Pane(["sh", "-c", command % (size[1] - 2)], folder, QUIET_SECONDS, size=size)
                     pane.wait()
@@ -227,6 +225,81 @@ def process_figures(launcher, argv, path):
     """(wall seconds, CPU seconds, peak KiB) of one run of the command on the file."""
     out = subprocess.run([launcher, path, *argv], capture_output=True, text=True, check=True).stdout.split()
     return float(out[0]), float(out[1]), int(out[2])
+
+
+LOG_MEGABYTES = (10, 100, 1000)
+END_LINES = (20000, 200000, 2000000)
+LARGE_FOLDER_FILES = (1000, 10000, 100000)
+LEFT_OUT = b"Entries are not Listed"  # the note of a table that memory held not whole
+LOG_LINE = b"%07d 2027-01-04 12:00:00 server[4242]: request served in 12 ms from host %05d\n"
+
+
+def write_log(path, megabytes):
+    """A log of about megabytes MB, lines of 80 bytes."""
+    block = b"".join(LOG_LINE % (i, i % 99991) for i in range(12500))  # 1,000,000 bytes
+    with open(path, "wb") as f:
+        for _ in range(megabytes):
+            f.write(block)
+
+
+def peak_kilobytes(pid):
+    """The process's peak resident memory so far (VmHWM), in KB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def large_rows(kz):
+    """Large files and folders: the first screen of a log, End over many
+    lines, an absent key searched over the whole log, and the peak memory of
+    each side, at 1x, 10x and 100x."""
+    keys = keys_of_terminal()
+    opening = Row("large: start + first screen of a log", "kz, V", "less FILE")
+    search = Row("large: search a log for an absent key", "kz S", "less /")
+    memory = Row("large: peak memory viewing a log, to its end", "kz", "less", unit="KB")
+    end = Row("large: End on a file of so many lines", "kz", "less G")
+    folder_memory = Row("large: peak memory of a folder's table", "kz", "ls -f", unit="KB")
+    for megabytes in LOG_MEGABYTES:
+        with tempfile.TemporaryDirectory() as folder:
+            write_log(os.path.join(folder, "TEXT.TXT"), megabytes)
+            size = megabytes * 1000000
+            for _ in range(RUNS):
+                kz_pane, kz_open = kz_viewer(kz, folder, PANE_SIZES[0])
+                less_pane, less_open = less_viewer(folder, PANE_SIZES[0])
+                opening.add(size, kz_open, less_open)
+                search.add(size, kz_search(kz_pane, b"zebra", False, keys), less_search(less_pane, b"zebra", False))
+                kz_pane.key(keys["end"], until=b"EOF")
+                less_pane.key(b"G", until=b"(END)")
+                memory.add(size, peak_kilobytes(kz_pane.pid), peak_kilobytes(less_pane.pid))
+                kz_pane.close(b"qq")
+                less_pane.close(b"q")
+    for lines in END_LINES:
+        with tempfile.TemporaryDirectory() as folder:
+            write_text(os.path.join(folder, "TEXT.TXT"), lines)
+            for _ in range(RUNS):
+                kz_pane, _ = kz_viewer(kz, folder, PANE_SIZES[0])
+                less_pane, _ = less_viewer(folder, PANE_SIZES[0])
+                end.add(lines, kz_pane.key(keys["end"], until=b"EOF")[1], less_pane.key(b"G", until=b"(END)")[1])
+                kz_pane.close(b"qq")
+                less_pane.close(b"q")
+    for files in LARGE_FOLDER_FILES:
+        with tempfile.TemporaryDirectory() as folder:
+            for i in range(files):
+                open(os.path.join(folder, "F%07d.TXT" % i), "w").close()
+            pane = Pane([kz], folder, QUIET_SECONDS, until=b"Number of Files")
+            if LEFT_OUT in pane.text:
+                pane.key(b"\x1b")
+            pane.key(keys["end"])
+            kz_peak = peak_kilobytes(pane.pid)
+            pane.close(b"q")
+            # A forked child's peak counts the parent's pages before its exec:
+            # time(1) reports ls's own.
+            ls = subprocess.run(["/usr/bin/time", "-f", "%M", "ls", "-f"], cwd=folder, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, check=True)
+            folder_memory.add(files, kz_peak, int(ls.stderr.split()[-1]))
+    return [opening, end, search, memory, folder_memory]
 
 
 def write_printed_text(path, megabytes, command_share):
@@ -316,7 +389,7 @@ def print_table(rows):
 
 def main():
     kz, quillix, launcher = (os.path.abspath(path) for path in sys.argv[1:4])
-    parts = sys.argv[4:] or ["viewer", "list", "folder", "quillix"]
+    parts = sys.argv[4:] or ["viewer", "list", "folder", "quillix", "large"]
     rows = []
     for part, rows_of in (("viewer", viewer_rows), ("list", list_rows), ("folder", folder_rows)):
         if part in parts:
@@ -325,6 +398,8 @@ def main():
                 rows += same_work
     if "quillix" in parts:
         rows += quillix_rows(quillix, launcher)
+    if "large" in parts:
+        rows += large_rows(kz)
     print_table(rows)
 
 

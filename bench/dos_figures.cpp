@@ -15,7 +15,9 @@
 // HEAP_GUARD. KEYFEED dumps kz's data segment right then; the map file
 // says where stack_limit lies.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <string>
 
@@ -81,6 +83,56 @@ void print_quillix_figures() {
                 run.stack_bytes, least, most, RUNS, dosbox::quillix_map_symbol("RESIDENT_STACK_ALLOWANCE"));
 }
 
+// Seconds of one DOSBox run of kz with the key script on drive C as given.
+double kz_run_seconds(const std::function<void(dosbox::DosboxPc&)>& fill, const dosbox::KeyScript& keys) {
+    dosbox::DosboxPc dos;
+    fill(dos);
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    auto start = std::chrono::steady_clock::now();
+    bool finished = dos.run(120);
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return finished ? took.count() : -1;
+}
+
+// End on a file of so many lines, and the first screen of a folder of so
+// many files, under DOSBox: each as the run with the work less the same run
+// without it, so that DOSBox's own start is not counted.
+void print_large_figures() {
+    using dosbox::KeyScript;
+    using harness::Key;
+    for (int lines : {1000, 10000, 100000}) {
+        std::string text;
+        for (int i = 0; i < lines; i++) {
+            char line[80];
+            std::snprintf(line, sizeof line, "%06d the quick brown fox jumps over the lazy dog %08d\r\n", i, i * 7);
+            text += line;
+        }
+        auto fill = [&](dosbox::DosboxPc& dos) { dos.c().write("BIG.TXT", text); };
+        double with_end = kz_run_seconds(fill, std::move(KeyScript().type("v").press(Key::End).type("q").type("q")));
+        double without = kz_run_seconds(fill, std::move(KeyScript().type("v").type("q").type("q")));
+        std::printf("  End on %6d lines        %6.2f s (aim: at most 2 s at 100,000)\n", lines, with_end - without);
+    }
+    for (int files : {50, 500, 5000}) {
+        auto fill = [&](dosbox::DosboxPc& dos) {
+            for (int i = 0; i < files; i++) {
+                char name[16];
+                std::snprintf(name, sizeof name, "F%05d.TXT", i);
+                dos.c().write(name, "x");
+            }
+        };
+        auto none = [](dosbox::DosboxPc& dos) { dos.c().write("ONE.TXT", "x"); };
+        // The data segment holds about a thousand entries: of a larger
+        // folder kz names those it left out, and Esc answers that first.
+        KeyScript keys;
+        if (files > 1000) keys.press(Key::Esc);
+        double many = kz_run_seconds(fill, std::move(keys.type("q")));
+        double one = kz_run_seconds(none, std::move(KeyScript().type("q")));
+        std::printf("  first screen of %5d files %6.2f s (aim: at most 2 s at 5,000)\n", files, many - one);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -92,5 +144,7 @@ int main() {
     std::printf("  memory_available at start %6ld bytes (under DOSBox)\n", memory_available_at_start(kz_map));
     std::printf("QUILLIX.COM                 %6ld bytes\n", file_bytes("QUILLIX.COM"));
     print_quillix_figures();
+    std::printf("kz under DOSBox, large files and folders:\n");
+    print_large_figures();
     return 0;
 }

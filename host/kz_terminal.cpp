@@ -154,6 +154,15 @@ void TerminalHost::idle(emulated::EmulatedPc& pc) {
     catch_up_clock(pc, clock_.ticks_due(pc));
 }
 
+void TerminalHost::poll(emulated::EmulatedPc& pc) {
+    if (!taken_) return;
+    uint32_t due = clock_.ticks_due(pc);
+    if (due == pc.state().ticks) return;
+    show(pc);
+    take_input(pc, 0);
+    catch_up_clock(pc, due);
+}
+
 // No key can come any more: kz would wait for ever. The terminal gets back
 // what it can, and the run ends.
 void TerminalHost::input_ended() {

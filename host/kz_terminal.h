@@ -30,6 +30,9 @@ class TerminalHost : public emulated::PcHost {
 public:
     TerminalHost(TerminalScreen& screen, TickSource& clock) : screen_(screen), clock_(clock) {}
     void idle(emulated::EmulatedPc& pc) override;
+    // Once a tick of real time has passed: shows the screen, takes the keys
+    // typed and catches the clock up.
+    void poll(emulated::EmulatedPc& pc) override;
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
     // While a print job waits for its printer (kz is inside a DOS write):
     // the screen is kept shown (after a resize, or a stop and fg), and a

@@ -31,6 +31,10 @@ uint16_t stack_pointer();
 // routine, where it must cost little.
 bool stack_reached(uint16_t limit);
 
+// The offset from p of the first byte equal to value among the n bytes at
+// p in the data segment, or n: one string instruction on the real PC.
+uint16_t find_byte(const void* p, uint8_t value, uint16_t n);
+
 // Copies bytes between the data segment and any far address.
 void far_copy_in(void* destination, FarPtr source, uint16_t bytes);
 void far_copy_out(FarPtr destination, const void* source, uint16_t bytes);

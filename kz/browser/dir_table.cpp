@@ -9,10 +9,12 @@
 // and folders alike, are asked for only while they are shown, and stay out
 // otherwise. DOS's own "." and
 // ".." entries of a folder are passed over: the table makes its ".." itself,
-// the same in every home, and only where its folder is not the root. The pointers
-// are gathered in a heap block of MAX_ENTRIES + 1 pointers (the real PC's
-// stack has no room for them), which is then cut down to the pointers held
-// and shell-sorted by the name text that make_file_name builds. Taken first
+// the same in every home, and only where its folder is not the root. A first
+// search counts the entries, so that the pointers can be gathered in one heap
+// block of as many pointers as the folder has entries, or as memory holds
+// with their entries (the real PC's stack has no room for them); it is then
+// cut down to the pointers held and shell-sorted by the name text that
+// make_file_name builds. Taken first
 // and cut in place, the array lies below the table's entries: a table read
 // again goes back into the room its old one left, and never leaves a piece
 // of itself far up the heap to split the memory that later comes back.
@@ -43,13 +45,9 @@ int16_t entry_count;
 namespace {
 
 constexpr uint16_t FILE_NAME_BYTES = 15;  // "D:NAME.EXT" and its NUL
-const char TABLE_FULL_MESSAGE[] = "Only the First 300 Files are Listed";
-
-// Whether the user was told that a table could not hold every file: once a
-// run is enough.
-bool told_table_full;
 bool hidden_shown;  // hidden and system entries are listed
 constexpr uint8_t HIDDEN_ATTRIBUTES = machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM;
+const char LEFT_OUT_MESSAGE[] = "Not Enough Memory - %lu Entries are not Listed";
 constexpr uint8_t TOTALS_ROW = list_top_row - 2;
 
 // What the search hands DOS: the control block of the pattern, and the
@@ -136,33 +134,59 @@ bool listed(const machine::SearchRecord& record) {
 // A request's room in the heap: made even, with its header.
 uint32_t block_bytes(uint32_t size) { return BLOCK_HEADER + size + (size & 1u); }
 
-// Room for one more entry.
-bool room_for_entry() { return largest_allocation() >= block_bytes(sizeof(DirEntry)); }
+// Kept free by the entries past the first MAX_ENTRIES, for what the user
+// does next with the table shown: view a file (the text buffer and the
+// viewer's reserve), copy, show help.
+constexpr uint32_t TABLE_KEEP = 10240;
 
-// Searches the default drive; fills collected and returns the count. When
-// memory runs short the search stops there (or does not begin, without room
-// for its state) and *cut_short is set; *more is set when the drive holds
-// files beyond the table's capacity.
-// A folder that is not its drive's root has ".." first, within the
-// table's MAX_ENTRIES.
-int16_t collect_entries(DirEntry** collected, DirTable* table, bool* cut_short, bool* more) {
+// Room for one more entry after count of them: the first MAX_ENTRIES may
+// take the last bytes, as a table always could; later ones leave TABLE_KEEP.
+bool room_for_entry(int16_t count = 0) {
+    uint32_t keep = count < MAX_ENTRIES ? 0 : TABLE_KEEP;
+    return largest_allocation() >= block_bytes(sizeof(DirEntry)) + keep;
+}
+
+// The entries the search hands out that the table lists, searched once
+// through; 0 without room for the search's state.
+uint32_t count_listed() {
+    auto* search = static_cast<SearchState*>(allocate_zeroed(1, sizeof(SearchState)));
+    if (search == nullptr) return 0;
+    uint32_t count = 0;
+    machine::dos_set_transfer_area(&search->record);
+    fill_search_block(&search->block);
+    for (uint8_t r = machine::dos_search_first_extended(&search->block); r == 0;
+         r = machine::dos_search_next_extended(&search->block)) {
+        if (listed(search->record.entry)) count++;
+    }
+    release(search);
+    return count;
+}
+
+// Searches the default drive; fills collected, up to capacity entries, and
+// returns the count. When memory runs short the search stops there (or
+// does not begin, without room for its state) and *cut_short is set. A
+// folder that is not its drive's root has ".." first.
+int16_t collect_entries(DirEntry** collected, int16_t capacity, DirTable* table, bool* cut_short) {
     auto* search = static_cast<SearchState*>(allocate_zeroed(1, sizeof(SearchState)));
     if (search == nullptr) {
         *cut_short = true;
         return 0;
     }
     int16_t count = 0;
-    if (table->folder[0] != '\0' && room_for_entry()) collected[count++] = parent_entry();
+    if (table->folder[0] != '\0' && capacity > 0 && room_for_entry()) collected[count++] = parent_entry();
     table->folders = count;
     machine::dos_set_transfer_area(&search->record);
     fill_search_block(&search->block);
     uint8_t result = machine::dos_search_first_extended(&search->block);
-    while (result == 0 && count < MAX_ENTRIES) {
-        if (!room_for_entry()) {
+    // What is not listed ("." and "..", which DOSBox hands out even in an
+    // empty folder) takes no room.
+    while (result == 0) {
+        bool listing = listed(search->record.entry);
+        if (listing && (count >= capacity || !room_for_entry(count))) {
             *cut_short = true;
             break;
         }
-        if (listed(search->record.entry)) {
+        if (listing) {
             DirEntry* entry = entry_from_record(&search->block, search->record.entry);
             if (is_folder(entry)) table->folders++;
             add_bytes_used(table, entry->size);
@@ -170,9 +194,27 @@ int16_t collect_entries(DirEntry** collected, DirTable* table, bool* cut_short, 
         }
         result = machine::dos_search_next_extended(&search->block);
     }
-    *more = result == 0 && !*cut_short;
     release(search);
     return count;
+}
+
+// Pointers for the entries to come, ".." among them, with room for the
+// entries themselves and the search's state: as many as the folder has, or
+// as memory holds. *capacity receives how many; null without room for one.
+DirEntry** allocate_pointers(uint32_t wanted, int16_t* capacity) {
+    constexpr uint32_t PER_ENTRY = sizeof(DirEntry*) + BLOCK_HEADER + sizeof(DirEntry) + 1;
+    constexpr uint32_t FIXED = 2 * BLOCK_HEADER + sizeof(SearchState) + sizeof(DirEntry*);
+    uint32_t largest = largest_allocation();
+    uint32_t fits = largest > FIXED ? (largest - FIXED) / PER_ENTRY : 0;
+    uint32_t first = fits < uint32_t(MAX_ENTRIES) ? fits : uint32_t(MAX_ENTRIES);
+    uint32_t more = largest > FIXED + TABLE_KEEP ? (largest - FIXED - TABLE_KEEP) / PER_ENTRY : 0;
+    if (more > fits) more = fits;
+    uint32_t room = more > first ? more : first;
+    uint32_t n = wanted < room ? wanted : room;
+    if (n > 0x7FFE) n = 0x7FFE;
+    auto** pointers = static_cast<DirEntry**>(allocate_raw(static_cast<uint16_t>((n + 1) * sizeof(DirEntry*))));
+    *capacity = static_cast<int16_t>(n);
+    return pointers;
 }
 
 void show_reading(bool reading) {
@@ -223,10 +265,11 @@ DirEntry** read_directory(uint8_t drive) {
     // A table read again gets back the room of its old entries, but other
     // tables read again before it may have grown into that room: without
     // room for the collected pointers or the search state it lists nothing.
-    uint16_t list_bytes = (MAX_ENTRIES + 1) * sizeof(DirEntry*);
-    auto** entries = entered ? static_cast<DirEntry**>(allocate_raw(list_bytes)) : nullptr;
-    bool cut_short = entered && entries == nullptr, more = false;
-    int16_t count = entries != nullptr ? collect_entries(entries, table, &cut_short, &more) : 0;
+    uint32_t listed_entries = entered ? count_listed() + (table->folder[0] != '\0' ? 1 : 0) : 0;
+    int16_t capacity = 0;
+    auto** entries = entered ? allocate_pointers(listed_entries, &capacity) : nullptr;
+    bool cut_short = entered && entries == nullptr;
+    int16_t count = entries != nullptr ? collect_entries(entries, capacity, table, &cut_short) : 0;
     if (entries == nullptr) entries = static_cast<DirEntry**>(allocate(sizeof(DirEntry*)));
     entries[count] = nullptr;
     entry_count = count;
@@ -249,10 +292,14 @@ DirEntry** read_directory(uint8_t drive) {
     } else if (!machine::dos_directory_readable(static_cast<uint8_t>(drive + 1))) {
         show_message(FOLDER_UNREADABLE, BROWSER_KEYS_LINE);
     }
-    if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
-    if (more && !told_table_full) {
-        told_table_full = true;
-        show_message(TABLE_FULL_MESSAGE, BROWSER_KEYS_LINE);
+    // The folder may have gained entries since they were counted.
+    uint32_t left_out = listed_entries > uint32_t(count) ? listed_entries - uint32_t(count) : 1;
+    if (cut_short && count == 0) {
+        show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
+    } else if (cut_short) {
+        char text[60];
+        runtime::format(text, sizeof text, LEFT_OUT_MESSAGE, left_out);
+        show_message(text, BROWSER_KEYS_LINE);
     }
     return entries;
 }

@@ -16,6 +16,8 @@
 
 namespace kz {
 
+// The entries a pushed table is sure of room for (room_for_table); a folder
+// of more lists as many as memory holds.
 constexpr int16_t MAX_ENTRIES = 300;
 constexpr uint32_t ALLOC_UNIT = 1024;
 extern const char SEARCH_PATTERN[];  // "????????.???", every ordinary file
@@ -38,7 +40,7 @@ struct DirEntry {
 
 // One listing of one folder of one drive.
 struct DirTable {
-    int16_t count;         // entries, 0 to 300
+    int16_t count;         // entries, as many as memory holds
     DirEntry** entries;    // count + 1 pointers, sorted, null-ended; null: not loaded
     uint8_t stale;         // a file was written to this drive since it was read
     char drive;            // drive letter
@@ -72,10 +74,9 @@ int16_t drive_present(uint8_t drive);
 // FOLDER_GONE, and so is one whose names cannot be read (its rights taken
 // away since it was entered), with FOLDER_UNREADABLE. When memory runs short while the entries
 // are read, the files read so far (none, without room for the search
-// itself) are listed and NO_ROOM_FOR_TABLE is shown (a table that grew since
-// it was last read, one read again after others grew, or the first one). The
-// first time in a run that a drive holds more files than a table, a message
-// says that only the first are listed.
+// itself) are listed and a message names how many entries were left out, or
+// is NO_ROOM_FOR_TABLE when none could be read (a table that grew since it
+// was last read, one read again after others grew, or the first one).
 DirEntry** read_directory(uint8_t drive);
 // Sorts the array in place: "..", the folders, then the files, each by
 // file-name text (shell sort).

@@ -6,6 +6,7 @@
 #include "kz/screen/screen.h"
 #include "kz/spooler/spooler.h"
 #include "machine/dos.h"
+#include "machine/far_memory.h"
 
 namespace kz {
 
@@ -26,6 +27,7 @@ bool own_end;
     set_cursor_shape(CURSOR_UNDERLINE);
     machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
     restore_drive_directories();
+    machine::far_release_all();
 }
 
 }  // namespace
@@ -35,6 +37,7 @@ void guard_dos_ends() { machine::set_terminate_routine(restore_after_dos_end); }
 void end_program() {
     own_end = true;
     restore_drive_directories();
+    machine::far_release_all();
     machine::dos_terminate(0);
 }
 
@@ -53,6 +56,7 @@ void end_program() {
     set_cursor_shape(CURSOR_UNDERLINE);
     machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
     restore_drive_directories();
+    machine::far_release_all();
     machine::dos_terminate(FATAL_EXIT_STATUS);
 }
 

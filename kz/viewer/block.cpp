@@ -20,8 +20,8 @@ namespace kz {
 
 using machine::FileControlBlock;
 
-int16_t block_first = -1;
-int16_t block_last = -1;
+uint32_t block_first = NO_LINE;
+uint32_t block_last = NO_LINE;
 uint16_t mark_presses = 1;
 
 namespace {
@@ -75,10 +75,11 @@ bool file_destination(const FileControlBlock& block) {
 }
 
 // The block's last line cut to the lines the text has: a block marked on
-// the window's rows past the end keeps only what exists.
-int16_t existing_last() {
-    int16_t last_line = static_cast<int16_t>(viewed_file.total_lines - 1);
-    return block_last < last_line ? block_last : last_line;
+// the window's rows past the end keeps only what exists. NO_LINE when the
+// file has no line.
+uint32_t existing_last() {
+    if (block_last == NO_LINE || reach_line(block_last)) return block_last;
+    return counted_lines() - 1;
 }
 
 char destination_drive(const char* entry) {
@@ -98,12 +99,11 @@ FileControlBlock* copy_of(const FileControlBlock& block) {
 
 // Byte positions of the start of line first and of the end of line last
 // (after its line feed, or the end of the text).
-void block_range(int16_t first, int16_t last, uint32_t* start, uint32_t* end) {
+void block_range(uint32_t first, uint32_t last, uint32_t* start, uint32_t* end) {
     ViewPosition& view = *view_window->view;
-    locate_line(view, first);
-    *start = byte_position(line_position(view, first));
-    locate_line(view, last);
-    *end = byte_position(line_position(view, static_cast<int16_t>(last + 1)));
+    reach_line(last);
+    *start = line_start(view, first);
+    *end = line_start(view, last + 1);
 }
 
 // Writes the records in the buffer at the destination's random record:
@@ -155,7 +155,7 @@ const char* viewed_file_changed(FileControlBlock*) {
 // opened, since the marked lines are found through its index: a file that
 // another program changed since is refused before the destination is asked
 // about, and again after the question, before it is created or cut.
-int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t first, int16_t last) {
+int put_between(FileControlBlock* source, FileControlBlock* destination, uint32_t first, uint32_t last) {
     if (same_file(source, destination)) {
         show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);
         return 0;
@@ -187,13 +187,13 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
 }  // namespace
 
 void reset_block_marks() {
-    block_first = -1;
-    block_last = -1;
+    block_first = NO_LINE;
+    block_last = NO_LINE;
     mark_presses = 1;
 }
 
 void mark_block() {
-    int16_t top = view_window->view->top_line;
+    uint32_t top = view_window->view->top_line;
     mark_presses++;
     if (mark_presses % 2 == 0) {
         block_first = top;
@@ -217,8 +217,8 @@ void mark_block() {
 }
 
 void put_command() {
-    int16_t last = existing_last();
-    if (block_first < 0 || block_first > last) {
+    uint32_t last = existing_last();
+    if (block_first == NO_LINE || last == NO_LINE || block_first > last) {
         show_message(NO_BLOCK, VIEWER_KEYS_LINE);
         return;
     }
@@ -241,7 +241,7 @@ void put_command() {
 }
 
 int put_block(const char* source_name, const FileControlBlock* source_block, const char* destination_name,
-              int16_t first, int16_t last) {
+              uint32_t first, uint32_t last) {
     FileControlBlock* destination = make_typed_block(destination_name, runtime::NameUse::ONE_FILE, VIEWER_KEYS_LINE);
     if (destination == nullptr) return 0;
     FileControlBlock* source = source_block != nullptr ? copy_of(*source_block) : make_control_block(source_name);

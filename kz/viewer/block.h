@@ -4,12 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "kz/viewer/line_index.h"
 #include "machine/files.h"
 
 namespace kz {
 
-extern int16_t block_first;    // first line of the marked block; -1: none
-extern int16_t block_last;     // its last line; -1: none
+extern uint32_t block_first;   // first line of the marked block; NO_LINE: none
+extern uint32_t block_last;    // its last line; NO_LINE: none
 extern uint16_t mark_presses;  // F3 presses, from 1 at every entry
 
 // No block, at every entry into the viewer.
@@ -27,6 +28,6 @@ void put_command();
 // destination is touched. 1 when the destination was made ready (also after
 // a failed write), else 0.
 int put_block(const char* source_name, const machine::FileControlBlock* source_block,
-              const char* destination_name, int16_t first, int16_t last);
+              const char* destination_name, uint32_t first, uint32_t last);
 
 }  // namespace kz

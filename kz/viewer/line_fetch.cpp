@@ -6,7 +6,6 @@
 #include "kz/core/heap.h"
 #include "kz/screen/lines.h"
 #include "kz/viewer/line_index.h"
-#include "runtime/file_handle.h"
 #include "runtime/memory.h"
 
 namespace kz {
@@ -22,20 +21,6 @@ constexpr uint8_t END_OF_TEXT = 0x1A;
 constexpr uint8_t CONTROL_MARK = 0x7F;
 constexpr uint16_t TAB_COLUMNS = 8;
 constexpr int16_t NO_BYTE = -1;
-constexpr int16_t NO_BLOCK = -1;
-
-// The next S bytes of the viewed file into the text buffer, on from where
-// the last read ended. Once the file is seen changed since it was opened
-// (another program wrote it), nothing more is read from it, since its bytes
-// are no longer the lines the index holds, and the viewer says so once.
-uint16_t read_text(int16_t handle) {
-    if (viewed_file.changed == 0 && !runtime::file_unchanged(handle)) {
-        viewed_file.changed = 1;
-        show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
-    }
-    if (viewed_file.changed != 0) return 0;
-    return runtime::file_read(handle, block_cache.text, block_cache.block_bytes);
-}
 
 // The next byte as stored, without taking it: the following block is read
 // when the buffer is used up. NO_BYTE at the end of the text, which is also
@@ -43,18 +28,18 @@ uint16_t read_text(int16_t handle) {
 [[gnu::no_instrument_function]] int16_t peek_byte() {
     BlockCache& c = block_cache;
     if (c.read_index >= c.valid_bytes) {
-        c.block_offset = static_cast<uint16_t>(c.block_offset + c.valid_bytes);
-        c.valid_bytes = read_text(c.loaded_handle);
+        // Past the size the file was opened with nothing is read: the
+        // buffer keeps the last block for the next fetch.
+        if (c.loaded_start + c.valid_bytes >= viewed_file.size_bytes) return NO_BYTE;
+        c.loaded_start += c.valid_bytes;
+        c.valid_bytes = read_viewed_text();
+        note_text_end();
         c.read_index = 0;
-        while (c.block_offset >= c.block_bytes) {
-            c.block_offset = static_cast<uint16_t>(c.block_offset - c.block_bytes);
-            c.loaded_block++;
-        }
         if (c.valid_bytes == 0) {
-            // The end of the file: the buffer holds no valid byte of the
-            // block it names, so the next fetch of a line there reads the
-            // block again (the look past a carriage return gets here too).
-            c.loaded_block = NO_BLOCK;
+            // The end of the file: the buffer holds no valid byte, so the
+            // next fetch of a line there reads its block again (the look
+            // past a carriage return gets here too).
+            c.loaded_handle = 0;
             return NO_BYTE;
         }
     }
@@ -100,31 +85,10 @@ void drop_trailing_blanks() {
 
 }  // namespace
 
-void load_block(int16_t handle, int16_t block, uint16_t offset) {
-    BlockCache& c = block_cache;
+int16_t seek_line(ViewPosition& view, uint32_t n) {
     line_buffer.line_length = 0;
-    if (handle <= 0) {
-        c.loaded_handle = handle;
-        return;
-    }
-    if (c.loaded_handle != handle || c.loaded_block != block) {
-        c.loaded_handle = handle;
-        if (c.blocks_read == 1) {
-            c.valid_bytes = c.last_read_bytes;
-        } else {
-            runtime::file_seek(handle, static_cast<uint32_t>(block) * c.block_bytes);
-            c.valid_bytes = read_text(handle);
-        }
-        c.loaded_block = block;
-    }
-    c.block_offset = offset;
-    c.read_index = offset;
-}
-
-int16_t seek_line(ViewPosition& view, int16_t n) {
-    if (locate_line(view, n) != 0) return 1;
-    TextPosition start = line_position(view, n);
-    load_block(view.handle, start.block, start.offset);
+    if (!reach_line(n)) return 1;
+    if (!load_position(line_start(view, n))) block_cache.loaded_handle = 0;
     return 0;
 }
 
@@ -142,7 +106,6 @@ void fetch_line() {
     for (;;) {
         int16_t byte = peek_byte();
         if (byte == NO_BYTE) {
-            block_cache.loaded_handle = 0;
             store(&line_feed, 1);
             break;
         }
@@ -158,9 +121,13 @@ void fetch_line() {
     drop_trailing_blanks();
 }
 
-void fetch_line_at(ViewPosition& view, int16_t n) {
-    if (seek_line(view, n) != 0) block_cache.loaded_handle = 0;
-    fetch_line();
+void fetch_line_at(ViewPosition& view, uint32_t n) {
+    if (seek_line(view, n) == 0) {
+        fetch_line();
+        return;
+    }
+    const char line_feed = static_cast<char>(LINE_FEED);
+    store(&line_feed, 1);
 }
 
 void grow_line_buffer(uint16_t needed) {

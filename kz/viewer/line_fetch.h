@@ -24,18 +24,14 @@ struct LineBuffer {
 
 extern LineBuffer line_buffer;
 
-// Makes the text buffer hold the block of the handle (reading it only when
-// it is not there already) and sets read_index to the offset. A handle of 0
-// or below empties the cache.
-void load_block(int16_t handle, int16_t block, uint16_t offset);
-// Prepares fetch_line for line n: 0, or 1 with nothing done when n is past
-// the end.
-int16_t seek_line(ViewPosition& view, int16_t n);
+// Prepares fetch_line for line n, counting on to it when it must: 0, or 1
+// with the line buffer emptied when n is past the end.
+int16_t seek_line(ViewPosition& view, uint32_t n);
 // Reads the line that starts at read_index into the line buffer, expanded.
 // After the end of the text (or with an empty cache) it holds one line feed.
 void fetch_line();
 // seek_line then fetch_line; a line past the end is one line feed.
-void fetch_line_at(ViewPosition& view, int16_t n);
+void fetch_line_at(ViewPosition& view, uint32_t n);
 // Enlarges the line buffer to hold at least needed characters.
 void grow_line_buffer(uint16_t needed);
 // Gives the line buffer back and starts the next viewing without one.

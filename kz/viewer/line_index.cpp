@@ -1,15 +1,22 @@
-// Building and walking the line index.
+// Counting the lines and finding them again.
 //
-// The build scans each block read for the next line feed or 1Ah and counts
-// the bytes between; lines are gathered in a local node and copied to the
-// heap when the node is full, so the index costs one allocation per node.
+// The count scans each block read for its first 1Ah and then for each line
+// feed before it, each with one string search (machine::find_byte), and
+// records a mark at every line whose number is a multiple of
+// the stride. Finding a line reads forward from a mark (or from the line the
+// view knows, when that is nearer) over the line feeds between, through the
+// same text buffer.
 #include "kz/viewer/line_index.h"
 
-#include "kz/screen/lines.h"
 #include "kz/core/heap.h"
+#include "kz/screen/key_codes.h"
+#include "kz/screen/keys.h"
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "runtime/file_handle.h"
-#include "runtime/memory.h"
+#include "runtime/format.h"
 
 namespace kz {
 
@@ -22,272 +29,297 @@ namespace {
 
 constexpr uint8_t LINE_FEED = 0x0A;
 constexpr uint8_t END_OF_TEXT = 0x1A;
-constexpr uint32_t ONE_BYTE_LIMIT = 128;
-constexpr uint32_t TWO_BYTE_LIMIT = 16512;
+constexpr uint16_t THIN_PIECE = 32;  // marks moved at a time when the marks are thinned
 const char LONG_LINE[] = "Extremely Long Line - Truncated";
+const char COUNTING[] = "Counting Lines";
 
-// The node being filled while the index is built.
-struct PendingNode {
-    uint8_t line_count;
-    uint16_t length_bytes;
-    uint32_t start;                       // byte position of its first line
-    uint8_t lengths[NODE_LENGTH_BYTES];
+// The long work under way: nested work (a count inside a search) shares it.
+struct LongWork {
+    uint16_t depth;    // begun and not yet ended
+    uint16_t pieces;   // pieces of work done, counted up to 2
+    uint32_t start;    // ticks when its third piece began
+    bool shown;        // the progress is on the status row
+    bool stopped;      // the user pressed F5 or Esc
 };
 
-// The state of one build.
-struct IndexBuild {
-    int16_t handle;
-    IndexNode* end_node;
-    IndexNode* first_node;
-    IndexNode* last_node;
-    uint32_t next_line;    // byte position where the next line starts
-    uint32_t text_limit;   // the last byte position whose block number fits
-    PendingNode pending;
-};
+LongWork long_work;
 
-// Copies the pending node to the heap and links it in; 0 when it cannot be
-// had with index_keep left in one piece (the first node is always made: the
-// text buffer was sized to leave room for it).
-int16_t close_node(IndexBuild& build) {
-    PendingNode& p = build.pending;
-    auto bytes = static_cast<uint16_t>(NODE_HEADER_BYTES + p.length_bytes);
-    auto* node = static_cast<IndexNode*>(allocate_raw(bytes));
-    uint16_t keep = block_cache.index_keep > VIEW_RESERVE ? block_cache.index_keep : VIEW_RESERVE;
-    if (build.first_node != nullptr && (node == nullptr || largest_allocation() < keep)) {
-        if (node != nullptr) release(node);
-        return 0;
-    }
-    if (node == nullptr) node = static_cast<IndexNode*>(allocate(bytes));
-    uint16_t block_bytes = block_cache.block_bytes;
-    node->line_count = p.line_count;
-    node->handle = static_cast<uint8_t>(build.handle);
-    node->first_block = static_cast<int16_t>(p.start / block_bytes);
-    node->first_offset = static_cast<uint16_t>(p.start % block_bytes);
-    runtime::mem_copy(node->lengths, p.lengths, p.length_bytes);
-    node->next_node = machine::near_offset(build.end_node);
-    if (build.first_node == nullptr) {
-        node->prev_node = 0;
-        build.first_node = node;
+// The first line feed from offset i of the buffer, or its text_end (a 1Ah,
+// or valid_bytes): one string search for the feed in the text up to the
+// block's first 1Ah, which note_text_end found with another.
+[[gnu::no_instrument_function]] uint16_t line_end(const BlockCache& b, uint16_t i) {
+    return static_cast<uint16_t>(i + machine::find_byte(b.text + i, LINE_FEED, static_cast<uint16_t>(b.text_end - i)));
+}
+
+uint32_t mark(uint32_t k) {
+    const LineMarks& m = viewed_file.marks;
+    if (m.block == machine::NO_FAR_BLOCK) return m.near_marks[k];
+    uint32_t value;
+    machine::far_read(m.block, k * MARK_BYTES, &value, MARK_BYTES);
+    return value;
+}
+
+void set_mark(uint32_t k, uint32_t start) {
+    LineMarks& m = viewed_file.marks;
+    if (m.block == machine::NO_FAR_BLOCK) {
+        m.near_marks[k] = start;
     } else {
-        node->prev_node = machine::near_offset(build.last_node);
-        build.last_node->next_node = machine::near_offset(node);
+        machine::far_write(m.block, k * MARK_BYTES, &start, MARK_BYTES);
     }
-    build.last_node = node;
-    viewed_file.total_lines = static_cast<int16_t>(viewed_file.total_lines + p.line_count);
-    p.line_count = 0;
-    p.length_bytes = 0;
-    p.start = build.next_line;
-    return 1;
 }
 
-// Records one line; 0 when the index can take no more lines. It runs for
-// every line read, so it has no stack check of its own: what it calls has.
-[[gnu::no_instrument_function]] int16_t record_line(IndexBuild& build, uint32_t length) {
-    PendingNode& p = build.pending;
-    if (build.next_line + length > build.text_limit) return 0;  // its end's block would not fit
-    if (viewed_file.total_lines + p.line_count >= MAX_LINES) return 0;
-    if ((p.line_count >= NODE_LINE_LIMIT || p.length_bytes >= NODE_BYTES_LIMIT) && close_node(build) == 0) return 0;
-    if (length > LONG_LINE_BYTES) show_message(LONG_LINE, VIEWER_KEYS_LINE);
-    p.length_bytes = static_cast<uint16_t>(p.length_bytes + encode_length(length, p.lengths + p.length_bytes));
-    p.line_count++;
-    build.next_line += length;
-    return 1;
-}
-
-// The bytes of a word that are zero, as their top bits, with no false
-// ones where no byte is zero: the usual test, without its last AND.
-[[gnu::no_instrument_function]] uint32_t zero_bytes(uint32_t v) { return (v - 0x01010101u) & ~v; }
-
-// Whether one of the eight bytes from text ends a line (a line feed or
-// 1Ah). The two differ only in bit 4, which the OR sets in both and which
-// turns no other byte into 1Ah: the XOR leaves a zero byte just there.
-[[gnu::no_instrument_function]] bool holds_line_end(const uint8_t* text) {
-    uint32_t words[2];
-    __builtin_memcpy(words, text, sizeof words);
-    uint32_t low = (words[0] | 0x10101010u) ^ 0x1A1A1A1Au;
-    uint32_t high = (words[1] | 0x10101010u) ^ 0x1A1A1A1Au;
-    return ((zero_bytes(low) | zero_bytes(high)) & 0x80808080u) != 0;
-}
-
-// The first line feed or 1Ah of text from i on, or valid: eight bytes at a
-// time up to those that hold one, then byte by byte.
-[[gnu::no_instrument_function]] uint16_t line_end(const uint8_t* text, uint16_t i, uint16_t valid) {
-    uint16_t j = i;
-    while (j + 8u <= valid && !holds_line_end(text + j)) j = static_cast<uint16_t>(j + 8);
-    while (j < valid && text[j] != LINE_FEED && text[j] != END_OF_TEXT) j++;
-    return j;
-}
-
-// Reads the next block into the text buffer: its byte count, 0 at the end.
-uint16_t read_block(int16_t handle) {
-    uint16_t n = runtime::file_read(handle, block_cache.text, block_cache.block_bytes);
-    if (n != 0) {
-        if (block_cache.blocks_read < 0xFFFF) block_cache.blocks_read++;
-        block_cache.last_read_bytes = n;
+// Every other mark goes: mark 2k becomes mark k, and the stride doubles.
+void thin_marks() {
+    LineMarks& m = viewed_file.marks;
+    uint32_t kept = m.capacity / 2;
+    for (uint32_t k = 0; k < kept; k += THIN_PIECE) {
+        uint32_t piece[THIN_PIECE];
+        uint32_t n = kept - k < THIN_PIECE ? kept - k : THIN_PIECE;
+        for (uint32_t i = 0; i < n; i++) piece[i] = mark(2 * (k + i));
+        for (uint32_t i = 0; i < n; i++) set_mark(k + i, piece[i]);
     }
-    return n;
+    m.count = kept;
+    m.stride *= 2;
 }
 
-// Scans the text line by line; returns 0 when the index stopped before the
-// end of the text.
-int16_t scan_text(IndexBuild& build) {
-    const uint8_t* text = block_cache.text;
-    uint32_t length = 0;   // bytes of the current line so far
-    uint32_t read_to = 0;  // byte position after the last block read
+// The message of a line over 1,024 bytes, met by the count. The time it
+// waited for its Esc is no time of the count's: its clock starts again, so
+// that keys typed meanwhile are not taken for a stop at once.
+void show_long_line() {
+    show_message(LONG_LINE, VIEWER_KEYS_LINE);
+    long_work.pieces = 0;
+}
+
+// Line `line` starts at start: a mark when its number is one of the stride's.
+[[gnu::no_instrument_function]] void note_line_start(uint32_t line, uint32_t start) {
+    LineMarks& m = viewed_file.marks;
+    if ((line & (m.stride - 1)) != 0) return;
+    if (line / m.stride >= m.capacity) {
+        thin_marks();
+        if ((line & (m.stride - 1)) != 0) return;
+    }
+    set_mark(line / m.stride, start);
+    m.count = line / m.stride + 1;
+}
+
+// The count reached the end of the text at position: a last line without
+// its line feed counts too.
+void end_count(uint32_t position) {
+    LineCount& c = viewed_file.count;
+    if (position > c.next_start) {
+        if (position - c.next_start > LONG_LINE_BYTES) show_long_line();
+        c.lines++;
+        c.next_start = position;
+    }
+    c.complete = true;
+}
+
+// Counts the lines of the buffer from read_index; the position after it,
+// or NO_LINE when the text ended in it.
+uint32_t count_buffer() {
+    BlockCache& b = block_cache;
+    LineCount& c = viewed_file.count;
+    uint16_t i = b.read_index;
     for (;;) {
-        if (read_to > build.text_limit) return 0;
-        uint16_t valid = read_block(build.handle);
-        read_to += valid;
-        bool ended = valid == 0;
-        uint16_t i = 0;
-        while (i < valid) {
-            uint16_t j = line_end(text, i, valid);
-            length += j - i;
-            if (j == valid) break;
-            if (text[j] == END_OF_TEXT) {
-                ended = true;
-                break;
-            }
-            if (record_line(build, length + 1) == 0) return 0;
-            length = 0;
-            i = static_cast<uint16_t>(j + 1);
+        uint16_t j = line_end(b, i);
+        if (j == b.valid_bytes) return b.loaded_start + b.valid_bytes;
+        uint32_t at = b.loaded_start + j;
+        if (b.text[j] == END_OF_TEXT) {
+            end_count(at);
+            return NO_LINE;
         }
-        if (ended) return length == 0 || record_line(build, length) != 0 ? 1 : 0;
+        if (at - c.next_start >= LONG_LINE_BYTES) show_long_line();
+        c.lines++;
+        c.next_start = at + 1;
+        note_line_start(c.lines, c.next_start);
+        i = static_cast<uint16_t>(j + 1);
     }
+}
+
+// Counts on until more than goal lines are counted or the text ends; false
+// when the user stopped it first.
+bool count_past(uint32_t goal) {
+    LineCount& c = viewed_file.count;
+    if (c.complete || c.lines > goal) return true;
+    begin_long_work();
+    uint32_t position = c.next_start;
+    bool going = true;
+    while (going && !c.complete && c.lines <= goal) {
+        if (!load_position(position)) {
+            end_count(position);
+            break;
+        }
+        position = count_buffer();
+        if (position == NO_LINE) break;
+        going = long_work_goes_on(COUNTING, c.lines);
+    }
+    end_long_work();
+    c.stopped = !going;
+    return going;
+}
+
+// Whether F5 or Esc waits in the keyboard buffer; it is taken. Other keys
+// stay for the loop.
+bool stop_pressed() {
+    uint16_t word;
+    if (machine::keyboard_peek(&word) == 0) return false;
+    auto character = static_cast<uint8_t>(word & 0xFF);
+    bool stop = character == KEY_ESC || (character == 0 && (word >> 8) == SCAN_F5);
+    if (stop) machine::keyboard_read();
+    return stop;
 }
 
 }  // namespace
 
-// Runs for every line read, and calls nothing, so it has no stack check of
-// its own (kz/core/stack_check.cpp).
-[[gnu::no_instrument_function]] uint16_t encode_length(uint32_t length, uint8_t* out) {
-    if (length < ONE_BYTE_LIMIT) {
-        out[0] = static_cast<uint8_t>(length);
-        return 1;
+// Once the file is seen changed since it was opened (another program wrote
+// it, made it longer or shorter), nothing more is read from it, since its
+// bytes are no longer the lines the index holds, and the viewer says so once.
+uint16_t read_viewed_text() {
+    int16_t handle = viewed_file.handle;
+    if (viewed_file.changed == 0 && !runtime::file_unchanged(handle)) {
+        viewed_file.changed = 1;
+        show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
     }
-    if (length < TWO_BYTE_LIMIT) {
-        out[0] = static_cast<uint8_t>(-static_cast<int16_t>(length / ONE_BYTE_LIMIT));
-        out[1] = static_cast<uint8_t>(length % ONE_BYTE_LIMIT);
-        return 2;
-    }
-    out[0] = 0;
-    for (uint16_t k = 0; k < 4; k++) out[1 + k] = static_cast<uint8_t>(length >> (8 * k));
-    return LENGTH_CODE_BYTES;
+    if (viewed_file.changed != 0) return 0;
+    return runtime::file_read(handle, block_cache.text, block_cache.block_bytes);
 }
 
-// Runs for every line looked up, so it has no stack check of its own
-// (kz/core/stack_check.cpp).
-[[gnu::no_instrument_function]] uint32_t decode_length(const uint8_t** code) {
-    const uint8_t* p = *code;
-    auto first = static_cast<int8_t>(p[0]);
-    if (first > 0) {
-        *code = p + 1;
-        return static_cast<uint32_t>(first);
+
+bool load_position(uint32_t position) {
+    BlockCache& c = block_cache;
+    int16_t handle = viewed_file.handle;
+    bool held = c.loaded_handle == handle && position >= c.loaded_start && position - c.loaded_start < c.valid_bytes;
+    if (!held && position >= viewed_file.size_bytes) return false;
+    if (!held) {
+        uint32_t start = position - position % c.block_bytes;
+        runtime::file_seek(handle, start);
+        c.loaded_handle = handle;
+        c.loaded_start = start;
+        c.valid_bytes = read_viewed_text();
+        note_text_end();
+        if (position - start >= c.valid_bytes) {
+            c.loaded_handle = 0;
+            return false;
+        }
     }
-    if (first < 0) {
-        *code = p + 2;
-        return static_cast<uint32_t>(-first) * ONE_BYTE_LIMIT + p[1];
-    }
-    uint32_t length = 0;
-    for (uint16_t k = 0; k < 4; k++) length |= static_cast<uint32_t>(p[1 + k]) << (8 * k);
-    *code = p + LENGTH_CODE_BYTES;
-    return length;
+    c.read_index = static_cast<uint16_t>(position - c.loaded_start);
+    return true;
 }
 
-// The buffer's share is a smooth figure, half of what the reserve and the
-// index's first nodes leave, and only the buffer itself is cut to whole
-// units: the index is left the memory less the whole share, so that one more
-// byte of memory never takes up to 511 bytes from the index, as rounding the
-// buffer up to the next unit would, and scarce memory is split between the
-// two rather than given to the buffer alone.
-uint16_t text_buffer_size(uint16_t* index_keep) {
-    constexpr uint16_t KEPT = BLOCK_HEADER + (BLOCK_HEADER + NODE_HEADER_BYTES) +
-                              (BLOCK_HEADER + NODE_HEADER_BYTES + NODE_LENGTH_BYTES) + VIEW_RESERVE;
+
+void note_text_end() {
+    BlockCache& c = block_cache;
+    c.text_end = machine::find_byte(c.text, END_OF_TEXT, c.valid_bytes);
+}
+
+uint16_t text_buffer_size() {
+    constexpr uint16_t KEPT = BLOCK_HEADER + VIEW_RESERVE;
     uint16_t largest = largest_allocation();
     uint16_t share = largest > KEPT ? static_cast<uint16_t>((largest - KEPT) / 2) : 0;
-    uint16_t size = static_cast<uint16_t>(share / BLOCK_UNIT * BLOCK_UNIT);
-    if (index_keep != nullptr) *index_keep = static_cast<uint16_t>(VIEW_RESERVE + (share - size));
-    return size;
+    return static_cast<uint16_t>(share / BLOCK_UNIT * BLOCK_UNIT);
 }
 
-IndexNode* build_line_index(int16_t handle) {
-    block_cache.loaded_handle = -1;
-    block_cache.blocks_read = 0;
-    block_cache.last_read_bytes = 0;
-    viewed_file.total_lines = 0;
-    IndexBuild build{};
-    build.handle = handle;
-    build.end_node = static_cast<IndexNode*>(allocate(NODE_HEADER_BYTES));
-    build.text_limit = (static_cast<uint32_t>(MAX_BLOCKS) + 1) * block_cache.block_bytes - 1;
-    runtime::file_seek(handle, 0);
-    int16_t whole = scan_text(build);
-    if ((build.pending.line_count != 0 || build.first_node == nullptr) && close_node(build) == 0) whole = 0;
-    viewed_file.index_cut = whole == 0 ? 1 : 0;
-    build.end_node->prev_node = machine::near_offset(build.last_node);
+// The room is a power of two of marks, so that thinning keeps the marks'
+// lines one stride apart; far memory is taken when more than the near
+// array's marks fit there.
+void start_line_index(uint32_t mark_room) {
+    LineMarks& m = viewed_file.marks;
+    m = {};
+    m.stride = 1;
+    uint32_t room = mark_room != 0 ? mark_room : MOST_MARKS;
+    uint32_t capacity = 2;
+    while (capacity * 2 <= room) capacity *= 2;
+    uint32_t far_marks = machine::far_largest() / MARK_BYTES;
+    while (capacity > NEAR_MARKS && capacity > far_marks) capacity /= 2;
+    if (capacity > NEAR_MARKS) {
+        m.block = machine::far_allocate(capacity * MARK_BYTES);
+        if (m.block == machine::NO_FAR_BLOCK) capacity = NEAR_MARKS;
+    }
+    m.capacity = capacity;
+    viewed_file.count = {};
+    viewed_file.size_bytes = runtime::file_size(viewed_file.handle);
+    set_mark(0, 0);
+    m.count = 1;
     block_cache.loaded_handle = 0;
-    return build.first_node;
 }
 
-namespace {
-
-// The known line goes back to the first line of the cursor's node.
-void know_node_start(ViewPosition& view) {
-    const IndexNode* node = view.current_node;
-    view.known_line = view.node_first_line;
-    view.known_code = 0;
-    view.known_start = static_cast<uint32_t>(node->first_block) * block_cache.block_bytes + node->first_offset;
+void free_line_index() {
+    machine::far_release(viewed_file.marks.block);
+    viewed_file.marks.block = machine::NO_FAR_BLOCK;
 }
 
-}  // namespace
-
-void reset_index_cursor(ViewPosition& view, IndexNode* first) {
-    view.current_node = first;
-    view.node_first_line = 0;
-    know_node_start(view);
+bool reach_line(uint32_t n) {
+    if (n < viewed_file.count.lines) return true;
+    count_past(n);
+    return n < viewed_file.count.lines;
 }
 
-IndexNode* node_at(uint16_t offset) {
-    return offset == 0 ? nullptr : static_cast<IndexNode*>(machine::near_pointer(offset));
+uint32_t count_all_lines() {
+    count_past(NO_LINE - 1);
+    return viewed_file.count.lines;
 }
 
-int16_t locate_line(ViewPosition& view, int16_t n) {
-    IndexNode* node = view.current_node;
-    while (n >= view.node_first_line + node->line_count && node->handle != 0) {
-        view.node_first_line = static_cast<int16_t>(view.node_first_line + node->line_count);
-        node = node_at(node->next_node);
+bool lines_may_follow() { return !viewed_file.count.complete; }
+
+uint32_t line_start(ViewPosition& view, uint32_t n) {
+    const LineCount& c = viewed_file.count;
+    if (n >= c.lines) return c.next_start;
+    const LineMarks& m = viewed_file.marks;
+    uint32_t line = n - (n & (m.stride - 1));
+    uint32_t position = mark(line / m.stride);
+    if (view.known_line != NO_LINE && view.known_line <= n && view.known_line > line) {
+        line = view.known_line;
+        position = view.known_start;
     }
-    while (n < view.node_first_line && node->prev_node != 0) {
-        node = node_at(node->prev_node);
-        view.node_first_line = static_cast<int16_t>(view.node_first_line - node->line_count);
+    BlockCache& b = block_cache;
+    while (line < n && load_position(position)) {
+        uint16_t j = line_end(b, b.read_index);
+        position = b.loaded_start + j;
+        if (j == b.valid_bytes) continue;
+        if (b.text[j] == END_OF_TEXT) break;
+        position++;
+        line++;
     }
-    if (node != view.current_node) {
-        view.current_node = node;
-        know_node_start(view);
-    }
-    return n >= view.node_first_line + node->line_count ? 1 : 0;
+    view.known_line = n;
+    view.known_start = position;
+    return position;
 }
 
-// Lines before the known one are found from the node's start again.
-TextPosition line_position(ViewPosition& view, int16_t n) {
-    if (n < view.known_line) know_node_start(view);
-    const uint8_t* code = view.current_node->lengths + view.known_code;
-    for (; view.known_line < n; view.known_line++) view.known_start += decode_length(&code);
-    view.known_code = static_cast<uint16_t>(code - view.current_node->lengths);
-    return {static_cast<int16_t>(view.known_start / block_cache.block_bytes),
-            static_cast<uint16_t>(view.known_start % block_cache.block_bytes)};
+// The clock is first read when the work goes on past its second piece: a
+// count of the window's lines never looks at it.
+void begin_long_work() {
+    if (long_work.depth++ == 0) long_work = {1, 0, 0, false, false};
 }
 
-uint32_t byte_position(TextPosition position) {
-    return static_cast<uint32_t>(position.block) * block_cache.block_bytes + position.offset;
-}
-
-void free_line_index(IndexNode* first) {
-    IndexNode* node = first;
-    while (node != nullptr) {
-        IndexNode* next = node_at(node->next_node);
-        release(node);
-        node = next;
+bool long_work_goes_on(const char* what, uint32_t done) {
+    LongWork& w = long_work;
+    if (w.stopped) return false;
+    if (w.pieces < 2) {
+        if (++w.pieces == 2) w.start = read_ticks();
+        return true;
     }
+    // Keys typed ahead of a short piece of work stay for the loop.
+    if (ticks_since(w.start) < LONG_WORK_TICKS) return true;
+    if (stop_pressed()) {
+        w.stopped = true;
+        return false;
+    }
+    char text[48];
+    runtime::format(text, sizeof text, "%s  %lu  (F5 or Esc Stops)", what, done);
+    clear_row(status_row());
+    show_bottom_text(text, 0);
+    w.shown = true;
+    return true;
+}
+
+bool long_work_stopped() { return long_work.stopped; }
+
+void end_long_work() {
+    LongWork& w = long_work;
+    if (w.depth == 0 || --w.depth != 0) return;
+    if (!w.shown) return;
+    set_cursor(status_row(), 0);
+    show_menu_line(VIEWER_KEYS_LINE);
 }
 
 }  // namespace kz

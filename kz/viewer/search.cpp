@@ -28,9 +28,11 @@ constexpr uint8_t SEARCH_LINE_KEY_COLUMN = 9;
 constexpr uint8_t LAST_COLUMN = SCREEN_COLUMNS - 1;
 constexpr uint32_t FLASH_TICKS = 28;
 constexpr int16_t NO_MATCH = -1;
+constexpr uint32_t LINES_BETWEEN_LOOKS = 256;  // lines searched between two looks at the clock and keys
 const char NO_KEY[] = "No Search Key";
 const char NOT_FOUND[] = "Search key not found";
 const char NOT_ALL_SEARCHED[] = "Search key not found - Rest of File not Searched";
+const char SEARCHING[] = "Searching Line";
 
 // The column of the key in the fetched line, tried in the direction: from
 // the left going forward, from the right going backward; NO_MATCH without.
@@ -63,7 +65,7 @@ void draw_key(int16_t column, uint16_t k, uint16_t attribute) {
 
 // Brings line n to window row 0 with the match at column m in view, and
 // flashes the key there while the rest of the window is drawn.
-void show_match(int16_t n, int16_t m, uint16_t k) {
+void show_match(uint32_t n, int16_t m, uint16_t k) {
     ViewWindow& w = *view_window;
     ViewPosition& view = *w.view;
     view.top_line = n;
@@ -99,32 +101,65 @@ void search_command() {
     show_menu_line(VIEWER_KEYS_LINE);
 }
 
+namespace {
+
+// Line n searched: true with the match shown.
+bool search_line(uint32_t n, uint16_t k, int16_t direction) {
+    fetch_line_at(*view_window->view, n);
+    int16_t m = match_in_line(k, direction);
+    if (m == NO_MATCH) return false;
+    show_match(n, m, k);
+    return true;
+}
+
+// Whether the search goes on after line n: the user may stop a long one.
+bool goes_on(uint32_t n) { return n % LINES_BETWEEN_LOOKS != 0 || long_work_goes_on(SEARCHING, n); }
+
+// From the line below the top line on, as far as the lines go.
+bool search_forward(uint16_t k) {
+    uint32_t top = view_window->view->top_line;
+    for (uint32_t n = top + 1; n > top && reach_line(n); n++) {
+        if (search_line(n, k, SEARCH_FORWARD)) return true;
+        if (!goes_on(n)) return false;
+    }
+    return false;
+}
+
+// From the line above the top line back; lines past the end, which are
+// empty, are passed over.
+bool search_backward(uint16_t k) {
+    uint32_t top = view_window->view->top_line;
+    if (top == 0) return false;
+    uint32_t n = top - 1;
+    if (!reach_line(n)) {
+        if (counted_lines() == 0) return false;
+        n = counted_lines() - 1;
+    }
+    for (;; n--) {
+        if (search_line(n, k, SEARCH_BACKWARD)) return true;
+        if (n == 0 || !goes_on(n)) return false;
+    }
+}
+
+}  // namespace
+
 void search_view(int16_t direction) {
-    ViewPosition& view = *view_window->view;
-    const int16_t total = viewed_file.total_lines;
     clear_row(status_row());
-    int16_t n = direction > 0 ? static_cast<int16_t>(view.top_line + 1) : view.top_line;
-    if (n > total) n--;
     uint16_t k = runtime::text_length(search_key);
     if (k == 0) {
         show_message(NO_KEY, VIEWER_KEYS_LINE);
         return;
     }
     show_search_line(direction, k);
-    // Going backward the top line itself is not tried, and lines past the
-    // end, which are empty, are passed over.
-    if (direction < 0) n = static_cast<int16_t>(n - 1 < total - 1 ? n - 1 : total - 1);
-    for (; n >= 0 && n < total; n = static_cast<int16_t>(n + direction)) {
-        fetch_line_at(view, n);
-        int16_t m = match_in_line(k, direction);
-        if (m != NO_MATCH) {
-            show_match(n, m, k);
-            return;
-        }
-    }
-    // Lines past those the index holds, or that a changed file no longer
-    // gives, were not searched: "not found" would be wrong about the file.
-    bool cut_short = (direction > 0 && viewed_file.index_cut != 0) || viewed_file.changed != 0;
+    begin_long_work();
+    bool found = direction > 0 ? search_forward(k) : search_backward(k);
+    bool stopped = long_work_stopped();
+    end_long_work();
+    if (found) return;
+    // Lines that the user stopped the search before, or that a changed file
+    // no longer gives, were not searched: "not found" would be wrong about
+    // the file.
+    bool cut_short = stopped || viewed_file.changed != 0;
     show_message(cut_short ? NOT_ALL_SEARCHED : NOT_FOUND, VIEWER_KEYS_LINE);
 }
 

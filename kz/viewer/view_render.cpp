@@ -47,8 +47,8 @@ void draw_span(int16_t row, const char* text, int16_t length, uint16_t attribute
 
 void draw_row(int16_t row) {
     ViewPosition& view = *view_window->view;
-    int32_t n = int32_t{view.top_line} + row;
-    if (n >= viewed_file.total_lines || seek_line(view, static_cast<int16_t>(n)) != 0) {
+    uint32_t n = view.top_line + static_cast<uint32_t>(row);
+    if (seek_line(view, n) != 0) {
         if (eof_rows == 0 && view.column_offset == 0) draw_span(row, EOF_MARK, EOF_MARK_LENGTH, ATTR_NORMAL);
         eof_rows++;
         return;
@@ -58,6 +58,29 @@ void draw_row(int16_t row) {
     if (length == 0) return;
     bool marked = block_first <= n && n <= block_last;
     draw_span(row, line_buffer.line_text + view.column_offset, length, marked ? ATTR_BRIGHT : ATTR_NORMAL);
+}
+
+// top_line becomes top: moves of less than a window scroll and draw the
+// rows that come in, longer ones draw the window whole.
+void move_top(uint32_t top) {
+    ViewWindow& w = *view_window;
+    ViewPosition& view = *w.view;
+    uint32_t was = view.top_line;
+    view.top_line = top;
+    auto rows = static_cast<uint32_t>(last_window_row());
+    if (top == was) return;
+    if (top > was && top - was <= rows) {
+        auto d = static_cast<uint8_t>(top - was);
+        scroll_rows(SCROLL_UP, w.top_row, w.bottom_row, d);
+        draw_view_rows(static_cast<int16_t>(last_window_row() + 1 - d), last_window_row());
+    } else if (top < was && was - top <= rows) {
+        auto d = static_cast<uint8_t>(was - top);
+        scroll_rows(SCROLL_DOWN, w.top_row, w.bottom_row, d);
+        draw_view_rows(0, static_cast<int16_t>(d - 1));
+    } else {
+        clear_rows(w.top_row, w.bottom_row);
+        draw_view_rows(0, last_window_row());
+    }
 }
 
 }  // namespace
@@ -76,7 +99,7 @@ int16_t open_view_window(uint8_t top_row, uint8_t bottom_row) {
 
 int16_t last_window_row() { return static_cast<int16_t>(view_window->bottom_row - view_window->top_row); }
 
-int16_t max_top_line() { return static_cast<int16_t>(MAX_LINE_NUMBER - (last_window_row() + 1) + TOP_LINE_MARGIN); }
+uint32_t max_top_line() { return NO_LINE - 1 - static_cast<uint32_t>(last_window_row()); }
 
 // A page step the user set with Modify stays as it was.
 void resize_view_window(uint8_t bottom_row) {
@@ -103,34 +126,34 @@ void redraw_view() {
     eof_rows = kept;
 }
 
-void scroll_view(int16_t d) {
-    ViewWindow& w = *view_window;
-    ViewPosition& view = *w.view;
+void scroll_view(int32_t d) {
+    ViewPosition& view = *view_window->view;
     if (eof_rows > 0 && d > 0 && eof_rows + d > last_window_row()) return;
-    if (int32_t{view.top_line} + d > max_top_line()) {
+    uint32_t top = view.top_line;
+    if (d > 0 && static_cast<uint32_t>(d) > max_top_line() - top) {
         show_message(MAX_LINE, VIEWER_KEYS_LINE);
         return;
     }
-    if (view.top_line + d < 0) d = static_cast<int16_t>(-view.top_line);
+    if (d < 0 && static_cast<uint32_t>(-d) > top) d = -static_cast<int32_t>(top);
     if (d < 0) eof_rows = static_cast<int16_t>(eof_rows + d < 0 ? 0 : eof_rows + d);
-    view.top_line = static_cast<int16_t>(view.top_line + d);
-    if (d == 0) return;
-    if (d > 0 && d <= last_window_row()) {
-        scroll_rows(SCROLL_UP, w.top_row, w.bottom_row, static_cast<uint8_t>(d));
-        draw_view_rows(static_cast<int16_t>(last_window_row() + 1 - d), last_window_row());
-    } else if (d < 0 && d >= -last_window_row()) {
-        scroll_rows(SCROLL_DOWN, w.top_row, w.bottom_row, static_cast<uint8_t>(-d));
-        draw_view_rows(0, static_cast<int16_t>(-d - 1));
-    } else {
-        clear_rows(w.top_row, w.bottom_row);
-        draw_view_rows(0, last_window_row());
-    }
+    move_top(d >= 0 ? top + static_cast<uint32_t>(d) : top - static_cast<uint32_t>(-d));
 }
 
-void goto_line(int16_t n) {
-    int32_t d = int32_t{n} - view_window->view->top_line;
-    if (d < -32767) d = -32767;
-    scroll_view(static_cast<int16_t>(d));
+// A move of more lines than a signed 32-bit step holds only comes in files
+// of billions of lines, and there the end is never in the window.
+void goto_line(uint32_t n) {
+    constexpr uint32_t LONGEST_STEP = 0x7FFFFFFF;
+    uint32_t top = view_window->view->top_line;
+    if (n >= top && n - top <= LONGEST_STEP) {
+        scroll_view(static_cast<int32_t>(n - top));
+    } else if (n < top && top - n <= LONGEST_STEP) {
+        scroll_view(-static_cast<int32_t>(top - n));
+    } else if (n > max_top_line()) {
+        show_message(MAX_LINE, VIEWER_KEYS_LINE);
+    } else {
+        eof_rows = 0;
+        move_top(n);
+    }
 }
 
 void shift_view(int16_t d) {

@@ -16,10 +16,6 @@
 namespace kz {
 
 constexpr int16_t WINDOW_COLUMNS = 80;
-constexpr int16_t MAX_LINE_NUMBER = 32767;
-// A move that takes top_line beyond MAX_LINE_NUMBER less the window's rows
-// and this margin is refused (beyond 32,747 with the 23 rows of a screen of 25).
-constexpr int16_t TOP_LINE_MARGIN = 3;
 // The Right key stops here, so that 80 + column_offset, the largest column
 // sum of the renderer, stays within 16 bits (the search's are smaller).
 constexpr int16_t MAX_COLUMN_OFFSET = 32767 - WINDOW_COLUMNS;
@@ -52,8 +48,9 @@ int16_t open_view_window(uint8_t top_row, uint8_t bottom_row);
 void close_view_window();
 // The window's last row, its rows less one: 22 on a screen of 25.
 int16_t last_window_row();
-// The highest top_line a move may reach.
-int16_t max_top_line();
+// The highest top_line a move may reach: the window's last row stays a
+// line number below NO_LINE.
+uint32_t max_top_line();
 // The window's bottom row becomes the given one; a page step that was the
 // window's rows follows it. The window is not drawn.
 void resize_view_window(uint8_t bottom_row);
@@ -65,9 +62,9 @@ void draw_view_rows(int16_t first, int16_t last);
 void redraw_view();
 // Moves top_line by d lines (negative: back) within the limits and brings
 // the window up to date.
-void scroll_view(int16_t d);
-// Brings line n to window row 0.
-void goto_line(int16_t n);
+void scroll_view(int32_t d);
+// Brings line n to window row 0, as a scroll by the lines between.
+void goto_line(uint32_t n);
 // Moves column_offset by d columns, within 0 to MAX_COLUMN_OFFSET, and
 // redraws the window, even when it did not move.
 void shift_view(int16_t d);

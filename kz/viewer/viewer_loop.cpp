@@ -26,20 +26,21 @@ namespace {
 constexpr uint8_t INDICATOR_COLUMN = 54;
 constexpr uint8_t STEP_DISPLAY_COLUMN = 53;
 constexpr uint8_t MODIFY_PROMPT_COLUMN = 43;
-constexpr uint16_t NUMBER_DIGITS = 5;
+constexpr uint16_t NUMBER_DIGITS = 10;             // a line number or displacement as typed
+constexpr uint16_t INDICATOR_DIGITS = 5;           // the indicator's line number, widened as it needs
+constexpr uint8_t WIDEST_INDICATOR_COLUMN = INDICATOR_COLUMN - (NUMBER_DIGITS - INDICATOR_DIGITS);
 constexpr uint16_t STEP_DIGITS = 3;
-constexpr int16_t STEP_LIMIT = 999;
-constexpr int16_t ENTRY_CANCELLED = -1;
-constexpr int16_t ENTRY_REFUSED = 0;
+constexpr uint32_t STEP_LIMIT = 999;
+constexpr uint32_t LONGEST_STEP = 0x7FFFFFFF;      // a displacement a signed 32-bit step holds
+constexpr uint32_t ENTRY_CANCELLED = NO_LINE;
+constexpr uint32_t ENTRY_REFUSED = 0;
 constexpr int16_t HELP_TOPIC = 3;
 const char NO_FILE[] = "File Does not Exist";
 const char NO_MEMORY[] = "Not Enough Memory to View File";
-const char INDEX_CUT[] = "File Too Large - Only the First %d Lines Shown";
 const char BAD_NUMBER[] = "Incorrect Parameter";
 const char MODIFY_LINE[] = "MODIFY H%orizontal, %V%ertical Scroll, %Q%uit []%";
 
 struct ViewerState {
-    int16_t total_lines;  // read once when the loop starts
     bool leaving;
 };
 
@@ -49,27 +50,30 @@ constexpr uint8_t FRAMED = 1;
 ViewPosition& view() { return *view_window->view; }
 
 // Leading blanks and tabs, an optional sign, then digits up to the first
-// other character; 1 to limit, else 0.
-int16_t parse_number(const char* text, int16_t limit) {
+// other character; 1 to limit (below NO_LINE), else 0.
+uint32_t parse_number(const char* text, uint32_t limit) {
     while (*text == ' ' || *text == '\t') text++;
     bool negative = *text == '-';
     if (*text == '-' || *text == '+') text++;
-    int32_t value = 0;
+    uint32_t value = 0;
     bool digits = false;
+    bool too_large = false;
     for (; *text >= '0' && *text <= '9'; text++) {
         digits = true;
-        if (value <= limit) value = value * 10 + (*text - '0');
+        auto digit = static_cast<uint32_t>(*text - '0');
+        if (value > (limit - digit) / 10) too_large = true;
+        if (!too_large) value = value * 10 + digit;
     }
-    if (!digits || negative || value < 1 || value > limit) return 0;
-    return static_cast<int16_t>(value);
+    if (!digits || negative || too_large || value < 1) return 0;
+    return value;
 }
 
 // The number typed at the prompt: 1 to limit; ENTRY_REFUSED after "Incorrect
 // Parameter"; ENTRY_CANCELLED when F5 ended the prompt.
-int16_t ask_number(const char* prompt, uint16_t digits, int16_t limit) {
+uint32_t ask_number(const char* prompt, uint16_t digits, uint32_t limit) {
     char answer[NUMBER_DIGITS + 1];
     if (prompt_line(prompt, answer, digits, 1, SCAN_F5) != 0) return ENTRY_CANCELLED;
-    int16_t value = parse_number(answer, limit);
+    uint32_t value = parse_number(answer, limit);
     if (value == 0) show_message(BAD_NUMBER, VIEWER_KEYS_LINE);
     return value;
 }
@@ -84,42 +88,63 @@ void show_command_line() {
     show_menu_line(VIEWER_COMMAND_LINE);
 }
 
-void write_number(const char* pattern, int16_t value, uint16_t attribute) {
-    char text[12];
-    runtime::format(text, sizeof text, pattern, value);
-    write_string(text, attribute);
+// The digits of the line number, at least INDICATOR_DIGITS.
+uint16_t indicator_digits(uint32_t line) {
+    uint16_t digits = 1;
+    for (uint32_t rest = line / 10; rest != 0; rest /= 10) digits++;
+    return digits > INDICATOR_DIGITS ? digits : INDICATOR_DIGITS;
 }
 
+// A line number of more than five digits moves the indicator left by the
+// digits it has more, over the blank columns after the keys line, and the
+// columns a wider number took before are blanked.
 void show_indicator() {
-    set_cursor(status_row(), INDICATOR_COLUMN);
+    uint16_t digits = indicator_digits(view().top_line);
+    auto column = static_cast<uint8_t>(INDICATOR_COLUMN - (digits - INDICATOR_DIGITS));
+    set_cursor(status_row(), WIDEST_INDICATOR_COLUMN);
+    if (column > WIDEST_INDICATOR_COLUMN) fill_chars(' ', column - WIDEST_INDICATOR_COLUMN, ATTR_NORMAL);
+    set_cursor(status_row(), column);
+    char pattern[8];
+    char text[12];
+    runtime::format(pattern, sizeof pattern, "%%%ulu", digits);
     write_string("Line = ", ATTR_NORMAL);
-    write_number("%5d", view().top_line, ATTR_BRIGHT);
+    runtime::format(text, sizeof text, pattern, view().top_line);
+    write_string(text, ATTR_BRIGHT);
     write_string("  Col = ", ATTR_NORMAL);
-    write_number("%5d", view().column_offset, ATTR_BRIGHT);
+    runtime::format(text, sizeof text, "%5d", view().column_offset);
+    write_string(text, ATTR_BRIGHT);
 }
 
-void forward(ViewerState& s) {
-    int16_t v = ask_number("Enter Forward Displacement : ", NUMBER_DIGITS, MAX_LINES);
-    if (v <= 0) return;
-    int32_t left = int32_t{s.total_lines} - view().top_line;
-    if (v > left) {
-        scroll_view(static_cast<int16_t>(left - last_window_row()));
+// The window's first line for the last lines of the file: the lines counted
+// less the window's rows, or 0.
+uint32_t last_page_top(uint32_t lines) {
+    auto rows = static_cast<uint32_t>(last_window_row());
+    return lines > rows ? lines - rows : 0;
+}
+
+// A displacement past the last line brings the last lines into the window.
+void forward(ViewerState&) {
+    uint32_t v = ask_number("Enter Forward Displacement : ", NUMBER_DIGITS, LONGEST_STEP);
+    if (v == ENTRY_REFUSED || v == ENTRY_CANCELLED) return;
+    uint32_t top = view().top_line;
+    if (v <= max_top_line() - top && reach_line(top + v - 1)) {
+        scroll_view(static_cast<int32_t>(v));
     } else {
-        scroll_view(v);
+        goto_line(last_page_top(counted_lines()));
     }
 }
 
 void backward(ViewerState&) {
-    int16_t v = ask_number("Enter Backward Displacement : ", NUMBER_DIGITS, MAX_LINES);
-    if (v > 0) scroll_view(static_cast<int16_t>(-v));
+    uint32_t v = ask_number("Enter Backward Displacement : ", NUMBER_DIGITS, LONGEST_STEP);
+    if (v != ENTRY_REFUSED && v != ENTRY_CANCELLED) scroll_view(-static_cast<int32_t>(v));
 }
 
-void absolute_line(ViewerState& s) {
+void absolute_line(ViewerState&) {
     for (;;) {
-        int16_t v = ask_number("Absolute Line Number : ", NUMBER_DIGITS, MAX_LINES);
+        uint32_t v = ask_number("Absolute Line Number : ", NUMBER_DIGITS, NO_LINE - 1);
         if (v == ENTRY_CANCELLED) return;
         if (v == ENTRY_REFUSED) continue;
-        goto_line(v > s.total_lines ? static_cast<int16_t>(s.total_lines - last_window_row()) : v);
+        goto_line(reach_line(v - 1) ? v : last_page_top(counted_lines()));
         return;
     }
 }
@@ -146,9 +171,9 @@ void modify(ViewerState&) {
         uint8_t key = to_upper(get_key());
         if (key == 'H' || key == 'V') {
             int16_t* step = key == 'H' ? &view_steps.column_step : &view_steps.page_step;
-            int16_t v = ask_number(key == 'H' ? "New Horizontal Scroll : " : "New Vertical Scroll : ", STEP_DIGITS,
+            uint32_t v = ask_number(key == 'H' ? "New Horizontal Scroll : " : "New Vertical Scroll : ", STEP_DIGITS,
                                    STEP_LIMIT);
-            if (v > 0) *step = v;
+            if (v != ENTRY_REFUSED && v != ENTRY_CANCELLED) *step = static_cast<int16_t>(v);
             return;
         }
         if (key == 'Q') return;
@@ -161,14 +186,14 @@ void help(ViewerState&) { show_help(HELP_TOPIC, VIEWER_KEYS_LINE); }
 void quit(ViewerState& s) { s.leaving = true; }
 void nothing(ViewerState&) {}
 
-void up(ViewerState&) { scroll_view(static_cast<int16_t>(-view_steps.line_step)); }
+void up(ViewerState&) { scroll_view(-view_steps.line_step); }
 void down(ViewerState&) { scroll_view(view_steps.line_step); }
-void page_up(ViewerState&) { scroll_view(static_cast<int16_t>(-view_steps.page_step)); }
+void page_up(ViewerState&) { scroll_view(-view_steps.page_step); }
 void page_down(ViewerState&) { scroll_view(view_steps.page_step); }
 void left(ViewerState&) { shift_view(static_cast<int16_t>(-view_steps.column_step)); }
 void right(ViewerState&) { shift_view(view_steps.column_step); }
 void home(ViewerState&) { goto_line(0); }
-void end(ViewerState& s) { goto_line(static_cast<int16_t>(s.total_lines - last_window_row())); }
+void end(ViewerState&) { goto_line(last_page_top(count_all_lines())); }
 void search_forward(ViewerState&) {
     search_view(SEARCH_FORWARD);
     show_keys_line();
@@ -210,7 +235,7 @@ void after_command(ViewerState&, const KeyBinding<ViewerState>& binding) {
 constexpr CommandFrame<ViewerState> VIEWER_FRAME = {nullptr, after_command, VIEWER_KEYS_LINE};
 
 void viewer_loop() {
-    ViewerState s{viewed_file.total_lines, false};
+    ViewerState s{false};
     while (!s.leaving) {
         show_indicator();
         place_cursor(-1, VIEWER_PROMPT_COLUMN);
@@ -220,8 +245,7 @@ void viewer_loop() {
 
 // 0 when the file is open, indexed and shown; -1 after a message.
 int16_t open_view(const char* name, const machine::FileControlBlock* block) {
-    uint16_t index_keep = 0;
-    uint16_t block_bytes = text_buffer_size(&index_keep);
+    uint16_t block_bytes = text_buffer_size();
     if (block_bytes == 0) {
         show_message(NO_MEMORY, "");
         return -1;
@@ -237,11 +261,12 @@ int16_t open_view(const char* name, const machine::FileControlBlock* block) {
     block_cache = {};
     block_cache.text = text;
     block_cache.block_bytes = block_bytes;
-    block_cache.index_keep = index_keep;
-    viewed_file = {handle, name, block, nullptr, 0, 0, 0};
+    viewed_file = {};
+    viewed_file.handle = handle;
+    viewed_file.file_name = name;
+    viewed_file.file_block = block;
     view().handle = static_cast<uint8_t>(handle);
-    viewed_file.line_index = build_line_index(handle);
-    reset_index_cursor(view(), viewed_file.line_index);
+    start_line_index();
     ViewWindow& w = *view_window;
     clear_rows(w.top_row, w.bottom_row);
     show_keys_line();
@@ -250,13 +275,6 @@ int16_t open_view(const char* name, const machine::FileControlBlock* block) {
     set_cursor_shape(CURSOR_HIDDEN);
     draw_view_rows(0, last_window_row());
     return 0;
-}
-
-void show_cut_notice() {
-    if (viewed_file.index_cut == 0) return;
-    char text_cut[60];
-    runtime::format(text_cut, sizeof text_cut, INDEX_CUT, viewed_file.total_lines);
-    show_message(text_cut, VIEWER_KEYS_LINE);
 }
 
 // The viewer's whole screen for the rows there are now: the window takes
@@ -277,7 +295,7 @@ void draw_viewer(void*) {
 
 void close_view() {
     if (viewed_file.handle != 0) {
-        free_line_index(viewed_file.line_index);
+        free_line_index();
         release(block_cache.text);
         release_line_buffer();
         runtime::file_close(viewed_file.handle);
@@ -303,7 +321,6 @@ void view_file(const char* name, const machine::FileControlBlock* block, uint8_t
         ScreenLayer layer(draw_viewer, nullptr);
         // A message while the file was read may have waited through a resize.
         if (view_window->bottom_row != status_row() - 1) redraw_layers();
-        show_cut_notice();
         viewer_loop();
     }
     // The window may have followed the screen to another size meanwhile.

@@ -392,9 +392,11 @@ uint16_t dos_long_name(const FileControlBlock* block, char* out, uint16_t capaci
 namespace {
 
 // What dos_file_state searches with and finds: its own block and record, so
-// that the program's search and transfer area are left as they were.
-FileControlBlock state_search;
-SearchRecord state_found;
+// that the program's search and transfer area are left as they were. The
+// search is an extended one for hidden and system files too, which an open
+// block reaches as well as any other.
+ExtendedControlBlock state_search;
+ExtendedSearchRecord state_found;
 
 }  // namespace
 
@@ -405,18 +407,20 @@ SearchRecord state_found;
 uint8_t dos_file_state(const FileControlBlock* block, FileState* state) {
     auto* bytes = reinterpret_cast<uint8_t*>(&state_search);
     for (uint16_t i = 0; i < sizeof state_search; i++) bytes[i] = 0;
-    state_search.drive = block->drive;
-    for (uint16_t i = 0; i < NAME_BYTES; i++) state_search.name[i] = block->name[i];
-    for (uint16_t i = 0; i < EXT_BYTES; i++) state_search.ext[i] = block->ext[i];
-    if (dosbox_reaches_another(state_search.name)) return REFUSED;
+    state_search.flag = EXTENDED_FLAG;
+    state_search.attribute = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM;
+    state_search.block.drive = block->drive;
+    for (uint16_t i = 0; i < NAME_BYTES; i++) state_search.block.name[i] = block->name[i];
+    for (uint16_t i = 0; i < EXT_BYTES; i++) state_search.block.ext[i] = block->ext[i];
+    if (dosbox_reaches_another(state_search.block.name)) return REFUSED;
     void* program_area = transfer_area;
     dos_set_transfer_area(&state_found);
-    uint8_t result = search(0x11, &state_search);
+    uint8_t result = extended_search(0x11, &state_search);
     if (program_area != nullptr) dos_set_transfer_area(program_area);
     if (result != 0) return REFUSED;
-    state->size = state_found.size;
-    state->date = state_found.date;
-    state->time = state_found.time;
+    state->size = state_found.entry.size;
+    state->date = state_found.entry.date;
+    state->time = state_found.entry.time;
     state->version = 0;
     return 0;
 }

@@ -13,6 +13,7 @@ uint16_t keyboard_read() {
 
 int keyboard_peek(uint16_t* key_word) {
     auto& pc = emulated::current_pc();
+    if (!pc.virtual_clock()) pc.host().poll(pc);
     if (!pc.key_waiting()) return 0;
     *key_word = pc.peek_key();
     return 1;

@@ -80,6 +80,11 @@ bool stack_reached(uint16_t limit) {
     return here <= f.address;
 }
 
+uint16_t find_byte(const void* p, uint8_t value, uint16_t n) {
+    const void* at = std::memchr(p, value, n);
+    return at == nullptr ? n : static_cast<uint16_t>(static_cast<const uint8_t*>(at) - static_cast<const uint8_t*>(p));
+}
+
 void far_copy_in(void* destination, FarPtr source, uint16_t bytes) {
     std::memcpy(destination, emulated::current_pc().at(source), bytes);
 }

@@ -421,6 +421,8 @@ namespace {
 void EmulatedPc::run(const ProgramImage& image, const std::string& tail) {
     image_ = image;
     if (dos_tracing()) dos_trace_program_load(tail.c_str());
+    far_memory_.blocks.clear();
+    far_memory_.extended_used = 0;
     place_command_tail(image, tail);
     place_environment();
     state_->run_state = RunState::Running;

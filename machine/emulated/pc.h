@@ -157,6 +157,10 @@ public:
     virtual ~PcHost() = default;
     // The program has nothing to do until a key or a tick arrives.
     virtual void idle(EmulatedPc& pc) = 0;
+    // The program is busy and looks for a key on the way (a long count): the
+    // host may show the screen, take the input there is and bring the clock
+    // up to date, but never waits.
+    virtual void poll(EmulatedPc&) {}
     // The program has ended (run_state tells how); never returns.
     [[noreturn]] virtual void ended(EmulatedPc& pc) = 0;
 };
@@ -210,6 +214,26 @@ uint16_t placed_state_offset(const machine::ProgramFrame& frame);
 // zeroed: a cold start on it need not clear its megabyte again, which would
 // touch every page of it. It lives as long as the process.
 PcState* zeroed_state();
+
+// The blocks that machine/far_memory.h hands out: conventional ones are
+// paragraphs between the end of the program's memory and the top of
+// conventional memory, extended ones live in host memory within the pool's
+// bytes. A handle is its index in blocks, plus one.
+struct FarBlockRecord {
+    bool held = false;
+    bool extended = false;
+    uint16_t segment = 0;          // conventional: its first paragraph
+    uint32_t bytes = 0;            // its size as asked
+    std::vector<uint8_t> data;     // extended: its bytes
+};
+
+constexpr uint32_t DEFAULT_EXTENDED_BYTES = 64u << 20;
+
+struct FarMemory {
+    uint32_t extended_bytes = DEFAULT_EXTENDED_BYTES;  // the pool's size
+    uint32_t extended_used = 0;                        // of it, in held blocks
+    std::vector<FarBlockRecord> blocks;
+};
 
 class EmulatedPc {
 public:
@@ -273,6 +297,12 @@ public:
     // file's size, date and time alone tell it, for tests of that rule.
     void tell_no_versions() { tell_versions_ = false; }
     bool tells_versions() const { return tell_versions_; }
+    // The extended-memory pool that machine/far_memory.h draws on once the
+    // conventional memory above the program is taken: DEFAULT_EXTENDED_BYTES
+    // unless set; 0 is a PC without an XMS driver.
+    void set_extended_memory(uint32_t bytes) { far_memory_.extended_bytes = bytes; }
+    // Far memory's blocks and what they hold (machine/emulated/far_memory.cpp).
+    FarMemory& far_memory() { return far_memory_; }
     // Virtual time: every idle and every clock read moves the clock on one tick.
     void set_virtual_clock(bool on) { virtual_clock_ = on; }
     bool virtual_clock() const { return virtual_clock_; }
@@ -344,6 +374,8 @@ public:
     // From now on a program gets only this many paragraphs from its PSP on,
     // as when a resident program holds all the memory but those.
     void hold_memory(uint16_t paragraphs_left) { memory_top_ = static_cast<uint16_t>(load_segment_ + paragraphs_left); }
+    // The paragraph where conventional memory ends for the program now.
+    uint16_t memory_top() const { return memory_top_; }
     // The image of the program loaded last.
     const ProgramImage& image() const { return image_; }
 
@@ -392,6 +424,7 @@ private:
     ProgramImage image_{};
     uint16_t load_segment_ = PSP_SEGMENT;
     uint16_t memory_top_ = MEMORY_TOP;
+    FarMemory far_memory_;
     uintptr_t stack_base_ = 0;
     EmulatedPc* previous_ = nullptr;
 };

@@ -97,7 +97,7 @@ TEST_F(KzFoldersOnADiskette, HiddenSystemAndFullFolders) {
     std::map<std::string, std::string> many = files();
     for (int i = 0; i < 305; i++) many["BIG/F" + std::to_string(1000 + i) + ".TXT"] = "x\r\n";
     many["SECRET/IN.TXT"] = "hidden\r\n";
-    KeyScript keys = std::move(KeyScript().mark().press(Key::Enter).mark().press(Key::Esc).mark().press(Key::F2)
+    KeyScript keys = std::move(KeyScript().mark().press(Key::Enter).mark().press(Key::F2)
                                    .mark().press(Key::F5).type("q"));
     auto outcome = dosbox::compare_kz({.files = many,
                                        .folders = {"BIG", "DOCS", "DOCS/LETTERS", "EMPTY", "SECRET", "SYS"},
@@ -106,10 +106,11 @@ TEST_F(KzFoldersOnADiskette, HiddenSystemAndFullFolders) {
                                        .keys = keys,
                                        .image = dosbox::diskette(),
                                        .empty_image = true});
-    ASSERT_EQ(outcome.marks.size(), 4u);
+    ASSERT_EQ(outcome.marks.size(), 3u);
     EXPECT_EQ(dosbox::row_of(outcome.marks[0], 6), "     TOP      TXT       5          06-15-94    10:20:30");
-    EXPECT_EQ(dosbox::row_of(outcome.marks[1], 24), "Only the First 300 Files are Listed.  Press ESC :");
-    EXPECT_EQ(dosbox::row_of(outcome.marks[3], 23).substr(0, 17), "     F1298    TXT");
+    EXPECT_NE(dosbox::row_of(outcome.marks[1], 1).find("Number of Files = 305"), std::string::npos)
+        << dosbox::row_of(outcome.marks[1], 1);
+    EXPECT_EQ(dosbox::row_of(outcome.marks[2], 23).substr(0, 17), "     F1304    TXT") << "every file is listed";
 }
 
 // "." lists the hidden and system files and folders beside the others,

@@ -195,12 +195,14 @@ TEST_F(KzMemory, StartUpWithLittleMemoryListsWhatFits) {
     KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + 40);
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.marks.size(), 2u);
-    EXPECT_EQ(row_of(run.marks[0], 24), NO_TABLE);
+    std::string message = row_of(run.marks[0], 24);
+    ASSERT_EQ(message.substr(0, 20), "Not Enough Memory - ") << message;
     EXPECT_EQ(row_of(run.marks[1], 3).substr(0, 17), "     F0000    TXT");
     std::string totals = row_of(run.marks[1], 1);
     int listed = std::stoi(totals.substr(totals.rfind('=') + 1));
     EXPECT_GT(listed, 0);
     EXPECT_LT(listed, 150);
+    EXPECT_EQ(listed + std::stoi(message.substr(20)), 150) << "the message counts every entry left out";
     EXPECT_FALSE(run.nonzero_status);
     EXPECT_EQ(run.after.cursor_shape, 0x0607) << "the underline cursor";
 }
@@ -233,29 +235,26 @@ TEST_F(KzMemory, AppendFindsTheSameEndOfTextWithLittleOrMuchMemory) {
     }
 }
 
-// The lines held of a file too large for memory never fall as the memory
-// grows (the text buffer is cut to whole units of 512 bytes, the index is
-// not): from 500 to 700 paragraphs beyond what kz needs to load.
-TEST_F(KzMemory, MoreMemoryNeverHoldsFewerLines) {
+// With little memory beyond what kz needs to load, from 500 to 700
+// paragraphs, End still reaches the last line of a file of 30,000 lines:
+// the index keeps fewer positions, never fewer lines.
+TEST_F(KzMemory, LittleMemoryStillReachesTheLastLine) {
     std::string text;
     for (int i = 0; i < 30000; i++) text += std::to_string(i % 10) + "\r\n";
-    const std::string cut = "File Too Large - Only the First ";
-    int previous = 0;
-    for (int spare = 500; spare <= 700; spare += 50) {
+    for (int spare = 500; spare <= 700; spare += 100) {
         SCOPED_TRACE(spare);
         dosbox::DosboxPc dos;
         dos.c().write("BIG.TXT", text);
         KeyScript keys;
-        keys.type("v").mark().press(Key::Esc).type("q").type("q");
+        // Enter after End, which the count's look at the keys would take
+        // for the mark's key otherwise (as in the viewer's scenario).
+        keys.type("v").press(Key::End).press(Key::Enter).mark().type("q").type("q");
         KzRun run = run_kz(dos, keys, load_paragraphs(dos.d().read("KZ.EXE")) + spare);
         ASSERT_TRUE(run.finished);
         ASSERT_EQ(run.marks.size(), 1u);
-        std::string message = row_of(run.marks[0], 24);
-        ASSERT_EQ(message.substr(0, cut.size()), cut) << message;
-        int held = std::stoi(message.substr(cut.size()));
-        std::printf("with %d paragraphs to spare the real PC holds %d lines\n", spare, held);
-        EXPECT_GE(held, previous);
-        previous = held;
+        EXPECT_EQ(row_of(run.marks[0], 24).substr(54), "Line = 29978  Col =     0");
+        EXPECT_EQ(row_of(run.marks[0], 22), "9");
+        EXPECT_EQ(row_of(run.marks[0], 23), "**EOF**");
     }
 }
 

@@ -77,7 +77,7 @@ TEST_F(KzRows, HelpOverTheViewerOfALargeFileOnFiftyRows) {
     dos.c().write("BIG.TXT", big);
     dos.c().write("ZADIVI.HLP", help_file());
     KeyScript keys;
-    keys.type("v").press(Key::Esc).press(Key::Down, 2).type("h").mark().press(Key::Esc).mark().type("q").type("q");
+    keys.type("v").press(Key::Down, 2).type("h").mark().press(Key::Esc).mark().type("q").type("q");
     dos.d().write("KEYS.KEY", keys.file_bytes());
     dos.command("D:\\ROWS.COM 50 >NUL");
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");

@@ -76,29 +76,36 @@ TEST_F(KzViewerDevices, AnEntryUnderADevicesNameIsNoFile) {
 
 using KzViewerAlone = dosbox::Scenario;
 
-TEST_F(KzViewerAlone, AFileTooLargeForTheIndexOpensWithTheLinesHeld) {
+// A file of 100,000 lines on the real PC: the first screen, then End to its
+// last line, with the index in memory beyond kz's data segment.
+TEST_F(KzViewerAlone, AFileOf100000LinesIsShownToItsLastLine) {
     dosbox::DosboxPc dos;
-    dos.c().write("BIG.TXT", files().at("BIG.TXT"));
+    std::string big;
+    for (int i = 0; i < 100000; i++) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%06d the quick brown fox jumps over the lazy dog %08d\r\n", i, i * 7);
+        big += line;
+    }
+    dos.c().write("BIG.TXT", big);
     KeyScript keys;
-    keys.type("v").mark().press(Key::Esc).press(Key::End).mark().type("q").type("q");
+    // Enter, which the viewer passes over, stands after each long count's
+    // key: the count looks at the keyboard for F5 or Esc, and a mark there
+    // would be taken before the window is drawn.
+    keys.type("v").mark().press(Key::End).press(Key::Enter).mark().type("l54321\r").press(Key::Enter).mark();
+    keys.type("q").type("q");
     dos.d().write("KEYS.KEY", keys.file_bytes());
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
     dos.command("D:\\KZ.EXE");
-    ASSERT_TRUE(dos.run()) << "kz ended with the script";
+    ASSERT_TRUE(dos.run(60)) << "kz ended with the script";
     auto opened = dosbox::parse_screen_dump(dos.d().read("SCREEN01.DMP"));
     auto at_end = dosbox::parse_screen_dump(dos.d().read("SCREEN02.DMP"));
-    ASSERT_TRUE(opened && at_end);
-    std::string message = dosbox::row_of(*opened, 24);
-    const std::string lead = "File Too Large - Only the First ";
-    ASSERT_EQ(message.substr(0, lead.size()), lead) << message;
-    int held = std::stoi(message.substr(lead.size()));
-    std::printf("the real PC holds %d lines of the benchmark's 59 characters\n", held);
-    EXPECT_GT(held, 15000);
+    auto far_down = dosbox::parse_screen_dump(dos.d().read("SCREEN03.DMP"));
+    ASSERT_TRUE(opened && at_end && far_down);
     EXPECT_EQ(dosbox::row_of(*opened, 1).substr(0, 7), "000000 ");
-    char last[16];
-    std::snprintf(last, sizeof last, "%06d ", held - 1);
-    EXPECT_EQ(dosbox::row_of(*at_end, 22).substr(0, 7), last);
+    EXPECT_EQ(dosbox::row_of(*opened, 24).substr(54), "Line =     0  Col =     0") << "no message";
+    EXPECT_EQ(dosbox::row_of(*at_end, 22).substr(0, 7), "099999 ");
     EXPECT_EQ(dosbox::row_of(*at_end, 23).substr(0, 7), "**EOF**");
+    EXPECT_EQ(dosbox::row_of(*far_down, 1).substr(0, 7), "054321 ");
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ViewerPc viewer;
     if (size < 1) return 0;
     auto block_bytes = static_cast<uint16_t>(512 * (1 + data[0] % 8));
+    uint32_t mark_room = 2u << (data[0] / 8 % 12);  // from the tightest room to 8,192 marks
     std::string file = decode_input(data, size);
     std::string text = file.substr(0, file.find('\x1a'));
     std::vector<Line> lines = plain_scan(text);
@@ -133,7 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     kz::start_heap(0x1400, state.stack_top);
     kz::reserve_heap();
-    for (size_t i = 0; i < long_lines; i++) viewer.pc.push_key(ESC_KEY);
+    // Each long-line message is answered once it shows: an Esc typed ahead
+    // of a long count would stop it.
+    uint32_t beeps = state.beeps;
+    constexpr machine::FarPtr TICK_HOOK{0x0000, 0xE000};
+    viewer.pc.install_host_handler(TICK_HOOK, [&](emulated::Registers&) {
+        const uint8_t* status = viewer.pc.text_page() + 24 * 160;
+        if (!viewer.pc.key_waiting() && status[0] == 'E' && status[2] == 'x') viewer.pc.push_key(ESC_KEY);
+    });
+    viewer.pc.set_vector(0x1C, TICK_HOOK);
     if (kz::open_view_window(1, 23) != 0) fail("no window", 0);
     kz::ViewPosition& view = *kz::view_window->view;
     kz::block_cache = {};
@@ -141,19 +150,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kz::block_cache.block_bytes = block_bytes;
     int16_t handle = runtime::file_open("C:T.TXT", kz::block_cache.text, block_bytes);
     if (handle == 0) fail("the file does not open", 0);
-    kz::viewed_file = {handle, "C:T.TXT", nullptr, nullptr, 0, 0, 0};
+    kz::viewed_file = {};
+    kz::viewed_file.handle = handle;
+    kz::viewed_file.file_name = "C:T.TXT";
     view.handle = static_cast<uint8_t>(handle);
-    kz::viewed_file.line_index = kz::build_line_index(handle);
-    kz::reset_index_cursor(view, kz::viewed_file.line_index);
-    if (viewer.pc.key_waiting()) fail("a long-line message did not come", 0);
-
-    if (kz::viewed_file.index_cut != 0) fail("the index stopped", 0);
-    if (kz::viewed_file.total_lines != static_cast<int16_t>(lines.size())) fail("line count", lines.size());
+    kz::start_line_index(mark_room);
+    if (kz::count_all_lines() != lines.size()) fail("line count", lines.size());
+    if (state.beeps - beeps != long_lines) fail("a long-line message for each long line", long_lines);
+    if (kz::lines_may_follow()) fail("the count stopped", 0);
     for (size_t n = 0; n <= lines.size(); n++) {
-        if (kz::locate_line(view, static_cast<int16_t>(n)) != (n == lines.size() ? 1 : 0)) fail("locate_line", n);
+        if (kz::reach_line(static_cast<uint32_t>(n)) != (n < lines.size())) fail("reach_line", n);
         if (n == lines.size()) break;
-        uint32_t start = kz::byte_position(kz::line_position(view, static_cast<int16_t>(n)));
-        uint32_t end = kz::byte_position(kz::line_position(view, static_cast<int16_t>(n + 1)));
+        uint32_t start = kz::line_start(view, static_cast<uint32_t>(n));
+        uint32_t end = kz::line_start(view, static_cast<uint32_t>(n + 1));
         if (start != lines[n].start) fail("line start", n);
         if (end - start != lines[n].length) fail("line length", n);
     }
@@ -161,14 +170,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t n = 0; n < lines.size(); n++) order.push_back(n);
     for (size_t n = lines.size(); n-- > 0;) order.push_back(n);
     for (size_t n : order) {
-        kz::fetch_line_at(view, static_cast<int16_t>(n));
+        kz::fetch_line_at(view, static_cast<uint32_t>(n));
         std::string got(kz::line_buffer.line_text, kz::line_buffer.line_length);
         if (got != plain_expansion(text, lines[n])) fail("fetched text", n);
     }
-    kz::fetch_line_at(view, static_cast<int16_t>(lines.size()));
+    kz::fetch_line_at(view, static_cast<uint32_t>(lines.size()));
     if (std::string(kz::line_buffer.line_text, kz::line_buffer.line_length) != "\n") fail("past the end", lines.size());
 
-    kz::free_line_index(kz::viewed_file.line_index);
+    kz::free_line_index();
     kz::release(kz::block_cache.text);
     kz::release_line_buffer();
     runtime::file_close(handle);

@@ -17,7 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int TABLE_FILES = 310;  // more than a table lists
+// More than the data segment holds entries of: the table lists what fits
+// and names the rest.
+constexpr int TABLE_FILES = 1500;
+constexpr int BIG_FILE_LINES = 100000;  // a file of more lines than a 16-bit count holds
 constexpr uint16_t MONO_UNDERLINE = 0x0C0D;
 
 std::string numbered_lines(int n) {
@@ -44,6 +47,7 @@ MonkeyDrives::MonkeyDrives(const std::string& data_dir) {
     add_file(c + "/NUL.TXT", "");
     add_file(c + "/EOF.TXT", "before the end\r\n\x1a" "after the end\r\n");
     add_file(c + "/LONG.TXT", numbered_lines(1200));
+    add_file(c + "/ZLOG.TXT", numbered_lines(BIG_FILE_LINES));
     add_file(c + "/WIDE.TXT", std::string(2000, 'w') + "\r\nnext\r\n");
     add_file(c + "/LOCKED.TXT", "read only\r\n", true);
     add_file(c + "/lower.txt", "a name in lower case\r\n");

@@ -251,15 +251,15 @@ TEST_F(Block, AnotherDrivesListingIsReadAgain) {
 
 namespace {
 
-// An index that fills the data segment leaves the put only the viewer's
-// reserve: the block goes out through the buffer there is, in many pieces.
+// A block of every line of a file of 40,000 lines, marked from line 0 to
+// the last, goes out whole: the index lives beyond the data segment, and the
+// put takes the buffer there is, in pieces.
 TEST_F(Block, APutWithAlmostNoMemoryLeft) {
     std::string text;
     for (int i = 0; i < 40000; i++) text += std::to_string(i) + "\n";
     view(text);
-    ASSERT_EQ(s.row(24).substr(0, 15), "File Too Large ");
-    int shown = std::stoi(s.row(24).substr(std::string("File Too Large - Only the First ").size()));
-    s.key(Key::Esc);
+    ASSERT_EQ(s.row(24), indicator(0));
+    const int shown = 40000;
     s.key(Key::F3);
     s.key(Key::End);
     s.key(Key::Down, 22);

@@ -118,16 +118,13 @@ TEST_F(Browser, SortsByNameTextAndShowsShortNames) {
     EXPECT_EQ(names[6], "LETTER   TXT");
 }
 
-TEST_F(Browser, KeepsTheFirst300FilesAndListsNoHiddenOnes) {
+TEST_F(Browser, ListsEveryFileAndNoHiddenOnes) {
     harness::TempFolder many, none;
-    numbered_files(many, 301);
+    numbered_files(many, 700);
     start_on(many);
-    EXPECT_EQ(s.row(24), "Only the First 300 Files are Listed.  Press ESC :");
-    s.key(Key::Esc);
-    EXPECT_EQ(s.row(1), "Drive = C          No. of Bytes Used = 307200            Number of Files = 300");
+    EXPECT_EQ(s.row(1), "Drive = C          No. of Bytes Used = 716800            Number of Files = 700");
     s.key(Key::F2);
-    EXPECT_EQ(s.row(23), numbered_row(299)) << "the first 300 by name";
-    // Told once a run: a copy that reads the full table again says nothing.
+    EXPECT_EQ(s.row(23), numbered_row(699)) << "the last by name";
     s.keys("c");
     s.keys("A.TXT\r");
     EXPECT_EQ(s.row(24), KEYS_LINE);

@@ -265,12 +265,10 @@ TEST_F(Folders, AFolderOfManyFiles) {
     s.start();
     open("DOCS");
     open("LETTERS");
-    EXPECT_EQ(s.row(24), "Only the First 300 Files are Listed.  Press ESC :");
-    s.key(Key::Esc);
-    EXPECT_EQ(s.row(1), "Drive = C:\\DOCS\\LETTERS    No. of Bytes Used = 306176    Number of Files = 299");
+    EXPECT_EQ(s.row(1), "Drive = C:\\DOCS\\LETTERS    No. of Bytes Used = 313344    Number of Files = 306");
     EXPECT_EQ(sessions::listed(s, 0), "..");
     s.key(Key::F2);
-    EXPECT_EQ(sessions::listed(s, 20), "F1297.TXT") << "\"..\" and the first 299 files by name, DEAR.TXT first";
+    EXPECT_EQ(sessions::listed(s, 20), "F1304.TXT") << "\"..\" and every file by name, DEAR.TXT first";
     s.key(Key::F5);
     EXPECT_EQ(window(s), (Names{"..", "LETTERS", "NOTES.TXT"}));
 }

@@ -184,29 +184,49 @@ TEST_F(StartUpMemory, APartOfTheFirstTableIsListedWithTheMessage) {
     s.pc().hold_memory(0x100 + 0x340);  // a data segment of 13 KiB
     s.start(" E:");
     ASSERT_FALSE(s.ended());
-    EXPECT_EQ(s.row(24), NO_TABLE);
+    std::string message = s.row(24);
+    ASSERT_EQ(message.substr(0, 20), "Not Enough Memory - ") << message;
+    EXPECT_EQ(message.substr(message.find(' ', 20)), " Entries are not Listed.  Press ESC :");
+    int left_out = std::stoi(message.substr(20));
     s.key(Key::Esc);
     EXPECT_EQ(first_listed_of(s), "     E0000    TXT");
     int listed = std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1));
     EXPECT_GT(listed, 0);
     EXPECT_LT(listed, 150);
+    EXPECT_EQ(listed + left_out, 150) << "the message counts every entry left out";
     s.keys("q");
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.exit_status(), 0);
 }
 
-// Without room for the collected pointers the first table lists nothing and
-// says so; kz goes on.
+// With room for few pointers the first table lists what they hold and
+// names the rest; without room for one it lists nothing and says so; kz
+// goes on.
 TEST_F(StartUpMemory, NoRoomForThePointersListsNothing) {
     s.pc().hold_memory(0x100 + 0x200);  // a data segment of 8 KiB
     s.start(" E:");
     ASSERT_FALSE(s.ended());
-    EXPECT_EQ(s.row(24), NO_TABLE);
+    std::string message = s.row(24);
+    ASSERT_EQ(message.substr(0, 20), "Not Enough Memory - ") << message;
     s.key(Key::Esc);
-    EXPECT_EQ(std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1)), 0);
+    EXPECT_EQ(std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1)) + std::stoi(message.substr(20)), 150);
     s.keys("q");
     ASSERT_TRUE(s.ended());
-    EXPECT_EQ(s.exit_status(), 0);
+
+    Session tight;
+    tight.map_drive('C', c.path());
+    tight.map_drive('E', e.path());
+    tight.set_default_drive('C');
+    tight.set_monochrome();
+    tight.pc().hold_memory(0x100 + 0x1F0);  // a data segment of 7.75 KiB
+    tight.start(" E:");
+    ASSERT_FALSE(tight.ended()) << tight.console();
+    EXPECT_EQ(tight.row(24), NO_TABLE);
+    tight.key(Key::Esc);
+    EXPECT_EQ(std::stoi(tight.row(1).substr(tight.row(1).rfind('=') + 1)), 0);
+    tight.keys("q");
+    ASSERT_TRUE(tight.ended());
+    EXPECT_EQ(tight.exit_status(), 0);
 }
 
 // Without room for the heap's reserve and the first table's record the
@@ -231,40 +251,35 @@ TEST_F(StartUpMemory, TooLittleForTheFirstTableStopsWithItsStatus) {
 
 // Memory given back comes back whole, as a user sees it: long cycles of
 // Read Dir, copies, help and F5 from one table shown never refuse a table,
-// and hold the same lines of a large file at every viewing.
-const char CUT[] = "File Too Large - Only the First ";
-
+// and reach the same last line of a large file at every viewing.
 std::string lines(int count) {
     std::string text;
     for (int i = 0; i < count; i++) text += std::to_string(i) + "\n";
     return text;
 }
 
-// The lines the viewer holds of BIG.TXT, from its message.
-int lines_held(Session& s) {
+// The last line of BIG.TXT that End brings to the window's last row.
+std::string last_line_shown(Session& s) {
     s.keys("fbig.txt\r");
     s.keys("v");
-    std::string message = s.row(24);
-    EXPECT_EQ(message.substr(0, sizeof CUT - 1), CUT) << message;
-    int held = message.size() > sizeof CUT ? std::stoi(message.substr(sizeof CUT - 1)) : 0;
-    s.key(Key::Esc);
+    s.key(Key::End);
+    std::string last = s.row(22);
     s.keys("q");
-    return held;
+    return last;
 }
 
 TEST(MemoryCycles, ReadDirCopiesAndViewsFromOneTableAlwaysFitAsAtTheStart) {
     harness::TempFolder c, d;
-    fill(c, 'C', 349);
+    fill(c, 'C', 249);
     c.write("BIG.TXT", lines(60000));
-    fill(d, 'D', 350);
+    fill(d, 'D', 250);
     Session s;
     s.map_drive('C', c.path());
     s.map_drive('D', d.path());
     s.set_default_drive('C');
     s.start();
-    ASSERT_EQ(s.row(24), "Only the First 300 Files are Listed.  Press ESC :");
-    s.key(Key::Esc);
-    const int at_start = lines_held(s);
+    EXPECT_NE(s.row(1).find("Number of Files = 250"), std::string::npos) << s.row(1);
+    ASSERT_EQ(last_line_shown(s), "59999");
     for (int cycle = 0; cycle < 12; cycle++) {
         SCOPED_TRACE(cycle);
         s.keys("rd\r");
@@ -280,9 +295,35 @@ TEST(MemoryCycles, ReadDirCopiesAndViewsFromOneTableAlwaysFitAsAtTheStart) {
         s.key(Key::F5);
         s.key(Key::F5);
         ASSERT_EQ(s.row(1).substr(0, 9), "Drive = C");
-        EXPECT_EQ(lines_held(s), at_start);
+        EXPECT_EQ(last_line_shown(s), "59999");
     }
     ASSERT_FALSE(s.ended()) << s.console();
+}
+
+// A folder of more entries than the data segment holds lists what fits and
+// names the rest, and leaves the room to view a file.
+TEST(LargeFolders, ATableOfAllMemoryCanHoldLeavesRoomToViewAFile) {
+    harness::TempFolder c;
+    fill(c, 'C', 3000);
+    c.write("A.TXT", lines(100));
+    Session s;
+    s.map_drive('C', c.path());
+    s.set_default_drive('C');
+    s.start();
+    std::string message = s.row(24);
+    ASSERT_EQ(message.substr(0, 20), "Not Enough Memory - ") << message;
+    s.key(Key::Esc);
+    int listed = std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1));
+    EXPECT_GT(listed, 300);
+    EXPECT_EQ(listed + std::stoi(message.substr(20)), 3001);
+    EXPECT_EQ(s.row(3).substr(0, 17), "     A        TXT");
+    s.keys("v");
+    EXPECT_EQ(s.row(1), "0") << "the viewer opens";
+    s.key(Key::End);
+    EXPECT_EQ(s.row(22), "99");
+    s.keys("q");
+    s.keys("q");
+    EXPECT_TRUE(s.ended());
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(Viewer, DisplacementsAndTheirRefusals) {
     EXPECT_EQ(s.row(0), COMMAND_LINE);
     enter("-", "5");
     expect_top(7);
-    for (const char* refused : {"0", "X", "-3", "40000", ""}) {
+    for (const char* refused : {"0", "X", "-3", "2147483648", ""}) {
         enter("+", refused);
         EXPECT_EQ(s.row(24), "Incorrect Parameter.  Press ESC :") << refused;
         s.key(Key::Esc);
@@ -265,59 +265,75 @@ TEST_F(Viewer, AnEntryUnderADevicesNameIsNoFile) {
     }
 }
 
-TEST_F(Viewer, AFileTooLargeForTheIndexOpensWithAMessage) {
+// A file of more lines than a 16-bit count holds opens with its first
+// screen, and End, L and a search reach its last lines.
+TEST_F(Viewer, AFileOfManyLinesIsShownToItsLastLine) {
     std::string text;
-    for (int i = 0; i < 40000; i++) {
+    for (int i = 0; i < 100000; i++) {
         char row[64];
-        std::snprintf(row, sizeof row, "%05d %052d\r\n", i, 0);
+        std::snprintf(row, sizeof row, "%06d %051d\r\n", i, 0);
         text += row;
     }
     c.write("BIG.TXT", text);
     view("BIG.TXT");
-    std::string message = s.row(24);
-    ASSERT_EQ(message.substr(0, 32), "File Too Large - Only the First ") << message;
-    int held = std::stoi(message.substr(32));
-    EXPECT_GT(held, 10000);
-    EXPECT_EQ(s.row(1).substr(0, 5), "00000");
-    s.key(Key::Esc);
+    EXPECT_EQ(s.row(24), indicator(0, 0)) << "no message";
+    EXPECT_EQ(s.row(1).substr(0, 6), "000000");
     s.key(Key::End);
-    char last[16];
-    std::snprintf(last, sizeof last, "%05d", held - 1);
-    EXPECT_EQ(s.row(22).substr(0, 5), last);
+    EXPECT_EQ(s.row(22).substr(0, 6), "099999");
     EXPECT_EQ(s.row(23), "**EOF**");
-    s.keys("q");
-    s.keys("v");
-    EXPECT_EQ(s.row(24), message) << "the memory is all back: the same lines again";
-    s.key(Key::Esc);
+    EXPECT_EQ(s.row(24), indicator(99978, 0));
+    s.key(Key::PgDn);
+    EXPECT_EQ(s.row(24), indicator(99978, 0)) << "the end is in the window";
+    enter("l", "54321");
+    EXPECT_EQ(s.row(1).substr(0, 6), "054321");
+    s.key(Key::Up);
+    EXPECT_EQ(s.row(1).substr(0, 6), "054320");
+    s.key(Key::Home);
+    EXPECT_EQ(s.row(1).substr(0, 6), "000000");
     s.keys("q");
     s.keys("q");
     EXPECT_TRUE(s.ended());
     EXPECT_EQ(s.console(), "");
 }
 
-// Searching a file cut to the lines the index holds: a key past them is
-// not said to be missing from the file; one in them is found as ever.
-TEST_F(Viewer, ASearchPastTheLinesHeldSaysTheRestWasNotSearched) {
+// The indicator widens to the left once the line number has six digits.
+TEST_F(Viewer, TheIndicatorWidensPastFiveDigits) {
     std::string text;
-    for (int i = 0; i < 40000; i++) text += "row " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 123500; i++) text += "\n";
     c.write("BIG.TXT", text);
     view("BIG.TXT");
-    int held = std::stoi(s.row(24).substr(32));
-    s.key(Key::Esc);
+    enter("l", "99999");
+    EXPECT_EQ(s.row(24), indicator(99999, 0));
+    s.key(Key::Down);
+    EXPECT_EQ(s.row(24), "F1 Fwd Srch  F2 Bkwd Srch  F3 Sel Blk  F5 Quit       Line = 100000  Col =     0");
+    s.key(Key::Up);
+    EXPECT_EQ(s.row(24), indicator(99999, 0)) << "the wider number's column is blank again";
+}
+
+// A search walks every line of the file; F5 stops a long one, and then it
+// does not say the key is missing from the file.
+TEST_F(Viewer, ASearchReachesEveryLineAndF5StopsIt) {
+    std::string text;
+    for (int i = 0; i < 100000; i++) text += "row " + std::to_string(i) + "\r\n";
+    c.write("BIG.TXT", text);
+    view("BIG.TXT");
     s.keys("s");
-    s.keys("row 39999\r");
-    EXPECT_EQ(s.row(24), "Search key not found - Rest of File not Searched.  Press ESC :");
-    s.key(Key::Esc);
+    s.keys("row 99999\r");
+    EXPECT_EQ(s.row(1), "row 99999");
     s.keys("s");
-    s.keys("row " + std::to_string(held - 1) + "\r");
-    EXPECT_EQ(s.row(1), "row " + std::to_string(held - 1)) << "a line held is found";
-    s.key(Key::End);
-    s.keys("s");
-    s.keys("no such row\r");
-    EXPECT_EQ(s.row(24), "Search key not found - Rest of File not Searched.  Press ESC :");
+    s.keys("row 5\r");
+    EXPECT_EQ(s.row(24), "Search key not found.  Press ESC :") << "forward from the last line";
     s.key(Key::Esc);
     s.key(Key::F2);
-    EXPECT_EQ(s.row(24), "Search key not found.  Press ESC :") << "backward every line up there is held";
+    EXPECT_EQ(s.row(1), "row 59999") << "backward the nearest above";
+    s.key(Key::Home);
+    s.keys("s");
+    s.type("no such row\r");
+    s.press(Key::F5);
+    s.run();
+    EXPECT_EQ(s.row(24), "Search key not found - Rest of File not Searched.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(1), "row 0") << "the window stays";
 }
 
 // A file larger than the text buffer is read again as it is shown. Renamed

@@ -96,15 +96,20 @@ screen_text | grep -q "XYZ      TXT" && fail "C's table still lists XYZ.TXT"
 keys q
 expect_restored 0
 
-# A file cut to the lines the index holds: a key past them is not said to
-# be missing from the file.
-seq 0 39999 | sed 's/^/row /' > "$WORK/c/BIG.TXT"
+# A file of 2,000,000 lines: the first screen at once, End to its last line
+# with the line number widened, L and a search far down.
+seq 0 1999999 | sed 's/^/row /' > "$WORK/c/BIG.TXT"
 start_pane "$WORK/c" -- "$KZ"
 wait_for "Number of Files"
 keys f BIG.TXT Enter v
-wait_for "File Too Large - Only the First"
-keys Escape s "row 39999" Enter
-wait_for_row 24 "Search key not found - Rest of File not Searched.  Press ESC :"
-keys Escape q q
+wait_for_row 1 "row 0"
+keys End
+wait_for_row 22 "row 1999999"
+wait_for "Line = 1999978"
+keys l 1234567 Enter
+wait_for_row 1 "row 1234567"
+keys Home s "row 1999990" Enter
+wait_for_row 1 "row 1999990"
+keys q q
 expect_restored 0
 echo "PASS"

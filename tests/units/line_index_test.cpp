@@ -1,10 +1,12 @@
-// The line index and the line fetch: line lengths as the index records
-// them, nodes, blocks of the text buffer, and lines as they are shown.
+// The line index and the line fetch: line starts as the index finds them at
+// every size of its memory, blocks of the text buffer, long counts, and
+// lines as they are shown.
 #include <string>
 #include <vector>
 
 #include "kz/screen/lines.h"
 #include "kz/core/heap.h"
+#include "machine/far_memory.h"
 #include "tests/units/viewer_fixture.h"
 
 namespace {
@@ -16,10 +18,31 @@ class LineIndex : public units::ViewerFixture {
 protected:
     Lines all_lines() {
         Lines out;
-        for (int16_t n = 0; n < kz::viewed_file.total_lines; n++) out.push_back(line(n));
+        uint32_t lines = kz::count_all_lines();
+        for (uint32_t n = 0; n < lines; n++) out.push_back(line(n));
         return out;
     }
 };
+
+constexpr uint16_t F5_KEY = 0x3F00;
+
+// Lines of lengths that vary, empty ones and tabs among them, and the byte
+// position where each starts (one more: the end of the text).
+struct Text {
+    std::string bytes;
+    std::vector<uint32_t> starts;
+};
+
+Text varied_lines(uint32_t count) {
+    Text t;
+    for (uint32_t i = 0; i < count; i++) {
+        t.starts.push_back(static_cast<uint32_t>(t.bytes.size()));
+        t.bytes += i % 7 == 3 ? "" : "L" + std::to_string(i) + std::string(i % 37, i % 5 == 0 ? '\t' : '.');
+        t.bytes += i % 11 == 4 ? "\r\n" : "\n";
+    }
+    t.starts.push_back(static_cast<uint32_t>(t.bytes.size()));
+    return t;
+}
 
 struct IndexCase {
     const char* what;
@@ -55,15 +78,15 @@ TEST_F(LineIndex, LinesAsRecordedAndShown) {
         open(c.bytes);
         EXPECT_EQ(lengths(), c.lengths) << c.what;
         EXPECT_EQ(all_lines(), c.lines) << c.what;
-        EXPECT_EQ(kz::viewed_file.total_lines, static_cast<int16_t>(c.lines.size())) << c.what;
-        EXPECT_EQ(node_counts().size(), 1u) << c.what;
-        EXPECT_EQ(line(kz::viewed_file.total_lines), "\n") << c.what << ": past the end";
+        EXPECT_EQ(kz::count_all_lines(), c.lines.size()) << c.what;
+        EXPECT_FALSE(kz::lines_may_follow()) << c.what;
+        EXPECT_EQ(line(kz::counted_lines()), "\n") << c.what << ": past the end";
         close();
     }
 }
 
-// The scan takes eight bytes at a time: a line end at each place among
-// them, after bytes that are one bit away from a line feed or 1Ah.
+// A line end at each place of the first words of a block, after bytes that
+// are one bit away from a line feed or 1Ah.
 TEST_F(LineIndex, ALineEndAtEveryPlaceOfTheEightByteScan) {
     const std::string near = "\x0b\x1b\x8a\x9a\x0e\x1e\x2a\x3a";
     for (uint32_t before = 0; before < 20; before++) {
@@ -78,63 +101,66 @@ TEST_F(LineIndex, ALineEndAtEveryPlaceOfTheEightByteScan) {
     }
 }
 
-TEST_F(LineIndex, LengthCodeOfOneTwoAndFiveBytes) {
-    struct Case {
-        uint32_t length;
-        std::vector<uint8_t> code;
-    };
-    const Case cases[] = {
-        {1, {1}},
-        {127, {127}},
-        {128, {0xFF, 0}},
-        {300, {0xFE, 44}},
-        {16383, {0x81, 127}},
-        {16384, {0x80, 0}},
-        {16511, {0x80, 127}},
-        {16512, {0, 0x80, 0x40, 0, 0}},
-        {0x12345678, {0, 0x78, 0x56, 0x34, 0x12}},
-    };
-    for (const Case& c : cases) {
-        uint8_t out[5];
-        uint16_t n = kz::encode_length(c.length, out);
-        EXPECT_EQ(std::vector<uint8_t>(out, out + n), c.code) << c.length;
-        const uint8_t* p = out;
-        EXPECT_EQ(kz::decode_length(&p), c.length);
-        EXPECT_EQ(p, out + n);
+// From a room of two marks to the most the viewer takes, every line is
+// found at the same byte position, whichever line was found before it, and
+// the marks never take more than their room.
+TEST_F(LineIndex, EveryLineAtTheSamePlaceAtEveryMemorySize) {
+    const uint32_t LINES = 5000;
+    Text t = varied_lines(LINES);
+    std::vector<uint32_t> order;
+    for (uint32_t n = 0; n <= LINES; n++) order.push_back(n);
+    for (uint32_t n = LINES; n-- > 0;) order.push_back(n);
+    for (uint32_t k = 0; k < 400; k++) order.push_back((k * 2654435761u) % (LINES + 1));
+    for (uint32_t room : {2u, 4u, 8u, 16u, 63u, 64u, 65u, 128u, 1024u, 8192u, 0u}) {
+        open(t.bytes, 512, 0, room);
+        EXPECT_EQ(kz::count_all_lines(), LINES) << room;
+        const kz::LineMarks& m = kz::viewed_file.marks;
+        if (room != 0) {
+            EXPECT_LE(m.capacity, room) << room;
+        }
+        EXPECT_GE(uint64_t{m.capacity} * m.stride, LINES) << room;
+        EXPECT_EQ(m.block == machine::NO_FAR_BLOCK, m.capacity <= kz::NEAR_MARKS) << room;
+        for (uint32_t n : order) {
+            ASSERT_EQ(kz::line_start(view(), n), t.starts[n]) << "line " << n << " with room " << room;
+        }
+        EXPECT_EQ(line(4999).substr(0, 5), "L4999") << room;
+        EXPECT_EQ(line(1234).substr(0, 5), "L1234") << room;
+        close();
     }
 }
 
-TEST_F(LineIndex, NodesCloseAt127LinesOr150LengthBytes) {
-    std::string lines;
-    for (int i = 0; i < 130; i++) lines += "L" + std::to_string(i) + "\n";
-    open(lines);
-    EXPECT_EQ(node_counts(), (std::vector<int>{127, 3}));
-    EXPECT_EQ(line(126), "L126\n");
-    EXPECT_EQ(line(127), "L127\n") << "the 128th line starts the second node";
-    EXPECT_EQ(line(3), "L3\n") << "back in the first node";
-    close();
-
-    std::string long_lines;
-    for (int i = 0; i < 80; i++) long_lines += std::string(199, static_cast<char>('a' + i % 26)) + "\n";
-    open(long_lines);
-    EXPECT_EQ(node_counts(), (std::vector<int>{75, 5}));
-    EXPECT_EQ(line(75).substr(0, 3), "xxx") << "75 % 26 is x";
+// The count runs only as far as the lines asked for; lines asked for later
+// count on from there, and the starts found are the same.
+TEST_F(LineIndex, TheCountGoesOnlyAsFarAsTheLinesAsked) {
+    Text t = varied_lines(3000);
+    open(t.bytes, 512, 0, 16);
+    EXPECT_TRUE(kz::reach_line(22));
+    EXPECT_LT(kz::counted_lines(), 200u) << "a window's lines need a block or two";
+    EXPECT_TRUE(kz::lines_may_follow());
+    EXPECT_EQ(kz::line_start(view(), 22), t.starts[22]);
+    EXPECT_TRUE(kz::reach_line(2999));
+    EXPECT_FALSE(kz::reach_line(3000));
+    EXPECT_FALSE(kz::lines_may_follow());
+    EXPECT_EQ(kz::line_start(view(), 2999), t.starts[2999]);
+    EXPECT_EQ(kz::line_start(view(), 3000), t.bytes.size()) << "the line after the last starts at the end";
 }
 
 TEST_F(LineIndex, LinesOver1024BytesBringTheMessageAndKeepTheirLength) {
     uint32_t beeps = state().beeps;
     open(std::string(1023, 'a') + "\n" + "NEXT\n");
+    EXPECT_EQ(lengths(), (Lengths{1024, 5}));
     EXPECT_EQ(state().beeps, beeps) << "1,024 bytes with the line feed: no message";
     close();
 
     open(std::string(1024, 'b') + "\nNEXT\n" + std::string(20000, 'c') + "\nLAST\n", 0, 2);
-    EXPECT_EQ(state().beeps, beeps + 2) << "one message for each long line";
     EXPECT_EQ(lengths(), (Lengths{1025, 5, 20001, 5})) << "a line over 16,511 bytes keeps its true length";
+    EXPECT_EQ(state().beeps, beeps + 2) << "one message for each long line, as the count passes it";
     EXPECT_EQ(line(0), std::string(1024, 'b') + "\n") << "1,024 columns are all shown";
     EXPECT_EQ(line(1), "NEXT\n");
     std::string cut = line(2);
     EXPECT_EQ(cut, std::string(1025, 'c')) << "cut after the column above 1,024, with no line feed";
     EXPECT_EQ(line(3), "LAST\n");
+    EXPECT_EQ(state().beeps, beeps + 2) << "a line counted once is never counted again";
 }
 
 TEST_F(LineIndex, BlocksOfTheTextBuffer) {
@@ -142,20 +168,18 @@ TEST_F(LineIndex, BlocksOfTheTextBuffer) {
     // of the next.
     std::string text = std::string(511, 'a') + "\r\nB\n";
     open(text, 512);
-    EXPECT_EQ(kz::block_cache.blocks_read, 2);
     EXPECT_EQ(line(0), std::string(511, 'a') + "\n");
     EXPECT_EQ(line(1), "B\n");
     close();
 
     open(std::string(511, 'x') + "\n", 512);
-    EXPECT_EQ(kz::block_cache.blocks_read, 1) << "a file of exactly S bytes is one block";
+    EXPECT_EQ(kz::count_all_lines(), 1u) << "a file of exactly S bytes is one block";
     folder.write("T.TXT", "changed");
     EXPECT_EQ(line(0), std::string(511, 'x') + "\n") << "and is never read again";
     close();
 
     open(std::string(511, 'y') + "\nZ", 512);
-    EXPECT_EQ(kz::block_cache.blocks_read, 2) << "S + 1 bytes are two blocks";
-    EXPECT_EQ(line(1), "Z\n");
+    EXPECT_EQ(line(1), "Z\n") << "S + 1 bytes are two blocks";
     EXPECT_EQ(line(0), std::string(511, 'y') + "\n");
     close();
 
@@ -172,13 +196,19 @@ TEST_F(LineIndex, BlocksOfTheTextBuffer) {
     std::string many;
     for (int i = 0; i < 300; i++) many += "line " + std::to_string(i) + " " + std::string(i % 17, '-') + "\n";
     open(many, 512);
-    for (int16_t n : {299, 0, 150, 151, 149, 37, 298}) {
+    for (uint32_t n : {299u, 0u, 150u, 151u, 149u, 37u, 298u}) {
         std::string expected = "line " + std::to_string(n) + (n % 17 != 0 ? " " + std::string(n % 17, '-') : "");
         EXPECT_EQ(line(n), expected + "\n") << n;
     }
 }
 
-TEST_F(LineIndex, AFileTooLargeForMemoryStopsWithReserveLeft) {
+// Without far memory the marks live in the data segment, and a file of
+// many more lines than they hold is still counted and reached whole.
+TEST_F(LineIndex, WithoutFarMemoryEveryLineIsStillReached) {
+    pc().set_extended_memory(0);
+    machine::FarBlock taken = machine::far_allocate(machine::far_largest());
+    ASSERT_NE(taken, machine::NO_FAR_BLOCK);
+    ASSERT_EQ(machine::far_largest(), 0u);
     std::string text;
     for (int i = 0; i < 60000; i++) {
         char row[64];
@@ -186,46 +216,72 @@ TEST_F(LineIndex, AFileTooLargeForMemoryStopsWithReserveLeft) {
         text += row;
     }
     open(text);
-    int16_t held = kz::viewed_file.total_lines;
-    EXPECT_EQ(kz::viewed_file.index_cut, 1);
-    EXPECT_GT(held, 10000);
-    EXPECT_LT(held, 60000);
+    EXPECT_EQ(kz::viewed_file.marks.block, machine::NO_FAR_BLOCK);
+    EXPECT_EQ(kz::count_all_lines(), 60000u);
     EXPECT_GE(kz::largest_allocation(), kz::VIEW_RESERVE);
-    char last[8];
-    std::snprintf(last, sizeof last, "%05d ", held - 1);
-    EXPECT_EQ(line(static_cast<int16_t>(held - 1)).substr(0, 6), last);
-    EXPECT_EQ(line(held), "\n") << "the lines not held are past the end";
-}
-
-TEST_F(LineIndex, AFileOfMoreThan32767LinesStopsAtThatCount) {
-    open(std::string(40000, '\n'), 512);
-    EXPECT_EQ(kz::viewed_file.total_lines, 32767);
-    EXPECT_EQ(kz::viewed_file.index_cut, 1);
+    for (uint32_t n : {59999u, 0u, 31111u, 31110u, 45000u}) {
+        char expected[8];
+        std::snprintf(expected, sizeof expected, "%05u ", n);
+        EXPECT_EQ(line(n).substr(0, 6), expected) << n;
+    }
+    EXPECT_EQ(line(60000), "\n") << "past the end";
     close();
-
-    open(std::string(32767, '\n'), 512);
-    EXPECT_EQ(kz::viewed_file.total_lines, 32767);
-    EXPECT_EQ(kz::viewed_file.index_cut, 0) << "exactly 32,767 lines are all held";
+    machine::far_release(taken);
 }
 
-// The lines held of a file too large for memory never fall as the memory
-// grows: the text buffer grows in units of 512 bytes, but the index keeps
-// the room the buffer's share leaves, however that share is cut.
-TEST_F(LineIndex, MoreMemoryNeverHoldsFewerLines) {
-    std::string text;
-    for (int i = 0; i < 32000; i++) text += std::to_string(i % 10) + "\n";
-    int previous = 0;
-    for (uint16_t free_bytes = 9000; free_bytes <= 14000; free_bytes = static_cast<uint16_t>(free_bytes + 37)) {
-        void* taken = kz::allocate_raw(static_cast<uint16_t>(kz::largest_allocation() - free_bytes));
-        ASSERT_NE(taken, nullptr);
-        open(text);
-        int held = kz::viewed_file.total_lines;
-        EXPECT_EQ(kz::viewed_file.index_cut, 1);
-        EXPECT_GE(held, previous) << "with " << free_bytes << " bytes free";
-        EXPECT_GE(kz::largest_allocation(), kz::VIEW_RESERVE);
-        previous = held;
+TEST_F(LineIndex, MoreThan32767LinesAreAllCounted) {
+    for (uint32_t lines : {32767u, 40000u, 100000u}) {
+        open(std::string(lines, '\n'), 512);
+        EXPECT_EQ(kz::count_all_lines(), lines);
+        EXPECT_EQ(kz::line_start(view(), lines - 1), lines - 1);
         close();
-        kz::release(taken);
+    }
+}
+
+// F5 or Esc stops a long count and keeps what it counted; the next count
+// goes on from there. Another key typed meanwhile stays for the viewer, and
+// the count goes on.
+TEST_F(LineIndex, ALongCountStopsAtF5OrEscAndGoesOnLater) {
+    const uint32_t LINES = 200000;
+    std::string text;
+    for (uint32_t i = 0; i < LINES; i++) text += "x\n";
+    for (uint16_t stop : {F5_KEY, units::ESC_KEY}) {
+        open(text, 512);
+        pc().push_key(stop);
+        uint32_t counted = kz::count_all_lines();
+        EXPECT_LT(counted, LINES) << "stopped";
+        EXPECT_GT(counted, 0u);
+        EXPECT_TRUE(kz::lines_may_follow());
+        EXPECT_FALSE(pc().key_waiting()) << "the stop is taken";
+        EXPECT_EQ(kz::count_all_lines(), LINES) << "counted on to the end";
+        EXPECT_EQ(kz::line_start(view(), LINES - 1), (LINES - 1) * 2);
+        close();
+    }
+    open(text, 512);
+    pc().push_key(0x1E61);  // "a"
+    EXPECT_EQ(kz::count_all_lines(), LINES);
+    ASSERT_TRUE(pc().key_waiting());
+    EXPECT_EQ(pc().take_key(), 0x1E61) << "the other key stays";
+    EXPECT_EQ(screen_row(24).substr(0, 11), "F1 Fwd Srch") << "the keys line is back after the progress";
+}
+
+// A file cut shorter or to nothing before the count reaches its end: the
+// count ends with the message, and the lines read before stay.
+TEST_F(LineIndex, AFileCutWhileCountedEndsTheCountWithAMessage) {
+    for (const char* replacement : {"", "short\n"}) {
+        Text t = varied_lines(4000);
+        open(t.bytes, 512);
+        ASSERT_TRUE(kz::reach_line(10));
+        uint32_t before = kz::counted_lines();
+        folder.write("T.TXT", replacement);
+        pc().push_key(units::ESC_KEY);  // answers the message
+        uint32_t lines = kz::count_all_lines();
+        EXPECT_EQ(kz::viewed_file.changed, 1) << replacement;
+        EXPECT_FALSE(kz::lines_may_follow()) << "the count is over";
+        EXPECT_GE(lines, before);
+        EXPECT_LT(lines, 4000u);
+        EXPECT_FALSE(pc().key_waiting()) << "the message was shown";
+        close();
     }
 }
 

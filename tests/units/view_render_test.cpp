@@ -122,8 +122,8 @@ TEST_F(ViewRender, MovesScrollAndDrawWhatComesIn) {
     open(numbered_lines(200));
     show();
     for (int d : {1, 3, 22, 23, -1, -22, -23, 50, -7, 100, -300}) {
-        kz::scroll_view(static_cast<int16_t>(d));
-        int top = view().top_line;
+        kz::scroll_view(d);
+        int top = static_cast<int>(view().top_line);
         EXPECT_EQ(window_rows(), expected(top, 200)) << "after " << d;
     }
     kz::goto_line(178);
@@ -131,18 +131,30 @@ TEST_F(ViewRender, MovesScrollAndDrawWhatComesIn) {
     EXPECT_EQ(kz::eof_rows, 1);
 }
 
-TEST_F(ViewRender, BeyondLine32747TheMoveIsRefused) {
+// The window reaches lines past every 16-bit count; only a top line whose
+// window's last row would reach NO_LINE is refused.
+TEST_F(ViewRender, LinesPast32767AreShownAndOnlyTheLastNumbersAreRefused) {
+    open(numbered_lines(40000));
+    show();
+    kz::goto_line(39990);
+    EXPECT_EQ(window_rows(), expected(39990, 40000));
+    kz::scroll_view(-5000);
+    EXPECT_EQ(window_rows(), expected(34990, 40000));
+    close();
+
     open(numbered_lines(3));
     show();
-    view().top_line = 32740;
+    uint32_t highest = kz::max_top_line();
+    EXPECT_EQ(highest, kz::NO_LINE - 1 - 22u);
+    view().top_line = highest - 7;
     kz::eof_rows = 0;
     pc().push_key(units::ESC_KEY);
     uint32_t beeps = state().beeps;
     kz::scroll_view(10);
-    EXPECT_EQ(view().top_line, 32740);
+    EXPECT_EQ(view().top_line, highest - 7);
     EXPECT_EQ(state().beeps, beeps + 1) << "Maximum line number exceeded";
     kz::scroll_view(7);
-    EXPECT_EQ(view().top_line, 32747);
+    EXPECT_EQ(view().top_line, highest);
 }
 
 TEST_F(ViewRender, TheColumnOffsetStopsBeforeItsSumsOverflow) {

@@ -30,30 +30,30 @@ protected:
     ~ViewerFixture() override { close(); }
 
     // Writes the bytes as C:T.TXT and opens it with a text buffer of
-    // block_bytes (0: the size the viewer would choose); the Esc keys answer
-    // the messages of the build.
-    void open(const std::string& bytes, uint16_t block_bytes = 0, int escapes = 0) {
+    // block_bytes (0: the size the viewer would choose) and room for
+    // mark_room marks (0: what the viewer would take); the Esc keys answer
+    // the messages of the count.
+    void open(const std::string& bytes, uint16_t block_bytes = 0, int escapes = 0, uint32_t mark_room = 0) {
         folder.write("T.TXT", bytes);
         for (int i = 0; i < escapes; i++) pc().push_key(ESC_KEY);
         ASSERT_EQ(kz::open_view_window(1, 23), 0);
-        uint16_t index_keep = 0;
-        if (block_bytes == 0) block_bytes = kz::text_buffer_size(&index_keep);
+        if (block_bytes == 0) block_bytes = kz::text_buffer_size();
         kz::block_cache = {};
-        kz::block_cache.index_keep = index_keep;
         kz::block_cache.text = static_cast<uint8_t*>(kz::allocate(block_bytes));
         kz::block_cache.block_bytes = block_bytes;
         int16_t handle = runtime::file_open("C:T.TXT", kz::block_cache.text, block_bytes);
         ASSERT_NE(handle, 0);
-        kz::viewed_file = {handle, "C:T.TXT", nullptr, nullptr, 0, 0, 0};
+        kz::viewed_file = {};
+        kz::viewed_file.handle = handle;
+        kz::viewed_file.file_name = "C:T.TXT";
         view().handle = static_cast<uint8_t>(handle);
-        kz::viewed_file.line_index = kz::build_line_index(handle);
-        kz::reset_index_cursor(view(), kz::viewed_file.line_index);
+        kz::start_line_index(mark_room);
         opened = true;
     }
 
     void close() {
         if (!opened) return;
-        kz::free_line_index(kz::viewed_file.line_index);
+        kz::free_line_index();
         kz::release(kz::block_cache.text);
         kz::release_line_buffer();
         runtime::file_close(kz::viewed_file.handle);
@@ -66,26 +66,21 @@ protected:
     kz::ViewPosition& view() { return *kz::view_window->view; }
 
     // Line n as fetched: its expanded characters, the line feed included.
-    std::string line(int16_t n) {
+    std::string line(uint32_t n) {
         kz::fetch_line_at(view(), n);
         return std::string(kz::line_buffer.line_text, kz::line_buffer.line_length);
     }
 
-    // The line counts of the real nodes, in order.
-    std::vector<int> node_counts() {
-        std::vector<int> counts;
-        for (kz::IndexNode* n = kz::viewed_file.line_index; n->handle != 0; n = kz::node_at(n->next_node)) {
-            counts.push_back(n->line_count);
-        }
-        return counts;
-    }
-
-    // Every line's length from the index.
+    // Every line's length, from the starts the index finds, after a count
+    // to the end.
     std::vector<uint32_t> lengths() {
+        uint32_t lines = kz::count_all_lines();
         std::vector<uint32_t> out;
-        for (kz::IndexNode* n = kz::viewed_file.line_index; n->handle != 0; n = kz::node_at(n->next_node)) {
-            const uint8_t* code = n->lengths;
-            for (int k = 0; k < n->line_count; k++) out.push_back(kz::decode_length(&code));
+        uint32_t start = kz::line_start(view(), 0);
+        for (uint32_t n = 1; n <= lines; n++) {
+            uint32_t next = kz::line_start(view(), n);
+            out.push_back(next - start);
+            start = next;
         }
         return out;
     }

@@ -4,6 +4,7 @@
 
 #include "kz/core/heap.h"
 #include "kz/viewer/viewer_loop.h"
+#include "machine/far_memory.h"
 #include "tests/units/viewer_fixture.h"
 
 using harness::Key;
@@ -33,20 +34,22 @@ TEST_F(ViewerMemory, AViewingGivesBackEveryBlock) {
     folder.write("SMALL.TXT", "one\r\n" + std::string(3000, 'w') + "\r\n");
     auto blocks = free_blocks();
     uint16_t available = kz::memory_available;
+    uint32_t far_bytes = machine::far_largest();
     struct Run {
         const char* name;
         std::vector<uint16_t> keys;
     };
     const Run runs[] = {
-        {"C:BIG.TXT", {units::ESC_KEY, word(Key::PgDn), word(Key::End), 'q'}},  // the index stopped
-        {"C:SMALL.TXT", {units::ESC_KEY, word(Key::Right), word(Key::F5)}},     // the long line
-        {"C:NONE.TXT", {units::ESC_KEY}},                                       // "File Does not Exist"
+        {"C:BIG.TXT", {word(Key::PgDn), word(Key::End), 'q'}},
+        {"C:SMALL.TXT", {units::ESC_KEY, word(Key::Right), word(Key::F5)}},  // the long line
+        {"C:NONE.TXT", {units::ESC_KEY}},                                    // "File Does not Exist"
     };
     for (const Run& run : runs) {
         for (uint16_t k : run.keys) pc().push_key(k);
         kz::view_file(run.name, nullptr, 1, 23);
         EXPECT_FALSE(pc().key_waiting()) << run.name;
         EXPECT_EQ(free_blocks(), blocks) << run.name;
+        EXPECT_EQ(machine::far_largest(), far_bytes) << run.name << ": the far memory too";
         EXPECT_EQ(kz::memory_available, available) << run.name;
         EXPECT_EQ(kz::view_window, nullptr);
         EXPECT_EQ(kz::eof_rows, 0);
