@@ -192,6 +192,42 @@ char* append_field(char* out, const char* field, uint16_t width) {
     return out;
 }
 
+constexpr uint16_t TAG_NAME_BYTES = 11;
+
+// The names of the table's tagged entries, into kept_tags; none kept (and
+// the tags lost) when memory is short.
+void keep_tags(DirTable* table) {
+    uint16_t tagged = 0;
+    for (int16_t i = 0; i < table->count; i++) tagged += is_tagged(table->entries[i]) ? 1 : 0;
+    if (tagged == 0) return;
+    auto* names = static_cast<char*>(allocate_raw(static_cast<uint16_t>(tagged * TAG_NAME_BYTES + 1)));
+    if (names == nullptr) return;
+    char* next = names;
+    for (int16_t i = 0; i < table->count; i++) {
+        if (!is_tagged(table->entries[i])) continue;
+        runtime::mem_copy(next, table->entries[i]->name, 8);
+        runtime::mem_copy(next + 8, table->entries[i]->ext, 3);
+        next += TAG_NAME_BYTES;
+    }
+    *next = '\0';
+    table->kept_tags = names;
+}
+
+// Tags again the entries whose names were kept, and forgets the names.
+void restore_tags(DirTable* table, DirEntry** entries, int16_t count) {
+    if (table->kept_tags == nullptr) return;
+    for (const char* name = table->kept_tags; *name != '\0'; name += TAG_NAME_BYTES) {
+        for (int16_t i = 0; i < count; i++) {
+            if (runtime::mem_compare(entries[i]->name, name, 8) == 0 &&
+                runtime::mem_compare(entries[i]->ext, name + 8, 3) == 0) {
+                set_tagged(entries[i], true);
+            }
+        }
+    }
+    release(table->kept_tags);
+    table->kept_tags = nullptr;
+}
+
 }  // namespace
 
 uint16_t full_table_bytes() {
@@ -225,6 +261,7 @@ DirEntry** read_directory(uint8_t drive) {
     entry_count = count;
     shrink_block(entries, static_cast<uint16_t>((count + 1) * sizeof(DirEntry*)));
     sort_entries(entries, count);
+    restore_tags(table, entries, count);
     show_reading(false);
     table->count = count;
     table->drive = static_cast<char>('A' + drive);
@@ -327,6 +364,11 @@ void remove_entry(int16_t index) {
 
 void free_entries(DirTable* table) {
     for (DirEntry** p = table->entries; *p != nullptr; p++) release(*p);
+}
+
+void unload_keeping_tags(DirTable* table) {
+    if (table->entries != nullptr && table->kept_tags == nullptr) keep_tags(table);
+    unload_table(table);
 }
 
 void unload_table(DirTable* table) {

@@ -26,7 +26,8 @@ extern const char NO_ROOM_FOR_TABLE[];  // "Not Enough Memory to Read Directory"
 struct DirEntry {
     char name[9];       // name part, blank-padded to 8; ".." for the folder above
     char ext[4];        // extension, blank-padded to 3
-    uint8_t folder;     // nonzero: a folder, or ".."
+    uint8_t folder : 1;  // 1: a folder, or ".."
+    uint8_t tagged : 1;  // 1: the user tagged it (is_tagged, set_tagged)
     uint16_t date;      // of the last change, DOS packing; 0 for ".."
     uint16_t time;
     uint32_t size;      // bytes; 0 for a folder
@@ -47,6 +48,7 @@ struct DirTable {
     int16_t folders;         // entries that are folders, ".." included; count - folders are files
     char folder[FOLDER_BYTES];  // the folder listed: "" for the drive's root, "DOCS\LETTERS" below it
     machine::FolderIdentity identity;  // the folder it lists, as the machine told it when it was read
+    char* kept_tags;       // the names (11 bytes each, a NUL after the last) tagged when it was unloaded to be read again; null: none
 };
 
 extern DirTable* first_table;
@@ -97,6 +99,12 @@ inline int16_t file_count(const DirTable* table) { return static_cast<int16_t>(t
 // Whether the entry is a folder (".." among them), which file commands
 // never act on.
 inline bool is_folder(const DirEntry* entry) { return entry->folder != 0; }
+// Whether the user tagged the entry, and tagging or untagging it.
+inline bool is_tagged(const DirEntry* entry) { return entry->tagged != 0; }
+inline void set_tagged(DirEntry* entry, bool tagged) { entry->tagged = tagged ? 1 : 0; }
+// Unloads the table to be read again, keeping the names of its tagged
+// entries: read_directory tags again those still there.
+void unload_keeping_tags(DirTable* table);
 // Frees every DirEntry of the table (not its pointer array).
 void free_entries(DirTable* table);
 // Frees the table's entries and pointer array: the table is not loaded,

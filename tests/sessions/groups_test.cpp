@@ -1,0 +1,230 @@
+// Acting on many entries: tags (Space, Ins, "*"), the keys line's note of
+// them, tags kept across a table read again, D on the tagged files and on
+// a folder with everything inside, and F7's new folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/harness/fixed_lines.h"
+#include "tests/harness/session.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/sessions/listed_files.h"
+
+using harness::Key;
+using harness::Session;
+using sessions::window;
+using Names = std::vector<std::string>;
+using browser_lines::KEYS_LINE;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Groups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(c.file("tree/inner/deep"));
+        c.write("tree/one.txt", "1");
+        c.write("tree/inner/two.txt", "22");
+        c.write("tree/inner/deep/three.txt", "333");
+        c.write("a.txt", "aaaa");
+        c.write("b.txt", "bbbbbb");
+        c.write("c.txt", "cc");
+        s.map_drive('C', c.path());
+        s.set_default_drive('C');
+        s.start();
+    }
+
+    void select(const std::string& name) {
+        s.key(Key::F1);
+        Names names = window(s);
+        for (size_t i = 0; i < names.size() && names[i] != name; i++) s.key(Key::Down);
+        ASSERT_EQ(sessions::listed(s, s.cursor_row() - 3), name);
+    }
+
+    // The mark column of the entry's row.
+    char mark_of(const std::string& name) {
+        Names names = window(s);
+        for (size_t i = 0; i < names.size(); i++) {
+            if (names[i] == name) return s.row_untrimmed(3 + static_cast<int>(i))[4];
+        }
+        return '?';
+    }
+
+    harness::TempFolder c;
+    Session s;
+};
+
+TEST_F(Groups, SpaceAndInsTagAndMoveDownInsertInvertsFiles) {
+    EXPECT_EQ(window(s), (Names{"TREE", "A.TXT", "B.TXT", "C.TXT"}));
+    s.key(Key::Insert);
+    EXPECT_EQ(mark_of("TREE"), '*');
+    EXPECT_EQ(sessions::listed(s, s.cursor_row() - 3), "A.TXT") << "the selection moved one down";
+    EXPECT_EQ(s.row(24), KEYS_LINE + "      Tagged = 1  Bytes = 0");
+    s.keys(" ");
+    EXPECT_EQ(mark_of("A.TXT"), '*');
+    EXPECT_EQ(s.row(24), KEYS_LINE + "      Tagged = 2  Bytes = 4");
+    s.keys("*");  // files swap their tags; the folder keeps its own
+    EXPECT_EQ(mark_of("TREE"), '*');
+    EXPECT_EQ(mark_of("A.TXT"), ' ');
+    EXPECT_EQ(mark_of("B.TXT"), '*');
+    EXPECT_EQ(mark_of("C.TXT"), '*');
+    EXPECT_EQ(s.row(24), KEYS_LINE + "      Tagged = 3  Bytes = 8");
+    select("TREE");
+    s.keys(" ");
+    s.keys("*");
+    EXPECT_EQ(s.row(24), KEYS_LINE + "      Tagged = 1  Bytes = 4");
+    select("A.TXT");
+    s.keys(" ");
+    EXPECT_EQ(s.row(24), KEYS_LINE) << "nothing tagged: the keys line as it always was";
+    EXPECT_EQ(mark_of("A.TXT"), ' ');
+}
+
+TEST_F(Groups, ParentIsNeverTaggedAndEachTableKeepsItsOwnTags) {
+    s.keys("*");
+    select("TREE");
+    s.key(Key::Enter);
+    EXPECT_EQ(window(s), (Names{"..", "INNER", "ONE.TXT"}));
+    EXPECT_EQ(s.row(24), KEYS_LINE) << "the folder's table has no tags";
+    s.keys(" ");
+    EXPECT_EQ(mark_of(".."), ' ');
+    EXPECT_EQ(s.row(24), KEYS_LINE);
+    s.keys(" ");
+    EXPECT_EQ(mark_of("INNER"), '*');
+    s.key(Key::F5);
+    EXPECT_EQ(s.row(24), KEYS_LINE + "      Tagged = 3  Bytes = 12");
+    EXPECT_EQ(mark_of("C.TXT"), '*');
+}
+
+TEST_F(Groups, TagsStayThroughATableReadAgain) {
+    s.keys("*");
+    c.write("new.txt", "n");
+    select("C.TXT");
+    s.keys("d");
+    s.keys("y");  // deletes the three tagged files; the table is read again
+    EXPECT_EQ(window(s), (Names{"TREE", "NEW.TXT"}));
+    EXPECT_EQ(s.row(24), KEYS_LINE);
+    c.write("x.txt", "x");
+    select("NEW.TXT");
+    s.keys(" ");
+    s.keys("c");  // a copy to a new name reads the table again
+    s.keys("Y.TXT\r");
+    EXPECT_EQ(window(s), (Names{"TREE", "NEW.TXT", "X.TXT", "Y.TXT"}));
+    EXPECT_EQ(mark_of("NEW.TXT"), '*');
+    EXPECT_EQ(mark_of("X.TXT"), ' ');
+}
+
+TEST_F(Groups, GroupDeleteAsksOnceWithCountAndBytes) {
+    s.keys("*");
+    s.keys("d");
+    EXPECT_EQ(s.row(0), "DELETE 3 FILES, 12 BYTES :  Yes, No []");
+    s.keys("n");
+    EXPECT_TRUE(c.exists("a.txt") && c.exists("b.txt") && c.exists("c.txt"));
+    EXPECT_EQ(s.row(24), KEYS_LINE + "      Tagged = 3  Bytes = 12");
+    s.keys("d");
+    s.keys("y");
+    EXPECT_FALSE(c.exists("a.txt") || c.exists("b.txt") || c.exists("c.txt"));
+    EXPECT_TRUE(c.exists("tree/one.txt"));
+}
+
+// Every file is checked before any is deleted: one that fails a check is
+// named, and nothing is deleted.
+TEST_F(Groups, GroupDeleteWithARefusedFileDeletesNothing) {
+    chmod(c.file("b.txt").c_str(), 0444);
+    s.keys("*");
+    s.keys("d");
+    EXPECT_EQ(s.row(24), "B.TXT Is Read-Only, Nothing Deleted.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_TRUE(c.exists("a.txt") && c.exists("b.txt") && c.exists("c.txt"));
+    chmod(c.file("b.txt").c_str(), 0644);
+    c.write("c.txt", "written since");
+    s.keys("d");
+    EXPECT_EQ(s.row(24), "C.TXT Changed Since Directory Was Read, Nothing Deleted.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_TRUE(c.exists("a.txt") && c.exists("b.txt"));
+    EXPECT_EQ(c.read("c.txt"), "written since");
+}
+
+TEST_F(Groups, FolderDeletedWholeAfterOneQuestion) {
+    select("TREE");
+    s.keys("d");
+    EXPECT_EQ(s.row(0), "DELETE 3 FILES, 3 FOLDERS, 6 BYTES :  Yes, No []");
+    s.keys("n");
+    EXPECT_TRUE(c.exists("tree/inner/deep/three.txt"));
+    s.keys("d");
+    s.keys("y");
+    EXPECT_FALSE(c.exists("tree"));
+    EXPECT_EQ(window(s), (Names{"A.TXT", "B.TXT", "C.TXT"}));
+}
+
+// A read-only, hidden or system entry anywhere inside stops the folder's
+// deletion before anything is touched, and is named by its path from the
+// folder shown.
+TEST_F(Groups, FolderWithAKeptEntryInsideIsLeftWhole) {
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tree/inner/deep/three.txt", "TREE\\INNER\\DEEP\\THREE.TXT Is Read-Only, Nothing Deleted.  Press ESC :"},
+        {"tree/inner/.secret", nullptr},
+    };
+    chmod(c.file(cases[0].path).c_str(), 0444);
+    select("TREE");
+    s.keys("d");
+    EXPECT_EQ(s.row(24), cases[0].message);
+    s.key(Key::Esc);
+    EXPECT_TRUE(c.exists("tree/one.txt") && c.exists("tree/inner/two.txt") && c.exists(cases[0].path));
+    chmod(c.file(cases[0].path).c_str(), 0644);
+    c.write(cases[1].path, "hidden");
+    s.keys("d");
+    EXPECT_EQ(s.row(24).substr(0, 11), "TREE\\INNER\\");
+    EXPECT_NE(s.row(24).find("Is Hidden or System, Nothing Deleted"), std::string::npos);
+    s.key(Key::Esc);
+    EXPECT_TRUE(c.exists("tree/one.txt") && c.exists("tree/inner/deep/three.txt"));
+}
+
+TEST_F(Groups, ParentRowStillRefusesDelete) {
+    select("TREE");
+    s.key(Key::Enter);
+    s.keys("d");
+    EXPECT_EQ(s.row(24), "Cannot Delete a Folder.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_TRUE(c.exists("tree"));
+}
+
+TEST_F(Groups, F7MakesAFolderInTheFolderShown) {
+    select("TREE");
+    s.key(Key::Enter);
+    s.key(Key::F7);
+    EXPECT_EQ(s.row(0), "Enter Folder Name :");
+    s.keys("new\r");
+    EXPECT_TRUE(fs::is_directory(c.file("tree/NEW")));
+    EXPECT_EQ(sessions::listed(s, s.cursor_row() - 3), "NEW") << "the new folder is selected";
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"new\r", "Name Already Exists.  Press ESC :"},
+        {"one.txt\r", "Name Already Exists.  Press ESC :"},
+        {"a*b\r", nullptr},
+        {"con\r", "Folder Name Cannot be Used.  Press ESC :"},
+        {"b:x\r", "Incorrect Drive Specifier.  Press ESC :"},
+    };
+    for (const Case& k : cases) {
+        s.key(Key::F7);
+        s.keys(k.typed);
+        if (k.message != nullptr) {
+            EXPECT_EQ(s.row(24), k.message) << k.typed;
+        }
+        EXPECT_NE(s.row(24).find("Press ESC"), std::string::npos) << k.typed;
+        s.key(Key::Esc);
+    }
+    EXPECT_EQ(window(s), (Names{"..", "INNER", "NEW", "ONE.TXT"}));
+}
+
+}  // namespace
