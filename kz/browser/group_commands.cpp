@@ -322,19 +322,21 @@ bool delete_group(int16_t selected, bool tagged, GroupCount* done) {
     return true;
 }
 
+// "1 FILE", "2 FILES".
+const char* counted(uint32_t n, const char* one, const char* many) { return n == 1 ? one : many; }
+
 bool ask_group(const GroupCount& count) {
-    char question[QUESTION_BYTES], bytes[12];
+    char question[QUESTION_BYTES], bytes[12], folders[24] = "";
     if (count.bytes == SIZE_SATURATED) {
         runtime::text_copy(bytes, "4 GiB+");
     } else {
         runtime::format(bytes, sizeof bytes, "%lu", count.bytes);
     }
-    if (count.folders == 0) {
-        runtime::format(question, sizeof question, "DELETE %lu FILES, %s BYTES :  Y%%es, %%N%%o []%%", count.files, bytes);
-    } else {
-        runtime::format(question, sizeof question, "DELETE %lu FILES, %lu FOLDERS, %s BYTES :  Y%%es, %%N%%o []%%",
-                        count.files, count.folders, bytes);
+    if (count.folders != 0) {
+        runtime::format(folders, sizeof folders, ", %lu %s", count.folders, counted(count.folders, "FOLDER", "FOLDERS"));
     }
+    runtime::format(question, sizeof question, "DELETE %lu %s%s, %s %s :  Y%%es, %%N%%o []%%", count.files,
+                    counted(count.files, "FILE", "FILES"), folders, bytes, counted(count.bytes, "BYTE", "BYTES"));
     return ask_yes_no(question) == 1;
 }
 

@@ -78,6 +78,8 @@ void FatImage::write(const std::string& name, const std::string& bytes, time_t m
     }
 }
 
+bool FatImage::sound() const { return mtools({"fsck.vfat", "-n", path_}) == 0; }
+
 void FatImage::set_attributes(const std::string& name, const std::string& flags) const {
     if (mtools({"mattrib", "-i", path_, flags, "::" + name}) != 0) throw std::runtime_error("mattrib " + name);
 }

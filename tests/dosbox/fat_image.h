@@ -52,6 +52,8 @@ public:
     // Every entry of the root, hidden ones too, as mdir names them
     // ("NAME.EXT", "SUB/" for a directory), in directory order.
     std::vector<std::string> entries() const;
+    // Whether fsck.vfat -n finds the file system sound (it changes nothing).
+    bool sound() const;
     // The free bytes mdir reports.
     uint64_t free_bytes() const;
     // Fills the disk with the file FILLER.BIN until exactly the given bytes

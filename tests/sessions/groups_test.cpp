@@ -225,6 +225,16 @@ TEST_F(Groups, F7MakesAFolderInTheFolderShown) {
         s.key(Key::Esc);
     }
     EXPECT_EQ(window(s), (Names{"..", "INNER", "NEW", "ONE.TXT"}));
+    select("NEW");
+    s.keys("d");
+    EXPECT_EQ(s.row(0), "DELETE 0 FILES, 1 FOLDER, 0 BYTES :  Yes, No []");
+    s.keys("y");
+    EXPECT_FALSE(fs::exists(c.file("tree/NEW")));
+    EXPECT_EQ(window(s), (Names{"..", "INNER", "ONE.TXT"}));
+    select("ONE.TXT");
+    s.keys(" d");
+    EXPECT_EQ(s.row(0), "DELETE 1 FILE, 1 BYTE :  Yes, No []");
+    s.keys("n");
 }
 
 }  // namespace
