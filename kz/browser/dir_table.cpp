@@ -340,18 +340,36 @@ void split_file_name(char* name, char* ext, const char* text) {
 
 // The folders come first but out of the files' order, so they are matched
 // by their whole name only.
+namespace {
+
+// Whether the entry's name text begins with the key.
+bool name_begins_with(const DirEntry* entry, const char* key) {
+    char text[FILE_NAME_BYTES];
+    make_file_name(entry->name, entry->ext, text);
+    uint16_t length = runtime::text_length(key);
+    return runtime::text_length(text + 2) >= length && runtime::mem_compare(text + 2, key, length) == 0;
+}
+
+}  // namespace
+
 int16_t find_entry(const char* key, DirEntry** entries) {
     if (entry_count == 0) return 0;
     char text[FILE_NAME_BYTES];
+    int16_t begun = -1;  // the first folder whose name begins with the key
     for (int16_t i = 0; i < entry_count && is_folder(entries[i]); i++) {
         make_file_name(entries[i]->name, entries[i]->ext, text);
         if (runtime::text_compare(text + 2, key) == 0) return i;
+        if (begun < 0 && key[0] != '\0' && name_begins_with(entries[i], key)) begun = i;
     }
     for (int16_t i = 0;; i++) {
-        if (i == entry_count - 1) return i;
-        if (is_folder(entries[i])) continue;
+        bool last = i == entry_count - 1;
+        if (!last && is_folder(entries[i])) continue;
         make_file_name(entries[i]->name, entries[i]->ext, text);
-        if (runtime::text_compare(text + 2, key) >= 0) return i;
+        if (!last && runtime::text_compare(text + 2, key) < 0) continue;
+        // A file found that does not begin with the key gives way to a
+        // folder that does.
+        if (begun >= 0 && (is_folder(entries[i]) || !name_begins_with(entries[i], key))) return begun;
+        return i;
     }
 }
 

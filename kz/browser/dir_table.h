@@ -89,8 +89,9 @@ void make_file_name(const char* name, const char* ext, char* out);
 // Splits a typed NAME.EXT into blank-padded fields.
 void split_file_name(char* name, char* ext, const char* text);
 // Index of the folder whose name text is the key; else of the first file
-// whose name text is not less than the key, or the last index; 0 for an
-// empty table.
+// whose name text is not less than the key, or the last index, unless that
+// file's name does not begin with the key and a folder's does: then that
+// folder's; 0 for an empty table.
 int16_t find_entry(const char* key, DirEntry** entries);
 // Frees the entry at the index of current_entries and closes the gap.
 void remove_entry(int16_t index);
