@@ -103,10 +103,20 @@ fuzz: host-configure
 	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target kz_monkey_fuzz monkey_corpus
 	tools/run-monkey $(BUILD) $(FUZZ_MINUTES) $(FUZZ_JOBS)
 
-# The real PC's sizes and kz's memory at start under DOSBox.
+# The real PC's programs' sizes as the build made them (README.md points
+# here rather than repeating a figure that each change would make wrong).
+.PHONY: dos-sizes
+dos-sizes: dos
+	@printf 'KZ.EXE       %6d bytes, code segment %d bytes\n' $$(stat -c %s $(BUILD)/dos/KZ.EXE) \
+	  $$(( $$(sed -n 's/^ *\(0x[0-9a-f]*\) *__code_paragraphs = .*/\1/p' $(BUILD)/dos/KZ.MAP) * 16 ))
+	@printf 'QUILLIX.COM  %6d bytes\n' $$(stat -c %s $(BUILD)/dos/QUILLIX.COM)
+
+# The real PC's sizes and kz's memory at start under DOSBox, then kz's file
+# work against COPY, TYPE and DIR in the same DOSBox run.
 bench-dos: host-configure dos
-	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target dos_figures
+	$(HOST_CMAKE) --build $(BUILD)/host -j $(JOBS) --target dos_figures dos_speed
 	$(BUILD)/host/bin/dos_figures
+	$(BUILD)/host/bin/dos_speed
 
 # make dos: the real PC's programs in $(BUILD)/dos.
 include dos.mk

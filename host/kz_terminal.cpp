@@ -125,7 +125,6 @@ bool TerminalHost::job_stop_asked(emulated::EmulatedPc& pc) {
     while (screen_.read_key(0, &key)) {
         if (key.is_key_code && key.code == static_cast<uint32_t>(KEY_RESIZE)) {
             screen_.redraw_all();
-            show(pc);
             rows_pending_ = true;
             continue;
         }
@@ -134,6 +133,9 @@ bool TerminalHost::job_stop_asked(emulated::EmulatedPc& pc) {
         if (word == ESC_KEY_WORD || word == F5_KEY_WORD) stop = true;
         else if (word != 0) pc.push_key(word);
     }
+    // Shown each time, not only after a resize: kz stopped by Ctrl+Z and
+    // brought back by fg while the job waits finds its screen cleared.
+    show(pc);
     return stop || screen_.input_ended();
 }
 

@@ -32,9 +32,10 @@ public:
     void idle(emulated::EmulatedPc& pc) override;
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
     // While a print job waits for its printer (kz is inside a DOS write):
-    // a resize is shown at once and given to the PC at its next wait for a
-    // key, as after any busy spell; other keys wait for kz. True when the
-    // user pressed Esc or F5 to stop the job, or the input has ended.
+    // the screen is kept shown (after a resize, or a stop and fg), and a
+    // resize is given to the PC at its next wait for a key, as after any
+    // busy spell; other keys wait for kz. True when the user pressed Esc or
+    // F5 to stop the job, or the input has ended.
     bool job_stop_asked(emulated::EmulatedPc& pc);
 
 private:

@@ -46,11 +46,18 @@ bool set_non_blocking(int fd) {
 }
 
 // The device is opened without waiting, so that a named pipe nobody has
-// open for reading fails the job at once.
+// open for reading fails the job at once. What was opened is a device too,
+// or nothing is written: a file put under the name since it was looked at
+// would be written over from its first byte.
 int open_device(const std::string& path, bool* queued) {
     int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
-    *queued = fd >= 0 && fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+    bool device = fd >= 0 && fstat(fd, &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
+    if (fd >= 0 && !device) {
+        close(fd);
+        fd = -1;
+    }
+    *queued = device && S_ISFIFO(info.st_mode);
     return fd;
 }
 

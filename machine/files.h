@@ -128,13 +128,25 @@ uint8_t dos_random_block_write(FileControlBlock* block, uint16_t* records);
 
 // What function 36h tells of a drive's room.
 struct DiskSpace {
-    uint32_t cluster_bytes;  // one cluster: sectors per cluster times bytes per sector
-    uint32_t free_clusters;  // clusters no file holds
+    uint32_t cluster_bytes;   // one cluster: sectors per cluster times bytes per sector
+    uint32_t free_clusters;   // clusters no file holds
+    uint32_t entry_clusters;  // what one more entry in the drive's current directory takes (below)
 };
 // Function 36h: the room on the drive (0 = the default drive, 1 = A); false
 // when DOS has no such drive. A file takes whole clusters: of its size
-// rounded up to the cluster, what it had before is given back by a cut.
+// rounded up to the cluster, what it had before is given back by a cut. A
+// new file's entry takes entry_clusters more: 1 when the current
+// directory's clusters are full of entries, so that DOS grows it by a
+// cluster before the file's data has any; 0 when it has a free entry or
+// never grows (the root of a FAT12 or FAT16 disk, a host folder).
 bool dos_disk_space(uint8_t drive, DiskSpace* space);
+// Puts the closed file that `fresh` names in the place of the file that
+// `place` names, in the same directory: `place`'s name then names the fresh
+// file (the emulated PC keeps its host name too), the old file under it is
+// gone, and `fresh`'s name is free. 0, or FFh when it was not done; on the
+// real PC, where it is a delete and a rename, a rename refused after the
+// delete leaves the fresh file under its own name.
+uint8_t dos_replace_file(const FileControlBlock* fresh, const FileControlBlock* place);
 
 // What an open file is now, so that a program can tell whether another one
 // changed it since it was opened: two states of one open file are equal

@@ -36,7 +36,6 @@ constexpr uint16_t DRIVE_ANSWER_LIMIT = 2;
 const char NO_FILE[] = "No Files Listed";
 const char PATH_TOO_LONG[] = "Folder Path Too Long";
 const char BAD_FOLDER_NAME[] = "Folder Name Cannot be Used";
-const char FOLDER_UNREADABLE[] = "Folder Cannot be Read";
 
 struct BrowserState {
     ListPosition position;       // the list position, kept across tables

@@ -21,6 +21,7 @@
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
+#include "machine/directories.h"
 #include "machine/dos.h"
 #include "machine/files.h"
 #include "runtime/format.h"
@@ -31,6 +32,7 @@ namespace kz {
 
 const char SEARCH_PATTERN[] = "????????.???";
 const char NO_ROOM_FOR_TABLE[] = "Not Enough Memory to Read Directory";
+const char FOLDER_UNREADABLE[] = "Folder Cannot be Read";
 
 DirTable* first_table;
 DirTable* current_table;
@@ -272,7 +274,13 @@ DirEntry** read_directory(uint8_t drive) {
     // The screen may be laid out anew while a message waits: the list drawn
     // then is this table's, never the array of a table just given back.
     current_entries = entries;
-    if (!entered) show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
+    // A search in a folder whose names cannot be read found nothing, which
+    // is no empty folder.
+    if (!entered) {
+        show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
+    } else if (!machine::dos_directory_readable(static_cast<uint8_t>(drive + 1))) {
+        show_message(FOLDER_UNREADABLE, BROWSER_KEYS_LINE);
+    }
     if (cut_short) show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
     if (more && !told_table_full) {
         told_table_full = true;

@@ -19,6 +19,7 @@ constexpr int16_t MAX_ENTRIES = 300;
 constexpr uint32_t ALLOC_UNIT = 1024;
 extern const char SEARCH_PATTERN[];  // "????????.???", every ordinary file
 extern const char NO_ROOM_FOR_TABLE[];  // "Not Enough Memory to Read Directory"
+extern const char FOLDER_UNREADABLE[];  // "Folder Cannot be Read"
 
 // One listed file or folder, with what its directory entry held when the
 // table was read: Rename and Delete act only while the file under the name
@@ -68,7 +69,8 @@ int16_t drive_present(uint8_t drive);
 // row 1 meanwhile), sets entry_count and current_entries (before any
 // message); returns the entries array of current_table. A folder that
 // cannot be made current (taken away since) is listed empty, with
-// FOLDER_GONE. When memory runs short while the entries
+// FOLDER_GONE, and so is one whose names cannot be read (its rights taken
+// away since it was entered), with FOLDER_UNREADABLE. When memory runs short while the entries
 // are read, the files read so far (none, without room for the search
 // itself) are listed and NO_ROOM_FOR_TABLE is shown (a table that grew since
 // it was last read, one read again after others grew, or the first one). The

@@ -5,6 +5,7 @@
 #include "kz/browser/list_screen.h"
 #include "kz/browser/table_stack.h"
 #include "kz/screen/key_codes.h"
+#include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
@@ -131,7 +132,10 @@ void delete_command(ListPosition& position) {
     if (ask_yes_no(DELETE_QUESTION) == 0) return;
     machine::FileControlBlock* block = make_entry_block(*selected_entry(position));
     machine::FileState listed = listed_state(selected_entry(position));
-    int result = block != nullptr ? delete_one_file(block, &listed) : -1;
+    // The tour's D Y after it met a file of the user's may meet that file:
+    // it fails as a delete that DOS refused.
+    bool may = block != nullptr && demo_state.demo_mode != DEMO_MET_USERS_FILE;
+    int result = may ? delete_one_file(block, &listed) : -1;
     if (block != nullptr) release(block);
     if (result == FILE_CHANGED) {
         show_file_changed(position);

@@ -35,22 +35,17 @@ const char* source_gone(FileControlBlock* source) {
 }
 
 // Copies through the buffer that open_destination took and reports a failed
-// write or read; a write that came up short leaves no partial file
-// (destination_whole). 1 when the destination was opened.
+// write or read; a destination not written whole is undone
+// (finish_destination). 1 when the destination was opened.
 int copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
-    int16_t appending = 0;
     CopyBuffer buffer{};
-    if (open_destination(destination, source->file_size, menu_line, &appending, COPY_SLACK, &buffer,
-                         {source, source_gone}) == 0) {
+    WriteTarget target{};
+    if (open_destination(destination, source->file_size, menu_line, COPY_SLACK, &buffer, {source, source_gone},
+                         &target) == 0) {
         return 0;
     }
-    uint32_t start = destination->random_record;
-    int result = copy_blocks(buffer.size, buffer.bytes, source, destination, appending);
-    // A source that failed is reported as such; what was written of it stays.
-    if (result != COPY_READ_FAILED && !destination_whole(destination, appending, start, result == COPY_WRITE_FAILED))
-        result = COPY_WRITE_FAILED;
-    if (result == COPY_WRITE_FAILED) show_message(WRITE_FAILED_MESSAGE, menu_line);
-    if (result == COPY_READ_FAILED) show_message(READ_FAILED_MESSAGE, menu_line);
+    int result = copy_blocks(buffer.size, buffer.bytes, source, destination, target.appending);
+    if (const char* failure = finish_destination(destination, target, result)) show_message(failure, menu_line);
     release(buffer.bytes);
     return 1;
 }

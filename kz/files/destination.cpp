@@ -19,6 +19,7 @@ const char WRITE_FAILED_MESSAGE[] = "Error in Writing File";
 const char READ_FAILED_MESSAGE[] = "Error in Reading File";
 const char SOURCE_UNOPENED_MESSAGE[] = "Could not Open Source File";
 const char TOO_LARGE_MESSAGE[] = "File Too Large to Copy Whole";
+const char DESTINATION_CHANGED_MESSAGE[] = "Destination Changed Since it was Asked About - Not Replaced";
 
 using machine::FileControlBlock;
 
@@ -59,14 +60,39 @@ uint32_t clusters_of(uint32_t bytes, uint32_t cluster_bytes) {
 }
 
 // Whether the drive has room for the file to become final_bytes long where
-// it held old_bytes (0 for a new file; a cut gives its clusters back). A
-// drive whose room DOS does not tell is left to the create to refuse.
-bool room_for(const FileControlBlock* block, uint32_t final_bytes, uint32_t old_bytes) {
+// it held old_bytes (0 for a new file; a cut gives its clusters back), in a
+// new entry of its folder when new_entry holds. A drive whose room DOS does
+// not tell is left to the create to refuse.
+bool room_for(const FileControlBlock* block, uint32_t final_bytes,
+                                              uint32_t old_bytes, bool new_entry) {
     machine::DiskSpace space;
     if (!machine::dos_disk_space(block->drive, &space) || space.cluster_bytes == 0) return true;
-    uint32_t needed = clusters_of(final_bytes, space.cluster_bytes);
+    uint32_t needed = clusters_of(final_bytes, space.cluster_bytes) + (new_entry ? space.entry_clusters : 0);
     uint32_t given_back = clusters_of(old_bytes, space.cluster_bytes);
     return needed <= given_back || needed - given_back <= space.free_clusters;
+}
+
+// The destination under its own name while the caller's block names the
+// scratch file written beside it.
+FileControlBlock kept;
+// The scratch files' names, one of SCRATCH_PATTERN's family, its last
+// digit counted up until no entry of the folder has it.
+const char SCRATCH_FIELDS[] = "#$&0000 TM ";  // the name and extension fields
+constexpr uint16_t SCRATCH_DIGIT = 6;
+constexpr char SCRATCH_LAST = '9';
+
+void name_block(FileControlBlock* block, const char* fields) {
+    runtime::mem_copy(block->name, fields, NAME_FIELD_BYTES + EXT_FIELD_BYTES);
+}
+
+// Whether the file under the kept name is still in the state the question
+// found it in.
+bool still_as_asked(const WriteTarget& target) {
+    machine::FileState now{};
+    if (!target.asked_known || machine::dos_open(&kept) != 0) return false;
+    bool known = machine::dos_file_state(&kept, &now) == 0;
+    machine::dos_close(&kept);
+    return known && runtime::mem_compare(&now, &target.asked, sizeof now) == 0;
 }
 
 // Why the entry under the name may not be written to, or null when it may:
@@ -84,9 +110,13 @@ enum class Choice : uint8_t { APPEND, REPLACE, QUIT };
 // asks again, a key without a meaning gets a message and asks again. The
 // tour's scripts hold no answer to it: a file the tour meets under one of
 // its names is the user's (the tour takes its own away between passes), so
-// the tour leaves it as Quit would and goes on.
+// the tour leaves it as Quit would and goes on, deleting nothing more in
+// that pass (DEMO_MET_USERS_FILE).
 Choice ask_about_existing(const char* menu_line) {
-    if (demo_state.demo_mode != 0) return Choice::QUIT;
+    if (demo_state.demo_mode != 0) {
+        demo_state.demo_mode = DEMO_MET_USERS_FILE;
+        return Choice::QUIT;
+    }
     draw_question(const_cast<char*>(DESTINATION_QUESTION));
     ScreenLayer layer(draw_question, const_cast<char*>(DESTINATION_QUESTION));
     for (;;) {
@@ -134,6 +164,25 @@ bool take_buffer(uint16_t slack, CopyBuffer* buffer, const char* menu_line) {
     return false;
 }
 
+// Copies from the source's random record on to the destination's, through
+// the buffer, until the source ends or its random record reaches end:
+// COPY_DONE, or COPY_WRITE_FAILED when a write failed or came up short.
+int transfer(uint16_t size, uint8_t* buffer, FileControlBlock* source,
+                                             FileControlBlock* destination, uint32_t end) {
+    machine::dos_set_transfer_area(buffer);
+    source->record_size = 1;
+    destination->record_size = 1;
+    for (;;) {
+        uint32_t left = end - source->random_record;
+        uint16_t count = left < size ? static_cast<uint16_t>(left) : size;
+        uint8_t read = count != 0 ? machine::dos_random_block_read(source, &count) : 0;
+        uint16_t written = count;
+        if (count != 0 && (machine::dos_random_block_write(destination, &written) != 0 || written != count))
+            return COPY_WRITE_FAILED;
+        if (read != 0 || count == 0) return COPY_DONE;
+    }
+}
+
 }  // namespace
 
 bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
@@ -142,8 +191,56 @@ bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
     return spelled_alike || machine::dos_same_file(a, b);
 }
 
-int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* menu_line, int16_t* appending,
-                     uint16_t slack, CopyBuffer* buffer, const SourceCheck& source) {
+namespace {
+
+// How the destination is to be written.
+enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
+
+// Makes the block a new scratch file beside the destination, of a name
+// that no entry of the folder has, with the old text before start copied
+// in first when appending (and the old file's date and time, as an append
+// in place keeps them); 1, or 0 after a message with the block named as
+// the destination and no scratch file left.
+int open_beside(FileControlBlock* block, const CopyBuffer& buffer,
+                                                uint32_t start, const char* menu_line, WriteTarget* target) {
+    name_block(block, SCRATCH_FIELDS);
+    while (name_facts(block).present && block->name[SCRATCH_DIGIT] < SCRATCH_LAST) block->name[SCRATCH_DIGIT]++;
+    int16_t ignored = 0;
+    bool taken = name_facts(block).present;
+    if (taken || create_destination(block, menu_line, &ignored) == 0) {
+        name_block(block, kept.name);
+        if (taken) show_message(CREATE_FAILED_MESSAGE, menu_line);
+        return 0;
+    }
+    bool whole = true;
+    if (start > 0) {
+        whole = machine::dos_open(&kept) == 0;
+        block->date = kept.date;
+        block->time = kept.time;
+        kept.random_record = 0;
+        whole = whole && transfer(buffer.size, buffer.bytes, &kept, block, start) == COPY_DONE &&
+                kept.random_record == start;
+        machine::dos_close(&kept);
+    }
+    if (!whole) {
+        machine::dos_close(block);
+        machine::dos_delete(block);
+        name_block(block, kept.name);
+        show_message(READ_FAILED_MESSAGE, menu_line);
+        return 0;
+    }
+    block->random_record = start;
+    target->beside = true;
+    target->start = start;
+    return 1;
+}
+
+}  // namespace
+
+int open_destination(FileControlBlock* block, uint32_t write_bytes,
+                                                     const char* menu_line, uint16_t slack, CopyBuffer* buffer,
+                                                     const SourceCheck& source, WriteTarget* target) {
+    *target = {};
     if (runtime::has_wildcard(*block)) {
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
@@ -169,6 +266,10 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
                 show_message(refusal, menu_line);
                 return 0;
             }
+            // What the question is asked about, for the check before the
+            // file is cut or a scratch file takes its place; an append notes
+            // it again once the file is opened for the size it has now.
+            target->asked_known = machine::dos_file_state(block, &target->asked) == 0;
             choice = ask_about_existing(menu_line);
         }
     } else {
@@ -194,6 +295,7 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
             return 0;
         }
         facts.size_bytes = block->file_size;
+        target->asked_known = machine::dos_file_state(block, &target->asked) == 0;
     }
     if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
         show_message(TOO_LARGE_MESSAGE, menu_line);
@@ -207,20 +309,42 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
     }
     if (choice == Choice::APPEND) find_text_end(buffer->bytes, block, buffer->size);
     uint32_t start = choice == Choice::APPEND ? block->random_record : 0;
+    // Where the bytes go: a new file needs a new entry; a replaced file, and
+    // an appended one that would keep old bytes past its new end, are
+    // written beside themselves where there is room for both; an append
+    // that covers the old end grows in place, and a replaced file is cut
+    // only where there is room for it alone.
+    uint32_t end = start + write_bytes;
+    runtime::mem_fill(&kept, 0, CONTROL_BLOCK_BYTES);
+    runtime::mem_copy(&kept, block, NAME_FIELDS_BYTES);
+    bool grows_in_place = choice == Choice::APPEND && end >= facts.size_bytes;
+    Plan plan = Plan::NO_ROOM;
     const char* refusal = nullptr;
     if (write_bytes > SIZE_SATURATED - start) {
         refusal = TOO_LARGE_MESSAGE;
-    } else if (!device && !room_for(block, start + write_bytes, facts.size_bytes)) {
+    } else if (device || (!grows_in_place && room_for(block, end, 0, true))) {
+        plan = facts.present && !device ? Plan::BESIDE : Plan::NEW;
+    } else if (facts.present && (grows_in_place || choice == Choice::REPLACE) &&
+               room_for(block, end, facts.size_bytes, false)) {
+        plan = Plan::IN_PLACE;
+    } else {
         refusal = NO_DISK_ROOM_MESSAGE;
     }
-    if (refusal == nullptr && choice == Choice::APPEND) {
-        *appending = 1;
+    // A file cut in place is cut only while it is the file asked about.
+    if (plan == Plan::IN_PLACE && choice == Choice::REPLACE && !still_as_asked(*target))
+        refusal = DESTINATION_CHANGED_MESSAGE;
+    if (refusal == nullptr && plan == Plan::IN_PLACE && choice == Choice::APPEND) {
+        target->appending = 1;
+        target->start = start;
         return 1;
     }
     // The file opened for the question is closed before it is made again,
     // so that no open file is left behind the create.
     if (facts.present) machine::dos_close(block);
-    if (refusal == nullptr && create_destination(block, menu_line, appending) != 0) {
+    if (refusal == nullptr && plan == Plan::BESIDE) {
+        target->appending = choice == Choice::APPEND ? 1 : 0;
+        if (open_beside(block, *buffer, start, menu_line, target) != 0) return 1;
+    } else if (refusal == nullptr && create_destination(block, menu_line, &target->appending) != 0) {
         if (!facts.present) note_demo_file(block);
         return 1;
     }
@@ -228,6 +352,28 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes, const char* 
     release(buffer->bytes);
     buffer->bytes = nullptr;
     return 0;
+}
+
+const char* finish_destination(FileControlBlock* block,
+                                                               const WriteTarget& target, int result) {
+    const char* failure = result == COPY_READ_FAILED    ? READ_FAILED_MESSAGE
+                          : result == COPY_WRITE_FAILED ? WRITE_FAILED_MESSAGE
+                                                        : nullptr;
+    // A scratch file not written whole is deleted, as a new file is.
+    bool whole = destination_whole(block, target.beside ? 0 : target.appending, target.start, failure != nullptr);
+    if (failure == nullptr && !whole) failure = WRITE_FAILED_MESSAGE;
+    if (!target.beside) return failure;
+    if (failure == nullptr) {
+        failure = !still_as_asked(target)                    ? DESTINATION_CHANGED_MESSAGE
+                  : machine::dos_replace_file(block, &kept) != 0 ? WRITE_FAILED_MESSAGE
+                                                                 : nullptr;
+        // The scratch file holds the only copy of the new bytes once the
+        // old file is gone (a rename refused after the delete): it stays.
+        if (failure != nullptr && name_facts(&kept).present) machine::dos_delete(block);
+    }
+    name_block(block, kept.name);
+    if (failure == nullptr) note_demo_file_written(block);
+    return failure;
 }
 
 bool destination_whole(FileControlBlock* destination, int16_t appending, uint32_t start, bool write_failed) {
@@ -277,22 +423,9 @@ void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size
 
 int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,
                 int16_t appending) {
-    machine::dos_set_transfer_area(buffer);
     bool read_opened = machine::dos_open(source) == 0;
-    int result = read_opened ? COPY_DONE : COPY_READ_FAILED;
     source->random_record = 0;
-    source->record_size = 1;
-    destination->record_size = 1;
-    while (result == COPY_DONE) {
-        uint16_t count = size;
-        uint8_t read = machine::dos_random_block_read(source, &count);
-        uint16_t written = count;
-        if (count != 0 && (machine::dos_random_block_write(destination, &written) != 0 || written != count)) {
-            result = COPY_WRITE_FAILED;
-        } else if (read != 0 || count == 0) {
-            break;
-        }
-    }
+    int result = read_opened ? transfer(size, buffer, source, destination, SIZE_SATURATED) : COPY_READ_FAILED;
     // A source that ends before the size it opened with was not read whole.
     if (result == COPY_DONE && source->random_record < source->file_size) result = COPY_READ_FAILED;
     if (result == COPY_DONE && appending == 0) {

@@ -34,6 +34,7 @@ extern const char WRITE_FAILED_MESSAGE[];
 extern const char READ_FAILED_MESSAGE[];
 extern const char SOURCE_UNOPENED_MESSAGE[];
 extern const char TOO_LARGE_MESSAGE[];
+extern const char DESTINATION_CHANGED_MESSAGE[];
 
 // The source of what is written, looked at again once the user has answered
 // the destination question, since another program may have changed either
@@ -43,6 +44,16 @@ extern const char TOO_LARGE_MESSAGE[];
 struct SourceCheck {
     machine::FileControlBlock* source;  // never the destination's file
     const char* (*refusal)(machine::FileControlBlock* source);
+};
+
+// How open_destination left the destination for the caller's writing and
+// for finish_destination.
+struct WriteTarget {
+    int16_t appending;         // nonzero: written at the old file's end of text
+    uint32_t start;            // where writing starts (the block's random record)
+    bool beside;               // the block names a scratch file beside the destination, to take its place
+    bool asked_known;          // asked holds the destination's state
+    machine::FileState asked;  // the destination as the question found it
 };
 
 // Opens the destination for writing write_bytes: a new file is created; for
@@ -63,14 +74,33 @@ struct SourceCheck {
 // without room for one record the answer is a message and 0, and no file is
 // touched; so it is when the source check refuses (the same file as the
 // destination, or its refusal), which runs first, and an appended file is
-// opened again then for the size it has now. Before a file is created or cut, and after the append position
-// is found, the drive must have room for the file's new size (whole
-// clusters, counting those that a cut gives back): otherwise a message and
-// 0, with every file as it was. On 1 the caller writes through *buffer and
-// releases it. The transfer area is left changed: the caller sets its own
-// before writing. On 0 no block is left open.
+// opened again then for the size it has now. Before a file is created or
+// cut, and after the append position is found, the drive must have room
+// for the file's new size in whole clusters, and a new entry for the
+// cluster its folder may need (machine::dos_entry_clusters): otherwise a
+// message and 0, with every file as it was. A replaced file, and an
+// appended one whose new end falls short of its old one (a tail after the
+// mark that only a cut would take away, which DOSBox's FAT driver cannot
+// make), is written beside itself: the block is made to name a scratch
+// file of SCRATCH_PATTERN's family that no entry has, which holds the old
+// text before the mark first when appending. Only a Replace on a disk with
+// room for the new file alone is cut and written in place. On 1 the caller
+// writes through *buffer from target->start and releases it, then calls
+// finish_destination. The transfer area is left changed: the caller sets
+// its own before writing. On 0 no block is left open and the block names
+// the destination.
 int open_destination(machine::FileControlBlock* block, uint32_t write_bytes, const char* menu_line,
-                     int16_t* appending, uint16_t slack, CopyBuffer* buffer, const SourceCheck& source);
+                     uint16_t slack, CopyBuffer* buffer, const SourceCheck& source, WriteTarget* target);
+
+// After the caller's writing closed the block, with the copy's result
+// (COPY_DONE and on): null when the destination holds what was written, or
+// the message that says why not. A file written in place is judged and
+// undone by destination_whole, also after a read that failed. A scratch
+// file takes the destination's place only when it is whole and the
+// destination is still the file the question was asked about (its state as
+// machine::dos_file_state told it then); otherwise it is deleted and the
+// destination stays as it was. The block names the destination again.
+const char* finish_destination(machine::FileControlBlock* block, const WriteTarget& target, int result);
 
 // After the destination was closed: whether it holds all that was written,
 // which is when no write failed and its directory entry holds the size

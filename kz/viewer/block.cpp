@@ -33,8 +33,6 @@ const char NO_BLOCK[] = "No Block Selected";
 const char NO_PRINTING[] = "Printing not supported in this module ";
 const char TO_DEVICE[] = "Cannot Put a Block to a Device";
 
-enum class PutResult : uint8_t { DONE, WRITE_FAILED, READ_FAILED };
-
 // What a device name takes: the printer is not a target in this program;
 // the console and NUL take the block and keep nothing; another device (AUX,
 // COM1 to COM4, CLOCK$) is never sent a block.
@@ -83,7 +81,9 @@ int16_t existing_last() {
     return block_last < last_line ? block_last : last_line;
 }
 
-char destination_drive(const char* entry) { return entry[0] != '\0' && entry[1] == ':' ? entry[0] : drive_name[0]; }
+char destination_drive(const char* entry) {
+    return entry[0] != '\0' && entry[1] == ':' ? entry[0] : drive_name[0];
+}
 
 // A fresh block naming the same file: the name text of an entry can name
 // another file than its own bytes do (a blank inside, "A B", gives "A").
@@ -116,30 +116,30 @@ bool write_records(FileControlBlock* destination, uint16_t count) {
 // Copies length bytes of the viewed file from start, read through the
 // viewer's own open file, to the destination's position through the buffer,
 // then one 1Ah; an appended file ends there. The destination is closed in
-// every case.
-PutResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* destination, uint32_t start,
-                     uint32_t length, int16_t appending) {
-    PutResult result = PutResult::DONE;
+// every case. COPY_DONE, COPY_WRITE_FAILED or COPY_READ_FAILED.
+int copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* destination, uint32_t start, uint32_t length,
+               int16_t appending) {
+    int result = COPY_DONE;
     destination->record_size = 1;
-    while (result == PutResult::DONE && length > 0) {
+    while (result == COPY_DONE && length > 0) {
         uint16_t piece = length < size ? static_cast<uint16_t>(length) : size;
         uint16_t count = runtime::file_read_at(viewed_file.handle, start, buffer, piece);
         machine::dos_set_transfer_area(buffer);
         if (count != 0 && !write_records(destination, count)) {
-            result = PutResult::WRITE_FAILED;
+            result = COPY_WRITE_FAILED;
         } else if (count != piece) {
-            result = PutResult::READ_FAILED;  // the file is shorter than when it was opened
+            result = COPY_READ_FAILED;  // the file is shorter than when it was opened
         }
         start += count;
         length -= count;
     }
-    if (result != PutResult::WRITE_FAILED) {
+    if (result == COPY_DONE) {
         buffer[0] = END_OF_TEXT;
         machine::dos_set_transfer_area(buffer);
-        if (!write_records(destination, 1)) result = PutResult::WRITE_FAILED;
+        if (!write_records(destination, 1)) result = COPY_WRITE_FAILED;
     }
     // A write of no records sets the size: no old byte stays after the mark.
-    if (result != PutResult::WRITE_FAILED && appending != 0) write_records(destination, 0);
+    if (result == COPY_DONE && appending != 0) write_records(destination, 0);
     machine::dos_close(destination);
     return result;
 }
@@ -172,18 +172,14 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, int16_t
     // destination is created, cut or searched for its end. Both files are
     // looked at again once the question is answered, since another program
     // may have changed them while the question waited.
-    int16_t appending = 0;
     CopyBuffer buffer{};
-    if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, &appending, PUT_SLACK, &buffer,
-                         {source, viewed_file_changed}) == 0) {
+    WriteTarget target{};
+    if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, PUT_SLACK, &buffer, {source, viewed_file_changed},
+                         &target) == 0) {
         return 0;
     }
-    uint32_t written_from = destination->random_record;
-    PutResult result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, appending);
-    if (!destination_whole(destination, appending, written_from, result == PutResult::WRITE_FAILED))
-        result = PutResult::WRITE_FAILED;
-    if (result == PutResult::WRITE_FAILED) show_message(WRITE_FAILED_MESSAGE, VIEWER_KEYS_LINE);
-    if (result == PutResult::READ_FAILED) show_message(READ_FAILED_MESSAGE, VIEWER_KEYS_LINE);
+    int result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, target.appending);
+    if (const char* failure = finish_destination(destination, target, result)) show_message(failure, VIEWER_KEYS_LINE);
     release(buffer.bytes);
     return 1;
 }

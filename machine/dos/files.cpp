@@ -16,11 +16,17 @@
 //   inside is refused, as a file DOS cannot find or make, before DOSBox can
 //   reach another file with it.
 //
+// DOSBox's and FreeDOS's random block services move a block a record at a
+// time, DOSBox with a file operation for each: a transfer that the program asks for a byte a record
+// goes as a few calls of large records instead (bytes_in_pieces), and
+// leaves the block as a byte a record would.
+//
 // Whether two blocks name one file is told by the true names DOS gives their
 // names (function 60h): the drive, folder and name that the spelling
 // resolves to through SUBST, JOIN, ASSIGN and the current folders.
 #include <cstddef>
 
+#include "machine/directories.h"
 #include "machine/dos/dosbox.h"
 #include "machine/dos/find.h"
 #include "machine/dos/interrupt.h"
@@ -186,21 +192,85 @@ uint8_t extended_search(uint8_t function, ExtendedControlBlock* block) {
     return result;
 }
 
-uint8_t random_block(uint8_t function, FileControlBlock* block, uint16_t* records) {
+// One random block call with the record size the block holds: the result,
+// and in *records the count done.
+uint8_t block_call(uint8_t function, FileControlBlock* block, uint16_t* records) {
     uint32_t first = block->random_record;
     Registers r;
     r.ax = dos::word_of(function, 0);
     r.cx = *records;
     r.dx = dos::offset_of(block);
     call_interrupt<0x21>(r);
-    uint8_t result = dos::low(r.ax);
-    if (!dos::under_dosbox()) {
-        *records = r.cx;
-        return result;
+    *records = dos::under_dosbox() ? static_cast<uint16_t>(block->random_record - first) : r.cx;
+    return dos::low(r.ax);
+}
+
+// The record size for the next piece of a transfer of left bytes at byte
+// position at, a piece being one record: the whole rest when it is a whole
+// record there, else the largest power of two that both divides the position
+// and fits. Each such piece at least doubles the power of two that divides
+// the next position, or halves what is left, so a transfer takes at most
+// about 32 pieces.
+uint16_t piece_record_bytes(uint32_t at, uint16_t left) {
+    if (at % left == 0) return left;
+    uint16_t size = 1;
+    while (size <= left / 2 && at % (size * 2u) == 0) size = static_cast<uint16_t>(size * 2);
+    return size;
+}
+
+// A transfer of bytes with a record size of 1, made as a few calls of large
+// records: DOSBox's services move one record at a time (it seeks, reads or
+// writes and updates the directory for each), so a byte a record costs a
+// call of the file system a byte. The transfer area moves on with each piece.
+// A piece that comes back short is made again a byte a record, so that the
+// count is the one a byte a record would give; a read is planned up to the
+// size the block holds, and what is asked beyond it is read a byte a record.
+// Returns the last call's result and leaves *bytes the count done.
+uint8_t bytes_in_pieces(uint8_t function, FileControlBlock* block, uint16_t* bytes) {
+    uint32_t start = block->random_record;
+    uint16_t wanted = *bytes;
+    uint16_t planned = wanted;
+    if (function == 0x27) {
+        uint32_t known = block->file_size > start ? block->file_size - start : 0;
+        if (known < planned) planned = static_cast<uint16_t>(known);
     }
-    uint16_t done = static_cast<uint16_t>(block->random_record - first);
-    if (result == END_OF_FILE && done > 0 && function == 0x27) result = PARTIAL_BLOCK;
-    *records = done;
+    auto* area = static_cast<uint8_t*>(transfer_area);
+    uint16_t done = 0;
+    uint8_t result = 0;
+    while (done < wanted && result == 0) {
+        uint32_t at = start + done;
+        bool in_plan = done < planned;
+        uint16_t left = static_cast<uint16_t>((in_plan ? planned : wanted) - done);
+        uint16_t size = in_plan ? piece_record_bytes(at, left) : 1;
+        uint16_t count = in_plan ? 1 : left;
+        if (done != 0) set_transfer_area(area + done);
+        block->record_size = size;
+        block->random_record = at / size;
+        uint16_t moved = count;
+        result = block_call(function, block, &moved);
+        if (size != 1 && (result != 0 || moved != count)) {
+            block->record_size = 1;
+            block->random_record = at;
+            moved = size;
+            result = block_call(function, block, &moved);
+            size = 1;
+        }
+        if (moved == 0) break;
+        done = static_cast<uint16_t>(done + moved * size);
+    }
+    if (done != 0) set_transfer_area(area);
+    block->record_size = 1;
+    block->random_record = start + done;
+    block->current_block = static_cast<uint16_t>(block->random_record / 128);
+    block->current_record = static_cast<uint8_t>(block->random_record % 128);
+    *bytes = done;
+    return result;
+}
+
+uint8_t random_block(uint8_t function, FileControlBlock* block, uint16_t* records) {
+    bool bytes = block->record_size == 1 && *records > 1 && transfer_area != nullptr;
+    uint8_t result = bytes ? bytes_in_pieces(function, block, records) : block_call(function, block, records);
+    if (dos::under_dosbox() && result == END_OF_FILE && *records > 0 && function == 0x27) result = PARTIAL_BLOCK;
     return result;
 }
 
@@ -403,6 +473,44 @@ uint8_t dos_rename(FileControlBlock* block) {
     return fcb_service(0x17, &copy);
 }
 
+
+namespace {
+
+constexpr uint16_t ENTRY_BYTES = 32;               // one directory entry
+constexpr uint16_t FAT32_FIRST_CLUSTERS = 0xFFF5;  // a disk of fewer clusters is FAT12 or FAT16
+
+// The search that counts a directory's entries: its own block, and room
+// for the longer record DOSBox writes.
+ExtendedControlBlock entry_count_search;
+DosboxExtendedRecord entry_count_found;
+
+// A folder's entries fill its clusters in order: with N entries (".", ".."
+// and every file and folder an extended search sees) in clusters of E
+// entries each, the last cluster is full when E divides N; deleted entries,
+// which DOS takes first, only make the count cautious. The program's
+// transfer area is kept.
+// FIXME: where DOS keeps long names their entries are not seen by the
+// search; a cluster should be kept in reserve there.
+uint32_t entry_clusters(uint8_t drive, uint32_t cluster_bytes, uint16_t total_clusters) {
+    uint32_t per_cluster = cluster_bytes / ENTRY_BYTES;
+    char path[DIRECTORY_PATH_BYTES];
+    if (dos_get_directory(drive, path) != 0 || per_cluster == 0) return 1;
+    if (path[0] == '\0' && total_clusters < FAT32_FIRST_CLUSTERS) return 0;
+    entry_count_search = {};
+    entry_count_search.flag = EXTENDED_FLAG;
+    entry_count_search.attribute = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
+    entry_count_search.block.drive = drive;
+    char* pattern = reinterpret_cast<char*>(&entry_count_search.block) + 1;
+    for (uint16_t i = 0; i < NAME_BYTES + EXT_BYTES; i++) pattern[i] = '?';
+    set_transfer_area(&entry_count_found);
+    uint32_t count = 0;
+    for (uint8_t f = 0x11; fcb_service(f, &entry_count_search) == 0; f = 0x12) count++;
+    set_transfer_area(transfer_area);
+    return count % per_cluster == 0 ? 1 : 0;
+}
+
+}  // namespace
+
 bool dos_disk_space(uint8_t drive, DiskSpace* space) {
     Registers r;
     r.ax = 0x3600;
@@ -411,7 +519,29 @@ bool dos_disk_space(uint8_t drive, DiskSpace* space) {
     if (r.ax == 0xFFFF) return false;
     space->cluster_bytes = static_cast<uint32_t>(r.ax) * r.cx;
     space->free_clusters = r.bx;
+    // DOSBox's stand-in figures for a mounted host folder (clusters of 127
+    // sectors, which no FAT has) have no clusters of entries to count.
+    space->entry_clusters = (r.ax & (r.ax - 1)) != 0 ? 0 : entry_clusters(drive, space->cluster_bytes, r.dx);
     return true;
+}
+
+// DOS renames only to a free name: the old file goes first. One block
+// serves both calls: the old name in its name fields for the delete, then
+// the fresh name there and the old one as the new name.
+FileControlBlock replace_block;
+
+uint8_t dos_replace_file(const FileControlBlock* fresh, const FileControlBlock* place) {
+    constexpr uint16_t NEW_NAME = 16;
+    auto* bytes = reinterpret_cast<uint8_t*>(&replace_block);
+    const auto* fresh_bytes = reinterpret_cast<const uint8_t*>(fresh);
+    const auto* place_bytes = reinterpret_cast<const uint8_t*>(place);
+    for (uint16_t i = 0; i <= NAME_BYTES + EXT_BYTES; i++) bytes[i] = place_bytes[i];
+    if (dos_delete(&replace_block) != 0) return REFUSED;
+    for (uint16_t i = 0; i <= NAME_BYTES + EXT_BYTES; i++) {
+        bytes[NEW_NAME + i] = place_bytes[i];
+        bytes[i] = fresh_bytes[i];
+    }
+    return dos_rename(&replace_block);
 }
 
 uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {

@@ -188,6 +188,13 @@ uint8_t traced_transfer(uint16_t function, const char* name, TransferService ser
     dos_call_begin(DOS, 0x60, "same_file", "%s %s", first, block_text(b));
 }
 
+// The real PC deletes the old file (13h) and renames the fresh one to its
+// name (17h): one line for the pair.
+[[gnu::noinline]] void begin_replace_file(const machine::FileControlBlock* fresh, const machine::FileControlBlock* place) {
+    const char* first = block_text(fresh);
+    dos_call_begin(DOS, 0x17, "replace_file", "%s %s", first, block_text(place));
+}
+
 [[gnu::noinline]] bool end_same_file(bool same) {
     dos_call_end(same ? "same" : "different");
     return same;
@@ -365,6 +372,12 @@ bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b) {
     if (!dos_tracing()) [[likely]] return service::dos_same_file(a, b);
     begin_same_file(a, b);
     return end_same_file(service::dos_same_file(a, b));
+}
+
+uint8_t dos_replace_file(const FileControlBlock* fresh, const FileControlBlock* place) {
+    if (!dos_tracing()) [[likely]] return service::dos_replace_file(fresh, place);
+    begin_replace_file(fresh, place);
+    return end_result(service::dos_replace_file(fresh, place));
 }
 
 uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {

@@ -37,6 +37,7 @@ uint8_t dos_create(FileControlBlock* block);
 uint8_t dos_delete(FileControlBlock* block);
 uint8_t dos_rename(FileControlBlock* block);
 bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b);
+uint8_t dos_replace_file(const FileControlBlock* fresh, const FileControlBlock* place);
 
 // fcb_transfer.cpp
 uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records);

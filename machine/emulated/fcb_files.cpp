@@ -283,6 +283,25 @@ uint8_t dos_rename(FileControlBlock* block) {
     return DONE;
 }
 
+// One host rename over the old file: the name is never without a file, and
+// the old file's host name and permissions stay with the name.
+uint8_t dos_replace_file(const FileControlBlock* fresh, const FileControlBlock* place) {
+    int drive = block_drive(*place);
+    DosName fresh_name = block_name(*fresh);
+    DosName place_name = block_name(*place);
+    if (drive < 0 || block_drive(*fresh) != drive || !exact_name(fresh_name) || !exact_name(place_name)) return REFUSED;
+    FolderListing listing = listing_of(drive);
+    const FolderEntry* from = find_file(listing, fresh_name);
+    const FolderEntry* to = find_file(listing, place_name);
+    if (!from || !to) return REFUSED;
+    std::string from_path = listing.path_of(from->host_name), to_path = listing.path_of(to->host_name);
+    FileFacts facts;
+    struct stat old_file;
+    if (!file_facts(to_path, &facts) || facts.read_only || stat(to_path.c_str(), &old_file) != 0) return REFUSED;
+    chmod(from_path.c_str(), old_file.st_mode & 07777);
+    return std::rename(from_path.c_str(), to_path.c_str()) == 0 ? DONE : REFUSED;
+}
+
 bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b) {
     bool lent = false;
     std::string first = host_path_of(*a, &lent), second = host_path_of(*b, &lent);

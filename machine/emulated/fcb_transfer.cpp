@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <limits>
 
@@ -146,6 +147,16 @@ uint8_t set_size(machine::FileControlBlock* block, OpenFile& file, uint64_t size
     return ALL_DONE;
 }
 
+// A test's cut of a file while it is read, once the reads reach past it.
+void cut_if_asked(const std::string& path, uint64_t end) {
+    auto& cuts = current_pc().files().cut_while_read;
+    if (cuts.empty()) return;
+    auto found = cuts.find(std::filesystem::weakly_canonical(path).string());
+    if (found == cuts.end() || end <= found->second) return;
+    if (truncate(path.c_str(), static_cast<off_t>(found->second)) != 0) return;
+    cuts.erase(found);
+}
+
 }  // namespace
 
 }  // namespace emulated
@@ -167,6 +178,7 @@ uint8_t dos_random_block_read(FileControlBlock* block, uint16_t* records) {
     uint64_t start = block->random_record * record;
     uint64_t held = start >= block->file_size ? 0 : block->file_size - start;
     uint8_t* area = transfer_area();
+    cut_if_asked(file->path, start + std::min(wanted, held));
     uint64_t got = read_at(*file, area, start, std::min(wanted, held));
     uint64_t partial = got % record;
     // The rest of a partly read record is zero, as DOS leaves it.
@@ -184,8 +196,15 @@ bool dos_disk_space(uint8_t drive, DiskSpace* space) {
     auto& pc = current_pc();
     uint8_t number = drive == 0 ? pc.state().default_drive : static_cast<uint8_t>(drive - 1);
     if (!pc.drive_exists(number)) return false;
+    space->entry_clusters = 0;  // a host folder has no clusters of entries to fill
     struct statvfs host;
     if (statvfs(pc.drive_folder(number).c_str(), &host) != 0) return false;
+    if (pc.files().stand_in_space[number]) {
+        constexpr uint32_t STAND_IN_CLUSTER_BYTES = 127 * 512, STAND_IN_FREE_CLUSTERS = 4031;
+        space->cluster_bytes = STAND_IN_CLUSTER_BYTES;
+        space->free_clusters = STAND_IN_FREE_CLUSTERS;
+        return true;
+    }
     uint64_t room = room_bytes(number);
     uint64_t block_bytes = host.f_frsize != 0 ? host.f_frsize : host.f_bsize;
     if (room == UNLIMITED) {

@@ -111,6 +111,8 @@ struct FileServices {
     std::array<std::optional<DosName>, 8> volume_labels;  // a drive's label, when a test gave one
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
                                        NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA};
+    std::array<bool, 8> stand_in_space{};  // function 36h reports a stand-in, not the drive's room
+    std::map<std::string, uint64_t> cut_while_read;  // host path to the size a read past it finds it cut to
 };
 
 // The drive (0 = A) a control block names, or -1 when the drive byte names a

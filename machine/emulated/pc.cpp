@@ -4,6 +4,7 @@
 #include "machine/emulated/dos_trace.h"
 #include "machine/emulated/file_services.h"
 
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -148,6 +149,18 @@ void EmulatedPc::map_drive(char letter, const std::string& folder) {
 void EmulatedPc::set_drive_quota(char letter, uint64_t bytes) {
     int drive = (letter | 0x20) - 'a';
     if (drive >= 0 && drive <= 7) files_->quota_bytes[drive] = static_cast<int64_t>(bytes);
+}
+
+void EmulatedPc::report_stand_in_space(char letter) {
+    int drive = (letter | 0x20) - 'a';
+    if (drive >= 0 && drive <= 7) files_->stand_in_space[drive] = true;
+}
+
+void EmulatedPc::cut_file_while_read(char letter, const std::string& host_name, uint64_t bytes) {
+    int drive = (letter | 0x20) - 'a';
+    if (drive < 0 || drive > 7) return;
+    std::string path = std::filesystem::weakly_canonical(drive_folders_[drive] + "/" + host_name).string();
+    files_->cut_while_read[path] = bytes;
 }
 
 void EmulatedPc::mark_attributes(char letter, const std::string& host_name, uint8_t attributes) {

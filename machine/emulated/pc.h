@@ -255,6 +255,14 @@ public:
     // hold together, to make its disk full; writes beyond it fail as on a
     // full disk.
     void set_drive_quota(char letter, uint64_t bytes);
+    // Function 36h then reports a fixed stand-in for the drive's room
+    // (clusters of 65,024 bytes, 4,031 free), as DOSBox does for a mounted
+    // host folder, whatever its quota.
+    void report_stand_in_space(char letter);
+    // The first read of the mapped drive's host file that reaches past
+    // `bytes` finds the file cut there, as when another program cuts it
+    // while it is copied.
+    void cut_file_while_read(char letter, const std::string& host_name, uint64_t bytes);
     // Virtual time: every idle and every clock read moves the clock on one tick.
     void set_virtual_clock(bool on) { virtual_clock_ = on; }
     bool virtual_clock() const { return virtual_clock_; }

@@ -105,7 +105,7 @@ std::string DosboxPc::configuration() const {
     if (c_image_.empty()) {
         text += "mount c \"" + c_.path() + "\"\n";
     } else {
-        text += "imgmount c \"" + c_image_ + "\" -t floppy\n";
+        text += "imgmount c \"" + c_image_ + "\" " + c_image_options_ + "\n";
     }
     text += "mount d \"" + d_.path() + "\"\n";
     text += "c:\ncls\n";

@@ -31,9 +31,13 @@ public:
     const harness::TempFolder& c() const { return c_; }
     const harness::TempFolder& d() const { return d_; }
 
-    // Drive C becomes the FAT image at path (a 1.44 MB diskette), mounted
-    // with imgmount, in place of the folder c().
-    void mount_c_image(const std::string& path) { c_image_ = path; }
+    // Drive C becomes the FAT image at path, mounted with imgmount and its
+    // options (a 1.44 MB diskette's "-t floppy", or a hard disk's type and
+    // geometry), in place of the folder c().
+    void mount_c_image(const std::string& path, const std::string& options = "-t floppy") {
+        c_image_ = path;
+        c_image_options_ = options;
+    }
     // A line of the batch, run after the ones before.
     void command(const std::string& line) { commands_.push_back(line); }
     // Records whether the last program ended with a nonzero exit status, in
@@ -57,6 +61,7 @@ private:
     harness::TempFolder d_;
     harness::TempFolder home_;
     std::string c_image_;
+    std::string c_image_options_;
     std::vector<std::string> commands_;
 };
 

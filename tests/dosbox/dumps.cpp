@@ -145,11 +145,16 @@ std::vector<ScreenDump> play_on_emulated_pc(harness::Session& session, const std
     return dumps;
 }
 
+std::string dump_name(size_t n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "SCREEN%02zu.DMP", n);
+    return name;
+}
+
 std::vector<ScreenDump> marks_in(const harness::TempFolder& lab) {
     std::vector<ScreenDump> marks;
     for (size_t n = 1;; n++) {
-        char name[16];
-        std::snprintf(name, sizeof name, "SCREEN%02zu.DMP", n);
+        std::string name = dump_name(n);
         if (!lab.exists(name)) return marks;
         marks.push_back(parse_screen_dump(lab.read(name)).value_or(ScreenDump{}));
     }

@@ -28,6 +28,8 @@ struct ScreenDump {
     bool operator==(const ScreenDump&) const = default;
 };
 
+// The name of the screen dump KEYFEED writes at the nth mark (from 1).
+std::string dump_name(size_t n);
 // The screens KEYFEED wrote at the marks into the lab (SCREEN01.DMP on).
 std::vector<ScreenDump> marks_in(const harness::TempFolder& lab);
 // A dump as KEYFEED writes it (the rows, the page of those rows, the

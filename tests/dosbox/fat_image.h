@@ -22,6 +22,14 @@ namespace dosbox {
 
 // kz.img, the diskette make dist built.
 std::string diskette();
+// An empty hard disk image of the megabytes given (16 heads, 63 sectors a
+// track): one primary partition from sector 63 on, formatted FAT12 or FAT16
+// (fat_bits) by mkfs.vfat. Made once a process, for copies to start from.
+const std::string& hard_disk(int fat_bits, int megabytes);
+// An empty 1.44 MB diskette image, formatted by mformat. Made once a process.
+const std::string& blank_diskette();
+// True when dosfstools' mkfs.vfat and fsck.vfat can be run.
+bool dosfstools_available();
 // True when mtools can be run.
 bool mtools_available();
 
@@ -37,11 +45,20 @@ public:
     explicit FatImage(const std::string& path);
 
     const std::string& path() const { return path_; }
+    // What imgmount needs beyond the path: "-t floppy", or "-t hdd -size
+    // 512,63,16,CYLINDERS" for a partitioned hard disk.
+    std::string mount_options() const;
+    // What fsck.vfat -n reports of its file system when that is not clean
+    // (empty when it is).
+    std::string file_system_faults() const;
     // Deletes every file on it.
     void clear() const;
     // Writes a file under its DOS name (a path in a directory made before:
     // "DOCS/NOTES.TXT") with the date and time given.
     void write(const std::string& name, const std::string& bytes, time_t modified) const;
+    // Copies a host folder, with the files in it, into the root under its
+    // own name, in one mcopy.
+    void write_folder(const std::string& host_folder) const;
     // Sets or clears DOS attributes of an entry with mattrib ("+r", "+h",
     // "+s", "-r").
     void set_attributes(const std::string& name, const std::string& flags) const;
@@ -52,8 +69,6 @@ public:
     // Every entry of the root, hidden ones too, as mdir names them
     // ("NAME.EXT", "SUB/" for a directory), in directory order.
     std::vector<std::string> entries() const;
-    // Whether fsck.vfat -n finds the file system sound (it changes nothing).
-    bool sound() const;
     // The free bytes mdir reports.
     uint64_t free_bytes() const;
     // Fills the disk with the file FILLER.BIN until exactly the given bytes
@@ -69,6 +84,8 @@ private:
 
     harness::TempFolder folder_;
     std::string path_;
+    uint32_t partition_start_bytes_ = 0;  // 0 for a diskette, which has no partition table
+    std::string image_;                   // as mtools names it: the path, and @@offset of the partition
 };
 
 // The fixture of a DOSBox scenario on the diskette: skipped where dosbox or

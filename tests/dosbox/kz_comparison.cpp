@@ -97,12 +97,6 @@ std::unique_ptr<FatImage> prepare_image(const KzCase& run, const harness::TempFo
     return disk;
 }
 
-std::string dump_name(size_t n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "SCREEN%02zu.DMP", n);
-    return name;
-}
-
 // The name a list row shows ("NEW.TXT"), from its name and extension columns.
 std::string listed_name(const ScreenDump& screen, int row) {
     std::string text = row_of(screen, row) + std::string(80, ' ');
@@ -157,7 +151,7 @@ struct DosboxSide {
 DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
     DosboxPc dos;
     if (disk) {
-        dos.mount_c_image(disk->path());
+        dos.mount_c_image(disk->path(), disk->mount_options());
     } else {
         write_files(dos.c(), run);
     }
@@ -193,6 +187,9 @@ DosboxSide run_under_dosbox(const KzCase& run, const FatImage* disk) {
         EXPECT_EQ(dos.d().read("ROWS.TXT"), "ROWS: " + std::to_string(run.rows) + "\r\n") << "ROWS under DOSBox";
     }
     side.files = disk ? disk->files() : files_of(dos.c(), false);
+    if (disk && dosfstools_available()) {
+        EXPECT_EQ(disk->file_system_faults(), "") << "fsck.vfat -n after kz under DOSBox";
+    }
     return side;
 }
 
@@ -221,9 +218,6 @@ KzOutcome compare_kz(const KzCase& run) {
         return {};
     }
     DosboxSide dos = run_under_dosbox(run, disk.get());
-    if (disk) {
-        EXPECT_TRUE(disk->sound()) << "fsck.vfat -n finds faults on the image after the run";
-    }
     std::map<std::string, DiskFile> emulated_files = files_of(c, disk != nullptr);
     // DOSBox's FAT driver, unlike DOS, does not take a written file's date
     // and time from the control block: a file created gets 0 (00-00-80
@@ -286,6 +280,16 @@ KzOutcome compare_kz(const KzCase& run) {
         }
     }
     return outcome;
+}
+
+std::vector<ScreenDump> kz_marks_on(const FatImage& disk, const KeyScript& keys) {
+    DosboxPc dos;
+    dos.mount_c_image(disk.path());
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    EXPECT_TRUE(dos.run()) << "kz waited for more keys than the script has";
+    return marks_in(dos.d());
 }
 
 }  // namespace dosbox

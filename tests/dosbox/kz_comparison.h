@@ -65,4 +65,8 @@ struct KzOutcome {
 // Runs the case on both PCs and reports every difference as a test failure.
 KzOutcome compare_kz(const KzCase& run);
 
+// Runs kz under DOSBox alone, on the image as drive C, with the script; the
+// screens at its marks.
+std::vector<ScreenDump> kz_marks_on(const FatImage& disk, const KeyScript& keys);
+
 }  // namespace dosbox

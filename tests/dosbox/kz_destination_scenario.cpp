@@ -6,12 +6,17 @@
 // before it touches anything, and the disk is read back after.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "tests/dosbox/dosbox_pc.h"
 #include "tests/dosbox/dumps.h"
 #include "tests/dosbox/fat_image.h"
+#include "tests/dosbox/kz_comparison.h"
 #include "tests/harness/fixed_lines.h"
 
 using browser_lines::COMMAND_LINE;
@@ -21,17 +26,6 @@ using dosbox::KeyScript;
 using harness::Key;
 
 namespace {
-
-// Runs kz on the disk with the script; the screens at its marks.
-std::vector<dosbox::ScreenDump> run_kz(const dosbox::FatImage& disk, const KeyScript& keys) {
-    dosbox::DosboxPc dos;
-    dos.mount_c_image(disk.path());
-    dos.d().write("KEYS.KEY", keys.file_bytes());
-    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
-    dos.command("D:\\KZ.EXE");
-    EXPECT_TRUE(dos.run()) << "kz waited for more keys than the script has";
-    return dosbox::marks_in(dos.d());
-}
 
 class KzDestinations : public dosbox::DisketteScenario {};
 
@@ -68,7 +62,7 @@ TEST_F(KzDestinations, EntriesThatAreNoVisibleWritableFileAreNeverTouched) {
     keys.type("nFREE.TXT\r").mark().press(Key::Esc);
     keys.press(Key::Up).type("v").press(Key::F3).type("pSUB\r").mark().press(Key::Esc);
     keys.type("pRO.TXT\r").mark().press(Key::Esc).type("q").type("q");
-    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
+    std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
     std::vector<std::string> expected;
     for (const Step& step : steps) expected.push_back(message(step.shown));
     for (const char* shown : {"Could Not Delete File", "Could not Rename File", "Could not Create File",
@@ -111,7 +105,7 @@ TEST_P(KzRoom, IsCheckedInWholeClustersBeforeAnythingIsCut) {
     KeyScript keys = std::move(KeyScript().type("c").type(c.keys).mark());
     if (!c.fits) keys.press(Key::Esc);  // the message
     keys.type("q");
-    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
+    std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
     ASSERT_EQ(marks.size(), 1u);
     std::map<std::string, dosbox::DiskFile> files = disk.files();
     EXPECT_EQ(files["BIG.DAT"].bytes, big);
@@ -175,6 +169,46 @@ TEST_F(KzManyCopies, EachCopyClosesWhatItOpened) {
         ASSERT_TRUE(dos.c().exists(name)) << name;
         EXPECT_EQ(dos.c().read(name), std::string("file F") + (name + 1) + "\r\n");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A Replace on a mounted host folder whose host disk is full: DOSBox's
+// function 36h tells its own stand-in figure, so only the write finds the
+// disk full. The new file goes beside the old one under a scratch name
+// first, and the old one stays whole. Drive C is a small tmpfs, which only
+// root may mount.
+class KzFullHostFolder : public dosbox::Scenario {};
+
+TEST_F(KzFullHostFolder, AReplaceThatFailsKeepsTheOldFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    dosbox::DosboxPc dos;
+    const std::string c = dos.c().path();
+    if (mount("tmpfs", c.c_str(), "tmpfs", 0, "size=400k") != 0) GTEST_SKIP() << "no tmpfs could be mounted";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount(path.c_str()); }
+    } unmount{c};
+    const std::string old(50000, 'o');
+    dos.c().write("DST.BIN", old);
+    dos.c().write("SRC.BIN", std::string(300000, 's'));
+    KeyScript keys;
+    keys.press(Key::Down).type("cDST.BIN\r").type("r").mark().press(Key::Esc).type("q");
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    ASSERT_TRUE(dos.run()) << "kz waited for more keys than the script has";
+    std::vector<dosbox::ScreenDump> marks = dosbox::marks_in(dos.d());
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(dosbox::row_of(marks[0], 24), message("Error in Writing File"));
+    ASSERT_TRUE(dos.c().exists("DST.BIN")) << "the old file was deleted";
+    EXPECT_TRUE(dos.c().read("DST.BIN") == old) << "the old file changed";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(c)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DST.BIN", "SRC.BIN"})) << "no scratch file left";
 }
 
 }  // namespace

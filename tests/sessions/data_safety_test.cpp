@@ -327,6 +327,32 @@ TEST(UnreadableFolder, EnterSaysSoAndKeepsTheList) {
     });
 }
 
+// A drive whose folder became unreadable after kz listed it is no empty
+// folder either when Read Dir lists it again: it says so.
+TEST(UnreadableFolder, ReadDirSaysSo) {
+    as_ordinary_user([](const harness::TempFolder& c) {
+        // The drive's folder is the user's, so that the user can take its
+        // rights away.
+        const std::string drive = c.file("drive");
+        std::filesystem::create_directory(drive);
+        c.write("drive/A.TXT", "a");
+        Session s;
+        s.map_drive('C', drive);
+        s.start();
+        ASSERT_EQ(listed(s), (std::vector<std::string>{"A.TXT"}));
+        for (mode_t mode : {0000, 0300, 0644}) {
+            SCOPED_TRACE(mode);
+            ASSERT_EQ(chmod(drive.c_str(), mode), 0);
+            s.keys("r");
+            s.keys("c\r");
+            EXPECT_EQ(s.row(24), message("Folder Cannot be Read"));
+            s.key(Key::Esc);
+            s.key(Key::F5);
+        }
+        chmod(drive.c_str(), 0755);
+    });
+}
+
 TEST(UnreadableSource, ADestinationThatDoesNotOpenIsNotCut) {
     as_ordinary_user([](const harness::TempFolder& c) {
         c.write("A.TXT", "source");

@@ -286,4 +286,134 @@ TEST(CtrlBreak, TheNextKeyActsAsItself) {
     }
 }
 
+// A replaced file is written beside itself under a scratch name and takes
+// the old one's place only once whole, and only while the old one is still
+// the file the question was asked about; a copy whose source fails while it
+// is read leaves no partial file and no changed one.
+
+const char WRITE_FAILED[] = "Error in Writing File";
+const char READ_FAILED[] = "Error in Reading File";
+const char DESTINATION_CHANGED[] = "Destination Changed Since it was Asked About - Not Replaced";
+
+class SafeReplace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        c.write("BIG.TXT", big);
+        c.write("OLD.TXT", old);
+        s.map_drive('C', c.path());
+    }
+    // Copies BIG.TXT to the destination, answering the question when asked.
+    void copy_big(const std::string& destination, const std::string& answer) {
+        start_on(s, c);
+        select(s, "BIG.TXT");
+        s.keys("c");
+        s.keys(destination + "\r");
+        if (answer.empty()) return;
+        ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
+        s.keys(answer);
+    }
+    // Every host name in the folder that is one of the scratch files'.
+    std::vector<std::string> scratch_files() {
+        std::vector<std::string> found;
+        for (const std::string& name : names_in(c))
+            if (name.rfind("#$&", 0) == 0) found.push_back(name);
+        return found;
+    }
+
+    const std::string big = pattern(300000, 'a');
+    const std::string old = pattern(50000, 'A');
+    harness::TempFolder c;
+    Session s;
+};
+
+// As on DOSBox's mounted host folder, function 36h tells a stand-in, and
+// the host's disk is full before the new file is.
+TEST_F(SafeReplace, AReplaceThatFailsOnAFullDiskKeepsTheOldFile) {
+    s.pc().set_drive_quota('C', bytes_in(c) + 100000);
+    s.pc().report_stand_in_space('C');
+    copy_big("OLD.TXT", "r");
+    EXPECT_EQ(s.row(24), message(WRITE_FAILED));
+    EXPECT_TRUE(c.read("OLD.TXT") == old) << "OLD.TXT changed";
+    EXPECT_EQ(scratch_files(), std::vector<std::string>{});
+}
+
+// Written beside it, and, on a disk with room for the new file alone, cut
+// in place: either way only while it is still the file asked about.
+TEST_F(SafeReplace, ADestinationChangedWhileTheQuestionWaitsIsNotReplaced) {
+    const std::string changed(old.size(), 'X');
+    for (bool room_for_both : {true, false}) {
+        SCOPED_TRACE(room_for_both ? "beside" : "in place");
+        c.write("OLD.TXT", old);
+        Session s;
+        s.pc().set_drive_quota('C', bytes_in(c) + (room_for_both ? big.size() : big.size() - old.size()));
+        start_on(s, c);
+        select(s, "BIG.TXT");
+        s.keys("c");
+        s.keys("OLD.TXT\r");
+        ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
+        c.write("OLD.TXT", changed);
+        s.keys("r");
+        EXPECT_EQ(s.row(24), message(DESTINATION_CHANGED));
+        EXPECT_TRUE(c.read("OLD.TXT") == changed) << "the other program's file changed";
+        EXPECT_EQ(scratch_files(), std::vector<std::string>{});
+    }
+}
+
+// The user's own files of the scratch files' pattern are never written;
+// the replaced file keeps its host name (a long one, listed under a
+// generated name) and its permissions.
+TEST_F(SafeReplace, AReplacedFileKeepsItsHostNameAndTheUsersFilesStay) {
+    c.write("#$&0000.TM", "the user's");
+    c.write("long name.text", old);
+    chmod(c.file("long name.text").c_str(), 0640);
+    copy_big("LONGNA~1.TEX", "r");
+    EXPECT_EQ(s.row(0), COMMAND_LINE) << s.row(24);
+    EXPECT_TRUE(c.read("long name.text") == big);
+    struct stat st {};
+    stat(c.file("long name.text").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(c.read("#$&0000.TM"), "the user's");
+    EXPECT_EQ(names_in(c), (std::vector<std::string>{"#$&0000.TM", "BIG.TXT", "OLD.TXT", "long name.text"}));
+}
+
+// The tail after the mark is longer than what is appended: the file is
+// written beside itself, the old text before the mark first, so that it
+// ends where the appended bytes end in every home (DOSBox's FAT driver
+// cannot cut a file).
+TEST_F(SafeReplace, AnAppendShorterThanTheTailAfterTheMarkEndsWhereItsBytesEnd) {
+    c.write("LETTER.TXT", "Dear Sir,\r\n");
+    c.write("TAIL.TXT", "HEAD\x1a" + std::string(100, 't'));
+    start_on(s, c);
+    select(s, "LETTER.TXT");
+    s.keys("c");
+    s.keys("TAIL.TXT\r");
+    s.keys("a");
+    EXPECT_EQ(s.row(24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+    EXPECT_EQ(c.read("TAIL.TXT"), "HEADDear Sir,\r\n");
+    EXPECT_EQ(scratch_files(), std::vector<std::string>{});
+}
+
+struct CutSourceCase {
+    const char* destination;
+    const char* answer;  // "" for a new file
+};
+
+void PrintTo(const CutSourceCase& c, std::ostream* out) { *out << c.destination << c.answer; }
+
+class CutSource : public SafeReplace, public ::testing::WithParamInterface<CutSourceCase> {};
+
+TEST_P(CutSource, ASourceCutWhileItIsReadLeavesNoPartOfIt) {
+    const CutSourceCase& p = GetParam();
+    s.pc().cut_file_while_read('C', "BIG.TXT", 1000);
+    copy_big(p.destination, p.answer);
+    EXPECT_EQ(s.row(24), message(READ_FAILED));
+    EXPECT_FALSE(c.exists("NEW.TXT"));
+    EXPECT_TRUE(c.read("OLD.TXT") == old) << "OLD.TXT changed";
+    EXPECT_EQ(scratch_files(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CutSource,
+                         ::testing::Values(CutSourceCase{"NEW.TXT", ""}, CutSourceCase{"OLD.TXT", "r"},
+                                           CutSourceCase{"OLD.TXT", "a"}));
+
 }  // namespace

@@ -204,6 +204,21 @@ TEST_F(Tour, AUsersFileUnderATourNameNeitherStopsTheTourNorChanges) {
     EXPECT_FALSE(asked_about_existing);
 }
 
+// Each pass finds FILE1.TST and deletes it with D Y, taking it for the copy
+// it has just made: a FILE1.TST of the user's, which that copy left alone,
+// is left alone by the delete too, pass after pass.
+TEST_F(Tour, AUsersFileUnderANameTheTourDeletesStays) {
+    const std::string users_file = "the user's first test\r\n";
+    c.write("FILE1.TST", users_file);
+    start("1");
+    play(3 * PASS_1_TICKS);
+    ASSERT_FALSE(s.ended());
+    EXPECT_GE(found_office, 3) << "every pass comes to the search for office";
+    ASSERT_EQ(contents(c).count("FILE1.TST"), 1u) << "the tour deleted the user's FILE1.TST";
+    EXPECT_EQ(c.read("FILE1.TST"), users_file);
+    for (const Files& state : states) EXPECT_EQ(state.count("FILE1.TST"), 1u) << "FILE1.TST was gone for a while";
+}
+
 // q stops the tour where it stands, also in the middle of a prompt that it
 // is typing into: no key of its own follows, so the prompt is neither
 // completed nor answered, and the screen stays as the tour left it.

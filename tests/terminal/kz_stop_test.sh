@@ -58,4 +58,28 @@ wait_for "Absolute Line Number :"
 keys 4
 wait_for "Absolute Line Number : 4"
 stop_and_resume "a prompt"
+
+# A print job that waits for a printer that never reads: fg brings the
+# screen back while it still waits, and Esc then stops the job.
+NEVER_READS=$WORK/never-reads
+printf '#!/bin/sh\necho $$ > "%s"\nexec sleep 100000\n' "$WORK/printer-pid" > "$NEVER_READS"
+chmod +x "$NEVER_READS"
+keys Enter
+wait_for "F1 Fwd Srch"
+keys F5
+wait_for "Number of Files"
+keys q
+for ((i = 0; i < 200; i++)); do screen_text | grep -q "Number of Files" || break; sleep 0.05; done
+screen_text | grep -q "Number of Files" && fail "q did not end kz"
+keys "clear; KZ_PRINTER=$(printf '%q' "$NEVER_READS") $(printf '%q' "$KZ")" Enter
+wait_for "Number of Files"
+keys c
+wait_for "Destination Filename :"
+keys PRN Enter
+for ((i = 0; i < 200; i++)); do [ -s "$WORK/printer-pid" ] && break; sleep 0.05; done
+[ -s "$WORK/printer-pid" ] || fail "the printer command never started"
+wait_for "Destination Filename : PRN"
+stop_and_resume "a print job's wait"
+keys Escape
+wait_for "Error in Writing File.  Press ESC :"
 echo "PASS"
