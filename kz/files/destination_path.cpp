@@ -93,8 +93,10 @@ PathResult step(const char* part, uint16_t length, bool last, const PathBase& ba
 
 }  // namespace
 
+// An empty text names nothing, as an empty name does.
 PathResult parse_destination(const char* text, const PathBase& base, DestinationPath* place) {
     place->name[0] = '\0';
+    if (text[0] == '\0') return refused(PathFault::BAD_NAME, runtime::NameFault::EMPTY_NAME, text, 0);
     place->drive = base.shown_drive;
     if (text[0] != '\0' && text[1] == ':') {
         uint8_t letter = upper(static_cast<uint8_t>(text[0]));

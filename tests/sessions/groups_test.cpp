@@ -237,4 +237,87 @@ TEST_F(Groups, F7MakesAFolderInTheFolderShown) {
     s.keys("n");
 }
 
+// Destinations that name folders: on another drive a folder takes the file
+// under its own name, a path inside it names the file; a path above a root
+// or to a folder that is not there is refused, and so (for now) is another
+// folder of the source's own drive.
+class FolderDestinations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(c.file("SUB"));
+        c.write("REPORT.TXT", "report\r\n");
+        fs::create_directories(b.file("DOCS/OLD"));
+        b.write("KEEP.TXT", "keep");
+        s.map_drive('C', c.path());
+        s.map_drive('B', b.path());
+        s.set_default_drive('C');
+        s.start();
+        s.key(Key::Down);  // REPORT.TXT
+    }
+
+    void copy(const std::string& destination) {
+        s.keys("c");
+        s.keys(destination + "\r");
+    }
+
+    harness::TempFolder c, b;
+    Session s;
+};
+
+TEST_F(FolderDestinations, CopiesGoIntoFoldersOfAnotherDrive) {
+    struct Case {
+        const char* typed;
+        const char* written;  // below drive B's folder
+    };
+    const Case cases[] = {
+        {"B:", "REPORT.TXT"},
+        {"b:\\docs", "DOCS/REPORT.TXT"},
+        {"B:DOCS\\OLD\\", "DOCS/OLD/REPORT.TXT"},
+        {"B:\\DOCS\\NEW.TXT", "DOCS/NEW.TXT"},
+        {"B:DOCS\\OLD\\..\\..\\TOP.TXT", "TOP.TXT"},
+    };
+    for (const Case& k : cases) {
+        copy(k.typed);
+        EXPECT_EQ(s.row(24), KEYS_LINE) << k.typed;
+        EXPECT_EQ(b.read(k.written), "report\r\n") << k.typed;
+    }
+    EXPECT_EQ(b.read("KEEP.TXT"), "keep");
+    EXPECT_EQ(c.read("REPORT.TXT"), "report\r\n");
+    s.keys("r");
+    s.keys("B\r");
+    EXPECT_EQ(window(s), (Names{"DOCS", "KEEP.TXT", "REPORT.TXT", "TOP.TXT"})) << "B's own folder is its root still";
+}
+
+TEST_F(FolderDestinations, RefusedFolderDestinationsWriteNothing) {
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"B:..", "Destination Above the Drive's Root.  Press ESC :"},
+        {"B:\\NOSUCH\\X.TXT", "Folder Not Found.  Press ESC :"},
+        {"B:DO?S\\X.TXT", "Wildcards are not Allowed Here.  Press ESC :"},
+        {"SUB", "Another Folder of the Same Drive Cannot be Written.  Press ESC :"},
+        {"\\SUB\\X.TXT", "Another Folder of the Same Drive Cannot be Written.  Press ESC :"},
+        {"..", "Destination Above the Drive's Root.  Press ESC :"},
+    };
+    for (const Case& k : cases) {
+        copy(k.typed);
+        EXPECT_EQ(s.row(24), k.message) << k.typed;
+        s.key(Key::Esc);
+    }
+    EXPECT_TRUE(fs::is_empty(c.file("SUB")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(b.path()), fs::directory_iterator()), 2);
+    EXPECT_TRUE(fs::is_empty(b.file("DOCS/OLD")));
+}
+
+// The viewer's put takes the same destinations.
+TEST_F(FolderDestinations, ThePutGoesIntoAFolder) {
+    s.keys("v");
+    s.key(Key::F3);
+    s.keys("p");
+    s.keys("B:\\DOCS\r");
+    EXPECT_EQ(b.read("DOCS/REPORT.TXT"), std::string("report\r\n\x1a"));
+}
+
 }  // namespace

@@ -75,6 +75,7 @@ TEST(DestinationPath, RefusedDestinations) {
         const char* refused;
     };
     const Case cases[] = {
+        {"", kz::PathFault::BAD_NAME, runtime::NameFault::EMPTY_NAME, ""},
         {"..\\..\\..", kz::PathFault::OUTSIDE, runtime::NameFault::NONE, ".."},
         {"\\..", kz::PathFault::OUTSIDE, runtime::NameFault::NONE, ".."},
         {"B:..\\..", kz::PathFault::OUTSIDE, runtime::NameFault::NONE, ".."},
