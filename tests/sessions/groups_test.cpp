@@ -187,6 +187,22 @@ TEST_F(Groups, FolderWithAKeptEntryInsideIsLeftWhole) {
     EXPECT_TRUE(c.exists("tree/one.txt") && c.exists("tree/inner/deep/three.txt"));
 }
 
+// A tree that changes while the question waits: the deletion stops at the
+// first entry it may not delete, names it and how much went before, and
+// leaves that entry and the folders that hold it.
+TEST_F(Groups, AFolderChangedAfterTheQuestionStopsAtTheSurprise) {
+    select("TREE");
+    s.keys("d");
+    EXPECT_EQ(s.row(0), "DELETE 3 FILES, 3 FOLDERS, 6 BYTES :  Yes, No []");
+    c.write("tree/inner/late.txt", "late");
+    chmod(c.file("tree/inner/late.txt").c_str(), 0444);
+    s.keys("y");
+    EXPECT_EQ(s.row(24).rfind("TREE\\INNER\\LATE.TXT Is Read-Only, Stopped after ", 0), 0u) << s.row(24);
+    s.key(Key::Esc);
+    EXPECT_EQ(c.read("tree/inner/late.txt"), "late");
+    EXPECT_EQ(window(s), (Names{"TREE", "A.TXT", "B.TXT", "C.TXT"}));
+}
+
 TEST_F(Groups, ParentRowStillRefusesDelete) {
     select("TREE");
     s.key(Key::Enter);
