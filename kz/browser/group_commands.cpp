@@ -156,14 +156,120 @@ void step_out(uint8_t drive) {
     set_drive_directory(drive, walk_folder);
 }
 
-// The n-th folder of the walk's folder, by name, into name; false when it
-// has fewer.
-bool nth_folder(uint32_t n, char* name) {
+// The folder of the walk's folder that follows the one named after in the
+// search's order (the first for ""), into name; false when none does.
+bool folder_after(const char* after, char* name) {
+    bool passed = after[0] == '\0';
+    char text[NAME_TEXT_BYTES];
     for (bool more = search_entry(false); more; more = search_entry(true)) {
-        if (!is_folder_record(found())) continue;
-        if (n-- == 0) return name_text(found().name, found().ext, name);
+        if (!is_folder_record(found()) || !name_text(found().name, found().ext, text)) continue;
+        if (passed) {
+            runtime::text_copy(name, text);
+            return true;
+        }
+        passed = runtime::text_compare(text, after) == 0;
     }
     return false;
+}
+
+// The last name of the walk's folder, into name.
+void last_name(char* name) {
+    uint16_t start = runtime::text_length(walk_folder);
+    while (start > 0 && walk_folder[start - 1] != '\\') start--;
+    runtime::text_copy(name, walk_folder + start);
+}
+
+// Whether the walk stands in the folder it began in (its path that long).
+bool at_start(uint16_t start_length) { return runtime::text_length(walk_folder) <= start_length; }
+
+// Counts and checks the entries of the walk's folder alone; false once one
+// forbids the deletion (named in count).
+bool count_entries(const char* shown_folder, GroupCount* count) {
+    char name[NAME_TEXT_BYTES];
+    for (bool more = search_entry(false); more; more = search_entry(true)) {
+        const machine::SearchRecord& entry = found();
+        bool spelt = name_text(entry.name, entry.ext, name);
+        if ((entry.attribute & KEPT_BITS) != 0 || !spelt) {
+            name_refused(count, shown_folder, spelt ? name : "?", spelt ? refusal_of(entry.attribute) : "Cannot be Named");
+            return false;
+        }
+        if (is_folder_record(entry)) {
+            count->folders++;
+        } else {
+            count->files++;
+            add_bytes(&count->bytes, entry.size);
+        }
+    }
+    return true;
+}
+
+// Counts and checks everything inside the walk's folder, depth first and
+// without recursion: the path is the walk's only state, and the folder to
+// go on with after one is done is the one that follows it in its parent.
+// False once an entry forbids the deletion (named in count).
+bool count_tree(uint8_t drive, const char* shown_folder, GroupCount* count) {
+    uint16_t start_length = runtime::text_length(walk_folder);
+    char name[NAME_TEXT_BYTES], done[NAME_TEXT_BYTES] = "";
+    bool entered = true;  // the walk's folder is new: count it, then go to its first folder
+    for (;;) {
+        if (entered && !count_entries(shown_folder, count)) return false;
+        if (folder_after(done, name)) {
+            if (!step_in(drive, name)) {
+                name_refused(count, shown_folder, name, "Cannot be Entered");
+                return false;
+            }
+            done[0] = '\0';
+            entered = true;
+            continue;
+        }
+        if (at_start(start_length)) return true;
+        last_name(done);
+        step_out(drive);
+        entered = false;
+    }
+}
+
+// Deletes everything inside the walk's folder, depth first and without
+// recursion: the first entry a search finds goes each time, a folder is
+// entered and, once empty, left and removed. False at the first surprise
+// (named in count).
+bool delete_tree(uint8_t drive, const char* shown_folder, GroupCount* count) {
+    uint16_t start_length = runtime::text_length(walk_folder);
+    char name[NAME_TEXT_BYTES];
+    for (;;) {
+        if (!search_entry(false)) {
+            if (at_start(start_length)) return true;
+            last_name(name);
+            step_out(drive);
+            if (remove_folder(drive, name) != 0) {
+                name_refused(count, shown_folder, name, "Could Not be Removed");
+                return false;
+            }
+            count->folders++;
+            continue;
+        }
+        const machine::SearchRecord entry = found();
+        bool spelt = name_text(entry.name, entry.ext, name);
+        if ((entry.attribute & KEPT_BITS) != 0 || !spelt) {
+            name_refused(count, shown_folder, spelt ? name : "?", spelt ? refusal_of(entry.attribute) : "Cannot be Named");
+            return false;
+        }
+        if (is_folder_record(entry)) {
+            if (!step_in(drive, name)) {
+                name_refused(count, shown_folder, name, "Cannot be Entered");
+                return false;
+            }
+            continue;
+        }
+        machine::FileControlBlock block{};
+        block.drive = static_cast<uint8_t>(drive + 1);
+        runtime::mem_copy(block.name, entry.name, NAME_FIELD_BYTES + EXT_FIELD_BYTES);
+        if (delete_one_file(&block, nullptr) != 0) {
+            name_refused(count, shown_folder, name, "Could Not be Deleted");
+            return false;
+        }
+        count->files++;
+    }
 }
 
 using TreeWalk = bool (*)(uint8_t drive, const char* shown_folder, GroupCount* count);
@@ -180,8 +286,6 @@ bool walk_inside(uint8_t drive, const char* shown_folder, const char* name, Grou
     return fine;
 }
 
-bool delete_tree(uint8_t drive, const char* shown_folder, GroupCount* count);
-
 // Deletes everything inside the named folder of the walk's one, then the
 // folder itself.
 bool delete_folder(uint8_t drive, const char* shown_folder, const char* name, GroupCount* count) {
@@ -191,63 +295,6 @@ bool delete_folder(uint8_t drive, const char* shown_folder, const char* name, Gr
         return false;
     }
     count->folders++;
-    return true;
-}
-
-// Counts and checks everything inside the walk's folder; false once an
-// entry forbids the deletion (named in count).
-bool count_tree(uint8_t drive, const char* shown_folder, GroupCount* count) {
-    uint32_t folders = 0;
-    char name[NAME_TEXT_BYTES];
-    for (bool more = search_entry(false); more; more = search_entry(true)) {
-        const machine::SearchRecord& entry = found();
-        bool spelt = name_text(entry.name, entry.ext, name);
-        if ((entry.attribute & KEPT_BITS) != 0 || !spelt) {
-            name_refused(count, shown_folder, spelt ? name : "?", spelt ? refusal_of(entry.attribute) : "Cannot be Named");
-            return false;
-        }
-        if (is_folder_record(entry)) {
-            folders++;
-        } else {
-            count->files++;
-            add_bytes(&count->bytes, entry.size);
-        }
-    }
-    for (uint32_t i = 0; i < folders; i++) {
-        if (!nth_folder(i, name)) {
-            name_refused(count, shown_folder, "?", "Cannot be Found Again");
-            return false;
-        }
-        count->folders++;
-        if (!walk_inside(drive, shown_folder, name, count, count_tree)) return false;
-    }
-    return true;
-}
-
-// Deletes everything inside the walk's folder, then the caller removes
-// it; false at the first surprise (named in count).
-bool delete_tree(uint8_t drive, const char* shown_folder, GroupCount* count) {
-    char name[NAME_TEXT_BYTES];
-    while (search_entry(false)) {
-        const machine::SearchRecord entry = found();
-        bool spelt = name_text(entry.name, entry.ext, name);
-        if ((entry.attribute & KEPT_BITS) != 0 || !spelt) {
-            name_refused(count, shown_folder, spelt ? name : "?", spelt ? refusal_of(entry.attribute) : "Cannot be Named");
-            return false;
-        }
-        if (!is_folder_record(entry)) {
-            machine::FileControlBlock block{};
-            block.drive = static_cast<uint8_t>(drive + 1);
-            runtime::mem_copy(block.name, entry.name, NAME_FIELD_BYTES + EXT_FIELD_BYTES);
-            if (delete_one_file(&block, nullptr) != 0) {
-                name_refused(count, shown_folder, name, "Could Not be Deleted");
-                return false;
-            }
-            count->files++;
-            continue;
-        }
-        if (!delete_folder(drive, shown_folder, name, count)) return false;
-    }
     return true;
 }
 
@@ -326,7 +373,8 @@ bool delete_group(int16_t selected, bool tagged, GroupCount* done) {
 const char* counted(uint32_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 
 bool ask_group(const GroupCount& count) {
-    char question[QUESTION_BYTES], bytes[12], folders[24] = "";
+    static char question[QUESTION_BYTES];
+    char bytes[12], folders[24] = "";
     if (count.bytes == SIZE_SATURATED) {
         runtime::text_copy(bytes, "4 GiB+");
     } else {
@@ -341,32 +389,40 @@ bool ask_group(const GroupCount& count) {
 }
 
 void show_refused(const GroupCount& count, const char* outcome) {
-    char message[MESSAGE_BYTES];
+    static char message[MESSAGE_BYTES];
     runtime::format(message, sizeof message, "%s %s, %s", count.refused, count.reason, outcome);
     show_message(message, BROWSER_KEYS_LINE);
 }
 
 }  // namespace
 
+// The counts live in static data rather than on the stack, which the
+// browser keeps small (a screen laid out anew while the question waits
+// runs on top of it).
+namespace {
+GroupCount group_count;
+}  // namespace
+
 void delete_group_command(ListPosition& position) {
     int16_t selected = static_cast<int16_t>(position.top + position.row);
     bool tagged = tagged_count(current_table) > 0;
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
-    GroupCount count{0, 0, 0, "", nullptr};
-    bool checked = count_group(selected, tagged, &count);
+    group_count = {0, 0, 0, "", nullptr};
+    bool checked = count_group(selected, tagged, &group_count);
     enter_drive_folder(drive);
     if (!checked) {
-        show_refused(count, "Nothing Deleted");
+        show_refused(group_count, "Nothing Deleted");
         return;
     }
-    if (!ask_group(count)) return;
-    GroupCount done{0, 0, 0, "", nullptr};
-    bool whole = delete_group(selected, tagged, &done);
+    if (!ask_group(group_count)) return;
+    group_count = {0, 0, 0, "", nullptr};
+    bool whole = delete_group(selected, tagged, &group_count);
     enter_drive_folder(drive);
     if (!whole) {
         char outcome[48];
-        runtime::format(outcome, sizeof outcome, "Stopped after %lu Files, %lu Folders", done.files, done.folders);
-        show_refused(done, outcome);
+        runtime::format(outcome, sizeof outcome, "Stopped after %lu Files, %lu Folders", group_count.files,
+                        group_count.folders);
+        show_refused(group_count, outcome);
     }
     mark_drive_stale(current_table->drive);
     refresh_stale_tables(position);
