@@ -203,6 +203,38 @@ TEST_F(Groups, AFolderChangedAfterTheQuestionStopsAtTheSurprise) {
     EXPECT_EQ(window(s), (Names{"TREE", "A.TXT", "B.TXT", "C.TXT"}));
 }
 
+// A tree as deep as DOS's paths go, with folders beside each other on
+// every level, is counted and deleted whole.
+TEST_F(Groups, ADeepAndWideTreeIsCountedAndDeletedWhole) {
+    std::string path = "deep";
+    int files = 0, folders = 1, bytes = 0;
+    for (int level = 0; level < 19; level++) {  // DEEP\S0\S1\S2...: 61 characters
+        fs::create_directories(c.file(path + "/s" + std::to_string(level % 3)));
+        c.write(path + "/f.txt", "f");
+        files++;
+        folders++;
+        bytes++;
+        if (level % 3 == 0) {
+            fs::create_directories(c.file(path + "/t"));
+            c.write(path + "/t/g.txt", "gg");
+            files++;
+            folders++;
+            bytes += 2;
+        }
+        path += "/s" + std::to_string(level % 3);
+    }
+    s.keys("r");
+    s.keys("C\r");
+    select("DEEP");
+    s.keys("d");
+    EXPECT_EQ(s.row(0), "DELETE " + std::to_string(files) + " FILES, " + std::to_string(folders) + " FOLDERS, " +
+                            std::to_string(bytes) + " BYTES :  Yes, No []");
+    s.keys("y");
+    EXPECT_EQ(s.row(24), KEYS_LINE);
+    EXPECT_FALSE(fs::exists(c.file("deep")));
+    EXPECT_TRUE(c.exists("tree/inner/deep/three.txt"));
+}
+
 TEST_F(Groups, ParentRowStillRefusesDelete) {
     select("TREE");
     s.key(Key::Enter);
