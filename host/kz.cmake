@@ -12,7 +12,6 @@ target_compile_definitions(kz_help_source PRIVATE KZ_HELP_FALLBACK_DIR="${CMAKE_
 foreach(v "" ${KZ_EXTRA_VARIANTS})
   # Everything of the front end but its main, so that tests reach the pieces.
   add_library(kz_terminal${v} STATIC
-    ${CMAKE_SOURCE_DIR}/host/cp437.cpp
     ${CMAKE_SOURCE_DIR}/host/kz_setup.cpp
     ${CMAKE_SOURCE_DIR}/host/kz_terminal.cpp
     ${CMAKE_SOURCE_DIR}/host/real_clock.cpp

@@ -47,15 +47,15 @@ void catch_up_clock(emulated::EmulatedPc& pc, uint32_t real_ticks) {
     for (uint32_t i = 0; i < behind; i++) pc.tick();
 }
 
-std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page, int rows) {
+std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page, int rows, int columns) {
     std::vector<std::string> lines;
     if (state.console_length > 0) {
         lines = console_lines(state);
     } else {
         for (int row = 0; row < rows; row++) {
-            const uint8_t* cells = page + row * PAGE_COLUMNS * 2;
+            const uint8_t* cells = page + row * columns * 2;
             std::string text;
-            for (int column = 0; column < PAGE_COLUMNS; column++) text += static_cast<char>(cells[column * 2]);
+            for (int column = 0; column < columns; column++) text += static_cast<char>(cells[column * 2]);
             lines.push_back(trimmed(text));
         }
     }
@@ -64,13 +64,16 @@ std::vector<std::string> parting_words(const emulated::PcState& state, const uin
 }
 
 void follow_terminal_size(const TerminalScreen& screen, emulated::EmulatedPc& pc) {
-    if (!screen.too_small()) pc.set_screen_rows(screen.page_rows());
+    if (screen.too_small()) return;
+    pc.set_screen_rows(screen.page_rows());
+    pc.set_screen_columns(screen.page_columns());
 }
 
 void start_with_terminal_size(emulated::EmulatedPc& pc) {
     struct winsize size {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || too_small_for(size.ws_row, size.ws_col)) return;
     pc.set_screen_rows(page_rows_for(size.ws_row));
+    pc.set_screen_columns(page_columns_for(size.ws_col));
 }
 
 // Beeps that came one after another ring the bell once: the terminal
@@ -81,7 +84,7 @@ void TerminalHost::show(emulated::EmulatedPc& pc) {
         screen_.ring_bell();
         beeps_rung_ = s.beeps;
     }
-    screen_.show({pc.text_page(), pc.screen_rows(), s.cursor_row, s.cursor_column, s.cursor_shape});
+    screen_.show({pc.text_page(), pc.screen_rows(), s.cursor_row, s.cursor_column, s.cursor_shape, pc.screen_columns()});
 }
 
 void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {
@@ -146,9 +149,9 @@ void TerminalHost::idle(emulated::EmulatedPc& pc) {
         rows_pending_ = false;
     }
     show(pc);
-    if (ticks_at(clock_.now()) == pc.state().ticks) take_input(pc, clock_.milliseconds_to_next_tick());
+    if (clock_.ticks_due(pc) == pc.state().ticks) take_input(pc, clock_.milliseconds_to_next_tick());
     else take_input(pc, 0);
-    catch_up_clock(pc, ticks_at(clock_.now()));
+    catch_up_clock(pc, clock_.ticks_due(pc));
 }
 
 // No key can come any more: kz would wait for ever. The terminal gets back
@@ -168,7 +171,7 @@ void TerminalHost::ended(emulated::EmulatedPc& pc) {
     }
     const emulated::PcState& s = pc.state();
     FILE* words = s.exit_status == 0 ? stdout : stderr;
-    for (const std::string& line : parting_words(s, pc.text_page(), pc.screen_rows())) {
+    for (const std::string& line : parting_words(s, pc.text_page(), pc.screen_rows(), pc.screen_columns())) {
         std::string text = screen_.text_of(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
         std::fprintf(words, "%s\n", text.c_str());
     }

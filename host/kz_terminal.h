@@ -28,7 +28,7 @@ constexpr uint32_t MAX_CATCH_UP_TICKS = 18 * 60;
 
 class TerminalHost : public emulated::PcHost {
 public:
-    TerminalHost(TerminalScreen& screen, DayClock clock) : screen_(screen), clock_(clock) {}
+    TerminalHost(TerminalScreen& screen, TickSource& clock) : screen_(screen), clock_(clock) {}
     void idle(emulated::EmulatedPc& pc) override;
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
     // While a print job waits for its printer (kz is inside a DOS write):
@@ -48,10 +48,10 @@ private:
     bool taken_ = false;    // the terminal is kz's screen
     bool rows_pending_ = false;  // resized while a print job waited
     uint32_t beeps_rung_ = 0;  // the PC's beeps the terminal has rung for
-    DayClock clock_;
+    TickSource& clock_;
 };
 
-// Gives the PC the height of the terminal on standard output before the run,
+// Gives the PC the height and width of the terminal on standard output before the run,
 // when it is one and large enough, so that the first screen is laid out for
 // it although the terminal is taken only at the first wait.
 void start_with_terminal_size(emulated::EmulatedPc& pc);
@@ -63,9 +63,11 @@ void catch_up_clock(emulated::EmulatedPc& pc, uint32_t real_ticks);
 // kz printed through DOS, otherwise the page's rows (of rows) down to the
 // last one that is not blank, trimmed; nothing after a clean quit. One text a
 // line, in the PC's character set.
-std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page, int rows = PAGE_ROWS);
+std::vector<std::string> parting_words(const emulated::PcState& state, const uint8_t* page, int rows = PAGE_ROWS,
+                                       int columns = PAGE_COLUMNS);
 
-// Gives the PC the terminal's height as its screen's rows, unless the
+// Gives the PC the terminal's height and width as its screen's rows and
+// columns, unless the
 // terminal is too small for kz (its notice stands then, and the PC keeps
 // the rows it had).
 void follow_terminal_size(const TerminalScreen& screen, emulated::EmulatedPc& pc);

@@ -8,7 +8,6 @@ namespace host {
 
 namespace {
 
-constexpr int ROW_BYTES = PAGE_COLUMNS * 2;
 constexpr int LOOK_NORMAL = 0;
 // Equal cells between two changes are sent again up to this many: a move
 // costs about as many bytes.
@@ -51,19 +50,22 @@ void append_parameters(std::string& out, const std::string& format, int first, i
     if (bytes != nullptr) out += without_delays(bytes);
 }
 
+}  // namespace
+
 // A row's cells folded into a number, so that rows are compared with each
 // other in the search for a scroll without going through all their bytes.
-uint32_t row_hash(const uint8_t* row) {
+// A row of an odd number of cells ends in one cell of its own.
+uint32_t TerminalFrame::row_hash(const uint8_t* row) const {
     uint32_t hash = 2166136261u;
-    for (int i = 0; i < ROW_BYTES; i += 4) {
+    int i = 0;
+    for (; i + 4 <= row_bytes_; i += 4) {
         uint32_t word;
         std::memcpy(&word, row + i, sizeof word);
         hash = (hash ^ word) * 16777619u;
     }
+    if (i < row_bytes_) hash = (hash ^ (row[i] | row[i + 1] << 8)) * 16777619u;
     return hash;
 }
-
-}  // namespace
 
 CursorLook cursor_look(uint16_t shape) {
     uint8_t start = shape >> 8;
@@ -108,15 +110,15 @@ void TerminalFrame::cleared() {
 // on a row of the terminal's blanks, a blank that looks like them (none
 // does in colour, where every cell has its colours).
 bool TerminalFrame::cell_shown(const uint8_t* cells, int row, int column) const {
-    const uint8_t* want = cells + row * ROW_BYTES + column * 2;
+    const uint8_t* want = cells + row * row_bytes_ + column * 2;
     if (blank_[row]) return !controls_.colours && glyph_blank_[want[0]] && look_of(want[1]) == 0;
-    const uint8_t* have = shown_ + row * ROW_BYTES + column * 2;
+    const uint8_t* have = shown_ + row * row_bytes_ + column * 2;
     return have[0] == want[0] && have[1] == want[1];
 }
 
 bool TerminalFrame::row_shown(const uint8_t* cells, int row) const {
-    if (!blank_[row]) return std::memcmp(shown_ + row * ROW_BYTES, cells + row * ROW_BYTES, ROW_BYTES) == 0;
-    for (int column = 0; column < PAGE_COLUMNS; column++) {
+    if (!blank_[row]) return std::memcmp(shown_ + row * row_bytes_, cells + row * row_bytes_, row_bytes_) == 0;
+    for (int column = 0; column < page_columns_; column++) {
         if (!cell_shown(cells, row, column)) return false;
     }
     return true;
@@ -131,7 +133,7 @@ TerminalFrame::Scroll TerminalFrame::best_scroll(const uint8_t* cells, int rows,
     if (controls_.scroll_region.empty()) return best;
     // Columns beyond the page's in rows that came in would keep the
     // terminal's own background instead of black.
-    if (controls_.colours && !controls_.back_colour_erase && columns > PAGE_COLUMNS) return best;
+    if (controls_.colours && !controls_.back_colour_erase && columns > page_columns_) return best;
     bool changed[PAGE_MAX_ROWS];
     uint32_t want[PAGE_MAX_ROWS];
     uint32_t have[PAGE_MAX_ROWS];
@@ -143,7 +145,7 @@ TerminalFrame::Scroll TerminalFrame::best_scroll(const uint8_t* cells, int rows,
     if (changes < MIN_SCROLL_GAIN) return best;
     for (int r = 0; r < rows; r++) {
         have[r] = blank_[r] ? 0 : shown_hash_[r];
-        want[r] = changed[r] || blank_[r] ? row_hash(cells + r * ROW_BYTES) : have[r];
+        want[r] = changed[r] || blank_[r] ? row_hash(cells + r * row_bytes_) : have[r];
     }
     // The distances at which changed rows could have come from: only those
     // that at least MIN_SCROLL_GAIN of them share are tried.
@@ -166,7 +168,7 @@ TerminalFrame::Scroll TerminalFrame::best_scroll(const uint8_t* cells, int rows,
             for (int r = 0; r <= rows; r++) {
                 int from = r + shift;
                 bool moved = r < rows && from >= 0 && from < rows && !blank_[from] && want[r] == have[from] &&
-                             std::memcmp(cells + r * ROW_BYTES, shown_ + from * ROW_BYTES, ROW_BYTES) == 0;
+                             std::memcmp(cells + r * row_bytes_, shown_ + from * row_bytes_, row_bytes_) == 0;
                 if (moved) {
                     if (run_start < 0) {
                         run_start = r;
@@ -209,16 +211,16 @@ void TerminalFrame::send_scroll(const Scroll& scroll, int lines) {
     cursor_column_ = -1;
     uint8_t* base = shown_;
     if (scroll.rows > 0) {
-        std::memmove(base + scroll.top * ROW_BYTES, base + (scroll.top + count) * ROW_BYTES,
-                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * ROW_BYTES);
+        std::memmove(base + scroll.top * row_bytes_, base + (scroll.top + count) * row_bytes_,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * row_bytes_);
         std::memmove(blank_ + scroll.top, blank_ + scroll.top + count,
                      static_cast<size_t>(scroll.bottom - scroll.top + 1 - count));
         std::memmove(shown_hash_ + scroll.top, shown_hash_ + scroll.top + count,
                      static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * sizeof shown_hash_[0]);
         for (int r = scroll.bottom - count + 1; r <= scroll.bottom; r++) blank_[r] = true;
     } else {
-        std::memmove(base + (scroll.top + count) * ROW_BYTES, base + scroll.top * ROW_BYTES,
-                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * ROW_BYTES);
+        std::memmove(base + (scroll.top + count) * row_bytes_, base + scroll.top * row_bytes_,
+                     static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * row_bytes_);
         std::memmove(blank_ + scroll.top + count, blank_ + scroll.top,
                      static_cast<size_t>(scroll.bottom - scroll.top + 1 - count));
         std::memmove(shown_hash_ + scroll.top + count, shown_hash_ + scroll.top,
@@ -253,7 +255,7 @@ void TerminalFrame::send_look(int look) {
 // is left as it is where they cannot be turned off.
 void TerminalFrame::draw_cells(const uint8_t* cells, int row, int first, int end, int lines, int columns) {
     move_to(row, first);
-    const uint8_t* cell = cells + row * ROW_BYTES + first * 2;
+    const uint8_t* cell = cells + row * row_bytes_ + first * 2;
     for (int column = first; column < end; column++, cell += 2) {
         bool corner = controls_.wraps_at_corner && row == lines - 1 && column == columns - 1;
         if (corner && (controls_.margins_off.empty() || controls_.margins_on.empty())) continue;
@@ -269,17 +271,17 @@ void TerminalFrame::draw_cells(const uint8_t* cells, int row, int first, int end
 
 void TerminalFrame::draw_row(const uint8_t* cells, int row, int lines, int columns) {
     if (!blank_[row] && row_shown(cells, row)) return;
-    const uint8_t* want = cells + row * ROW_BYTES;
-    const uint8_t* have = shown_ + row * ROW_BYTES;
+    const uint8_t* want = cells + row * row_bytes_;
+    const uint8_t* have = shown_ + row * row_bytes_;
     bool blank = blank_[row];
     auto shown = [&](int column) {
         const uint8_t* w = want + column * 2;
         if (blank) return !controls_.colours && glyph_blank_[w[0]] && look_of(w[1]) == 0;
         return have[column * 2] == w[0] && have[column * 2 + 1] == w[1];
     };
-    for (int column = 0; column < PAGE_COLUMNS;) {
+    for (int column = 0; column < page_columns_;) {
         // Four cells at a time over what the terminal shows already.
-        if (!blank && column + 4 <= PAGE_COLUMNS && std::memcmp(have + column * 2, want + column * 2, 8) == 0) {
+        if (!blank && column + 4 <= page_columns_ && std::memcmp(have + column * 2, want + column * 2, 8) == 0) {
             column += 4;
             continue;
         }
@@ -288,13 +290,13 @@ void TerminalFrame::draw_row(const uint8_t* cells, int row, int lines, int colum
             continue;
         }
         int end = column + 1;
-        for (int next = end; next < PAGE_COLUMNS && next - end < MAX_GAP_CELLS; next++) {
+        for (int next = end; next < page_columns_ && next - end < MAX_GAP_CELLS; next++) {
             if (!shown(next)) end = next + 1;
         }
         draw_cells(cells, row, column, end, lines, columns);
         column = end;
     }
-    std::memcpy(shown_ + row * ROW_BYTES, want, ROW_BYTES);
+    std::memcpy(shown_ + row * row_bytes_, want, row_bytes_);
     shown_hash_[row] = row_hash(want);
     blank_[row] = false;
 }
@@ -304,7 +306,7 @@ void TerminalFrame::show_cursor(const PageView& page, int rows) {
     CursorLook look = cursor_look(page.cursor_shape);
     int visibility = look == CursorLook::Hidden ? 0 : 1;
     move_to(page.cursor_row < rows ? page.cursor_row : rows - 1,
-            page.cursor_column < PAGE_COLUMNS ? page.cursor_column : PAGE_COLUMNS - 1);
+            page.cursor_column < page_columns_ ? page.cursor_column : page_columns_ - 1);
     if (visibility != visibility_) {
         out_ += visibility == 1 ? controls_.show_cursor : controls_.hide_cursor;
         visibility_ = visibility;
@@ -320,6 +322,13 @@ void TerminalFrame::show_cursor(const PageView& page, int rows) {
 const std::string& TerminalFrame::frame(const PageView& page, int lines, int columns) {
     out_.clear();
     int rows = page.rows < lines ? page.rows : lines;
+    int page_columns = page.column_count < columns ? page.column_count : columns;
+    if (page_columns < PAGE_COLUMNS) page_columns = PAGE_COLUMNS;
+    if (page_columns != page_columns_ || page.column_count * 2 != row_bytes_) {
+        page_columns_ = page_columns;
+        row_bytes_ = page.column_count * 2;
+        cleared();
+    }
     if (clear_pending_) {
         send_look(LOOK_NORMAL);
         out_ += controls_.clear;

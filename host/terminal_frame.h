@@ -20,18 +20,20 @@
 
 namespace host {
 
-constexpr int PAGE_COLUMNS = 80;
+constexpr int PAGE_COLUMNS = 80;  // the fewest columns of a page, and of a terminal kz takes
 constexpr int PAGE_MAX_ROWS = emulated::MAX_TEXT_ROWS;
+constexpr int PAGE_MAX_COLUMNS = emulated::MAX_TEXT_COLUMNS;
 
 enum class CursorLook : uint8_t { Hidden, Block, Underline };
 
 // What the PC shows: its text page and its cursor.
 struct PageView {
-    const uint8_t* cells;  // rows × PAGE_COLUMNS cells, character then attribute
+    const uint8_t* cells;  // rows × columns cells, character then attribute
     int rows;              // the PC's screen rows, at most PAGE_MAX_ROWS
     uint8_t cursor_row;
     uint8_t cursor_column;
     uint16_t cursor_shape;  // the BIOS cursor type: start line (with options) high, end line low
+    int column_count = PAGE_COLUMNS;  // the PC's screen columns, PAGE_COLUMNS to PAGE_MAX_COLUMNS
 };
 
 // How a BIOS cursor type looks: options bit 5 or 6 hide it; a cursor that
@@ -77,8 +79,9 @@ public:
     // normal look, whose background fills the terminal where it can).
     void clear();
     // The bytes that bring a terminal of lines × columns (columns at least
-    // PAGE_COLUMNS) up to the page: its cells, then the cursor's place,
+    // the page's) up to the page: its cells, then the cursor's place,
     // visibility and style; empty when the terminal shows the page already.
+    // A page of other columns than the last is drawn as after cleared().
     const std::string& frame(const PageView& page, int lines, int columns);
     // Whether a cursor style was ever sent (it is to be reset at the end).
     bool style_sent() const { return style_sent_; }
@@ -91,6 +94,7 @@ private:
         int rows = 0;
     };
 
+    uint32_t row_hash(const uint8_t* row) const;
     bool row_shown(const uint8_t* cells, int row) const;
     bool cell_shown(const uint8_t* cells, int row, int column) const;
     Scroll best_scroll(const uint8_t* cells, int rows, int columns) const;
@@ -105,7 +109,9 @@ private:
     bool standard_move_ = false;  // cup is the ANSI one, written without terminfo
     bool glyph_blank_[256] = {};  // the byte's glyph is a space
     std::string out_;
-    uint8_t shown_[PAGE_MAX_ROWS * PAGE_COLUMNS * 2] = {};
+    int page_columns_ = PAGE_COLUMNS;  // the columns of the page shown, each row's cells
+    int row_bytes_ = PAGE_COLUMNS * 2;
+    uint8_t shown_[PAGE_MAX_ROWS * PAGE_MAX_COLUMNS * 2] = {};
     bool blank_[PAGE_MAX_ROWS] = {};  // the terminal's row holds its own blanks, whatever shown_ says
     uint32_t shown_hash_[PAGE_MAX_ROWS] = {};  // each row of shown_ folded, for the rows not blank
     int cursor_row_ = -1;                      // where the terminal's cursor is; -1 when not known

@@ -18,9 +18,9 @@ namespace host {
 namespace {
 
 constexpr int64_t STALL_MS = PRINTER_STALL_SECONDS * 1000;
-constexpr int WAIT_SLICE_MS = 250;       // a job's wait looks at the terminal at least this often
-constexpr int EXIT_SLICE_MS = 20;        // and at a command that should be ending
-constexpr int TERMINATE_GRACE_MS = 2000; // a command stopped is killed outright after this
+constexpr int WAIT_SLICE_MS = 250;        // a job's wait looks at the terminal at least this often
+constexpr int EXIT_SLICE_MS = 20;         // and at a command that should be ending
+constexpr int TERMINATE_GRACE_MS = 2000;  // a command stopped is killed outright after this
 
 bool names_device(const std::string& path) {
     struct stat info {};
@@ -98,14 +98,17 @@ int64_t TerminalPrinter::now_ms() const {
 }
 
 TerminalPrinter::Wait TerminalPrinter::pause(int fd, short events, int64_t since, int slice_ms) {
+    // The terminal is looked at in every wait, even one that finds the time
+    // already up (a process kept from running meanwhile): the user's stop
+    // comes first.
     int64_t left = STALL_MS - (now_ms() - since);
-    if (left <= 0) return Wait::Stalled;
-    int64_t real_left = (left + clock_speed_ - 1) / clock_speed_;
+    int64_t real_left = left > 0 ? (left + clock_speed_ - 1) / clock_speed_ : 0;
     int timeout = real_left < slice_ms ? static_cast<int>(real_left) : slice_ms;
     pollfd fds[2] = {{fd, events, 0}, {STDIN_FILENO, POLLIN, 0}};
     int ready = poll(fds, 2, timeout);
     if (watch_ && watch_()) return Wait::Stopped;
-    return ready > 0 && fds[0].revents != 0 ? Wait::Ready : Wait::Idle;
+    if (ready > 0 && fds[0].revents != 0) return Wait::Ready;
+    return left <= 0 ? Wait::Stalled : Wait::Idle;
 }
 
 bool TerminalPrinter::start(Job& job) {
@@ -232,8 +235,10 @@ bool TerminalPrinter::job_done(uint16_t printer) {
         job.fd = -1;
     }
     if (job.command > 0) {
-        if (done) done = command_succeeded(job);
-        else end_command(job);
+        if (done)
+            done = command_succeeded(job);
+        else
+            end_command(job);
     }
     job = Job{};
     return done;

@@ -25,7 +25,8 @@ namespace {
 
 }  // namespace
 
-void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv, uint32_t clock_speed) {
+void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv, uint32_t clock_speed,
+                     TickSource* test_clock) {
     std::setlocale(LC_ALL, "");
     KzSetup setup;
     std::string problem = read_setup(std::getenv, argv[0], &setup);
@@ -39,13 +40,14 @@ void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv,
     // The PC lives as long as the process: its end leaves through exit().
     static TerminalScreen screen;
     static DayClock clock(clock_speed);
-    static TerminalHost terminal(screen, clock);
+    static TerminalHost terminal(screen, test_clock != nullptr ? *test_clock : clock);
     auto* pc = new emulated::EmulatedPc(emulated::zeroed_state(), &terminal, true);
     apply_setup(setup, *pc);
     static TerminalPrinter printer(setup.printer, [pc] { return terminal.job_stop_asked(*pc); }, clock_speed);
     pc->set_printer_sink(&printer);
     pc->set_virtual_clock(false);
     pc->set_ticks(ticks_at(clock.now()));
+    pc->set_shown_in_terminal(true);
     start_with_terminal_size(*pc);
     pc->run(image, command_tail(setup.arguments));
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/real_clock.h"
 #include "machine/emulated/pc.h"
 
 namespace host {
@@ -13,8 +14,8 @@ namespace host {
 // (once the program first waits for a key) standard input or output that is
 // no terminal or a terminal that cannot show a full screen end it with a
 // message and status 2. The PC's clock is the real one; a test may give it
-// one that runs clock_speed times as fast.
+// one that runs clock_speed times as fast, or a tick source of its own.
 [[noreturn]] void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv,
-                                  uint32_t clock_speed = 1);
+                                  uint32_t clock_speed = 1, TickSource* test_clock = nullptr);
 
 }  // namespace host

@@ -190,9 +190,13 @@ bool too_small_for(int height, int width) { return height < PAGE_MIN_ROWS || wid
 
 int page_rows_for(int height) { return height < PAGE_MAX_ROWS ? height : PAGE_MAX_ROWS; }
 
+int page_columns_for(int width) { return width < PAGE_MAX_COLUMNS ? width : PAGE_MAX_COLUMNS; }
+
 bool TerminalScreen::too_small() const { return too_small_for(LINES, COLS); }
 
 int TerminalScreen::page_rows() const { return page_rows_for(LINES); }
+
+int TerminalScreen::page_columns() const { return page_columns_for(COLS); }
 
 void TerminalScreen::ring_bell() { beep(); }
 
@@ -235,20 +239,22 @@ void TerminalScreen::show_notice() {
 }
 
 // The terminal is cleared before the first frame, after the notice, a
-// resize or a stop, and when the page's rows changed (the rows it no longer
-// has are blanked so, as the terminal's own rows below the page are).
+// resize or a stop, and when the page's rows or columns changed (the cells
+// it no longer has are blanked so, as the terminal's own ones beyond the
+// page are).
 void TerminalScreen::show(const PageView& page) {
     if (too_small()) {
         if (!notice_shown_ || clear_pending_) show_notice();
         clear_pending_ = false;
         return;
     }
-    if (clear_pending_ || notice_shown_ || resumed != 0 || page.rows != shown_rows_) {
+    if (clear_pending_ || notice_shown_ || resumed != 0 || page.rows != shown_rows_ || page.column_count != shown_columns_) {
         resumed = 0;
         clear_terminal();
         clear_pending_ = false;
         notice_shown_ = false;
         shown_rows_ = page.rows;
+        shown_columns_ = page.column_count;
     }
     send_bytes(frame_->frame(page, LINES, COLS));
 }

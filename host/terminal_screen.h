@@ -1,9 +1,9 @@
 // The PC's text page shown in the terminal, with the curses library's help.
 //
-// The page (80 columns of cells of character and attribute, by as many rows
-// as the terminal has, up to the PC's most) stands at the top left of the
-// terminal; the PC is given the terminal's height as its screen's rows, and
-// is given them anew when the terminal is resized. Curses takes the
+// The page (cells of character and attribute, as many columns and rows as
+// the terminal has, up to the PC's most) stands at the top left of the
+// terminal; the PC is given the terminal's height and width as its screen's
+// rows and columns, and is given them anew when the terminal is resized. Curses takes the
 // terminal (its modes, the alternate screen, the keys) and clears it; each
 // show then sends the cells that changed since the last as one frame
 // (host/terminal_frame.h), in one write, and nothing when nothing changed.
@@ -32,6 +32,8 @@ std::string size_notice(int width, int height);
 // page's rows on one that high.
 bool too_small_for(int height, int width);
 int page_rows_for(int height);
+// The page's columns on a terminal that wide.
+int page_columns_for(int width);
 
 class TerminalScreen {
 public:
@@ -58,6 +60,9 @@ public:
     // most PAGE_MAX_ROWS (the rows below stay blank, as the columns beyond
     // the 80th do).
     int page_rows() const;
+    // The columns that the PC's screen is to have: the terminal's width, at
+    // most PAGE_MAX_COLUMNS.
+    int page_columns() const;
     // Waits up to timeout_ms (0: only looks) for a key; false when none came.
     // A resize arrives as the key code KEY_RESIZE.
     bool read_key(int timeout_ms, TerminalKey* key);
@@ -77,6 +82,7 @@ private:
     std::string cursor_reset_;  // terminfo Se, or the standard reset where only Ss is known
     std::unique_ptr<TerminalFrame> frame_;
     int shown_rows_ = 0;        // the page's rows when the terminal was last cleared
+    int shown_columns_ = 0;     // and its columns
     bool clear_pending_ = true;  // the terminal is to be cleared before the next frame
     bool notice_shown_ = false;
 };

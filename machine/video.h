@@ -9,7 +9,7 @@ void video_set_cursor(uint8_t row, uint8_t column);
 // Service 03h: stores the cursor position.
 void video_get_cursor(uint8_t* row, uint8_t* column);
 // Service 09h: writes the character count times from the cursor with the
-// attribute; the cursor does not move, cells past column 79 go on at the next row.
+// attribute; the cursor does not move, cells past the last column go on at the next row.
 void video_write_char(uint8_t character, uint8_t attribute, uint16_t count);
 // Service 06h: scrolls the window up by lines rows (0 blanks the window);
 // rows that enter are filled with blanks in the attribute.
@@ -27,5 +27,9 @@ void video_teletype(uint8_t character);
 // it for every text mode (43 and 50 lines too); 25 on an older adapter,
 // whose BIOS keeps no such byte.
 uint8_t video_rows();
+// The text columns of the screen as the BIOS keeps them: the columns word
+// of its data area (0040:004A), which every BIOS keeps, cut to the 255 that
+// the cursor's column byte reaches.
+uint8_t video_columns();
 
 }  // namespace machine

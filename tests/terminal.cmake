@@ -24,6 +24,11 @@ if(TARGET kz_terminal)
     kz_variant_target(kz_fast_clock${v} "${v}")
     target_link_libraries(kz_fast_clock${v} PRIVATE kz_terminal${v} kz_program${v})
 
+    add_executable(kz_stepped_clock${v} ${CMAKE_CURRENT_SOURCE_DIR}/terminal/stepped_clock_main.cpp)
+    target_compile_options(kz_stepped_clock${v} PRIVATE ${KZ_TEST_OPTIONS})
+    kz_variant_target(kz_stepped_clock${v} "${v}")
+    target_link_libraries(kz_stepped_clock${v} PRIVATE kz_terminal${v} kz_program${v})
+
     add_executable(kz_terminal_memory_stop${v} ${CMAKE_CURRENT_SOURCE_DIR}/terminal/memory_stop_main.cpp)
     target_compile_options(kz_terminal_memory_stop${v} PRIVATE ${KZ_TEST_OPTIONS})
     kz_variant_target(kz_terminal_memory_stop${v} "${v}")
@@ -35,13 +40,12 @@ if(TARGET kz_terminal)
   file(GLOB TERMINAL_SESSION_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/terminal/*_test.sh)
   foreach(script ${TERMINAL_SESSION_SCRIPTS})
     get_filename_component(name ${script} NAME_WE)
-    # The tour is timed by kz's ticks: it plays on a clock five times as
-    # fast as the real one, and its search still comes some twenty seconds in.
+    # The tour is timed by kz's ticks: its tests play it on a clock that
+    # moves only when the script says so, screen by screen.
     set(program kz)
     set(cost ${KZ_SLOW_TEST_COST})
-    if(name STREQUAL "kz_tour_test")
-      set(program kz_fast_clock)
-      set(cost ${KZ_LONG_TEST_COST})
+    if(name STREQUAL "kz_tour_test" OR name STREQUAL "kz_demo_test")
+      set(program kz_stepped_clock)
     endif()
     # Each variant's run: its kz, probe, quillix and memory stop beside
     # each other, where the scripts look for them.

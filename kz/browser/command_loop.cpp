@@ -137,20 +137,11 @@ void open_folder(BrowserState& s) {
     park_cursor(s.position.row);
 }
 
-// Enter opens a folder; on a file it is a key without a command, as it
-// always was.
-void enter(BrowserState& s) {
-    if (entry_count == 0 || !is_folder(selected_entry(s))) {
-        refuse_key(BROWSER_KEYS_LINE);
-    } else if (entry_reachable()) {
-        open_folder(s);
-    }
-}
-
 // The viewer opens the entry by its own name bytes, as the file commands
 // do, takes the rows from 1 to the one above the status row and leaves them
 // blank; the browser's screen is put back, and the tables that a block put
-// made stale are read again. V on a folder opens the folder.
+// made stale are read again. V on a folder opens the folder. Enter does the
+// same, as in every file manager.
 void view(BrowserState& s) {
     if (!entry_reachable()) return;
     if (is_folder(selected_entry(s))) {
@@ -203,6 +194,19 @@ void read_dir(BrowserState& s) {
 
 void help(BrowserState&) { show_help(0, BROWSER_KEYS_LINE); }
 
+// "." lists the hidden and system entries too, or leaves them out again:
+// the table shown is read again at once, the selection staying on its
+// entry (or the next one by name) where it is still listed.
+void toggle_hidden(BrowserState& s) {
+    show_hidden_entries(!hidden_entries_shown());
+    refresh_stale_tables(s.position);
+    if (s.selected_name[0] != '\0' && entry_count > 0) {
+        show_entry(s.position, find_entry(s.selected_name + 2, current_entries));
+    } else {
+        highlight(s.position);
+    }
+}
+
 void quit(BrowserState& s) { s.leaving = true; }
 
 void close_table(BrowserState& s) {
@@ -232,7 +236,7 @@ void close_or_quit(BrowserState& s) {
         close_table(s);
         return;
     }
-    if (ask_yes_no(QUIT_QUESTION) == 1) {
+    if (ask_yes_no(quit_question()) == 1) {
         s.leaving = true;
         return;
     }
@@ -261,7 +265,8 @@ const KeyBinding<BrowserState> BROWSER_COMMANDS[] = {
     {'*', 0, invert_tags},
     {extended_key(SCAN_F7), IN_FOLDERS, make_folder},
     {'Q', 0, quit},
-    {KEY_ENTER, IN_FOLDERS, enter},
+    {'.', IN_FOLDERS, toggle_hidden},
+    {KEY_ENTER, IN_FOLDERS, view},
     {extended_key(SCAN_F5), 0, close_or_quit},
     {extended_key(SCAN_F1), 0, first},
     {extended_key(SCAN_F2), 0, last},

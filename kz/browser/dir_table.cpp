@@ -6,7 +6,8 @@
 // next fill a search record in the transfer area with the head of the
 // block, the drive byte and the entry's 32-byte directory entry; its
 // attribute tells a folder from a file. Hidden and system entries, files
-// and folders alike, are not asked for and so stay out. DOS's own "." and
+// and folders alike, are asked for only while they are shown, and stay out
+// otherwise. DOS's own "." and
 // ".." entries of a folder are passed over: the table makes its ".." itself,
 // the same in every home, and only where its folder is not the root. The pointers
 // are gathered in a heap block of MAX_ENTRIES + 1 pointers (the real PC's
@@ -47,6 +48,8 @@ const char TABLE_FULL_MESSAGE[] = "Only the First 300 Files are Listed";
 // Whether the user was told that a table could not hold every file: once a
 // run is enough.
 bool told_table_full;
+bool hidden_shown;  // hidden and system entries are listed
+constexpr uint8_t HIDDEN_ATTRIBUTES = machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM;
 constexpr uint8_t TOTALS_ROW = list_top_row - 2;
 
 // What the search hands DOS: the control block of the pattern, and the
@@ -59,7 +62,7 @@ struct SearchState {
 
 void fill_search_block(machine::ExtendedControlBlock* search) {
     search->flag = machine::EXTENDED_FLAG;
-    search->attribute = machine::ATTRIBUTE_DIRECTORY;
+    search->attribute = hidden_shown ? machine::ATTRIBUTE_DIRECTORY | HIDDEN_ATTRIBUTES : machine::ATTRIBUTE_DIRECTORY;
     search->block.drive = 0;
     runtime::mem_copy(search->block.name, SEARCH_PATTERN, 8);
     runtime::mem_copy(search->block.ext, SEARCH_PATTERN + 9, 3);
@@ -94,6 +97,7 @@ DirEntry* entry_from_record(const machine::ExtendedControlBlock* search,
     entry->date = record.date;
     entry->time = record.time;
     entry->folder = (record.attribute & machine::ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
+    entry->hidden = record.attribute & HIDDEN_ATTRIBUTES;
     entry->size = entry->folder != 0 ? 0 : record.size;
     entry->version = machine::dos_found_version(search);
     return entry;
@@ -108,6 +112,7 @@ DirEntry* parent_entry() {
     entry->date = 0;
     entry->time = 0;
     entry->folder = 1;
+    entry->hidden = 0;
     entry->size = 0;
     entry->version = 0;
     return entry;
@@ -312,6 +317,15 @@ void stamp_texts(const DirEntry* entry, char* date_text, char* time_text) {
     unpack_time(entry->time, time_text);
 }
 
+bool hidden_entries_shown() { return hidden_shown; }
+
+void show_hidden_entries(bool shown) {
+    hidden_shown = shown;
+    for (DirTable* t = first_table; t != nullptr; t = t->next) {
+        if (t->entries != nullptr) t->stale = 1;
+    }
+}
+
 machine::FileState listed_state(const DirEntry* entry) {
     return {entry->size, entry->date, entry->time, entry->version};
 }
@@ -325,25 +339,6 @@ void make_file_name(const char* name, const char* ext, char* out) {
         end = append_field(end, ext, 3);
     }
     *end = '\0';
-}
-
-// The name part is scanned over at most 9 characters, so a name of 9 or more
-// characters loses its extension: ABCDEFGHI.TXT gives ABCDEFGH and blanks.
-void split_file_name(char* name, char* ext, const char* text) {
-    int16_t i = 0;
-    while (i < 9 && text[i] != '\0' && text[i] != '.') {
-        if (i < 8) name[i] = text[i];
-        i++;
-    }
-    for (int16_t k = i < 8 ? i : 8; k < 8; k++) name[k] = ' ';
-    name[8] = '\0';
-    bool at_dot = i < 9 && text[i] == '.';
-    int16_t e = 0;
-    if (at_dot && text[i + 1] != ' ') {
-        for (const char* p = text + i + 1; e < 3 && *p != '\0'; p++) ext[e++] = *p;
-    }
-    for (; e < 3; e++) ext[e] = ' ';
-    ext[3] = '\0';
 }
 
 // The folders come first but out of the files' order, so they are matched

@@ -5,7 +5,8 @@
 //
 // A folder's table lists ".." first unless the folder is its drive's root,
 // then the folders in it, then its files; each part by name. The totals
-// count the files alone.
+// count the files alone. Hidden and system entries are listed only while
+// the user asks for them (".").
 #pragma once
 #include <cstdint>
 
@@ -29,6 +30,7 @@ struct DirEntry {
     char ext[4];        // extension, blank-padded to 3
     uint8_t folder : 1;  // 1: a folder, or ".."
     uint8_t tagged : 1;  // 1: the user tagged it (is_tagged, set_tagged)
+    uint8_t hidden;     // its hidden (02h) and system (04h) attributes, listed while "." shows them
     uint16_t date;      // of the last change, DOS packing; 0 for ".."
     uint16_t time;
     uint32_t size;      // bytes; 0 for a folder
@@ -86,10 +88,14 @@ void stamp_texts(const DirEntry* entry, char* date_text, char* time_text);
 // What the entry's file was when the table was read, as
 // machine::dos_file_state and name_facts tell a file.
 machine::FileState listed_state(const DirEntry* entry);
+// Whether tables list hidden and system entries (dot files on the emulated
+// PC) beside the others; not at start-up.
+bool hidden_entries_shown();
+// Lists them, or leaves them out again, from every table's next reading:
+// every loaded table is marked stale.
+void show_hidden_entries(bool shown);
 // Builds "D:NAME.EXT" from drive_name and the blank-padded fields (15 bytes).
 void make_file_name(const char* name, const char* ext, char* out);
-// Splits a typed NAME.EXT into blank-padded fields.
-void split_file_name(char* name, char* ext, const char* text);
 // Index of the folder whose name text is the key; else of the first file
 // whose name text is not less than the key, or the last index, unless that
 // file's name does not begin with the key and a folder's does: then that

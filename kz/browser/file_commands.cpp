@@ -9,6 +9,7 @@
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
+#include "kz/files/demo_files.h"
 #include "kz/files/typed_destination.h"
 #include "runtime/memory.h"
 #include "runtime/text.h"
@@ -142,11 +143,12 @@ void delete_command(ListPosition& position) {
     if (ask_yes_no(DELETE_QUESTION) == 0) return;
     machine::FileControlBlock* block = make_entry_block(*selected_entry(position));
     machine::FileState listed = listed_state(selected_entry(position));
-    // The tour's D Y after it met a file of the user's may meet that file:
-    // it fails as a delete that DOS refused.
-    bool may = block != nullptr && demo_state.demo_mode != DEMO_MET_USERS_FILE;
-    int result = may ? delete_one_file(block, &listed) : -1;
+    // While the tour plays it deletes only a file it made and that is still
+    // as it left it; any other stays, without a word, and the script goes on.
+    bool tour = demo_state.demo_mode != 0;
+    int result = block == nullptr ? -1 : tour ? delete_demo_file(block) : delete_one_file(block, &listed);
     if (block != nullptr) release(block);
+    if (result != 0 && tour) return;
     if (result == FILE_CHANGED) {
         show_file_changed(position);
         return;

@@ -37,6 +37,19 @@ constexpr uint8_t LAST_COLUMN = 79;
 constexpr uint16_t LONG_NAME_ROOM = LAST_COLUMN - LONG_NAME_COLUMN;
 // A generated short name (NAME~N.EXT) always holds this mark.
 constexpr char GENERATED_MARK = '~';
+// A hidden or system entry, listed while "." shows them, is marked left of
+// the name as DOS's ATTRIB orders the letters: "S" in column 2, "H" in 3.
+constexpr uint8_t SYSTEM_MARK_COLUMN = 2;
+constexpr uint8_t HIDDEN_MARK_COLUMN = 3;
+// Where the selection is a bar it runs from the marks to the column before
+// the last, the cells that clear_row blanks.
+constexpr uint8_t BAR_COLUMN = SYSTEM_MARK_COLUMN;
+// From this many columns on, every row shows its long name in a column of
+// its own, right of the time (which ends in column 62 for a size of ten
+// digits), instead of the selected one's on the header row.
+constexpr uint8_t WIDE_LIST_COLUMNS = 100;
+constexpr uint8_t LONG_NAME_LIST_COLUMN = 64;
+constexpr uint16_t LONG_NAME_LIST_BYTES = 136;  // the column's room at 200 columns, and the NUL
 
 // Whether a long name stands on the header row now, so that moving off it
 // blanks its room once and the header stays untouched otherwise.
@@ -53,9 +66,34 @@ const char* size_text(uint32_t size, char* out, uint16_t capacity) {
     return out;
 }
 
-// A folder's row has its mark where a file's size stands.
+bool wide_list() { return video_config.columns >= WIDE_LIST_COLUMNS; }
+
+void draw_long_name_column(const DirEntry& entry, uint8_t row, uint16_t attribute);
+
+// The marks of an entry listed while hidden entries are shown.
+void draw_hidden_marks(const DirEntry& entry, uint8_t row, uint16_t attribute) {
+    if ((entry.hidden & machine::ATTRIBUTE_SYSTEM) != 0) {
+        set_cursor(row, SYSTEM_MARK_COLUMN);
+        write_chars("S", 1, attribute);
+    }
+    if ((entry.hidden & machine::ATTRIBUTE_HIDDEN) != 0) {
+        set_cursor(row, HIDDEN_MARK_COLUMN);
+        write_chars("H", 1, attribute);
+    }
+}
+
+// A folder's row has its mark where a file's size stands. In a terminal
+// the row's cells are blanked in its attribute first, so that the
+// selection is a bar over the cells that the tabs pass, and drawn plain
+// again it leaves no piece of the bar behind.
 void draw_entry(const DirEntry* entry, uint8_t row, uint16_t attribute) {
     char text[64], size[12], date_text[9], time_text[9];
+    if (video_config.in_terminal) {
+        set_cursor(row, BAR_COLUMN);
+        fill_chars(' ', static_cast<uint16_t>(last_column() - BAR_COLUMN), attribute);
+    }
+    if (entry->hidden != 0) draw_hidden_marks(*entry, row, attribute);
+    if (wide_list()) draw_long_name_column(*entry, row, attribute);
     const char* size_column = is_folder(entry) ? FOLDER_MARK : size_text(entry->size, size, sizeof size);
     stamp_texts(entry, date_text, time_text);
     runtime::format(text, sizeof text, "%c%s %s\t%s\t   %s    %s", is_tagged(entry) ? TAG_MARK : ' ', entry->name, entry->ext, size_column,
@@ -84,6 +122,16 @@ uint16_t long_name_of(const DirEntry& entry, char* out, uint16_t capacity) {
     return machine::dos_long_name(&block, out, capacity);
 }
 
+// The entry's long name in its column of a wide list, cut to the room
+// there; the cursor is left anywhere.
+void draw_long_name_column(const DirEntry& entry, uint8_t row, uint16_t attribute) {
+    char text[LONG_NAME_LIST_BYTES];
+    uint16_t room = static_cast<uint16_t>(last_column() - LONG_NAME_LIST_COLUMN);
+    uint16_t length = long_name_of(entry, text, room < sizeof text ? room + 1 : sizeof text);
+    set_cursor(row, LONG_NAME_LIST_COLUMN);
+    write_chars(text, length, attribute);
+}
+
 // Shows the selected entry's long name on the header row, cut to the room
 // there, or blanks the room when one stood there before. The cursor is
 // left where it was.
@@ -91,6 +139,7 @@ void show_long_name(const ListPosition& position) {
     char text[LONG_NAME_ROOM + 1];
     int16_t index = static_cast<int16_t>(position.top + position.row);
     uint16_t length = 0;
+    if (wide_list()) return;
     if (index < entry_count && current_entries[index] != nullptr) {
         length = long_name_of(*current_entries[index], text, sizeof text);
     }
@@ -117,7 +166,7 @@ void draw_rows(int16_t first_row, int16_t top, int16_t n, uint16_t attribute) {
 }
 
 void highlight(const ListPosition& position) {
-    draw_rows(position.row, position.top, 1, ATTR_BRIGHT);
+    draw_rows(position.row, position.top, 1, video_config.in_terminal ? ATTR_BAR : ATTR_BRIGHT);
     show_long_name(position);
 }
 
@@ -176,6 +225,9 @@ void show_totals(const DirTable* table) {
 void show_column_header() {
     set_cursor(HEADER_ROW, HEADER_COLUMN);
     write_string("NAME     EXT       SIZE           LAST UPDATE", ATTR_NORMAL);
+    if (!wide_list()) return;
+    set_cursor(HEADER_ROW, LONG_NAME_LIST_COLUMN);
+    write_string("LONG NAME", ATTR_NORMAL);
 }
 
 namespace {

@@ -214,6 +214,4 @@ void shrink_block(void* block, uint16_t bytes) {
     release(user_area(rest));
 }
 
-uint16_t stack_space() { return static_cast<uint16_t>(machine::stack_pointer() - stack_limit); }
-
 }  // namespace kz

@@ -67,7 +67,5 @@ void release(void* block);
 void shrink_block(void* block, uint16_t bytes);
 // Start of bytes of new heap space below the stack, or 0 when it does not fit.
 uint16_t grow_heap(uint32_t bytes);
-// Bytes between the current stack position and stack_limit.
-uint16_t stack_space();
 
 }  // namespace kz

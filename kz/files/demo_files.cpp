@@ -3,6 +3,7 @@
 #include "kz/core/heap.h"
 #include "kz/files/drives.h"
 #include "kz/files/file_blocks.h"
+#include "kz/files/name_facts.h"
 #include "kz/screen/keys.h"
 #include "runtime/file_name.h"
 #include "runtime/memory.h"
@@ -14,12 +15,12 @@ namespace {
 constexpr uint16_t NAME_FIELDS_BYTES = 1 + NAME_FIELD_BYTES + EXT_FIELD_BYTES;  // drive byte, name, extension
 
 // A noted file: the drive byte (1 = A, never the default drive's 0), the
-// name and the extension as the control block held them, and what the
-// machine told of the file when the tour's writing of it ended.
+// name and the extension as the control block held them, and its directory
+// entry when the tour's writing of it ended.
 struct DemoFile {
     uint8_t fields[NAME_FIELDS_BYTES];
-    uint8_t written;   // 1 once a writing of it ended whole
-    uint32_t version;  // the file's version then (0 where the machine tells none)
+    uint8_t written;           // 1 once a writing of it ended whole, 0 again once the tour deleted it
+    machine::FileState state;  // size, date, time and version (0 where the machine tells none)
 };
 
 DemoFile demo_files[DEMO_FILES_KEPT];
@@ -32,28 +33,8 @@ void name_fields(const machine::FileControlBlock* block, uint8_t* fields) {
     if (fields[0] == 0) fields[0] = static_cast<uint8_t>(drive_name[0] - 'A' + 1);
 }
 
-// The version of the file under the noted name, through a block of its
-// own; 1 when it opened.
-int version_of(const DemoFile& file, uint32_t* version) {
-    machine::FileControlBlock* block = new_control_block();
-    if (block == nullptr) return 0;
-    runtime::mem_copy(block, file.fields, NAME_FIELDS_BYTES);
-    int opened = machine::dos_open(block) == 0 ? 1 : 0;
-    machine::FileState state{};
-    if (opened != 0) {
-        if (machine::dos_file_state(block, &state) != 0) state.version = 0;
-        machine::dos_close(block);
-    }
-    release(block);
-    *version = state.version;
-    return opened;
-}
-
-// Whether the file under the noted name is still the one the tour wrote:
-// not put there by another program, nor written since.
-bool still_the_tours(const DemoFile& file) {
-    uint32_t version = 0;
-    return file.written != 0 && version_of(file, &version) != 0 && version == file.version;
+bool same_name(const DemoFile& file, const uint8_t* fields) {
+    return runtime::mem_compare(file.fields, fields, NAME_FIELDS_BYTES) == 0;
 }
 
 }  // namespace
@@ -71,20 +52,42 @@ void note_demo_file(const machine::FileControlBlock* block) {
 void note_demo_file_written(const machine::FileControlBlock* block) {
     uint8_t fields[NAME_FIELDS_BYTES];
     name_fields(block, fields);
+    bool looked = false;
+    NameFacts facts{};
     for (uint16_t i = 0; i < demo_file_count; i++) {
         DemoFile& file = demo_files[i];
-        if (runtime::mem_compare(file.fields, fields, NAME_FIELDS_BYTES) != 0) continue;
-        file.written = static_cast<uint8_t>(version_of(file, &file.version));
+        if (!same_name(file, fields)) continue;
+        // The entry is looked at only for a noted name: a copy outside the
+        // tour costs no search more.
+        if (!looked) facts = name_facts(block);
+        looked = true;
+        file.written = facts.present && facts.spelt_as_asked ? 1 : 0;
+        file.state = {facts.size_bytes, facts.date, facts.time, facts.version};
     }
+}
+
+int delete_demo_file(machine::FileControlBlock* block) {
+    uint8_t fields[NAME_FIELDS_BYTES];
+    name_fields(block, fields);
+    int result = -1;
+    for (uint16_t i = 0; i < demo_file_count; i++) {
+        DemoFile& file = demo_files[i];
+        if (!same_name(file, fields)) continue;
+        if (result != 0 && file.written != 0) result = delete_one_file(block, &file.state);
+        // A file that another program puts under the name later is no
+        // longer the tour's, whatever its entry holds.
+        if (result == 0) file.written = 0;
+    }
+    return result;
 }
 
 void remove_demo_files() {
     for (uint16_t i = 0; i < demo_file_count; i++) {
-        if (!still_the_tours(demo_files[i])) continue;
+        if (demo_files[i].written == 0) continue;
         machine::FileControlBlock* block = new_control_block();
         if (block == nullptr) break;
         runtime::mem_copy(block, demo_files[i].fields, NAME_FIELDS_BYTES);
-        if (delete_one_file(block, nullptr) == 0)
+        if (delete_demo_file(block) == 0)
             note_drive_change(static_cast<char>('A' + demo_files[i].fields[0] - 1));
         release(block);
     }

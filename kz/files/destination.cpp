@@ -110,13 +110,9 @@ enum class Choice : uint8_t { APPEND, REPLACE, QUIT };
 // asks again, a key without a meaning gets a message and asks again. The
 // tour's scripts hold no answer to it: a file the tour meets under one of
 // its names is the user's (the tour takes its own away between passes), so
-// the tour leaves it as Quit would and goes on, deleting nothing more in
-// that pass (DEMO_MET_USERS_FILE).
+// the tour leaves it as Quit would and goes on.
 Choice ask_about_existing(const char* menu_line) {
-    if (demo_state.demo_mode != 0) {
-        demo_state.demo_mode = DEMO_MET_USERS_FILE;
-        return Choice::QUIT;
-    }
+    if (demo_state.demo_mode != 0) return Choice::QUIT;
     draw_question(const_cast<char*>(DESTINATION_QUESTION));
     ScreenLayer layer(draw_question, const_cast<char*>(DESTINATION_QUESTION));
     for (;;) {

@@ -54,8 +54,8 @@ int delete_file(const char* pattern);
 // Deletes the one file the block names: 0 done, -1 refused, FILE_CHANGED
 // as rename_file tells it. A block holding a wildcard, and a file that is
 // read-only, hidden, system or no file at all, are refused without asking
-// DOS. A null listed deletes whatever file has the name (the tour's own,
-// which it checks itself).
+// DOS. A null listed deletes whatever file has the name. The tour's delete
+// passes the entry its writing left (kz/files/demo_files.h).
 int delete_one_file(machine::FileControlBlock* block, const machine::FileState* listed);
 
 }  // namespace kz

@@ -36,9 +36,8 @@ namespace {
 constexpr uint16_t PROGRAM_PATH_BYTES = 80;  // "D:\", a directory path of up to 64 bytes, the file's name
 constexpr uint16_t READ_BUFFER_BYTES = 2048;
 // The whole text page is saved: at least 4,096 bytes (a page of 25 rows and
-// what follows it), more for a taller one.
+// what follows it), more for a taller or a wider one (two bytes a cell).
 constexpr uint16_t PAGE_BYTES = 4096;
-constexpr uint16_t ROW_BYTES = 2 * SCREEN_COLUMNS;
 constexpr uint16_t LINE_LIMIT = 79;        // characters kept of a help line
 constexpr uint8_t HELP_COLUMN = 5;
 constexpr uint8_t PROMPT_COLUMN = 15;
@@ -202,7 +201,7 @@ int16_t open_help_file(uint8_t* buffer) {
 machine::FarPtr text_page() { return {0, video_config.text_segment}; }
 
 uint16_t saved_page_bytes() {
-    uint16_t bytes = static_cast<uint16_t>(video_config.rows * ROW_BYTES);
+    uint16_t bytes = static_cast<uint16_t>(video_config.rows * video_config.columns * 2);
     return bytes > PAGE_BYTES ? bytes : PAGE_BYTES;
 }
 
@@ -216,6 +215,7 @@ uint16_t saved_page_bytes() {
 int show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
     uint16_t page_bytes = saved_page_bytes();
     uint8_t rows = video_config.rows;
+    uint8_t columns = video_config.columns;
     void* saved = allocate_raw(page_bytes);
     if (saved == nullptr && page_bytes == PAGE_BYTES) {
         runtime::file_close(file);
@@ -234,7 +234,7 @@ int show_over_saved_page(int16_t file, int16_t topic, const char* menu_line) {
         read_until_escape(page);
     }
     runtime::file_close(file);
-    bool put_back = saved != nullptr && rows == video_config.rows;
+    bool put_back = saved != nullptr && rows == video_config.rows && columns == video_config.columns;
     if (put_back) machine::far_copy_out(text_page(), saved, page_bytes);
     if (saved != nullptr) release(saved);
     if (!put_back) redraw_layers();

@@ -54,7 +54,6 @@ int stopped_by_keyboard() {
 void choose_next_script() {
     bool pass_ended = demo_state.position != nullptr &&
                       (demo_state.start_script == DEMO_SCRIPT_1 || demo_state.alternation == 0);
-    if (pass_ended) demo_state.demo_mode = 1;
     if (pass_ended && demo_state.pass_ended != nullptr) demo_state.pass_ended();
     if (demo_state.start_script == DEMO_SCRIPT_1) {
         demo_state.position = DEMO_SCRIPT_1;

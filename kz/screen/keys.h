@@ -23,7 +23,7 @@ constexpr uint32_t TICKS_PER_DAY = 0x1800B0;     // the BIOS tick count wraps at
 
 // The demonstration's state, all clear when the program starts.
 struct DemoState {
-    uint8_t demo_mode;         // nonzero: get_key plays script keys (or see DEMO_MET_USERS_FILE)
+    uint8_t demo_mode;         // nonzero: get_key plays script keys
     const char* start_script;  // DEMO_SCRIPT_1, or null: scripts 2 and 3 in turn
     const char* position;      // next script character to play, or null
     uint8_t alternation;       // 0: DEMO_SCRIPT_2 comes next, 1: DEMO_SCRIPT_3
@@ -31,12 +31,6 @@ struct DemoState {
 };
 
 extern DemoState demo_state;
-
-// demo_mode once the pass has met a file of the user's under a name it
-// writes to (the destination question answers Quit itself): the pass then
-// deletes nothing more, since its D Y would meet that file of the user's in
-// place of the tour's own. The next pass plays as demo_mode 1 again.
-constexpr uint8_t DEMO_MET_USERS_FILE = 2;
 
 // The scripts: NUL-terminated keys with "#" (extended key), "W"digit (wait),
 // "@" (Esc) and "," (Enter).

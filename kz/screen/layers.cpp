@@ -28,8 +28,10 @@ ScreenLayer::~ScreenLayer() { top_layer = below; }
 
 int follow_screen_size() {
     uint8_t rows = machine_rows();
-    if (rows == video_config.rows) return 0;
+    uint8_t columns = machine_columns();
+    if (rows == video_config.rows && columns == video_config.columns) return 0;
     video_config.rows = rows;
+    video_config.columns = columns;
     redraw_layers();
     return 1;
 }

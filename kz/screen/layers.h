@@ -30,8 +30,8 @@ struct ScreenLayer {
     ScreenLayer& operator=(const ScreenLayer&) = delete;
 };
 
-// When the machine's rows are no longer video_config.rows: takes them and
-// draws every layer anew (redraw_layers). 1 when the size changed, else 0.
+// When the machine's rows or columns are no longer video_config's: takes
+// them and draws every layer anew (redraw_layers). 1 when the size changed, else 0.
 int follow_screen_size();
 // Clears the screen and draws every layer, the bottom one first.
 void redraw_layers();

@@ -25,6 +25,7 @@ const char VIEWER_COMMAND_LINE[] =
     "VIEW FILE: +% fwd, %-% bkwd, %L%ine, %S%earch, %P%ut, %M%odify, %H%elp, %Q%uit []%";
 const char VIEWER_KEYS_LINE[] = "F1% Fwd Srch  %F2% Bkwd Srch  %F3% Sel Blk  %F5% Quit%";
 const char QUIT_QUESTION[] = "EXIT TO DOS :  Y%es, %N%o []%";
+const char TERMINAL_QUIT_QUESTION[] = "EXIT KZ :  Y%es, %N%o []%";
 const char DELETE_QUESTION[] = "DELETE FILE :  Y%es, %N%o []%";
 const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
 
@@ -48,11 +49,8 @@ void blank_rest_of_row() {
 uint16_t other_attribute(uint16_t attribute) { return attribute == ATTR_NORMAL ? ATTR_BRIGHT : ATTR_NORMAL; }
 
 // The line editor's text and where it stands on the screen.
-// A prompt is told by its flag, never by a null pointer: on the real PC the
-// first constant text of the data segment lies at offset 0.
 struct LineEditor {
-    bool prompted;       // the prompt stands on the command row before the text
-    const char* prompt;
+    const char* prompt;  // stands on the command row before the text
     char* buffer;
     uint16_t length;
     uint8_t start_row;
@@ -94,14 +92,16 @@ void type_character(LineEditor& editor, uint8_t key, uint16_t maximum) {
 // The prompt and the text typed so far, the cursor after them.
 void draw_editor(void* context) {
     auto& editor = *static_cast<LineEditor*>(context);
-    if (editor.prompted) {
-        set_cursor(COMMAND_ROW, 0);
-        write_string(editor.prompt, ATTR_NORMAL);
-        blank_rest_of_row();
-        get_cursor(&editor.start_row, &editor.start_column);
-    }
+    set_cursor(COMMAND_ROW, 0);
+    write_string(editor.prompt, ATTR_NORMAL);
+    blank_rest_of_row();
+    get_cursor(&editor.start_row, &editor.start_column);
     set_cursor(editor.start_row, editor.start_column);
     write_chars(editor.buffer, editor.length, editor.echo_attribute);
+}
+
+void upcase_string(char* text) {
+    for (char* p = text; *p != '\0'; p++) *p = static_cast<char>(to_upper(static_cast<uint8_t>(*p)));
 }
 
 int edit_line(LineEditor& editor, uint16_t maximum, int upper_case, uint8_t cancel_scan_code) {
@@ -180,12 +180,14 @@ void show_menu_line(const char* markup) {
 
 uint8_t status_row() { return last_row(); }
 
+const char* quit_question() { return video_config.in_terminal ? TERMINAL_QUIT_QUESTION : QUIT_QUESTION; }
+
 void clear_screen() { clear_rows(0, last_row()); }
 
-// Column 79 keeps what it showed.
+// The last column keeps what it showed.
 void clear_row(uint8_t row) {
     set_cursor(row, 0);
-    fill_chars(' ', ROW_CELLS - 1, ATTR_NORMAL);
+    fill_chars(' ', last_column(), ATTR_NORMAL);
 }
 
 void show_bottom_text(const char* text, uint8_t column) {
@@ -209,20 +211,9 @@ void show_message(const char* text, const char* menu_line) {
 
 int prompt_line(const char* prompt, char* buffer, uint16_t maximum, int upper_case,
                 uint8_t cancel_scan_code) {
-    LineEditor editor{true, prompt, buffer, 0, 0, 0, ATTR_BRIGHT};
+    LineEditor editor{prompt, buffer, 0, 0, 0, ATTR_BRIGHT};
     draw_editor(&editor);
     return edit_line(editor, maximum, upper_case, cancel_scan_code);
-}
-
-int read_line(char* buffer, uint16_t maximum, int upper_case, uint16_t echo_attribute,
-              uint8_t cancel_scan_code) {
-    LineEditor editor{false, "", buffer, 0, 0, 0, echo_attribute};
-    get_cursor(&editor.start_row, &editor.start_column);
-    return edit_line(editor, maximum, upper_case, cancel_scan_code);
-}
-
-void upcase_string(char* text) {
-    for (char* p = text; *p != '\0'; p++) *p = static_cast<char>(to_upper(static_cast<uint8_t>(*p)));
 }
 
 int ask_yes_no(const char* question) {

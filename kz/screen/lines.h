@@ -27,6 +27,9 @@ extern const char VIEWER_KEYS_LINE[];
 // The questions on row 0: leaving kz, deleting a file, and a destination
 // that exists (asked by Copy and by the viewer's put).
 extern const char QUIT_QUESTION[];
+// The quit question in a terminal, where leaving kz leads back to the
+// shell rather than to DOS.
+extern const char TERMINAL_QUIT_QUESTION[];
 extern const char DELETE_QUESTION[];
 extern const char DESTINATION_QUESTION[];
 
@@ -39,11 +42,15 @@ extern const char INCORRECT_COMMAND[];
 extern const char INCORRECT_DRIVE[];
 extern const char OUT_OF_MEMORY[];
 
+// The quit question of the home: TERMINAL_QUIT_QUESTION where a terminal
+// shows the screen, QUIT_QUESTION on a PC's own.
+const char* quit_question();
 // Shows a markup line from the cursor and blanks the rest of the row.
 void show_menu_line(const char* markup);
 // Blanks every row; the cursor stays.
 void clear_screen();
-// Blanks the first 79 cells of the row; the cursor goes to its column 0.
+// Blanks the row but its last cell (the first 79 of 80); the cursor goes
+// to its column 0.
 void clear_row(uint8_t row);
 // Writes the text bright on the status row from the column.
 void show_bottom_text(const char* text, uint8_t column);
@@ -54,12 +61,6 @@ void show_message(const char* message, const char* menu_line);
 // the cancel key was pressed.
 int prompt_line(const char* prompt, char* buffer, uint16_t maximum, int upper_case,
                 uint8_t cancel_scan_code);
-// The line editor at the cursor: 0 on Enter (buffer NUL-terminated), 1 on the
-// cancel key (buffer undefined).
-int read_line(char* buffer, uint16_t maximum, int upper_case, uint16_t echo_attribute,
-              uint8_t cancel_scan_code);
-// Turns a to z into A to Z in place.
-void upcase_string(char* text);
 // 1 for Y, 0 for N or F5, echoing the letter bright.
 int read_yes_no();
 // Shows the yes-or-no question (a command line) on the command row and

@@ -3,6 +3,7 @@
 #include "kz/screen/key_codes.h"
 #include "machine/clock.h"
 #include "machine/equipment.h"
+#include "machine/home.h"
 #include "machine/keyboard.h"
 #include "machine/video.h"
 
@@ -17,8 +18,6 @@ namespace {
 bool scan_pending;
 uint8_t pending_scan_code;
 
-constexpr uint8_t LAST_COLUMN = SCREEN_COLUMNS - 1;
-
 uint8_t attribute_byte(uint16_t attribute) { return attribute & 0xFF; }
 
 }  // namespace
@@ -26,13 +25,21 @@ uint8_t attribute_byte(uint16_t attribute) { return attribute & 0xFF; }
 void init_video_config() {
     bool monochrome = (machine::equipment_word() & 0x30) == 0x30;
     if (monochrome) {
-        video_config = {0xB000, {0x000D, 0x0C0D, 0x400D}, machine_rows()};
+        video_config = {0xB000, {0x000D, 0x0C0D, 0x400D}, machine_rows(), machine_columns(), false};
     } else {
-        video_config = {0xB800, {0x0007, 0x0607, 0x2007}, machine_rows()};
+        video_config = {0xB800, {0x0007, 0x0607, 0x2007}, machine_rows(), machine_columns(), false};
     }
+    video_config.in_terminal = machine::shown_in_terminal();
 }
 
 uint8_t last_row() { return static_cast<uint8_t>(video_config.rows - 1); }
+
+uint8_t last_column() { return static_cast<uint8_t>(video_config.columns - 1); }
+
+uint8_t machine_columns() {
+    uint8_t columns = machine::video_columns();
+    return columns >= SCREEN_COLUMNS ? columns : SCREEN_COLUMNS;
+}
 
 uint8_t machine_rows() {
     uint8_t rows = machine::video_rows();
@@ -110,14 +117,14 @@ void fill_chars(uint8_t character, uint16_t count, uint16_t attribute) {
 }
 
 void clear_rows(uint8_t top, uint8_t bottom) {
-    machine::video_scroll_up(0, ATTR_NORMAL, top, 0, bottom, LAST_COLUMN);
+    machine::video_scroll_up(0, ATTR_NORMAL, top, 0, bottom, last_column());
 }
 
 void scroll_rows(ScrollDirection direction, uint8_t top, uint8_t bottom, uint8_t lines) {
     if (direction == SCROLL_UP) {
-        machine::video_scroll_up(lines, ATTR_NORMAL, top, 0, bottom, LAST_COLUMN);
+        machine::video_scroll_up(lines, ATTR_NORMAL, top, 0, bottom, last_column());
     } else {
-        machine::video_scroll_down(lines, ATTR_NORMAL, top, 0, bottom, LAST_COLUMN);
+        machine::video_scroll_down(lines, ATTR_NORMAL, top, 0, bottom, last_column());
     }
 }
 

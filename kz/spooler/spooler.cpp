@@ -96,8 +96,4 @@ uint8_t kept_irq7_bit;
 
 [[gnu::no_instrument_function]] uint16_t spool_error() { return spooler == nullptr ? 0 : spooler->error_flag; }
 
-[[gnu::no_instrument_function]] void clear_spool_error() {
-    if (spooler != nullptr) spooler->error_flag = 0;
-}
-
 }  // namespace kz

@@ -50,7 +50,5 @@ int spool_block(const void* block, uint16_t bytes);
 uint16_t spool_pending();
 // The error flag: SPOOL_PAPER_END once paper ran out, else 0.
 uint16_t spool_error();
-// Clears the error flag.
-void clear_spool_error();
 
 }  // namespace kz

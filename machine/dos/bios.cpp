@@ -89,6 +89,11 @@ uint8_t video_rows() {
     return static_cast<uint8_t>(dos::far_read_byte({0x0084, 0x0040}) + 1);
 }
 
+uint8_t video_columns() {
+    uint16_t columns = dos::far_read_word({0x004A, 0x0040});
+    return static_cast<uint8_t>(columns > 0xFF ? 0xFF : columns);
+}
+
 uint16_t equipment_word() {
     Registers r;
     call_interrupt<0x11>(r);

@@ -7,9 +7,12 @@
 // listing of the folder named through the folder's one table, so that a
 // generated name reaches the file it was given to and no other, and a new
 // file is never made over an entry that already holds its name. A file made
-// or renamed through DOS is given the name it was made under.
+// or renamed through DOS is given the name it was made under, its host name
+// in lower case (new_host_name).
 // Hidden files, folders and other entries are out of reach of an ordinary
-// control block, as they are on DOS; their names still count as taken.
+// control block, as they are on DOS, but for the open of a hidden file,
+// which reads it (as DOSBox opens a hidden file); their names still count as
+// taken.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,15 +42,22 @@ const FolderEntry* find_file(const FolderListing& listing, const DosName& name) 
     return entry && entry->kind == EntryKind::File ? entry : nullptr;
 }
 
-// The host file an ordinary control block names: the file of its folder, or
-// the file the drive lends under that name; "" when there is none.
-std::string host_path_of(const machine::FileControlBlock& block, bool* lent) {
+// The host file an ordinary control block names: the file of its folder (a
+// hidden one too, which *hidden tells, as the open of a file listed while
+// hidden entries are shown reaches it), or the file the drive lends under
+// that name; "" when there is none.
+std::string host_path_of(const machine::FileControlBlock& block, bool* lent, bool* hidden = nullptr) {
     int drive = block_drive(block);
     DosName name = block_name(block);
     *lent = false;
     if (drive < 0 || !exact_name(name)) return {};
     FolderListing listing = listing_of(drive);
     if (const FolderEntry* entry = find_file(listing, name)) return listing.path_of(entry->host_name);
+    const FolderEntry* found = listing.find(name);
+    if (hidden != nullptr && found != nullptr && found->kind == EntryKind::Hidden) {
+        *hidden = true;
+        return listing.path_of(found->host_name);
+    }
     *lent = true;
     return current_pc().lent_file(static_cast<uint8_t>(drive), host_text(name));
 }
@@ -122,6 +132,20 @@ bool printer_closed(const OpenFile& file) {
     return sink->job_done(file.printer);
 }
 
+// The host name of a file that DOS makes under the name (a create, a
+// rename's new name): in lower case, as Linux users name their files, unless
+// a host entry already has that spelling (one the folder's table named
+// otherwise), when the name's own upper case is taken instead.
+std::string new_host_name(const FolderListing& listing, const DosName& name) {
+    std::string lower = host_text(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    struct stat st;
+    if (lstat(listing.path_of(lower).c_str(), &st) == 0) return host_text(name);
+    return lower;
+}
+
 // Renames without ever replacing a host file that appeared in the meantime.
 bool rename_no_replace(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -192,17 +216,18 @@ uint8_t dos_open(FileControlBlock* block) {
     if (DeviceOpen opened = open_device(block, drive, name); opened != DeviceOpen::NotDevice) {
         return device_result(opened);
     }
-    bool lent = false;
-    std::string path = host_path_of(*block, &lent);
+    bool lent = false, hidden = false;
+    std::string path = host_path_of(*block, &lent, &hidden);
     FileFacts facts;
     // A file that the host will not let the user read does not open, as DOS
-    // fails an open it cannot carry out.
+    // fails an open it cannot carry out. A hidden (dot) file opens to be
+    // read, never written: no service writes, cuts, renames or deletes it.
     HostIdentity identity;
     if (path.empty() || !file_facts(path, &facts)) return REFUSED;
     HeldDescriptor reading = hold_for_reading(path, &identity);
     if (!reading) return REFUSED;
     fill_opened(block, drive, facts.size_bytes, facts.date, facts.time);
-    OpenFile file{path, static_cast<uint8_t>(drive), !lent && !facts.read_only, false};
+    OpenFile file{path, static_cast<uint8_t>(drive), !lent && !hidden && !facts.read_only, false};
     file.identity = identity;
     file.reading = reading;
     keep_open_file(block, file);
@@ -231,12 +256,13 @@ uint8_t dos_create(FileControlBlock* block) {
     FolderListing listing = listing_of(drive);
     const FolderEntry* entry = listing.find(name);
     if (entry && entry->kind != EntryKind::File) return REFUSED;
-    std::string path = listing.path_of(entry ? entry->host_name : host_text(name));
+    std::string host_name = entry ? entry->host_name : new_host_name(listing, name);
+    std::string path = listing.path_of(host_name);
     FileFacts facts;
     if (entry && (!file_facts(path, &facts) || facts.read_only)) return REFUSED;
     HostIdentity identity;
     if (!make_empty(path, entry != nullptr, &identity)) return REFUSED;
-    if (!entry) give_name(drive, name, host_text(name));
+    if (!entry) give_name(drive, name, host_name);
     uint16_t date, time;
     pack_dos_time(std::time(nullptr), &date, &time);
     fill_opened(block, drive, 0, date, time);
@@ -278,8 +304,9 @@ uint8_t dos_rename(FileControlBlock* block) {
     if (!file_facts(old_path, &facts) || facts.read_only) return REFUSED;
     DosName new_name = apply_template(template_name, old_name);
     if (!exact_name(new_name) || device_of(new_name) != Device::None || listing.find(new_name)) return REFUSED;
-    if (!rename_no_replace(old_path, listing.path_of(host_text(new_name)))) return REFUSED;
-    give_name(drive, new_name, host_text(new_name));
+    std::string host_name = new_host_name(listing, new_name);
+    if (!rename_no_replace(old_path, listing.path_of(host_name))) return REFUSED;
+    give_name(drive, new_name, host_name);
     return DONE;
 }
 

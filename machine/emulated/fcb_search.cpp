@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 
+#include "machine/emulated/cp437.h"
 #include "machine/emulated/dos_services.h"
 #include "machine/emulated/file_services.h"
 #include "machine/emulated/host_drive.h"
@@ -238,35 +239,11 @@ namespace machine {
 // out has its version here; a label search keeps none.
 uint32_t dos_found_version(const ExtendedControlBlock* block) {
     auto found = emulated::files().searches.find(&block->block);
-    return found != emulated::files().searches.end() ? found->second.found_version : 0;
+    bool told = found != emulated::files().searches.end() && emulated::current_pc().tells_versions();
+    return told ? found->second.found_version : 0;
 }
 
 }  // namespace machine
-
-namespace emulated {
-
-namespace {
-
-// The host name in the PC's characters: ASCII as it is, each character that
-// UTF-8 spells as "?", since the PC's character set has no room for most.
-std::string pc_text_of(std::string_view host_name) {
-    std::string text;
-    for (size_t i = 0; i < host_name.size(); i++) {
-        auto c = static_cast<uint8_t>(host_name[i]);
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else if (c >= 0xC0) {
-            text += '?';
-        } else if (text.empty() || text.back() != '?') {
-            text += '?';  // a byte that continues no character of UTF-8
-        }
-    }
-    return text;
-}
-
-}  // namespace
-
-}  // namespace emulated
 
 namespace machine::service {
 
@@ -280,7 +257,9 @@ uint16_t dos_long_name(const FileControlBlock* block, char* out, uint16_t capaci
     std::string_view host_name = names_of(current_folder(drive)).holder_of(name);
     DosName own;
     if (host_name.empty() || (dos_name_of_host(host_name, &own) && own == name)) return 0;
-    std::string text = pc_text_of(host_name);
+    // In the PC's characters, as a long-file-name driver gives them in its
+    // code page: "café.txt" as "caf" 82h ".txt", which the screen shows as é.
+    std::string text = cp437_text_of(host_name);
     size_t length = std::min<size_t>(text.size(), capacity - 1u);
     std::memcpy(out, text.data(), length);
     out[length] = '\0';

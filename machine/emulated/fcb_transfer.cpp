@@ -228,7 +228,7 @@ uint8_t dos_file_state(const FileControlBlock* block, FileState* state) {
     if (!known) return STATE_UNKNOWN;
     state->size = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), LARGEST_32));
     pack_dos_time(st.st_mtim.tv_sec, &state->date, &state->time);
-    state->version = host_version(st);
+    state->version = current_pc().tells_versions() ? host_version(st) : 0;
     return ALL_DONE;
 }
 

@@ -36,12 +36,17 @@ constexpr uint16_t MONO_SEGMENT = 0xB000;
 constexpr uint16_t COLOUR_SEGMENT = 0xB800;
 constexpr uint16_t TEXT_PAGE_BYTES = 4096;
 // The BIOS data area's rows byte (rows - 1), which the video services keep
-// as an EGA or VGA BIOS does; the screen has 80 columns and 25 rows unless
-// the host gives it others, up to what the adapter's 16 KiB of text memory
-// holds (80 by 100 cells take 16,000 bytes).
+// as an EGA or VGA BIOS does, and its columns word, which every BIOS keeps;
+// the screen has 80 columns and 25 rows unless the host gives it others, up
+// to what a text page that its segment reaches holds (64 KiB: 255 by 100
+// cells take 51,000 bytes). A row of the page is the columns' cells long.
 constexpr uint32_t BIOS_ROWS_BYTE = 0x484;
+constexpr uint32_t BIOS_COLUMNS_WORD = 0x44A;
 constexpr uint8_t DEFAULT_TEXT_ROWS = 25;
 constexpr uint8_t MAX_TEXT_ROWS = 100;
+constexpr uint8_t DEFAULT_TEXT_COLUMNS = 80;
+constexpr uint8_t MAX_TEXT_COLUMNS = 255;  // the most that the BIOS's column byte reaches
+constexpr uint32_t TEXT_MEMORY_BYTES = 0x10000;
 constexpr uint16_t EQUIPMENT_COLOUR = 0x0020;  // 80x25 colour, no drives listed
 constexpr uint16_t EQUIPMENT_MONO = 0x0030;    // 80x25 monochrome
 constexpr uint32_t KEY_QUEUE_WORDS = 4096;
@@ -80,7 +85,6 @@ struct Registers {
     uint8_t ah() const { return ax >> 8; }
     uint8_t al() const { return ax & 0xFF; }
     void set_ah(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FF) | (v << 8)); }
-    void set_al(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00) | v); }
 };
 
 // Keys typed but not yet read. Larger than the BIOS's 15 words, so that a
@@ -140,6 +144,7 @@ struct PcState {
     // Each drive's current directory as function 47h gives it: no drive and
     // no leading "\" ("" for the root, "DOCS\LETTERS" below it).
     char current_directories[8][DIRECTORY_BYTES];
+    bool shown_in_terminal;  // a terminal shows the screen (machine::shown_in_terminal)
 };
 
 class EmulatedPc;
@@ -263,6 +268,11 @@ public:
     // `bytes` finds the file cut there, as when another program cuts it
     // while it is copied.
     void cut_file_while_read(char letter, const std::string& host_name, uint64_t bytes);
+    // Versions told as the real PC tells them: none (0) from
+    // machine::dos_file_state and machine::dos_found_version, so that a
+    // file's size, date and time alone tell it, for tests of that rule.
+    void tell_no_versions() { tell_versions_ = false; }
+    bool tells_versions() const { return tell_versions_; }
     // Virtual time: every idle and every clock read moves the clock on one tick.
     void set_virtual_clock(bool on) { virtual_clock_ = on; }
     bool virtual_clock() const { return virtual_clock_; }
@@ -279,6 +289,12 @@ public:
     // Gives the screen rows (kept within 1 to MAX_TEXT_ROWS), as a mode set
     // of the BIOS would; the text page keeps what it shows.
     void set_screen_rows(int rows);
+    // The screen's columns, DEFAULT_TEXT_COLUMNS to MAX_TEXT_COLUMNS, as the
+    // BIOS data area's word holds them; set_screen_columns keeps them there.
+    uint8_t screen_columns() const;
+    void set_screen_columns(int columns);
+    // Whether a terminal shows the screen: the terminal front end says so.
+    void set_shown_in_terminal(bool shown) { state_->shown_in_terminal = shown; }
 
     // Keyboard.
     void push_key(uint16_t key_word);
@@ -363,6 +379,7 @@ private:
     PcState* state_;
     PcHost* host_;
     bool virtual_clock_ = true;
+    bool tell_versions_ = true;
     std::array<std::string, 8> drive_folders_;
     std::map<std::pair<uint8_t, std::string>, std::string> lent_files_;
     std::vector<std::pair<std::string, std::string>> environment_;

@@ -1,28 +1,29 @@
 // BIOS video and equipment services of the emulated PC, on the text page in
-// its memory: 80 columns by the rows of its BIOS data area (25 unless the
-// host gives others), two bytes a cell.
+// its memory: the columns by the rows of its BIOS data area (80 by 25 unless
+// the host gives others), two bytes a cell.
 #include <cstring>
 
 #include "machine/equipment.h"
+#include "machine/home.h"
 #include "machine/video.h"
 #include "machine/emulated/pc.h"
 
 namespace {
 
-constexpr int COLUMNS = 80;
 // Writes of the repeat service run on past the visible page, as far as the
-// adapter's memory goes.
-constexpr uint32_t TEXT_MEMORY_BYTES = 0x4000;
+// adapter's memory goes (emulated::TEXT_MEMORY_BYTES).
+using emulated::TEXT_MEMORY_BYTES;
 
 uint8_t* cell(emulated::EmulatedPc& pc, int row, int column) {
-    return pc.text_page() + (row * COLUMNS + column) * 2;
+    return pc.text_page() + (row * pc.screen_columns() + column) * 2;
 }
 
 // Rows move a row's span at a time: a teletype that writes a long file to
 // the console scrolls the whole screen for every line.
 void scroll(emulated::EmulatedPc& pc, int lines, uint8_t attribute, int top, int left, int bottom,
             int right, bool up) {
-    if (right >= COLUMNS) right = COLUMNS - 1;
+    const int columns = pc.screen_columns();
+    if (right >= columns) right = columns - 1;
     if (bottom >= pc.screen_rows()) bottom = pc.screen_rows() - 1;
     if (top > bottom || left > right) return;
     int height = bottom - top + 1;
@@ -33,9 +34,9 @@ void scroll(emulated::EmulatedPc& pc, int lines, uint8_t attribute, int top, int
         int row = up ? top + k : bottom - k;
         int from = up ? row + lines : row - lines;
         bool inside = up ? from <= bottom : from >= top;
-        uint8_t* to = page + (row * COLUMNS + left) * 2;
+        uint8_t* to = page + (row * columns + left) * 2;
         if (inside) {
-            std::memmove(to, page + (from * COLUMNS + left) * 2, span);
+            std::memmove(to, page + (from * columns + left) * 2, span);
             continue;
         }
         for (size_t b = 0; b < span; b += 2) {
@@ -64,7 +65,7 @@ void video_get_cursor(uint8_t* row, uint8_t* column) {
 void video_write_char(uint8_t character, uint8_t attribute, uint16_t count) {
     auto& pc = emulated::current_pc();
     uint8_t* page = pc.text_page();
-    uint32_t offset = (pc.state().cursor_row * COLUMNS + pc.state().cursor_column) * 2u;
+    uint32_t offset = (pc.state().cursor_row * pc.screen_columns() + pc.state().cursor_column) * 2u;
     for (uint16_t i = 0; i < count && offset + 1 < TEXT_MEMORY_BYTES; i++, offset += 2) {
         page[offset] = character;
         page[offset + 1] = attribute;
@@ -89,6 +90,10 @@ uint16_t equipment_word() { return emulated::current_pc().state().equipment; }
 
 uint8_t video_rows() { return emulated::current_pc().screen_rows(); }
 
+uint8_t video_columns() { return emulated::current_pc().screen_columns(); }
+
+bool shown_in_terminal() { return emulated::current_pc().state().shown_in_terminal; }
+
 }  // namespace machine
 
 namespace emulated {
@@ -112,7 +117,7 @@ void EmulatedPc::teletype(uint8_t c) {
         break;
     default:
         cell(*this, row, column)[0] = c;  // the teletype keeps the cell's attribute
-        if (++column >= COLUMNS) {
+        if (++column >= screen_columns()) {
             column = 0;
             row++;
         }
@@ -122,7 +127,7 @@ void EmulatedPc::teletype(uint8_t c) {
         // The row that comes in is blanked with the attribute of the cell
         // under the cursor, which stands on the last row when it scrolls.
         uint8_t fill = cell(*this, rows - 1, column)[1];
-        scroll(*this, 1, fill, 0, 0, rows - 1, COLUMNS - 1, true);
+        scroll(*this, 1, fill, 0, 0, rows - 1, screen_columns() - 1, true);
         row = rows - 1;
     }
     s.cursor_row = static_cast<uint8_t>(row);

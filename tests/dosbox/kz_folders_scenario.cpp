@@ -112,6 +112,42 @@ TEST_F(KzFoldersOnADiskette, HiddenSystemAndFullFolders) {
     EXPECT_EQ(dosbox::row_of(outcome.marks[3], 23).substr(0, 17), "     F1298    TXT");
 }
 
+// "." lists the hidden and system files and folders beside the others,
+// marked S and H, and hides them again; the selection stays on its entry;
+// a hidden file is viewed, refused as a destination, and not deleted (DOS's
+// ordinary control block does not reach it): the same screens and files
+// under DOSBox as on the emulated PC.
+// (DOSBox 0.74
+// cannot make a hidden folder of a FAT image the current directory, as DOS
+// can: Enter on it says "Folder Not Found" there, so it is not entered here.)
+TEST_F(KzFoldersOnADiskette, TheKeyShowsHiddenAndSystemEntries) {
+    KeyScript keys = std::move(KeyScript().mark().type(".").mark().press(Key::Home).press(Key::Down).type("v").mark()
+                                   .type("q").mark()
+                                   .type("fTOP.TXT\r").type("c").type("H.TXT\r").mark().press(Key::Esc)
+                                   .type("fH.TXT\r").type("d").type("y").mark().press(Key::Esc).type(".").mark()
+                                   .type("q"));
+    auto outcome = dosbox::compare_kz({.files = {{"TOP.TXT", "top\r\n"}, {"H.TXT", "hidden\r\n"},
+                                                 {"S.TXT", "system\r\n"}, {"SECRET/IN.TXT", "inside\r\n"}},
+                                       .folders = {"SECRET"},
+                                       .attributes = {{"SECRET", machine::ATTRIBUTE_HIDDEN},
+                                                      {"H.TXT", machine::ATTRIBUTE_HIDDEN},
+                                                      {"S.TXT", machine::ATTRIBUTE_SYSTEM}},
+                                       .keys = keys,
+                                       .image = dosbox::diskette(),
+                                       .empty_image = true});
+    ASSERT_EQ(outcome.marks.size(), 7u);
+    EXPECT_EQ(dosbox::row_of(outcome.marks[0], 3).substr(0, 17), "     TOP      TXT");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[1], 3).substr(0, 17), "   H SECRET      ");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[1], 4).substr(0, 17), "   H H        TXT");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[1], 5).substr(0, 17), "  S  S        TXT");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[1], 6).substr(0, 17), "     TOP      TXT");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[2], 1), "hidden") << "a hidden file is viewed";
+    EXPECT_EQ(dosbox::row_of(outcome.marks[4], 24), "Destination is a Hidden or System File.  Press ESC :");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[5], 24), "Could Not Delete File.  Press ESC :");
+    EXPECT_EQ(dosbox::row_of(outcome.marks[5], 4).substr(3, 14), "H H        TXT") << "the hidden file stays";
+    EXPECT_EQ(dosbox::row_of(outcome.marks[6], 3).substr(0, 17), "     TOP      TXT");
+}
+
 // A diskette whose root holds the folder "STR" E1h "E" (as a FAT directory
 // made under another DOS holds it; mtools makes it as STRXE, and the byte
 // goes into its root entry afterwards) with IN.TXT inside, the other

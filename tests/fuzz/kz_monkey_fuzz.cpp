@@ -383,7 +383,9 @@ public:
 
 private:
     // Twice at the list of one table, with no write in between (which may
-    // make the browser read tables again), kz holds the same blocks, and
+    // make the browser read tables again) and hidden entries shown or left
+    // out both times ("." reads them again with more or fewer entries), kz
+    // holds the same blocks, and
     // memory_available is no lower unless it was more than the largest free
     // block: whatever was opened from the list since (the viewer, the help
     // screen, the tables of Read Dir, closed again) gave back all it took.
@@ -391,8 +393,9 @@ private:
         wrote_ |= allowed_ != NO_DRIVE;
         if (kz::demo_state.demo_mode != 0 || kz::current_table == nullptr) return;
         if (row_text(pc, 0).rfind(BROWSER_LINE, 0) != 0 || row_text(pc, kz::last_row()).rfind(LIST_KEYS_LINE, 0) != 0) return;
-        if (wrote_) at_depth_.clear();
+        if (wrote_ || hidden_shown_ != kz::hidden_entries_shown()) at_depth_.clear();
         wrote_ = false;
+        hidden_shown_ = kz::hidden_entries_shown();
         size_t depth = 0;
         for (const kz::DirTable* t = kz::current_table; t != kz::first_table && depth <= TABLE_DEPTH_LIMIT; t = t->opener) {
             depth++;
@@ -425,6 +428,7 @@ private:
     bool checked_ = false;
     char allowed_ = NO_DRIVE;  // the drive the keys typed last may write to
     bool wrote_ = false;               // a write may have come since the list was seen last
+    bool hidden_shown_ = false;        // whether the tables listed hidden entries when it was
     std::vector<ListVisit> at_depth_;  // the list last seen at each depth of the table stack
     bool browsing_ = false;   // the browser's command line has been seen
     size_t burst_start_ = 0;  // the first key typed last

@@ -47,6 +47,7 @@ MonkeyDrives::MonkeyDrives(const std::string& data_dir) {
     add_file(c + "/WIDE.TXT", std::string(2000, 'w') + "\r\nnext\r\n");
     add_file(c + "/LOCKED.TXT", "read only\r\n", true);
     add_file(c + "/lower.txt", "a name in lower case\r\n");
+    add_file(c + "/.profile", "a dot file, listed while \".\" shows hidden entries\r\n");
     add_file(c + "/a\\b.txt", "a backslash in the host's name\r\n");
     add_file(c + "/star*.txt", "a wildcard in the host's name\r\n");
     add_file(c + "/EMPTY.TXT", "");

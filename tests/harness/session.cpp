@@ -200,9 +200,14 @@ const uint8_t* Session::text_page() const {
     return state_->memory + segment * 16u;
 }
 
+int Session::columns() const {
+    const uint8_t* word = state_->memory + emulated::BIOS_COLUMNS_WORD;
+    return word[0] | word[1] << 8;
+}
+
 std::string Session::row_untrimmed(int r) const {
-    std::string text(80, ' ');
-    for (int c = 0; c < 80; c++) text[c] = static_cast<char>(text_page()[(r * 80 + c) * 2]);
+    std::string text(static_cast<size_t>(columns()), ' ');
+    for (int c = 0; c < columns(); c++) text[c] = static_cast<char>(character_at(r, c));
     return text;
 }
 
@@ -215,17 +220,17 @@ Rows Session::rows(int top, int bottom) const {
 }
 
 std::string Session::attributes(int r) const {
-    std::string letters(80, '?');
-    for (int c = 0; c < 80; c++) {
+    std::string letters(static_cast<size_t>(columns()), '?');
+    for (int c = 0; c < columns(); c++) {
         uint8_t a = attribute_at(r, c);
-        letters[c] = a == 0x0F ? 'B' : a == 0x07 ? '.' : '?';
+        letters[c] = a == 0x0F ? 'B' : a == 0x07 ? '.' : a == 0x70 ? 'R' : '?';
     }
     return letters;
 }
 
-uint8_t Session::character_at(int r, int column) const { return text_page()[(r * 80 + column) * 2]; }
+uint8_t Session::character_at(int r, int column) const { return text_page()[(r * columns() + column) * 2]; }
 
-uint8_t Session::attribute_at(int r, int column) const { return text_page()[(r * 80 + column) * 2 + 1]; }
+uint8_t Session::attribute_at(int r, int column) const { return text_page()[(r * columns() + column) * 2 + 1]; }
 
 void Session::trace_dos_calls() {
     if (dos_calls_ < 0) dos_calls_ = memfd_create("dos-calls", MFD_CLOEXEC);

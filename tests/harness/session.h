@@ -68,15 +68,17 @@ public:
     uint8_t exit_status() const { return state_->exit_status; }
     std::string crash_reason() const { return state_->crash_reason; }
 
-    // The screen: characters of a row (80, or trimmed of trailing blanks),
-    // rows top to bottom trimmed, and attributes as letters: "B" for bright
-    // (0Fh), "." for normal (07h), "?" for any other.
+    // The screen: characters of a row (as many as the screen's columns, or
+    // trimmed of trailing blanks), rows top to bottom trimmed, and attributes
+    // as letters: "B" for bright (0Fh), "." for normal (07h), "R" for the
+    // reverse of the selection's bar (70h), "?" for any other.
     std::string row(int r) const;
     std::string row_untrimmed(int r) const;
     Rows rows(int top, int bottom) const;
     std::string attributes(int r) const;
     uint8_t character_at(int r, int column) const;
     uint8_t attribute_at(int r, int column) const;
+    int columns() const;  // the screen's columns, as the BIOS data area holds them
     int cursor_row() const { return state_->cursor_row; }
     int cursor_column() const { return state_->cursor_column; }
     uint16_t cursor_shape() const { return state_->cursor_shape; }

@@ -2,6 +2,7 @@
 
 #include <utime.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,17 +41,38 @@ TempFolder::~TempFolder() {
 }
 
 void TempFolder::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(file(name), std::ios::binary);
+    std::ofstream out(path_ + "/" + name, std::ios::binary);
     out << bytes;
 }
 
+// The path of the name as spelt, or of the only entry of its folder that
+// spells it in another case; as spelt when there is none or more than one.
+std::string TempFolder::found(const std::string& name) const {
+    std::filesystem::path path = file(name);
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return path.string();
+    auto folded = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::string wanted = folded(path.filename().string());
+    std::string match;
+    int matches = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        if (folded(entry.path().filename().string()) != wanted) continue;
+        match = entry.path().string();
+        matches++;
+    }
+    return matches == 1 ? match : path.string();
+}
+
 std::string TempFolder::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
+    std::ifstream in(found(name), std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
 }
 
-bool TempFolder::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+bool TempFolder::exists(const std::string& name) const { return std::filesystem::exists(found(name)); }
 
 }  // namespace harness

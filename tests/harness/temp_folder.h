@@ -18,7 +18,13 @@ public:
 
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // Writes a file with the bytes given.
+    // The path of the name as spelt, or, where nothing is spelt so, of the
+    // one entry of its folder that spells it in another case: kz gives a
+    // file it makes a lower-case host name, so "NEW.TXT" finds the "new.txt"
+    // that a copy to NEW.TXT made. read and exists look so too; tests of the
+    // spelling list the folder.
+    std::string found(const std::string& name) const;
+    // Writes a file with the bytes given, under the name as spelt.
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;

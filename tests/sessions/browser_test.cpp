@@ -184,7 +184,7 @@ TEST_F(Browser, KeysWithoutACommandAreAnsweredWithAMessage) {
     numbered_files(c, 3);
     start_on(c);
     s.key(Key::Down);
-    for (Key k : {Key::F3, Key::Left, Key::Enter}) {
+    for (Key k : {Key::F3, Key::Left}) {
         s.key(k);
         EXPECT_EQ(s.row(24), "Incorrect Command Character Entered.  Press ESC :");
         s.key(Key::Esc);

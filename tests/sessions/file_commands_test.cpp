@@ -95,7 +95,7 @@ TEST_F(FileCommands, CopyMakesANewFileWithTheSourcesBytesAndTime) {
     start();
     copy("NEW.TXT");
     EXPECT_EQ(a.read("NEW.TXT"), LETTER);
-    EXPECT_EQ(modified(a.file("NEW.TXT")), dos_step(1000000001));
+    EXPECT_EQ(modified(a.found("NEW.TXT")), dos_step(1000000001));
     EXPECT_EQ(window(), (std::vector<std::string>{"LETTER.TXT", "NEW.TXT"})) << "the drive's table is read again";
     EXPECT_EQ(bright_row(), 0);
     EXPECT_EQ(s.row(0), COMMAND_LINE);
@@ -336,14 +336,15 @@ TEST_F(FileCommands, RenamedFileMovesToItsPlaceAndTheBarStays) {
 TEST_F(FileCommands, RenamedEntryShowsTheNameOnDisk) {
     struct Case {
         const char* typed;
-        const char* on_disk;
+        const char* on_disk;  // as listed
+        const char* host;     // the host's name of it: in lower case
     };
     const Case cases[] = {
-        {"alpha.txt", "ALPHA.TXT"},
-        {"ABCDEFGHI.TX", "ABCDEFGH.TX"},  // the prompt takes 12 characters
-        {"A:NEW.TXT", "NEW.TXT"},
-        {"?ETTER.DOC", "LETTER.DOC"},
-        {"NOEXT", "NOEXT"},
+        {"alpha.txt", "ALPHA.TXT", "alpha.txt"},
+        {"ABCDEFGHI.TX", "ABCDEFGH.TX", "abcdefgh.tx"},  // the prompt takes 12 characters
+        {"A:NEW.TXT", "NEW.TXT", "new.txt"},
+        {"?ETTER.DOC", "LETTER.DOC", "letter.doc"},
+        {"NOEXT", "NOEXT", "noext"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -353,7 +354,7 @@ TEST_F(FileCommands, RenamedEntryShowsTheNameOnDisk) {
         start_on(session, folder);
         session.keys("n");
         session.keys(std::string(c.typed) + "\r");
-        EXPECT_EQ(names_in(folder), (std::vector<std::string>{c.on_disk}));
+        EXPECT_EQ(names_in(folder), (std::vector<std::string>{c.host}));
         EXPECT_EQ(folder.read(c.on_disk), LETTER);
         EXPECT_EQ(listed(session, 0), c.on_disk);
     }

@@ -82,7 +82,7 @@ TEST(FileNamesFrom80h, EveryCommandReachesTheFileShown) {
         s.keys("COPY.TXT\r");
         s.key(Key::F2);
         s.keys("dy");
-        Files after = {{"COPY.TXT", "copied and deleted"}, {"REN.TXT", "renamed"}};
+        Files after = {{"copy.txt", "copied and deleted"}, {"ren.txt", "renamed"}};
         if (decoy) after["X" + std::string(1, low) + ".TXT"] = "decoy";
         EXPECT_EQ(files_of(a), after);
         EXPECT_EQ(s.row(24).find("Press ESC"), std::string::npos) << s.row(24);
@@ -140,7 +140,7 @@ TEST_F(FileNames, RenameKeepsItsTemplateAndRefusesADevice) {
     EXPECT_EQ(s.row(24), message("Could not Rename File"));
     s.key(Key::Esc);
     command("n", "?ATTER.DOC");
-    EXPECT_EQ(files_of(a), (Files{{"LATTER.DOC", "letter"}}));
+    EXPECT_EQ(files_of(a), (Files{{"latter.doc", "letter"}}));
 }
 
 // A copy to a device writes to it once, with no question (so no search for
@@ -191,7 +191,7 @@ TEST_F(FileNames, EveryTableOfTheChangedDriveIsReadAgain) {
     command("n", "TRE.TXT");
     s.key(Key::F5);
     EXPECT_EQ(window(s), std::vector<std::string>{"TRE.TXT"});
-    EXPECT_EQ(files_of(a), (Files{{"TRE.TXT", "2"}}));
+    EXPECT_EQ(files_of(a), (Files{{"tre.txt", "2"}}));
 }
 
 TEST_F(FileNames, ACopyReachesTheBottomTableUnderAnotherDrive) {
@@ -204,7 +204,7 @@ TEST_F(FileNames, ACopyReachesTheBottomTableUnderAnotherDrive) {
     s.key(Key::F5);
     s.key(Key::F5);
     EXPECT_EQ(window(s), (std::vector<std::string>{"X.TXT", "Y.TXT"}));
-    EXPECT_EQ(files_of(a), (Files{{"X.TXT", "x"}, {"Y.TXT", "x"}}));
+    EXPECT_EQ(files_of(a), (Files{{"X.TXT", "x"}, {"y.txt", "x"}}));
 }
 
 // A host file whose name is a device's (aux, con.txt, common in source

@@ -68,4 +68,21 @@ TEST(FixedLines, AreTheTextsTheScreensShow) {
     expect_rows(s, "a viewer key without a command", {INCORRECT_COMMAND});
 }
 
+// Where a terminal shows the screen, the quit question names kz, in the
+// layout and brightness of the PC's; every other line is the PC's.
+TEST(FixedLines, TheTerminalsQuitQuestion) {
+    harness::TempFolder c;
+    c.write("A.TXT", "a\r\n");
+    Session s;
+    s.map_drive('C', c.path());
+    s.pc().set_shown_in_terminal(true);
+    s.start();
+    s.key(Key::F5);
+    expect_rows(s, "quit", {{0, "EXIT KZ :  Yes, No []", "BBBBBBBBBBBB....B...."}});
+    s.keys("n");
+    expect_rows(s, "browser",
+                {{0, "KZ : reName, Delete, Copy, View, Find, Read Dir, Help, Quit []",
+                  "BBBBB..B.....B.......B.....B.....B.....B.........B.....B......"}});
+}
+
 }  // namespace

@@ -199,8 +199,8 @@ TEST_F(Folders, FolderRowsRefuseFileCommands) {
     }
     select("TOP.TXT");
     s.key(Key::Enter);
-    EXPECT_EQ(s.row(24), "Incorrect Command Character Entered.  Press ESC :") << "Enter on a file";
-    s.key(Key::Esc);
+    EXPECT_EQ(s.row(0), harness::shown(kz::VIEWER_COMMAND_LINE)) << "Enter on a file views it";
+    s.keys("q");
     EXPECT_TRUE(fs::is_directory(c.file("docs")));
     EXPECT_EQ(window(s), (Names{"ALONGF~1", "DOCS", "EMPTY", "MIXED", "MIXED~1", "TOP.TXT"}));
 }

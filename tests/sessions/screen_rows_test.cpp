@@ -372,7 +372,7 @@ TEST(ScreenRowsTour, TheDemonstrationOnTwentyFourRowsAndResized) {
     bool found = false;
     // Up to the pass's last change of the disk, the delete of FILE1.TST:
     // between two passes the tour takes the files it made away again.
-    auto pass_done = [&] { return fs::exists(c.file("FILE4.TST")) && !fs::exists(c.file("FILE1.TST")); };
+    auto pass_done = [&] { return c.exists("FILE4.TST") && !c.exists("FILE1.TST"); };
     for (uint32_t t = 0; t < 6000 && !s.ended() && !pass_done(); t += 10) {
         if (t == 2000) s.pc().set_screen_rows(40);
         s.run_ticks(10);
@@ -392,7 +392,7 @@ TEST(ScreenRowsTour, TheDemonstrationOnTwentyFourRowsAndResized) {
     office += "\x1a";
     EXPECT_EQ(c.read("OFFICE"), office);
     for (const char* copy : {"FILE2.TST", "FILE3.TST", "FILE4.TST"}) EXPECT_EQ(c.read(copy), office) << copy;
-    EXPECT_FALSE(fs::exists(c.file("FILE1.TST")));
+    EXPECT_FALSE(c.exists("FILE1.TST"));
 }
 
 }  // namespace

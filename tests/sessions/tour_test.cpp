@@ -4,8 +4,11 @@
 // on the way, the files after each pass, and q.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,12 +36,22 @@ void copy_folder(const std::string& from, const harness::TempFolder& to) {
     for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), to.file(e.path().filename().string()));
 }
 
+// The folder's files by their DOS names: the tour's files have lower-case
+// host names, as every file kz makes.
 Files contents(const harness::TempFolder& folder) {
     Files files;
     for (const auto& e : fs::directory_iterator(folder.path())) {
-        files[e.path().filename().string()] = folder.read(e.path().filename().string());
+        std::string name = e.path().filename().string();
+        std::string dos_name = name;
+        for (char& ch : dos_name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        files[dos_name] = folder.read(name);
     }
     return files;
+}
+
+// Another program writes the file over, under whatever host name it has.
+void write_over(const harness::TempFolder& folder, const std::string& name, const std::string& bytes) {
+    folder.write(fs::path(folder.found(name)).filename().string(), bytes);
 }
 
 // Lines first to last of the text, as stored, each with its line feed.
@@ -75,6 +88,10 @@ protected:
             was_finding = finding;
             if (s.row(0).substr(0, 9) == "VIEW FILE") viewed = true;
             if (s.row(0).substr(0, 23) == "Destination File Exists") asked_about_existing = true;
+            for (int row : {0, 24}) {
+                told_not_deleted |= s.row(row).find("Could Not Delete File") != std::string::npos ||
+                                    s.row(row).find("File Changed Since Directory Was Read") != std::string::npos;
+            }
             Files now = contents(c);
             if (now != states.back()) states.push_back(now);
             if (s.row(24) == browser_lines::KEYS_LINE && now.count("OFFICE") == 0) {
@@ -82,6 +99,9 @@ protected:
             }
         }
     }
+    // Three passes of script 1 on the demo disk, each changing drive C
+    // exactly as the first did.
+    void expect_script_1_passes();
     std::vector<std::string> screen() const {
         std::vector<std::string> rows;
         for (int row = 0; row < 25; row++) rows.push_back(s.row(row));
@@ -95,6 +115,7 @@ protected:
     bool on_found_line = false, was_finding = false;
     bool viewed = false;
     bool asked_about_existing = false;
+    bool told_not_deleted = false;  // a message said that a delete did nothing
     bool listed_gone = false;  // the list showed OFFICE while the disk held none
 };
 
@@ -107,7 +128,7 @@ protected:
 // the next pass makes them anew instead of standing in the destination
 // question, and the "Home Up Up F4 D Y" that the message takes deletes
 // nothing of the disk.
-TEST_F(Tour, Script1PlaysEveryPassOnTheDiskAsTheFirstFoundIt) {
+void Tour::expect_script_1_passes() {
     start("1");
     std::string office = lines_of(disk["LETTER.TXT"], 18, 30) + "\x1a";
     std::vector<Files> pass;
@@ -134,6 +155,16 @@ TEST_F(Tour, Script1PlaysEveryPassOnTheDiskAsTheFirstFoundIt) {
     EXPECT_FALSE(asked_about_existing) << "no pass finds a file of an earlier one";
     EXPECT_FALSE(listed_gone) << "the list follows the files taken away between two passes";
     EXPECT_EQ(contents(b), disk_b);
+}
+
+TEST_F(Tour, Script1PlaysEveryPassOnTheDiskAsTheFirstFoundIt) { expect_script_1_passes(); }
+
+// Where the machine tells no version (the real PC), the entries' size, date
+// and time tell the tour's own files: its D Y and the end of each pass take
+// them away all the same.
+TEST_F(Tour, Script1TellsItsOwnFilesWithoutVersions) {
+    s.pc().tell_no_versions();
+    expect_script_1_passes();
 }
 
 // Scripts 2 and 3 type L after finding LETTER.TXT and S in the file list,
@@ -164,7 +195,7 @@ TEST_F(Tour, AFileTheUserPutUnderATourNameStays) {
     fs::remove(c.file("OFFICE"));
     c.write("OFFICE", "the user's office\n");
     std::string file3 = c.read("FILE3.TST");
-    c.write("FILE3.TST", file3 + "and the user's line\n");
+    write_over(c, "FILE3.TST", file3 + "and the user's line\n");
     // The pass ends when the tour's FILE4.TST is taken away.
     for (uint32_t t = 0; t < PASS_1_TICKS && contents(c).count("FILE4.TST") == 1; t += STEP_TICKS) {
         s.run_ticks(STEP_TICKS);
@@ -187,7 +218,7 @@ TEST_F(Tour, AUsersFileUnderATourNameNeitherStopsTheTourNorChanges) {
     start("1");
     for (uint32_t t = 0; t < PASS_1_TICKS && contents(c).count("FILE3.TST") == 0; t += STEP_TICKS) play(STEP_TICKS);
     ASSERT_EQ(c.read("FILE3.TST"), users_office) << "the tour copies the user's OFFICE";
-    c.write("FILE3.TST", other_program);
+    write_over(c, "FILE3.TST", other_program);
     play(3 * PASS_1_TICKS);
     ASSERT_FALSE(s.ended());
     EXPECT_GE(found_office, 3) << "every pass comes to the search for office";
@@ -217,6 +248,131 @@ TEST_F(Tour, AUsersFileUnderANameTheTourDeletesStays) {
     ASSERT_EQ(contents(c).count("FILE1.TST"), 1u) << "the tour deleted the user's FILE1.TST";
     EXPECT_EQ(c.read("FILE1.TST"), users_file);
     for (const Files& state : states) EXPECT_EQ(state.count("FILE1.TST"), 1u) << "FILE1.TST was gone for a while";
+}
+
+// How another program puts its own file in the place of one the tour made
+// (FILE1.TST, which the tour's D Y is for, or FILE3.TST, which is taken
+// away between passes) after the tour's copy made it.
+enum class Replacement {
+    OTHER_SIZE,          // written anew, longer
+    SAME_SIZE_EARLIER,   // as many bytes, with the day before's date
+    SAME_SIZE_AND_TIME,  // as many bytes under the same date and time, a new file renamed over it
+};
+
+struct ReplacedCase {
+    const char* name;
+    const char* replaced;  // the tour's file
+    Replacement replacement;
+    const char* replaced_when;  // the file whose appearing is the moment: the replaced one, or FILE4.TST
+                                // (just before the D Y)
+    bool versions_told;         // false: the real PC's rule, size, date and time alone tell
+};
+
+void PrintTo(const ReplacedCase& run, std::ostream* out) { *out << run.name; }
+
+class TourFileReplaced : public Tour, public ::testing::WithParamInterface<ReplacedCase> {};
+
+// The tour's D Y of FILE1.TST, and the taking away between passes, meet
+// another program's file in place of the tour's: it stays, pass after pass,
+// without a message that would take the script's keys, and the tour goes on
+// making and taking away its own files. Where the machine tells no version
+// (the real PC) the entry's size, date and time tell; where all three are
+// alike, only a version can.
+TEST_P(TourFileReplaced, TheOtherProgramsFileStaysAndTheTourGoesOn) {
+    const ReplacedCase& run = GetParam();
+    if (!run.versions_told) s.pc().tell_no_versions();
+    start("1");
+    for (uint32_t t = 0; t < PASS_1_TICKS && contents(c).count(run.replaced_when) == 0; t += STEP_TICKS) {
+        play(STEP_TICKS);
+    }
+    ASSERT_EQ(contents(c).count(run.replaced_when), 1u);
+    const std::string tours = c.read(run.replaced);
+    std::string other(tours.size(), 'o');
+    auto tour_time = fs::last_write_time(c.file(run.replaced));
+    switch (run.replacement) {
+        case Replacement::OTHER_SIZE:
+            other = "another program's much longer text\r\n" + tours;
+            c.write(run.replaced, other);
+            break;
+        case Replacement::SAME_SIZE_EARLIER:
+            c.write(run.replaced, other);
+            fs::last_write_time(c.file(run.replaced), tour_time - std::chrono::hours(24));
+            break;
+        case Replacement::SAME_SIZE_AND_TIME:
+            c.write("OTHER.TMP", other);
+            fs::last_write_time(c.file("OTHER.TMP"), tour_time);
+            fs::rename(c.file("OTHER.TMP"), c.file(run.replaced));
+            break;
+    }
+    size_t replaced_at = states.size();
+    play(3 * PASS_1_TICKS);
+    ASSERT_FALSE(s.ended());
+    EXPECT_GE(found_office, 3) << "every pass comes to the search for office";
+    EXPECT_EQ(c.read(run.replaced), other);
+    for (size_t i = replaced_at; i < states.size(); i++) {
+        ASSERT_EQ(states[i].count(run.replaced), 1u)
+            << "the other program's " << run.replaced << " was deleted";
+    }
+    int made = 0, taken_away = 0;  // the tour's FILE4.TST, pass after pass
+    for (size_t i = replaced_at; i < states.size(); i++) {
+        bool before = states[i - 1].count("FILE4.TST") != 0, after = states[i].count("FILE4.TST") != 0;
+        made += !before && after;
+        taken_away += before && !after;
+    }
+    EXPECT_GE(made, 2);
+    EXPECT_GE(taken_away, 3);
+    EXPECT_FALSE(told_not_deleted) << "the D Y of a file not the tour's says nothing";
+    EXPECT_FALSE(asked_about_existing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TourFileReplaced,
+                         ::testing::Values(ReplacedCase{"OtherSizeAfterTheCopy", "FILE1.TST",
+                                                        Replacement::OTHER_SIZE, "FILE1.TST", true},
+                                           ReplacedCase{"OtherSizeBeforeTheDeleteNoVersions", "FILE1.TST",
+                                                        Replacement::OTHER_SIZE, "FILE4.TST", false},
+                                           ReplacedCase{"EarlierDateAfterTheCopyNoVersions", "FILE1.TST",
+                                                        Replacement::SAME_SIZE_EARLIER, "FILE1.TST", false},
+                                           ReplacedCase{"EarlierDateBeforeTheDelete", "FILE1.TST",
+                                                        Replacement::SAME_SIZE_EARLIER, "FILE4.TST", true},
+                                           ReplacedCase{"SameEntryBeforeTheDelete", "FILE1.TST",
+                                                        Replacement::SAME_SIZE_AND_TIME, "FILE4.TST", true},
+                                           ReplacedCase{"KeptFileEarlierDateNoVersions", "FILE3.TST",
+                                                        Replacement::SAME_SIZE_EARLIER, "FILE4.TST", false},
+                                           ReplacedCase{"KeptFileOtherSizeNoVersions", "FILE3.TST",
+                                                        Replacement::OTHER_SIZE, "FILE3.TST", false}),
+                         [](const ::testing::TestParamInfo<ReplacedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// On a disk of the user's own files under the names the tour finds, copies
+// and deletes (its scripts then go other ways than on the demo disk), each
+// sequence plays pass after pass, and every file of the user's stays as it
+// was at every moment.
+TEST_F(Tour, EverySequenceLeavesADiskOfTheUsersFilesAsItWas) {
+    for (const char* kzdemo : {"1", "yes"}) {
+        SCOPED_TRACE(std::string("KZDEMO=") + kzdemo);
+        harness::TempFolder users;
+        Files own = {{"LETTER.TXT", "the user's letter, with office in it\r\n"},
+                     {"OFFICE", "the user's office\r\n"},
+                     {"FILE1.TST", "the user's first test\r\n"},
+                     {"FILE2.TST", "the user's second test\r\n"},
+                     {"FILE4.TST", "the user's fourth test\r\n"},
+                     {"AAA.TXT", "first in the list\r\n"}};
+        for (const auto& [name, bytes] : own) users.write(name, bytes);
+        Session session;
+        session.map_drive('C', users.path());
+        session.pc().set_environment("KZDEMO", kzdemo);
+        session.start();
+        for (uint32_t t = 0; t < 3 * PASS_2_3_TICKS && !session.ended(); t += STEP_TICKS) {
+            session.run_ticks(STEP_TICKS);
+            Files now = contents(users);
+            for (const auto& [name, bytes] : own) {
+                ASSERT_EQ(now.count(name), 1u) << name << " was deleted or renamed";
+                ASSERT_EQ(now[name], bytes) << name << " was changed";
+            }
+        }
+        EXPECT_FALSE(session.ended());
+    }
 }
 
 // q stops the tour where it stands, also in the middle of a prompt that it

@@ -56,7 +56,7 @@ keys c
 wait_for "Destination Filename :"
 keys COPY.TXT Enter
 wait_for "Number of Files =  32"
-cmp -s "$WORK/c/COPY.TXT" "$WORK/c/$selected" || fail "the copy is not $selected's bytes"
+cmp -s "$WORK/c/copy.txt" "$WORK/c/$selected" || fail "the copy is not $selected's bytes"
 
 keys q
 expect_restored 0

@@ -33,8 +33,8 @@ keys Down c
 wait_for "Destination Filename :"
 keys COPY.TXT Enter
 wait_for "Number of Files =   2"
-cmp -s "$WORK/c/Project Notes/drafts/COPY.TXT" "$WORK/c/Project Notes/drafts/one.txt" || fail "the copy is not in the folder shown"
-[ ! -e "$WORK/c/COPY.TXT" ] || fail "the copy went to the root"
+cmp -s "$WORK/c/Project Notes/drafts/copy.txt" "$WORK/c/Project Notes/drafts/one.txt" || fail "the copy is not in the folder shown"
+[ ! -e "$WORK/c/copy.txt" ] || fail "the copy went to the root"
 
 keys F1 Enter
 wait_for_row 1 "Drive = C:\\PROJEC~1        No. of Bytes Used = 1024      Number of Files =   1"

@@ -35,7 +35,7 @@ wait_for_row_start 3 "     FILE22   TXT"
 keys PageUp
 wait_for_row_start 3 "     FILE01   TXT"
 keys F5
-wait_for "EXIT TO DOS :  Yes, No"
+wait_for "EXIT KZ :  Yes, No"
 keys y
 expect_restored 0
 

@@ -26,8 +26,8 @@ keys p
 wait_for "Put Block to File :"
 keys OUT.TXT Enter
 wait_for_row 24 "$(indicator 2)"
-[ "$(cat "$WORK/c/OUT.TXT")" = "$(printf 'old line 02\r\nold line 03\r\n\032')" ] ||
-    fail "the put wrote $(od -c "$WORK/c/OUT.TXT" | head -3)"
+[ "$(cat "$WORK/c/out.txt")" = "$(printf 'old line 02\r\nold line 03\r\n\032')" ] ||
+    fail "the put wrote $(od -c "$WORK/c/out.txt" | head -3)"
 
 # Viewed again, then emptied by another program: refused before the question.
 keys q

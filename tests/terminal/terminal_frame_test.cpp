@@ -223,23 +223,25 @@ host::TerminalControls xterm_controls(bool colours) {
     return c;
 }
 
-class FrameOnModel : public ::testing::TestWithParam<std::tuple<bool, int, int>> {
+// Colours, the terminal's lines and columns, and the page's columns.
+class FrameOnModel : public ::testing::TestWithParam<std::tuple<bool, int, int, int>> {
 protected:
     FrameOnModel()
         : colours(std::get<0>(GetParam())),
           lines(std::get<1>(GetParam())),
           columns(std::get<2>(GetParam())),
+          page_columns(std::get<3>(GetParam())),
           frame(xterm_controls(colours)),
           model(lines, columns),
-          cells(static_cast<size_t>(rows) * PAGE_COLUMNS * 2) {
-        for (int i = 0; i < rows * PAGE_COLUMNS; i++) {
+          cells(static_cast<size_t>(rows) * page_columns * 2) {
+        for (int i = 0; i < rows * page_columns; i++) {
             cells[i * 2] = ' ';
             cells[i * 2 + 1] = 0x07;
         }
     }
 
     std::string show() {
-        host::PageView page{cells.data(), rows, cursor_row, cursor_column, cursor_shape};
+        host::PageView page{cells.data(), rows, cursor_row, cursor_column, cursor_shape, page_columns};
         std::string bytes = frame.frame(page, lines, columns);
         model.play(bytes);
         expect_page();
@@ -250,12 +252,12 @@ protected:
         for (int r = 0; r < lines; r++) {
             for (int c = 0; c < columns; c++) {
                 const ModelCell& cell = model.at(r, c);
-                if (r >= rows || c >= PAGE_COLUMNS) {
+                if (r >= rows || c >= page_columns) {
                     ASSERT_EQ(cell.glyph, U' ') << r << "," << c;
                     continue;
                 }
-                uint8_t character = cells[(r * PAGE_COLUMNS + c) * 2];
-                uint8_t attribute = cells[(r * PAGE_COLUMNS + c) * 2 + 1];
+                uint8_t character = cells[(r * page_columns + c) * 2];
+                uint8_t attribute = cells[(r * page_columns + c) * 2 + 1];
                 int look = host::look_of(attribute);
                 ASSERT_EQ(cell.glyph, host::cp437_glyph(character)) << r << "," << c;
                 bool blank = !colours && cell.glyph == U' ' && look == 0;
@@ -274,17 +276,17 @@ protected:
     }
 
     void fill_row(int row, std::mt19937& random) {
-        for (int c = 0; c < PAGE_COLUMNS; c++) {
+        for (int c = 0; c < page_columns; c++) {
             uint32_t r = random();
-            cells[(row * PAGE_COLUMNS + c) * 2] = static_cast<uint8_t>(r % 4 == 0 ? ' ' : r >> 8);
-            cells[(row * PAGE_COLUMNS + c) * 2 + 1] = ATTRIBUTES[(r >> 16) % 4];
+            cells[(row * page_columns + c) * 2] = static_cast<uint8_t>(r % 4 == 0 ? ' ' : r >> 8);
+            cells[(row * page_columns + c) * 2 + 1] = ATTRIBUTES[(r >> 16) % 4];
         }
     }
 
     // Rows top to bottom move up by count (down when negative), new rows in.
     void scroll(int top, int bottom, int count, std::mt19937& random) {
         uint8_t* base = cells.data();
-        size_t row_bytes = PAGE_COLUMNS * 2;
+        size_t row_bytes = page_columns * 2;
         int n = count > 0 ? count : -count;
         size_t kept = static_cast<size_t>(bottom - top + 1 - n) * row_bytes;
         if (count > 0) {
@@ -298,7 +300,7 @@ protected:
 
     static constexpr uint8_t ATTRIBUTES[4] = {0x07, 0x0F, 0x70, 0x78};
     bool colours;
-    int lines, columns;
+    int lines, columns, page_columns;
     int rows = lines < host::PAGE_MAX_ROWS ? lines : host::PAGE_MAX_ROWS;
     host::TerminalFrame frame;
     TerminalModel model;
@@ -321,15 +323,15 @@ TEST_P(FrameOnModel, EveryFrameLeavesThePageShownAndAnUnchangedPageSendsNothing)
         if (what == 0) scroll(top, bottom, count, random);
         if (what == 1) scroll(top, bottom, -count, random);
         if (what == 2) fill_row(top, random);
-        if (what == 3) cells[(top * PAGE_COLUMNS + random() % PAGE_COLUMNS) * 2] ^= 0x41;
+        if (what == 3) cells[(top * page_columns + random() % page_columns) * 2] ^= 0x41;
         if (what == 4)
-            cells[(bottom * PAGE_COLUMNS + random() % PAGE_COLUMNS) * 2 + 1] = ATTRIBUTES[random() % 4];
+            cells[(bottom * page_columns + random() % page_columns) * 2 + 1] = ATTRIBUTES[random() % 4];
         if (what == 5) {
             scroll(top, bottom, 1, random);
-            cells[(rows - 1) * PAGE_COLUMNS * 2 + 158] = '9';
+            cells[(rows - 1) * page_columns * 2 + page_columns * 2 - 2] = '9';
         }
         cursor_row = static_cast<uint8_t>(random() % static_cast<uint32_t>(rows));
-        cursor_column = static_cast<uint8_t>(random() % PAGE_COLUMNS);
+        cursor_column = static_cast<uint8_t>(random() % page_columns);
         cursor_shape = step % 7 == 0 ? 0x2007 : 0x0607;
         // A clear now and then, after the terminal was written over behind
         // the frame's back (as a resize or a stop leaves it).
@@ -356,8 +358,26 @@ TEST_P(FrameOnModel, AScrolledWindowGoesAsAScrollAndItsNewRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, FrameOnModel,
-                         ::testing::Values(std::make_tuple(true, 25, 80), std::make_tuple(false, 25, 80),
-                                           std::make_tuple(true, 40, 100), std::make_tuple(false, 24, 132)));
+                         ::testing::Values(std::make_tuple(true, 25, 80, 80), std::make_tuple(false, 25, 80, 80),
+                                           std::make_tuple(true, 40, 100, 80), std::make_tuple(false, 24, 132, 80),
+                                           std::make_tuple(true, 40, 100, 100), std::make_tuple(false, 30, 200, 200),
+                                           std::make_tuple(true, 25, 133, 133)));
+
+// A page that gains or loses columns (a terminal made wider or narrower) is
+// drawn whole, every cell in its place, the new ones too.
+TEST(Frame, APageOfOtherColumnsIsDrawnAnew) {
+    host::TerminalFrame frame(xterm_controls(false));
+    TerminalModel model(25, 200);
+    std::vector<uint8_t> cells(25 * 200 * 2, 0x07);
+    for (int width : {80, 200, 120}) {
+        SCOPED_TRACE(width);
+        for (int i = 0; i < 25 * width; i++) cells[i * 2] = static_cast<uint8_t>('a' + (i % width) % 26);
+        model.play(frame.frame({cells.data(), 25, 0, 0, 0x0007, width}, 25, 200));
+        for (int r = 0; r < 25; r++) {
+            for (int c = 0; c < width; c++) ASSERT_EQ(model.at(r, c).glyph, char32_t('a' + c % 26)) << r << "," << c;
+        }
+    }
+}
 
 TEST(Frame, TheCursorStyleGoesOnceAndTheLastCellOfAWrappingTerminalWithTheMarginsOff) {
     host::TerminalControls controls = xterm_controls(false);

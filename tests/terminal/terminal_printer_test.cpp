@@ -104,8 +104,9 @@ struct CommandCase {
     const char* name;
     const char* command;  // %s: the folder
     size_t job_bytes;
-    bool stop_asked;      // the watch answers that the user stopped the job
+    bool stop_asked;  // the watch answers that the user stopped the job
     bool printed;
+    bool waits;  // the job must wait for the command, which never takes it all or never ends
 };
 
 class PrinterCommand : public ::testing::TestWithParam<CommandCase> {
@@ -137,7 +138,7 @@ TEST_P(PrinterCommand, TheJobEndsAndNoCommandIsLeft) {
         EXPECT_EQ(folder.read("out"), job);
     } else if (c.stop_asked) {
         EXPECT_EQ(watched, 1) << "the job ended at the first stop";
-    } else {
+    } else if (c.waits) {
         EXPECT_GT(watched, 0) << "the terminal was looked at while the job waited";
     }
     EXPECT_TRUE(no_child_left());
@@ -149,16 +150,17 @@ TEST_P(PrinterCommand, TheJobEndsAndNoCommandIsLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, PrinterCommand,
-    ::testing::Values(CommandCase{"Small", "cat > %s/out", 100, false, true},
-                      CommandCase{"LargerThanThePipe", "cat > %s/out", 1 << 20, false, true},
-                      CommandCase{"Failing", "cat > /dev/null; exit 3", 100, false, false},
-                      CommandCase{"QuitsUnread", "true", 100, false, false},
-                      CommandCase{"NeverReadsASmallJob", "sleep 100000 & echo $! > %s/pid; wait", 100, false, false},
-                      CommandCase{"NeverReadsALargeJob", "sleep 100000 & echo $! > %s/pid; wait", 1 << 20, false,
-                                  false},
-                      CommandCase{"ReadsNothingAndNeverEnds", "yes", 100, false, false},
-                      CommandCase{"TakesItAllButNeverEnds", "cat > /dev/null; sleep 100000", 100, false, false},
-                      CommandCase{"StoppedByTheUser", "sleep 100000 & echo $! > %s/pid; wait", 100, true, false}),
+    ::testing::Values(
+        CommandCase{"Small", "cat > %s/out", 100, false, true, false},
+        CommandCase{"LargerThanThePipe", "cat > %s/out", 1 << 20, false, true, false},
+        CommandCase{"Failing", "cat > /dev/null; exit 3", 100, false, false, false},
+        CommandCase{"QuitsUnread", "true", 100, false, false, false},
+        CommandCase{"NeverReadsASmallJob", "sleep 100000 & echo $! > %s/pid; wait", 100, false, false, true},
+        CommandCase{"NeverReadsALargeJob", "sleep 100000 & echo $! > %s/pid; wait", 1 << 20, false, false,
+                    true},
+        CommandCase{"ReadsNothingAndNeverEnds", "yes", 100, false, false, true},
+        CommandCase{"TakesItAllButNeverEnds", "cat > /dev/null; sleep 100000", 100, false, false, true},
+        CommandCase{"StoppedByTheUser", "sleep 100000 & echo $! > %s/pid; wait", 100, true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -86,10 +86,11 @@ wait_for_row() {
 row() { screen_text | sed -n "$(( $1 + 1 ))p" | sed 's/[[:space:]]*$//'; }
 # The row with its attributes as tmux writes them (SGR sequences).
 row_with_attributes() { tm capture-pane -p -e -t kz | sed -n "$(( $1 + 1 ))p"; }
-# The row (3 to 23) of kz's list whose entry is bright, or nothing.
+# The row (3 to 23) of kz's list that holds the selection, or nothing: in
+# a terminal the selection is a bar of reverse video (the PC's is bright).
 bright_row() {
     for r in $(seq 3 23); do
-        row_with_attributes "$r" | grep -q $'\e\\[1m' && { echo "$r"; return; }
+        row_with_attributes "$r" | grep -q $'\e\\[7m' && { echo "$r"; return; }
     done
 }
 bright_row_is() { [ "$(bright_row)" = "$1" ]; }
@@ -97,17 +98,58 @@ wait_for_bright_row() {
     poll_until bright_row_is "$1" || fail "the selection is on row $(bright_row), not $1"
 }
 
-# wait_settled: waits until the pane has not changed for longer than the
-# tour's waits of a second, and leaves it in SETTLED_SCREEN.
-SETTLED_SCREEN=
-unchanged_a_while() {
-    local first
-    first=$(screen_text)
-    sleep 1.5
-    SETTLED_SCREEN=$(screen_text)
-    [ "$first" = "$SETTLED_SCREEN" ]
+# The tour's tests run kz_stepped_clock, whose clock moves only on the
+# commands appended to CLOCK_STEPS (see stepped_clock_main.cpp); pass
+# KZ_CLOCK_STEPS="$CLOCK_STEPS" to start_pane. While its clock stands
+# still, kz titles the pane "kz-clock DONE READ WAITING", after the frame it
+# has shown: once the title shows, the pane shows what kz drew.
+CLOCK_STEPS=$WORK/clock-steps
+CLOCK_SENT=0
+clock_title() { pane_format '#{pane_title}'; }
+# clock_state: "READ WAITING" once kz has done every command sent, else nothing.
+clock_state() {
+    local t
+    t=$(clock_title)
+    [[ "$t" == "kz-clock $CLOCK_SENT "* ]] && echo "${t#"kz-clock $CLOCK_SENT "}"
 }
-wait_settled() { poll_until unchanged_a_while || fail "the screen does not settle"; }
+clock_done() { [ -n "$(clock_state)" ]; }
+# clock_wait: polls until kz has done every command sent and stands still.
+clock_wait() { poll_until clock_done || fail "kz's clock did not stand still after command $CLOCK_SENT"; }
+# clock_step COMMAND: "screen" or "ticks N", and waits until it is done.
+clock_step() {
+    echo "$*" >> "$CLOCK_STEPS"
+    CLOCK_SENT=$((CLOCK_SENT + 1))
+    clock_wait
+}
+# clock_until [-n SCREENS] COMMAND [ARGUMENTS ...]: moves the clock on a
+# screen at a time until COMMAND succeeds on what the pane shows, for at
+# most SCREENS screens (3000 unless set).
+clock_until() {
+    local screens=3000 i
+    if [ "$1" = "-n" ]; then screens=$2; shift 2; fi
+    clock_wait
+    for ((i = 0; i < screens; i++)); do
+        "$@" && return 0
+        clock_step screen
+    done
+    "$@"
+}
+# clock_keys KEY ...: sends the keys while the clock stands still and waits
+# until kz has read them and every key typed, and stands still again. Keys
+# that kz holds while it waits for ticks of its own (a flash on the screen)
+# are given ticks one at a time until it reads them.
+clock_keys() {
+    clock_wait
+    local before state
+    before=$(clock_state)
+    before=${before% *}
+    keys_read "$@"
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    while state=$(clock_state); [ -z "$state" ] || (( ${state% *} <= before || ${state#* } > 0 )); do
+        ((SECONDS < deadline)) || fail "kz did not read the keys $*"
+        if [ -n "$state" ] && (( ${state#* } > 0 )); then clock_step ticks 1; else sleep 0.05; fi
+    done
+}
 
 pane_format() { tm display -p -t kz "$1"; }
 # The program that the pane's shell runs.

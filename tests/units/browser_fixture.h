@@ -11,6 +11,20 @@
 
 namespace units {
 
+// The blank-padded fields of a DirEntry (8 and 3 characters, each
+// NUL-ended) for "NAME.EXT", as a directory search fills them.
+inline void fill_name_fields(char* name, char* ext, const std::string& text) {
+    size_t dot = text.find('.');
+    std::string base = text.substr(0, dot);
+    std::string extension = dot == std::string::npos ? "" : text.substr(dot + 1);
+    base.resize(8, ' ');
+    extension.resize(3, ' ');
+    base.copy(name, 8);
+    name[8] = '\0';
+    extension.copy(ext, 3);
+    ext[3] = '\0';
+}
+
 class BrowserFixture : public EmulatedFixture {
 protected:
     BrowserFixture() { reset(); }
@@ -34,11 +48,12 @@ protected:
         table->entries = static_cast<kz::DirEntry**>(kz::allocate(static_cast<uint16_t>((count + 1) * sizeof(void*))));
         for (uint16_t i = 0; i < count; i++) {
             auto* entry = static_cast<kz::DirEntry*>(kz::allocate(sizeof(kz::DirEntry)));
-            kz::split_file_name(entry->name, entry->ext, names[i].c_str());
+            fill_name_fields(entry->name, entry->ext, names[i]);
             // 01-02-yy (yy the index below 100) and 12:00:ss (ss twice the index below 30)
             entry->date = static_cast<uint16_t>((20 + i % 100) << 9 | 1 << 5 | 2);
             entry->time = static_cast<uint16_t>(12 << 11 | i % 30);
             entry->folder = 0;
+            entry->hidden = 0;
             entry->version = 0;
             entry->size = size;
             table->entries[i] = entry;

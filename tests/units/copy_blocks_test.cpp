@@ -83,7 +83,7 @@ TEST_F(CopyBlocks, CopiesEveryPieceAndCarriesTheSourcesTime) {
         ASSERT_EQ(machine::dos_create(destination), 0);
         EXPECT_EQ(kz::copy_blocks(PIECE, buffer_, source, destination, 0), 0);
         EXPECT_EQ(read("DST.TXT"), text);
-        EXPECT_EQ(units::host_mtime(folder_.file("DST.TXT")), units::local_time(1987, 12, 24, 13, 45, 58));
+        EXPECT_EQ(units::host_mtime(folder_.found("DST.TXT")), units::local_time(1987, 12, 24, 13, 45, 58));
         kz::release(source);
         kz::release(destination);
     }
@@ -123,11 +123,11 @@ TEST_F(CopyBlocks, ADestinationNotWrittenWholeIsUndone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(folder_.file("DST.TXT"));
+        std::filesystem::remove(folder_.found("DST.TXT"));
         machine::FileControlBlock* destination = nullptr;
         uint32_t start = 0;
         if (c.appending != 0) {
-            write("DST.TXT", "old\x1a");
+            write("dst.txt", "old\x1a");  // the host name kz gave the file before
             destination = opened("DST.TXT");
             kz::find_text_end(buffer_, destination, PIECE);
             start = destination->random_record;
@@ -172,8 +172,8 @@ TEST_F(CopyBlocks, ALittleMemoryCopiesThroughASmallBufferNoneTouchesNoFile) {
         SCOPED_TRACE(c.spare);
         SCOPED_TRACE(c.existing);
         write("SOURCE.TXT", source);
-        std::filesystem::remove(folder_.file("DEST.TXT"));
-        if (c.existing) write("DEST.TXT", std::string(620, 'd'));
+        std::filesystem::remove(folder_.found("DEST.TXT"));
+        if (c.existing) write("dest.txt", std::string(620, 'd'));  // as kz names the file it makes
         kz::start_heap(0x1000, state().stack_top);
         // The source's block is the caller's; the destination's is made by the copy.
         machine::FileControlBlock* source_block = kz::make_control_block("A:SOURCE.TXT");

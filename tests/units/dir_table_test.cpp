@@ -14,25 +14,36 @@ namespace {
 
 class DirTable : public units::BrowserFixture {};
 
-TEST_F(DirTable, SplitsTypedNamesIntoBlankPaddedFields) {
+// A directory's names come into the entries as blank-padded fields, and
+// make_file_name joins them again without the blanks.
+TEST_F(DirTable, ReadNamesStandInBlankPaddedFields) {
     struct Case {
-        const char* text;
+        const char* file;
         const char* name;
         const char* ext;
     } cases[] = {
         {"LETTER.TXT", "LETTER  ", "TXT"},
         {"MAKEFILE", "MAKEFILE", "   "},
-        {"A.", "A       ", "   "},
-        {"A. X", "A       ", "   "},
+        {"A", "A       ", "   "},
         {"ABCDEFGH.TXT", "ABCDEFGH", "TXT"},
-        {"ABCDEFGHI.TXT", "ABCDEFGH", "   "},  // the scan ends at the ninth character, not at the dot
-        {"X.ABCD", "X       ", "ABC"},
+        {"X.AB", "X       ", "AB "},
     };
-    for (const Case& c : cases) {
-        char name[9], ext[4];
-        kz::split_file_name(name, ext, c.text);
-        EXPECT_STREQ(name, c.name) << c.text;
-        EXPECT_STREQ(ext, c.ext) << c.text;
+    harness::TempFolder c;
+    for (const Case& k : cases) c.write(k.file, "x");
+    pc().map_drive('C', c.path());
+    kz::DirTable* table = make_table('A', {});
+    kz::release(table->entries);
+    table->entries = nullptr;
+    kz::DirEntry** entries = kz::read_directory(2);
+    ASSERT_EQ(kz::entry_count, static_cast<int16_t>(std::size(cases)));
+    for (const Case& k : cases) {
+        auto found = std::find_if(entries, entries + kz::entry_count,
+                                  [&](const kz::DirEntry* e) { return std::string(e->name) == k.name; });
+        ASSERT_NE(found, entries + kz::entry_count) << k.file;
+        EXPECT_STREQ((*found)->ext, k.ext) << k.file;
+        char text[15];
+        kz::make_file_name((*found)->name, (*found)->ext, text);
+        EXPECT_EQ(std::string(text), std::string("C:") + k.file);
     }
 }
 

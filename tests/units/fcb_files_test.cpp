@@ -88,15 +88,15 @@ TEST_F(DriveTest, ClosingAWrittenFileSetsItsSizeAndTimeFromTheBlock) {
     block.date = 10 << 9 | 6 << 5 | 15;    // 15 June 1990
     block.time = 10 << 11 | 20 << 5 | 15;  // 10:20:30
     ASSERT_EQ(machine::dos_close(&block), 0);
-    EXPECT_EQ(folder_names(c_.path()), std::vector<std::string>{"NEW.TXT"})
-        << "new files get upper-case names";
+    EXPECT_EQ(folder_names(c_.path()), std::vector<std::string>{"new.txt"})
+        << "new files get lower-case host names";
     EXPECT_EQ(c_.read("NEW.TXT"), "0123456789");
-    EXPECT_EQ(host_mtime(c_.file("NEW.TXT")), local_time(1990, 6, 15, 10, 20, 30));
+    EXPECT_EQ(host_mtime(c_.found("NEW.TXT")), local_time(1990, 6, 15, 10, 20, 30));
 
     // A file only read keeps its time; a write of no records sets the size.
     open_block(&block, "NEW.TXT");
     machine::dos_close(&block);
-    EXPECT_EQ(host_mtime(c_.file("NEW.TXT")), local_time(1990, 6, 15, 10, 20, 30));
+    EXPECT_EQ(host_mtime(c_.found("NEW.TXT")), local_time(1990, 6, 15, 10, 20, 30));
     open_block(&block, "NEW.TXT");
     block.random_record = 4;
     EXPECT_EQ(write_bytes(&block, "", &count), 0);
@@ -115,6 +115,23 @@ TEST_F(DriveTest, CreateCutsAnExistingFileToNothing) {
     EXPECT_EQ(c_.read("old.txt"), "");
     machine::dos_close(&block);
     EXPECT_EQ(folder_names(c_.path()), std::vector<std::string>{"old.txt"}) << "the real file, not a new one";
+}
+
+// A new file's host name is in lower case, unless a host file already has
+// that spelling under another DOS name: then it takes the name's own case,
+// and the other file stays as it was.
+TEST_F(DriveTest, ANewFilesLowerCaseSpellingGivesWayToTheUsersFile) {
+    c_.write("NOTES.TXT", "upper");
+    c_.write("notes.txt", "the user's lower");  // wants NOTES.TXT too, and gets NOTES~1.TXT
+    ASSERT_EQ(delete_named("NOTES.TXT"), 0);
+    ASSERT_EQ(folder_names(c_.path()), std::vector<std::string>{"notes.txt"});
+    machine::FileControlBlock block = control_block("NOTES.TXT");
+    ASSERT_EQ(machine::dos_create(&block), 0);
+    machine::dos_close(&block);
+    EXPECT_EQ(folder_names(c_.path()), (std::vector<std::string>{"NOTES.TXT", "notes.txt"}));
+    EXPECT_EQ(c_.read("notes.txt"), "the user's lower");
+    EXPECT_EQ(rename_to("NOTES.TXT", "MEMO.TXT"), 0);
+    EXPECT_EQ(folder_names(c_.path()), (std::vector<std::string>{"memo.txt", "notes.txt"}));
 }
 
 TEST_F(DriveTest, ReadOnlyFilesAreReadButNeverChanged) {
@@ -204,7 +221,7 @@ TEST_F(DriveTest, RenameTakesTheOldCharacterForEachQuestionMark) {
         EXPECT_EQ(rename_to(c.from, c.to), c.result) << c.from << " to " << c.to;
         EXPECT_EQ(c_.read(c.host_after), "text") << c.from << " to " << c.to;
     }
-    EXPECT_EQ(folder_names(c_.path()), (std::vector<std::string>{"AL.T", "OTHER.TXT"}));
+    EXPECT_EQ(folder_names(c_.path()), (std::vector<std::string>{"OTHER.TXT", "al.t"}));
 }
 
 TEST_F(DriveTest, NamesThatDosRefusesNeverReachTheHost) {

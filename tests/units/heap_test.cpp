@@ -13,6 +13,9 @@
 
 namespace {
 
+// Bytes between the stack's position and the heap's limit below it.
+uint16_t stack_space() { return static_cast<uint16_t>(machine::stack_pointer() - kz::stack_limit); }
+
 constexpr uint16_t STATIC_END = 0x1000;
 
 using Block = units::FreeBlock;
@@ -41,7 +44,7 @@ TEST_F(Heap, ReserveLeavesOneFreeBlockOfMemoryAvailable) {
     EXPECT_EQ(blocks[0].size, kz::memory_available);
     EXPECT_EQ(kz::stack_limit, STATIC_END + 4 + blocks[0].size + kz::HEAP_GUARD);
     EXPECT_EQ(kz::stack_limit, kz::stack_ceiling);
-    EXPECT_EQ(kz::stack_space(), kz::STACK_RESERVE);
+    EXPECT_EQ(stack_space(), kz::STACK_RESERVE);
     EXPECT_EQ(kz::largest_allocation(), kz::memory_available);
 }
 
@@ -51,7 +54,7 @@ TEST_F(Heap, TheHeapNeverGrowsIntoTheStackReserve) {
     reserve();
     void* all = kz::allocate(kz::memory_available);
     uint16_t limit = kz::stack_limit;
-    ASSERT_GT(kz::stack_space(), 2 * kz::HEAP_GUARD);
+    ASSERT_GT(stack_space(), 2 * kz::HEAP_GUARD);
     EXPECT_EQ(kz::allocate_raw(2), nullptr);
     EXPECT_EQ(kz::grow_heap(4), 0);
     EXPECT_EQ(kz::stack_limit, limit);

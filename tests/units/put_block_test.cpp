@@ -29,8 +29,8 @@ TEST_F(PutBlock, NextToNoMemory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spare);
         SCOPED_TRACE(c.existing);
-        std::filesystem::remove(folder.file("OUT.TXT"));
-        if (c.existing) folder.write("OUT.TXT", "old\r\n");
+        std::filesystem::remove(folder.found("OUT.TXT"));
+        if (c.existing) folder.write("out.txt", "old\r\n");  // as kz names the file it makes
         constexpr uint16_t CONTROL_BLOCKS = 2 * (38 + kz::BLOCK_HEADER);
         void* rest = kz::allocate_raw(static_cast<uint16_t>(kz::largest_allocation() - CONTROL_BLOCKS - c.spare -
                                                              kz::BLOCK_HEADER));

@@ -87,9 +87,10 @@ TEST_F(Spooler, PaperOutSetsTheErrorAndHoldsTheBlock) {
     pc.tick();
     EXPECT_EQ(printed(), "LETTER");
     EXPECT_EQ(kz::spool_pending(), 0);
-    EXPECT_EQ(kz::spool_error(), kz::SPOOL_PAPER_END) << "only the program clears the flag";
-    kz::clear_spool_error();
-    EXPECT_EQ(kz::spool_error(), 0);
+    EXPECT_EQ(kz::spool_error(), kz::SPOOL_PAPER_END) << "the handler never clears the flag";
+    kz::remove_spooler();
+    kz::install_spooler();
+    EXPECT_EQ(kz::spool_error(), 0) << "a new install starts clear";
 }
 
 TEST_F(Spooler, BusyPrinterPausesWithoutLoss) {

@@ -1,8 +1,8 @@
-#include "host/cp437.h"
+#include "machine/emulated/cp437.h"
 
 #include <unordered_map>
 
-namespace host {
+namespace emulated {
 
 namespace {
 
@@ -64,6 +64,27 @@ int cp437_byte(char32_t glyph) {
     return found == bytes.end() ? -1 : found->second;
 }
 
+std::string cp437_text_of(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        auto c = static_cast<uint8_t>(text[i]);
+        size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        bool whole = length != 0 && i + length <= text.size();
+        for (size_t k = 1; whole && k < length; k++) whole = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
+            out += '?';  // a byte that begins or continues no character
+            i++;
+            continue;
+        }
+        char32_t point = length == 1 ? c : c & (0x7F >> length);
+        for (size_t k = 1; k < length; k++) point = point << 6 | (static_cast<uint8_t>(text[i + k]) & 0x3F);
+        int byte = point < 0x80 ? static_cast<int>(point) : cp437_byte(point);
+        out += byte >= 0x80 ? static_cast<char>(byte) : point < 0x80 ? static_cast<char>(point) : '?';
+        i += length;
+    }
+    return out;
+}
+
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -77,4 +98,4 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
-}  // namespace host
+}  // namespace emulated
