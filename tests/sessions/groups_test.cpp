@@ -115,6 +115,9 @@ TEST_F(Groups, TagsStayThroughATableReadAgain) {
     EXPECT_EQ(window(s), (Names{"TREE", "NEW.TXT", "X.TXT", "Y.TXT"}));
     EXPECT_EQ(mark_of("NEW.TXT"), '*');
     EXPECT_EQ(mark_of("X.TXT"), ' ');
+    s.keys(".");  // hidden entries shown: every table read again
+    EXPECT_EQ(mark_of("NEW.TXT"), '*');
+    EXPECT_EQ(s.row(24), KEYS_LINE + "      Tagged = 1  Bytes = 1");
 }
 
 TEST_F(Groups, GroupDeleteAsksOnceWithCountAndBytes) {
