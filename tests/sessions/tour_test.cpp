@@ -286,22 +286,24 @@ TEST_P(TourFileReplaced, TheOtherProgramsFileStaysAndTheTourGoesOn) {
         play(STEP_TICKS);
     }
     ASSERT_EQ(contents(c).count(run.replaced_when), 1u);
-    const std::string tours = c.read(run.replaced);
+    // The tour's file under its host name, which kz gave in lower case.
+    const std::string host_name = fs::path(c.found(run.replaced)).filename().string();
+    const std::string tours = c.read(host_name);
     std::string other(tours.size(), 'o');
-    auto tour_time = fs::last_write_time(c.file(run.replaced));
+    auto tour_time = fs::last_write_time(c.file(host_name));
     switch (run.replacement) {
         case Replacement::OTHER_SIZE:
             other = "another program's much longer text\r\n" + tours;
-            c.write(run.replaced, other);
+            c.write(host_name, other);
             break;
         case Replacement::SAME_SIZE_EARLIER:
-            c.write(run.replaced, other);
-            fs::last_write_time(c.file(run.replaced), tour_time - std::chrono::hours(24));
+            c.write(host_name, other);
+            fs::last_write_time(c.file(host_name), tour_time - std::chrono::hours(24));
             break;
         case Replacement::SAME_SIZE_AND_TIME:
             c.write("OTHER.TMP", other);
             fs::last_write_time(c.file("OTHER.TMP"), tour_time);
-            fs::rename(c.file("OTHER.TMP"), c.file(run.replaced));
+            fs::rename(c.file("OTHER.TMP"), c.file(host_name));
             break;
     }
     size_t replaced_at = states.size();
