@@ -42,4 +42,12 @@ bool dos_directory_readable(uint8_t drive);
 // no such directory.
 uint8_t dos_set_directory(const char* path);
 
+// Function 39h: makes a folder of the path ("D:\\UTIL\\NEW", "NEW" in the
+// drive's current directory). 0, or FFh when the name is taken, cannot be a
+// folder's, or its parent is no folder.
+uint8_t dos_make_directory(const char* path);
+// Function 3Ah: removes the folder of the path when it is empty. 0, or FFh
+// when it is no folder, holds any entry, or is a drive's current directory.
+uint8_t dos_remove_directory(const char* path);
+
 }  // namespace machine

@@ -11,8 +11,10 @@
 #include "kz/browser/dir_table.h"
 #include "kz/browser/file_commands.h"
 #include "kz/browser/file_ops.h"
+#include "kz/browser/group_commands.h"
 #include "kz/browser/list_screen.h"
 #include "kz/browser/table_stack.h"
+#include "kz/browser/tags.h"
 #include "kz/help/help.h"
 #include "kz/screen/key_codes.h"
 #include "kz/screen/key_dispatch.h"
@@ -80,8 +82,26 @@ void rename(BrowserState& s) {
     if (file_selected(s, "Cannot Rename a Folder")) rename_command(s.position);
 }
 
+// With tags D deletes the tagged entries; on a folder, the folder whole.
 void remove(BrowserState& s) {
-    if (file_selected(s, "Cannot Delete a Folder")) delete_command(s.position);
+    if (entry_count > 0 && tagged_count(current_table) > 0) {
+        if (entry_reachable()) delete_group_command(s.position);
+    } else if (entry_count > 0 && is_folder(selected_entry(s)) && selected_entry(s)->name[0] != '.') {
+        if (entry_reachable()) delete_group_command(s.position);
+    } else if (file_selected(s, "Cannot Delete a Folder")) {
+        delete_command(s.position);
+    }
+}
+
+void tag(BrowserState& s) { toggle_tag(s.position); }
+void invert_tags(BrowserState& s) { invert_file_tags(s.position); }
+
+void make_folder(BrowserState& s) {
+    if (enter_drive_folder(shown_drive()) != 0) {
+        show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
+        return;
+    }
+    make_folder_command(s.position);
 }
 
 void copy(BrowserState& s) {
@@ -203,7 +223,7 @@ void close_table(BrowserState& s) {
     drive_name[0] = opener->drive;
     // A table that a change made stale while others stood above it is read
     // now, with the memory above it free again.
-    if (opener->stale != 0) unload_table(opener);
+    if (opener->stale != 0) unload_keeping_tags(opener);
     current_entries = read_directory(static_cast<uint8_t>(opener->drive - 'A'));
     show_totals(current_table);
     if (s.position.top + s.position.row >= entry_count) s.position = {0, 0};
@@ -240,6 +260,10 @@ const KeyBinding<BrowserState> BROWSER_COMMANDS[] = {
     {'F', ECHOED, find},
     {'R', ECHOED | IN_FOLDERS, read_dir},
     {'H', 0, help},
+    {' ', 0, tag},
+    {extended_key(SCAN_INSERT), 0, tag},
+    {'*', 0, invert_tags},
+    {extended_key(SCAN_F7), IN_FOLDERS, make_folder},
     {'Q', 0, quit},
     {'.', IN_FOLDERS, toggle_hidden},
     {KEY_ENTER, IN_FOLDERS, view},
@@ -306,6 +330,7 @@ void command_loop() {
         name_selection(s);
         dispatch_key(BROWSER_COMMANDS, BROWSER_FRAME, s, read_command_key());
         follow_noted_changes(s);
+        show_tag_note();
     }
 }
 

@@ -241,6 +241,42 @@ char* append_field(char* out, const char* field, uint16_t width) {
     return out;
 }
 
+constexpr uint16_t TAG_NAME_BYTES = 11;
+
+// The names of the table's tagged entries, into kept_tags; none kept (and
+// the tags lost) when memory is short.
+void keep_tags(DirTable* table) {
+    uint16_t tagged = 0;
+    for (int16_t i = 0; i < table->count; i++) tagged += is_tagged(table->entries[i]) ? 1 : 0;
+    if (tagged == 0) return;
+    auto* names = static_cast<char*>(allocate_raw(static_cast<uint16_t>(tagged * TAG_NAME_BYTES + 1)));
+    if (names == nullptr) return;
+    char* next = names;
+    for (int16_t i = 0; i < table->count; i++) {
+        if (!is_tagged(table->entries[i])) continue;
+        runtime::mem_copy(next, table->entries[i]->name, 8);
+        runtime::mem_copy(next + 8, table->entries[i]->ext, 3);
+        next += TAG_NAME_BYTES;
+    }
+    *next = '\0';
+    table->kept_tags = names;
+}
+
+// Tags again the entries whose names were kept, and forgets the names.
+void restore_tags(DirTable* table, DirEntry** entries, int16_t count) {
+    if (table->kept_tags == nullptr) return;
+    for (const char* name = table->kept_tags; *name != '\0'; name += TAG_NAME_BYTES) {
+        for (int16_t i = 0; i < count; i++) {
+            if (runtime::mem_compare(entries[i]->name, name, 8) == 0 &&
+                runtime::mem_compare(entries[i]->ext, name + 8, 3) == 0) {
+                set_tagged(entries[i], true);
+            }
+        }
+    }
+    release(table->kept_tags);
+    table->kept_tags = nullptr;
+}
+
 }  // namespace
 
 uint16_t full_table_bytes() {
@@ -275,6 +311,7 @@ DirEntry** read_directory(uint8_t drive) {
     entry_count = count;
     shrink_block(entries, static_cast<uint16_t>((count + 1) * sizeof(DirEntry*)));
     sort_entries(entries, count);
+    restore_tags(table, entries, count);
     show_reading(false);
     table->count = count;
     table->drive = static_cast<char>('A' + drive);
@@ -353,18 +390,36 @@ void make_file_name(const char* name, const char* ext, char* out) {
 
 // The folders come first but out of the files' order, so they are matched
 // by their whole name only.
+namespace {
+
+// Whether the entry's name text begins with the key.
+bool name_begins_with(const DirEntry* entry, const char* key) {
+    char text[FILE_NAME_BYTES];
+    make_file_name(entry->name, entry->ext, text);
+    uint16_t length = runtime::text_length(key);
+    return runtime::text_length(text + 2) >= length && runtime::mem_compare(text + 2, key, length) == 0;
+}
+
+}  // namespace
+
 int16_t find_entry(const char* key, DirEntry** entries) {
     if (entry_count == 0) return 0;
     char text[FILE_NAME_BYTES];
+    int16_t begun = -1;  // the first folder whose name begins with the key
     for (int16_t i = 0; i < entry_count && is_folder(entries[i]); i++) {
         make_file_name(entries[i]->name, entries[i]->ext, text);
         if (runtime::text_compare(text + 2, key) == 0) return i;
+        if (begun < 0 && key[0] != '\0' && name_begins_with(entries[i], key)) begun = i;
     }
     for (int16_t i = 0;; i++) {
-        if (i == entry_count - 1) return i;
-        if (is_folder(entries[i])) continue;
+        bool last = i == entry_count - 1;
+        if (!last && is_folder(entries[i])) continue;
         make_file_name(entries[i]->name, entries[i]->ext, text);
-        if (runtime::text_compare(text + 2, key) >= 0) return i;
+        if (!last && runtime::text_compare(text + 2, key) < 0) continue;
+        // A file found that does not begin with the key gives way to a
+        // folder that does.
+        if (begun >= 0 && (is_folder(entries[i]) || !name_begins_with(entries[i], key))) return begun;
+        return i;
     }
 }
 
@@ -377,6 +432,11 @@ void remove_entry(int16_t index) {
 
 void free_entries(DirTable* table) {
     for (DirEntry** p = table->entries; *p != nullptr; p++) release(*p);
+}
+
+void unload_keeping_tags(DirTable* table) {
+    if (table->entries != nullptr && table->kept_tags == nullptr) keep_tags(table);
+    unload_table(table);
 }
 
 void unload_table(DirTable* table) {

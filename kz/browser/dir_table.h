@@ -30,7 +30,8 @@ extern const char FOLDER_UNREADABLE[];  // "Folder Cannot be Read"
 struct DirEntry {
     char name[9];       // name part, blank-padded to 8; ".." for the folder above
     char ext[4];        // extension, blank-padded to 3
-    uint8_t folder;     // nonzero: a folder, or ".."
+    uint8_t folder : 1;  // 1: a folder, or ".."
+    uint8_t tagged : 1;  // 1: the user tagged it (is_tagged, set_tagged)
     uint8_t hidden;     // its hidden (02h) and system (04h) attributes, listed while "." shows them
     uint16_t date;      // of the last change, DOS packing; 0 for ".."
     uint16_t time;
@@ -52,6 +53,7 @@ struct DirTable {
     int16_t folders;         // entries that are folders, ".." included; count - folders are files
     char folder[FOLDER_BYTES];  // the folder listed: "" for the drive's root, "DOCS\LETTERS" below it
     machine::FolderIdentity identity;  // the folder it lists, as the machine told it when it was read
+    char* kept_tags;       // the names (11 bytes each, a NUL after the last) tagged when it was unloaded to be read again; null: none
 };
 
 extern DirTable* first_table;
@@ -96,8 +98,9 @@ void show_hidden_entries(bool shown);
 // Builds "D:NAME.EXT" from drive_name and the blank-padded fields (15 bytes).
 void make_file_name(const char* name, const char* ext, char* out);
 // Index of the folder whose name text is the key; else of the first file
-// whose name text is not less than the key, or the last index; 0 for an
-// empty table.
+// whose name text is not less than the key, or the last index, unless that
+// file's name does not begin with the key and a folder's does: then that
+// folder's; 0 for an empty table.
 int16_t find_entry(const char* key, DirEntry** entries);
 // Frees the entry at the index of current_entries and closes the gap.
 void remove_entry(int16_t index);
@@ -106,6 +109,12 @@ inline int16_t file_count(const DirTable* table) { return static_cast<int16_t>(t
 // Whether the entry is a folder (".." among them), which file commands
 // never act on.
 inline bool is_folder(const DirEntry* entry) { return entry->folder != 0; }
+// Whether the user tagged the entry, and tagging or untagging it.
+inline bool is_tagged(const DirEntry* entry) { return entry->tagged != 0; }
+inline void set_tagged(DirEntry* entry, bool tagged) { entry->tagged = tagged ? 1 : 0; }
+// Unloads the table to be read again, keeping the names of its tagged
+// entries: read_directory tags again those still there.
+void unload_keeping_tags(DirTable* table);
 // Frees every DirEntry of the table (not its pointer array).
 void free_entries(DirTable* table);
 // Frees the table's entries and pointer array: the table is not loaded,

@@ -10,14 +10,16 @@
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
 #include "kz/files/demo_files.h"
+#include "kz/files/typed_destination.h"
 #include "runtime/memory.h"
+#include "runtime/text.h"
 
 namespace kz {
 
 namespace {
 
 constexpr uint16_t RENAME_ANSWER_MAX = 12;
-constexpr uint16_t COPY_ANSWER_MAX = 14;
+constexpr uint16_t COPY_ANSWER_MAX = 54;  // a path to a folder; the prompt and it fit the row
 constexpr uint16_t NAME_FIELD = 8;
 constexpr uint16_t EXT_FIELD = 3;
 
@@ -86,13 +88,21 @@ char destination_drive(const char* answer) {
     return static_cast<char>(to_upper(static_cast<uint8_t>(letter)));
 }
 
-// A destination on a drive of tables is in the folder of its topmost one:
-// when that folder cannot be made current, the copy goes nowhere else.
+// A destination on a drive of tables starts from the folder of its topmost
+// one: when that folder cannot be made current, the copy goes nowhere else.
 bool destination_folder_entered(char drive_letter) {
     uint8_t drive = static_cast<uint8_t>(drive_letter - 'A');
     if (drive > MAX_DRIVE || enter_drive_folder(drive) == 0) return true;
     show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
     return false;
+}
+
+// The entry's name as NAME.EXT, which a destination that names a folder
+// gives the copy.
+void own_name(const DirEntry* entry, char* out) {
+    char text[15];
+    make_file_name(entry->name, entry->ext, text);
+    runtime::text_copy(out, text + 2);
 }
 
 }  // namespace
@@ -157,24 +167,35 @@ void delete_command(ListPosition& position) {
     refresh_other_tables(position);
 }
 
+// The destination may name a folder (the copy keeps its name there) on
+// another drive, or a file in one; the destination drive's directory is
+// that folder while the copy runs and while the tables of its folder are
+// marked stale.
 void copy_command(ListPosition& position) {
     if (!has_selection(position)) return;
     char answer[COPY_ANSWER_MAX + 1];
     if (prompt_line(COPY_PROMPT, answer, COPY_ANSWER_MAX, 1, SCAN_F5) != 0) return;
-    char written_drive = destination_drive(answer);
-    if (!destination_folder_entered(written_drive)) return;
+    if (!destination_folder_entered(destination_drive(answer))) return;
+    DestinationPath place;
+    if (!typed_destination(answer, current_table->drive, BROWSER_KEYS_LINE, &place)) return;
+    char name[DESTINATION_NAME_BYTES], target[DESTINATION_FILE_TEXT_BYTES], before[FOLDER_BYTES];
+    own_name(selected_entry(position), name);
+    destination_file_text(place, answer, name, target);
+    if (!enter_destination(place, current_table->drive, before, BROWSER_KEYS_LINE)) return;
     machine::FileControlBlock* source = make_entry_block(*selected_entry(position));
     if (source == nullptr) {
+        leave_destination(place, before);
         show_message("Source File Not Found", BROWSER_KEYS_LINE);
         return;
     }
-    int copied = copy_file(source, answer, BROWSER_KEYS_LINE, COPY_PROMPT);
+    int copied = copy_file(source, target, BROWSER_KEYS_LINE, COPY_PROMPT);
     release(source);
+    if (copied != 0) mark_drive_stale(place.drive);
+    leave_destination(place, before);
     if (copied == 0) return;
-    mark_drive_stale(written_drive);
     refresh_stale_tables(position);
     highlight(position);
-    if (names_a_device(answer)) show_whole_screen(position);
+    if (names_a_device(target)) show_whole_screen(position);
 }
 
 }  // namespace kz

@@ -26,6 +26,7 @@ constexpr uint8_t TOTALS_ROW = list_top_row - 2;
 constexpr uint8_t HEADER_ROW = list_top_row - 1;
 constexpr uint16_t TOTALS_COLUMNS = 78;  // the totals line's length at a root, which a folder's keeps
 const char FOLDER_MARK[] = "<DIR>";
+constexpr char TAG_MARK = '*';  // in the blank column before a tagged entry's name
 const char CUT_MARK[] = "...";
 constexpr uint16_t PLACE_MIN = 6;  // "D:..." and one character of the folder
 // The long name of the selected entry stands on the column header's row,
@@ -95,7 +96,7 @@ void draw_entry(const DirEntry* entry, uint8_t row, uint16_t attribute) {
     if (wide_list()) draw_long_name_column(*entry, row, attribute);
     const char* size_column = is_folder(entry) ? FOLDER_MARK : size_text(entry->size, size, sizeof size);
     stamp_texts(entry, date_text, time_text);
-    runtime::format(text, sizeof text, "%c%s %s\t%s\t   %s    %s", ' ', entry->name, entry->ext, size_column,
+    runtime::format(text, sizeof text, "%c%s %s\t%s\t   %s    %s", is_tagged(entry) ? TAG_MARK : ' ', entry->name, entry->ext, size_column,
                     date_text, time_text);
     set_cursor(row, MARK_COLUMN);
     write_string(text, attribute);
@@ -292,7 +293,7 @@ void keep_in_table(ListPosition& position) {
 void refresh_stale_tables(ListPosition& position) {
     DirTable* shown = current_table;
     if (shown->entries != nullptr && shown->stale != 0) {
-        unload_table(shown);
+        unload_keeping_tags(shown);
         current_entries = read_directory(static_cast<uint8_t>(shown->drive - 'A'));
         keep_in_table(position);
         show_totals(shown);

@@ -17,20 +17,6 @@ constexpr uint16_t CONTROL_BLOCK_BYTES = sizeof(FileControlBlock);
 constexpr uint16_t RENAME_NEW_NAME_OFFSET = 16;
 constexpr uint16_t RENAME_NEW_NAME_BYTES = 16;
 
-// Why a typed name was refused.
-const char* name_fault_message(runtime::NameFault fault) {
-    switch (fault) {
-        case runtime::NameFault::BAD_DRIVE:
-            return INCORRECT_DRIVE;
-        case runtime::NameFault::WILDCARD:
-            return "Wildcards are not Allowed Here";
-        case runtime::NameFault::EMPTY_NAME:
-            return "Filename Has No Name Before the Extension";
-        default:
-            return "Invalid Character in Filename";
-    }
-}
-
 uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
 
 // Whether the one file the block names may be renamed or deleted: an
@@ -54,6 +40,19 @@ int check_changeable(const FileControlBlock* block, const machine::FileState* li
 bool name_free(const FileControlBlock* block) { return !name_facts(block).present; }
 
 }  // namespace
+
+const char* name_fault_message(runtime::NameFault fault) {
+    switch (fault) {
+        case runtime::NameFault::BAD_DRIVE:
+            return INCORRECT_DRIVE;
+        case runtime::NameFault::WILDCARD:
+            return "Wildcards are not Allowed Here";
+        case runtime::NameFault::EMPTY_NAME:
+            return "Filename Has No Name Before the Extension";
+        default:
+            return "Invalid Character in Filename";
+    }
+}
 
 FileControlBlock* new_control_block() {
     return static_cast<FileControlBlock*>(allocate_zeroed(1, CONTROL_BLOCK_BYTES));

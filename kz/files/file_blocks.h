@@ -25,6 +25,8 @@ machine::FileControlBlock* new_control_block();
 // (runtime/file_name.h) or memory is short.
 machine::FileControlBlock* make_control_block(const char* text);
 
+// The message that tells why a typed name was refused.
+const char* name_fault_message(runtime::NameFault fault);
 // A name the user typed as a control block: null when it is refused or
 // memory is short, after a message on row 24 that says why (menu_line is
 // put back after it). Rename, Copy and the viewer's block put all take

@@ -9,7 +9,18 @@ namespace kz {
 
 const char BROWSER_COMMAND_LINE[] =
     "KZ : %re%N%ame, %D%elete, %C%opy, %V%iew, %F%ind, %R%ead Dir, %H%elp, %Q%uit []%";
-const char BROWSER_KEYS_LINE[] = "F1% First File  %F2% Last File  %F5% Quit%";
+namespace {
+const char BROWSER_KEYS[] = "F1% First File  %F2% Last File  %F5% Quit%";
+}  // namespace
+char BROWSER_KEYS_LINE[BROWSER_KEYS_LINE_BYTES] = "F1% First File  %F2% Last File  %F5% Quit%";
+
+void note_on_browser_keys(const char* note) {
+    char* end = BROWSER_KEYS_LINE + sizeof BROWSER_KEYS - 1;
+    const char* limit = BROWSER_KEYS_LINE + BROWSER_KEYS_LINE_BYTES - 1;
+    for (const char* p = BROWSER_KEYS; p < BROWSER_KEYS + sizeof BROWSER_KEYS - 1; p++) BROWSER_KEYS_LINE[p - BROWSER_KEYS] = *p;
+    while (*note != '\0' && end < limit) *end++ = *note++;
+    *end = '\0';
+}
 const char VIEWER_COMMAND_LINE[] =
     "VIEW FILE: +% fwd, %-% bkwd, %L%ine, %S%earch, %P%ut, %M%odify, %H%elp, %Q%uit []%";
 const char VIEWER_KEYS_LINE[] = "F1% Fwd Srch  %F2% Bkwd Srch  %F3% Sel Blk  %F5% Quit%";

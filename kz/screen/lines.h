@@ -16,7 +16,12 @@ uint8_t status_row();
 // The screens' fixed lines, in markup: the command lines of row 0 and the
 // function-key lines of the status row.
 extern const char BROWSER_COMMAND_LINE[];
-extern const char BROWSER_KEYS_LINE[];
+// The browser's keys line, with a note after its keys while entries are
+// tagged (note_on_browser_keys).
+constexpr uint16_t BROWSER_KEYS_LINE_BYTES = 100;
+extern char BROWSER_KEYS_LINE[BROWSER_KEYS_LINE_BYTES];
+// Puts the note (shown as it is, "" for none) after the browser's keys.
+void note_on_browser_keys(const char* note);
 extern const char VIEWER_COMMAND_LINE[];
 extern const char VIEWER_KEYS_LINE[];
 // The questions on row 0: leaving kz, deleting a file, and a destination

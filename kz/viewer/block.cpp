@@ -9,6 +9,7 @@
 #include "kz/core/heap.h"
 #include "kz/files/destination.h"
 #include "kz/files/drives.h"
+#include "kz/files/typed_destination.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/view_render.h"
 #include "runtime/file_handle.h"
@@ -26,7 +27,7 @@ uint16_t mark_presses = 1;
 
 namespace {
 
-constexpr uint16_t PUT_NAME_CHARACTERS = 14;
+constexpr uint16_t PUT_NAME_CHARACTERS = 54;  // a path to a folder; the prompt and it fit the row
 // The put's copy buffer takes all free memory but this.
 constexpr uint16_t PUT_SLACK = 1024;
 const char NO_BLOCK[] = "No Block Selected";
@@ -85,6 +86,9 @@ uint32_t existing_last() {
 char destination_drive(const char* entry) {
     return entry[0] != '\0' && entry[1] == ':' ? entry[0] : drive_name[0];
 }
+
+// The viewed file's name without its drive: "D:NAME.EXT" gives NAME.EXT.
+const char* own_name(const char* file_name) { return file_name[0] != '\0' && file_name[1] == ':' ? file_name + 2 : file_name; }
 
 // A fresh block naming the same file: the name text of an entry can name
 // another file than its own bytes do (a blank inside, "A B", gives "A").
@@ -235,9 +239,15 @@ void put_command() {
         show_message(FOLDER_GONE, VIEWER_KEYS_LINE);
         return;
     }
-    if (put_block(viewed_file.file_name, viewed_file.file_block, entry, block_first, last) == 1) {
-        note_drive_change(destination_drive(entry));
+    DestinationPath place;
+    if (!typed_destination(entry, drive_name[0], VIEWER_KEYS_LINE, &place)) return;
+    char target[DESTINATION_FILE_TEXT_BYTES], before[FOLDER_BYTES];
+    destination_file_text(place, entry, own_name(viewed_file.file_name), target);
+    if (!enter_destination(place, drive_name[0], before, VIEWER_KEYS_LINE)) return;
+    if (put_block(viewed_file.file_name, viewed_file.file_block, target, block_first, last) == 1) {
+        note_drive_change(place.drive);
     }
+    leave_destination(place, before);
 }
 
 int put_block(const char* source_name, const FileControlBlock* source_block, const char* destination_name,

@@ -109,3 +109,22 @@ uint8_t dos_set_directory(const char* path) {
 }
 
 }  // namespace machine
+
+namespace machine {
+
+namespace {
+
+uint8_t path_service(uint16_t function, const char* path) {
+    Registers r;
+    r.ax = function;
+    r.dx = dos::offset_of(path);
+    return dos::call_interrupt_failed<0x21>(r) ? 0xFF : 0x00;
+}
+
+}  // namespace
+
+uint8_t dos_make_directory(const char* path) { return path_service(0x3900, path); }
+
+uint8_t dos_remove_directory(const char* path) { return path_service(0x3A00, path); }
+
+}  // namespace machine

@@ -92,6 +92,29 @@ uint8_t change_directory(int drive, const std::string& path) {
     return DONE;
 }
 
+// Splits "D:PATH" into its drive (the default one without a letter) and
+// the names from the drive's root to the path's last one; false when the
+// drive does not exist or a name cannot be a folder's.
+bool resolve_path(const char* path, int* drive, std::vector<DosName>* names) {
+    auto& pc = current_pc();
+    *drive = pc.state().default_drive;
+    if (path[0] != '\0' && path[1] == ':') {
+        *drive = (path[0] | 0x20) - 'a';
+        path += 2;
+    }
+    if (*drive < 0 || *drive > 7 || !pc.drive_exists(static_cast<uint8_t>(*drive)) || path[0] == '\0') return false;
+    std::string from = separator(path[0]) ? std::string() : pc.state().current_directories[*drive];
+    return split_path(from, names) && split_path(path, names) && !names->empty() &&
+           exact_name(names->back()) && device_of(names->back()) == Device::None;
+}
+
+// The listing of the folder that holds the path's last name, or false when
+// the folders before it are not all there.
+bool parent_listing(int drive, std::vector<DosName> names, std::string* parent) {
+    names.pop_back();
+    return walk(drive, names, parent);
+}
+
 }  // namespace
 
 // The folder found when the directory was set, while it is still a folder
@@ -169,6 +192,40 @@ bool dos_directory_readable(uint8_t drive) {
     if (!pc.drive_exists(number)) return false;
     std::string folder = emulated::current_folder(number);
     return folder.empty() || access(folder.c_str(), R_OK | X_OK) == 0;
+}
+
+// The new folder is made only where no entry of that name stands, inside
+// the drive's folder, and under the name DOS was given (upper case).
+uint8_t dos_make_directory(const char* path) {
+    int drive;
+    std::vector<emulated::DosName> names;
+    std::string parent;
+    if (!emulated::resolve_path(path, &drive, &names) || !emulated::parent_listing(drive, names, &parent)) {
+        return emulated::REFUSED;
+    }
+    emulated::FolderListing listing = emulated::listing_of_folder(drive, parent);
+    if (listing.find(names.back()) != nullptr) return emulated::REFUSED;
+    std::string host_path = listing.path_of(emulated::host_text(names.back()));
+    if (host_path.empty() || mkdir(host_path.c_str(), 0777) != 0) return emulated::REFUSED;
+    return emulated::DONE;
+}
+
+// A drive's current directory is not removed, as DOS refuses it; the host
+// refuses a folder that holds anything, hidden files included.
+uint8_t dos_remove_directory(const char* path) {
+    int drive;
+    std::vector<emulated::DosName> names;
+    std::string folder;
+    if (!emulated::resolve_path(path, &drive, &names) || !emulated::walk(drive, names, &folder)) {
+        return emulated::REFUSED;
+    }
+    for (int other = 0; other < 8; other++) {
+        if (emulated::current_pc().drive_exists(static_cast<uint8_t>(other)) &&
+            emulated::current_folder(other) == folder) {
+            return emulated::REFUSED;
+        }
+    }
+    return rmdir(folder.c_str()) == 0 ? emulated::DONE : emulated::REFUSED;
 }
 
 uint8_t dos_set_directory(const char* path) {

@@ -228,6 +228,10 @@ uint8_t traced_transfer(uint16_t function, const char* name, TransferService ser
     dos_call_begin(DOS, 0x3B, "set_directory", "%s", trace_quoted(path, '\0', 128));
 }
 
+[[gnu::noinline]] void begin_path(uint16_t function, const char* service, const char* path) {
+    dos_call_begin(DOS, function, service, "%s", trace_quoted(path, '\0', 128));
+}
+
 [[gnu::noinline]] void begin_print(const char* dollar_text) {
     dos_call_begin(DOS, 0x09, "print", "%s", trace_quoted(dollar_text, '$', 64));
 }
@@ -417,6 +421,18 @@ uint8_t dos_set_directory(const char* path) {
     if (!dos_tracing()) [[likely]] return service::dos_set_directory(path);
     begin_set_directory(path);
     return end_result(service::dos_set_directory(path));
+}
+
+uint8_t dos_make_directory(const char* path) {
+    if (!dos_tracing()) [[likely]] return service::dos_make_directory(path);
+    begin_path(0x39, "make_directory", path);
+    return end_result(service::dos_make_directory(path));
+}
+
+uint8_t dos_remove_directory(const char* path) {
+    if (!dos_tracing()) [[likely]] return service::dos_remove_directory(path);
+    begin_path(0x3A, "remove_directory", path);
+    return end_result(service::dos_remove_directory(path));
 }
 
 // The real PC asks the drive's IOCTL (4408h), and reads a folder with a

@@ -50,5 +50,7 @@ uint8_t dos_get_directory(uint8_t drive, char* path);
 uint8_t dos_folder_identity(uint8_t drive, FolderIdentity* identity);
 uint8_t dos_set_directory(const char* path);
 bool dos_directory_readable(uint8_t drive);
+uint8_t dos_make_directory(const char* path);
+uint8_t dos_remove_directory(const char* path);
 
 }  // namespace machine::service

@@ -55,6 +55,15 @@ std::map<std::string, DiskFile> files_of(const harness::TempFolder& folder, bool
     return files;
 }
 
+// The folders below the folder, by upper-case path ("DOCS/LETTERS").
+std::set<std::string> folders_of(const harness::TempFolder& folder) {
+    std::set<std::string> folders;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+        if (entry.is_directory()) folders.insert(upper(std::filesystem::relative(entry.path(), folder.path()).string()));
+    }
+    return folders;
+}
+
 // The case's folders and files on a copy of its image (emptied first if
 // asked), and the image's files and folders, with their dates and times, in
 // the emulated PC's folder.
@@ -68,6 +77,7 @@ std::unique_ptr<FatImage> prepare_image(const KzCase& run, const harness::TempFo
     for (const auto& [path, bits] : run.attributes) {
         if (bits & machine::ATTRIBUTE_HIDDEN) disk->set_attributes(path, "+h");
         if (bits & machine::ATTRIBUTE_SYSTEM) disk->set_attributes(path, "+s");
+        if (bits & machine::ATTRIBUTE_READ_ONLY) disk->set_attributes(path, "+r");
     }
     std::map<std::string, time_t> folders = disk->folders();
     for (const auto& [path, modified] : folders) std::filesystem::create_directories(emulated_c.file(path));
@@ -76,6 +86,14 @@ std::unique_ptr<FatImage> prepare_image(const KzCase& run, const harness::TempFo
         emulated_c.stamp(name, file.modified);
     }
     for (const auto& [path, modified] : folders) emulated_c.stamp(path, modified);
+    // The emulated PC tells a read-only file by the user's rights on it.
+    for (const auto& [path, bits] : run.attributes) {
+        if (bits & machine::ATTRIBUTE_READ_ONLY) {
+            std::filesystem::permissions(emulated_c.file(path), std::filesystem::perms::owner_read |
+                                                                    std::filesystem::perms::group_read |
+                                                                    std::filesystem::perms::others_read);
+        }
+    }
     return disk;
 }
 
@@ -182,6 +200,7 @@ KzOutcome compare_kz(const KzCase& run) {
     std::unique_ptr<FatImage> disk = prepare_image(run, c);
     if (!disk) write_files(c, run);
     std::map<std::string, DiskFile> emulated_before = files_of(c, true);
+    std::set<std::string> folders_before = folders_of(c);
     harness::Session emulated;
     emulated.pc().set_screen_rows(run.rows);
     emulated.map_drive('C', c.path());
@@ -205,7 +224,19 @@ KzOutcome compare_kz(const KzCase& run) {
     // 00:00:00), one replaced keeps what its entry had. Every other file's
     // date and time are compared.
     std::set<std::string> written = written_files(emulated_before, emulated_files);
+    // Nor does it give a folder it makes a date and time.
     std::set<std::string> written_names = listed_names(written);
+    std::set<std::string> folders_after = folders_of(c);
+    for (const std::string& folder : folders_after) {
+        if (folders_before.count(folder) != 0) continue;
+        std::string name = std::filesystem::path(folder).filename().string();
+        written_names.insert(name.find('.') == std::string::npos ? name + "." : name);
+    }
+    if (disk) {
+        std::set<std::string> image_folders;
+        for (const auto& [path, modified] : disk->folders()) image_folders.insert(upper(path));
+        EXPECT_EQ(image_folders, folders_after) << "the folders of drive C afterwards: DOSBox and emulated PC";
+    }
     auto comparable = [&](const ScreenDump& screen) {
         if (disk) return without_listed_times(screen, &written_names);
         return run.written_times_differ ? without_listed_times(screen) : screen;

@@ -22,7 +22,9 @@ struct KzCase {
     std::vector<std::string> folders = {};     // drive C's folders, parents first ("DOCS", "DOCS/LETTERS")
     std::string directory = "";                // drive C's current directory when kz starts ("DOCS")
     // Hidden (02h) and system (04h) bits of entries by path, for an image:
-    // set with mattrib there, marked on the emulated PC's folder.
+    // set with mattrib there, marked on the emulated PC's folder; read-only
+    // (01h) only for an image: set with mattrib, and the emulated PC's file
+    // made one the user may not write.
     std::map<std::string, uint8_t> attributes = {};
     KeyScript keys = {};                       // ends with the keys that end kz
     // The console goes to a file and is compared as text, and the screens

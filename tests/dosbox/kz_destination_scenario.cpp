@@ -51,7 +51,7 @@ TEST_F(KzDestinations, EntriesThatAreNoVisibleWritableFileAreNeverTouched) {
         {"cH.TXT\r", "Destination is a Hidden or System File"},
         {"cS.TXT\r", "Destination is a Hidden or System File"},
         {"cRO.TXT\r", "Could not Create File"},
-        {"cSUB\r", "Could not Create File"},
+        {"cSUB\r", "Another Folder of the Same Drive Cannot be Written"},
         {"nSUB\r", "Could not Rename File"},
         {"nH.TXT\r", "Could not Rename File"},
     };
@@ -65,8 +65,8 @@ TEST_F(KzDestinations, EntriesThatAreNoVisibleWritableFileAreNeverTouched) {
     std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
     std::vector<std::string> expected;
     for (const Step& step : steps) expected.push_back(message(step.shown));
-    for (const char* shown : {"Could Not Delete File", "Could not Rename File", "Could not Create File",
-                              "Could not Create File"})
+    for (const char* shown : {"Could Not Delete File", "Could not Rename File",
+                              "Another Folder of the Same Drive Cannot be Written", "Could not Create File"})
         expected.push_back(message(shown));
     std::vector<std::string> shown;
     for (const dosbox::ScreenDump& mark : marks) shown.push_back(dosbox::row_of(mark, 24));

@@ -41,12 +41,18 @@ KeyScript refused(const char* command, const char* answer) {
     return std::move(KeyScript().type(command).type(std::string(answer) + "\r").mark().press(Key::Esc).mark());
 }
 
+// A destination from the root, which the folder shown is: the file there
+// exists, and the question's Quit leaves it.
+KeyScript asked(const char* answer) {
+    return std::move(KeyScript().type("c").type(std::string(answer) + "\r").mark().type("q").mark());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Names, KzFileNames,
     ::testing::Values(
-        Script{"CopyToARootedName", BIG, std::move(refused("c", "\\BIG.DAT").type("q"))},
-        Script{"CopyToADriveAndRoot", BIG, std::move(refused("c", "C:\\BIG.DAT").type("q"))},
-        Script{"CopyToASlash", BIG, std::move(refused("c", "/BIG.DAT").type("q"))},
+        Script{"CopyToARootedName", BIG, std::move(asked("\\BIG.DAT").type("q"))},
+        Script{"CopyToADriveAndRoot", BIG, std::move(asked("C:\\BIG.DAT").type("q"))},
+        Script{"CopyToASlash", BIG, std::move(asked("/BIG.DAT").type("q"))},
         Script{"RenameIntoAFolder", BIG, std::move(refused("n", "SUB\\A.TXT").type("q"))},
         Script{"RenameToStars", BIG, std::move(refused("n", "*.*").type("q"))},
         Script{"CopyToAnEmptyName", BIG, std::move(refused("c", ".TXT").type("q"))},

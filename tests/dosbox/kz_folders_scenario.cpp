@@ -71,7 +71,7 @@ auto scripts() {
         Script{"CommandsInAFolder", "",
                KeyScript().press(Key::Enter).press(Key::Down, 2).type("c").type("NEW.TXT\r").mark()
                    .press(Key::Down, 2).type("n").type("MOVED.TXT\r").mark().press(Key::Up, 2).type("d").type("y")
-                   .mark().press(Key::Up).type("d").mark().press(Key::Esc).press(Key::Down).type("c")
+                   .mark().press(Key::Up).type("d").mark().type("n").press(Key::Down).type("c")
                    .type("C:OTHER.TXT\r").mark().press(Key::F5).mark().type("q")},
         Script{"StartsInADirectoryAndPutsItBack", "DOCS",
                KeyScript().mark().press(Key::Enter).mark().press(Key::Down).press(Key::Enter).mark().type("q")});

@@ -66,8 +66,8 @@ struct WritingPrompt {
 };
 const WritingPrompt WRITING_PROMPTS[] = {
     {"Destination Filename : ", Writes::NAMED_DRIVE},      {"Put Block to File : ", Writes::NAMED_DRIVE},
-    {"Enter New Filename : ", Writes::CURRENT_DRIVE},      {"DELETE FILE", Writes::CURRENT_DRIVE},
-    {"Destination File Exists", Writes::DRIVE_NAMED_BEFORE},
+    {"Enter New Filename : ", Writes::CURRENT_DRIVE},      {"DELETE ", Writes::CURRENT_DRIVE},
+    {"Destination File Exists", Writes::DRIVE_NAMED_BEFORE}, {"Enter Folder Name : ", Writes::CURRENT_DRIVE},
 };
 // What a key allows to change: nothing, files of one drive, or of any.
 constexpr char NO_DRIVE = '\0';

@@ -59,7 +59,7 @@ std::vector<uint16_t> special_keys() {
                            "F3",    "F3",    "F3",    "F4",    "F5",    "F5",    "F5",    "F5",   "Up",   "Up",
                            "Up",    "Down",  "Down",  "Down",  "Down",  "Left",  "Left",  "Right", "Right", "PgUp",
                            "PgUp",  "PgDn",  "PgDn",  "Home",  "Home",  "End",   "End",   "Tab",  "F6",   "F10",
-                           "Ins",   "Del",   "AltF10", "Break", "Rows50", "Rows25", "CtrlBreak", "FailC", "FailD"};
+                           "Ins",   "Del",   "AltF10", "Break", "Rows50", "Rows25", "CtrlBreak", "FailC", "FailD", "F7"};
     std::vector<uint16_t> keys;
     for (const char* name : names) keys.push_back(named(name));
     keys.push_back(emulated::key_word_for('\x81'));

@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"DeviceWithAColon", "aux:", "Invalid Character in Filename"},
                       Refusal{"Wildcard", "a?b.txt", "Wildcards are not Allowed Here"},
                       Refusal{"NoName", ".txt", "Filename Has No Name Before the Extension"},
-                      Refusal{"Path", "b\\x.txt", "Invalid Character in Filename"},
+                      Refusal{"Path", "b\\x.txt", "Another Folder of the Same Drive Cannot be Written"},
                       Refusal{"Clock", "b:clock$", "Cannot Put a Block to a Device"},
                       Refusal{"TheViewedFile", "T.TXT", "Cannot Copy a File to Itself"},
                       Refusal{"TheViewedFileWithItsDrive", "c:t.txt", "Cannot Copy a File to Itself"}),

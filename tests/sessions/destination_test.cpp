@@ -30,6 +30,7 @@ namespace {
 const char NO_ROOM[] = "Not Enough Room on Disk for File";
 const char NOT_CREATED[] = "Could not Create File";
 const char UNSEEN[] = "Destination is a Hidden or System File";
+const char SAME_DRIVE_FOLDER[] = "Another Folder of the Same Drive Cannot be Written";
 
 std::vector<std::string> names_in(const harness::TempFolder& folder) {
     std::vector<std::string> names;
@@ -171,7 +172,7 @@ protected:
         const char* shown;
     };
     const std::vector<Refusal> refusals = {
-        {"H.TXT", UNSEEN}, {"S.TXT", UNSEEN}, {"RO.TXT", NOT_CREATED}, {"SUB", NOT_CREATED}, {"MYDISK", NOT_CREATED}};
+        {"H.TXT", UNSEEN}, {"S.TXT", UNSEEN}, {"RO.TXT", NOT_CREATED}, {"SUB", SAME_DRIVE_FOLDER}, {"MYDISK", NOT_CREATED}};
 
     harness::TempFolder c;
     Session s;

@@ -98,9 +98,10 @@ TEST_F(FileNames, DeleteTakesTheSharpSNotItsSevenBitTwin) {
     EXPECT_EQ(window(s), std::vector<std::string>{"STRAAE.TXT"});
 }
 
-// A leading "\" or "/", a drive before one, a folder, "*" and the other
-// characters DOS keeps out of a name: the typed name is refused with a
-// message in each command that takes a name, and no file changes.
+// A folder in a new name, "*" and the other characters DOS keeps out of a
+// name: the typed name is refused with a message in each command that
+// takes a name, and no file changes. (A copy's destination may be a path:
+// groups_test.cpp.)
 TEST_F(FileNames, TypedNamesWithForbiddenCharactersAreRefused) {
     const Files files = {{"BIG.DAT", std::string(3000, 'b')}, {"A.TXT", "a"}};
     start(files);
@@ -110,12 +111,11 @@ TEST_F(FileNames, TypedNamesWithForbiddenCharactersAreRefused) {
         const char* text;
     };
     const Case cases[] = {
-        {"c", "\\BIG.DAT", "Invalid Character in Filename"},  {"c", "A:\\BIG.DAT", "Invalid Character in Filename"},
-        {"c", "/BIG.DAT", "Invalid Character in Filename"},   {"c", "X Y.TXT", "Invalid Character in Filename"},
+        {"c", "X Y.TXT", "Invalid Character in Filename"},     {"c", "\\X Y\\A.TXT", "Invalid Character in Filename"},
         {"c", "A+B", "Invalid Character in Filename"},        {"c", "A.B.C", "Invalid Character in Filename"},
         {"c", "*.*", "Invalid Character in Filename"},        {"c", "Q:A.TXT", "Incorrect Drive Specifier"},
         {"c", "1:A.TXT", "Incorrect Drive Specifier"},        {"c", ".TXT", "Filename Has No Name Before the Extension"},
-        {"c", "A:", "Filename Has No Name Before the Extension"}, {"c", "", "Filename Has No Name Before the Extension"},
+        {"c", "", "Filename Has No Name Before the Extension"},
         {"c", "NEW?.TXT", "Wildcards are not Allowed Here"},
         {"n", "SUB\\A.TXT", "Invalid Character in Filename"}, {"n", "*.*", "Invalid Character in Filename"},
         {"n", "/X", "Invalid Character in Filename"},         {"n", "A;B", "Invalid Character in Filename"},

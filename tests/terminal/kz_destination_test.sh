@@ -23,7 +23,8 @@ copy_refused() {
 start_pane "$WORK/c" -- "$KZ"
 wait_for "Number of Files"
 keys f LETTER.TXT Enter
-for name in README.TXT RO.TXT SUB; do copy_refused "$name" "Could not Create File"; done
+for name in README.TXT RO.TXT; do copy_refused "$name" "Could not Create File"; done
+copy_refused SUB "Another Folder of the Same Drive Cannot be Written"
 keys q
 expect_restored 0
 [ "$(cat "$WORK/outside/target.txt")" = $'outside\r' ] || fail "the file outside the folder was changed"

@@ -207,8 +207,9 @@ protected:
 };
 
 // ".." first, then the folders, then the files, each by name; Find places
-// a key among the files and takes a folder only by its whole name.
-TEST_F(FolderEntries, FoldersComeFirstAndFindKeepsToTheFiles) {
+// a key among the files, and takes a folder by its whole name, or by its
+// beginning where the file found does not begin with the key.
+TEST_F(FolderEntries, FoldersComeFirstAndFindTakesFoldersToo) {
     make_table('C', {"ZETA.TXT", "ZOO", "ALPHA.TXT", "#HASH", "PARENT", "BETA", "!BANG.TXT"});
     mark_folders({"ZOO", "#HASH", "PARENT", "BETA"});
     std::memcpy(kz::current_entries[4]->name, "..      ", 8);
@@ -219,7 +220,8 @@ TEST_F(FolderEntries, FoldersComeFirstAndFindKeepsToTheFiles) {
         const char* key;
         int16_t index;
     };
-    const Case cases[] = {{"A", 5}, {"ZOO", 3}, {"ZO", 6}, {"..", 0}, {"ZZ", 6}, {"BETA", 2}, {"B", 6}};
+    const Case cases[] = {{"A", 5}, {"ZOO", 3}, {"ZO", 3}, {"..", 0}, {"ZZ", 6}, {"BETA", 2},
+                          {"B", 2}, {"Z", 6}, {"ZE", 6}, {"#", 1}, {"!", 4}, {"BETAX", 6}};
     for (const Case& c : cases) EXPECT_EQ(kz::find_entry(c.key, kz::current_entries), c.index) << c.key;
 }
 

@@ -136,5 +136,49 @@ TEST_F(DirectoryTest, DeepAndVanishedDirectories) {
     EXPECT_EQ(listed(), (std::vector<std::string>{"TOP.TXT"}));
 }
 
+// Functions 39h and 3Ah: a folder made or removed by any path 3Bh takes,
+// never outside the drive's folder, never over an entry of that name, and
+// never one that holds anything or is a drive's current directory.
+TEST_F(DirectoryTest, FoldersMadeAndRemovedInsideTheDrive) {
+    struct Case {
+        const char* service;  // "md" or "rd"
+        const char* path;
+        uint8_t result;
+        const char* host;     // what then stands (md) or is gone (rd), under the drive's folder
+    };
+    const Case cases[] = {
+        {"md", "C:\\DOCS\\NEW", 0, "docs/NEW"},
+        {"md", "C:\\DOCS\\NEW", 0xFF, "docs/NEW"},     // the name is taken
+        {"md", "C:\\DOCS\\NOTES.TXT", 0xFF, nullptr},   // by a file too
+        {"md", "C:\\..\\OUT", 0xFF, nullptr},          // nothing above the drive's folder
+        {"md", "C:\\NOSUCH\\NEW", 0xFF, nullptr},      // the parent must be there
+        {"md", "C:\\N?W", 0xFF, nullptr},
+        {"md", "C:\\CON", 0xFF, nullptr},               // a device's name
+        {"md", "sub", 0, "SUB"},                        // in the current directory, upper case
+        {"md", "C:\\DOCS\\NEW\\INNER.D", 0, "docs/NEW/INNER.D"},
+        {"rd", "C:\\DOCS\\NEW", 0xFF, nullptr},         // not empty
+        {"rd", "C:\\DOCS\\NEW\\INNER.D", 0, "docs/NEW/INNER.D"},
+        {"rd", "C:\\DOCS\\NEW", 0, "docs/NEW"},
+        {"rd", "C:\\DOCS\\NEW", 0xFF, nullptr},         // gone already
+        {"rd", "C:\\TOP.TXT", 0xFF, nullptr},           // a file is no folder
+        {"rd", "C:\\..", 0xFF, nullptr},
+    };
+    for (const Case& c : cases) {
+        bool make = std::string(c.service) == "md";
+        uint8_t result = make ? machine::dos_make_directory(c.path) : machine::dos_remove_directory(c.path);
+        EXPECT_EQ(result, c.result) << c.service << " " << c.path;
+        if (c.host != nullptr) {
+            EXPECT_EQ(fs::is_directory(c_.file(c.host)), make) << c.service << " " << c.path;
+        }
+    }
+    EXPECT_TRUE(c_.exists("top.txt"));
+    EXPECT_EQ(machine::dos_set_directory("C:\\DOCS\\LETTERS"), 0);
+    EXPECT_EQ(machine::dos_remove_directory("C:\\DOCS\\LETTERS"), 0xFF) << "the current directory stays";
+    EXPECT_EQ(machine::dos_set_directory("C:\\"), 0);
+    fs::remove(c_.file("docs/letters/dear.txt"));
+    EXPECT_EQ(machine::dos_remove_directory("C:\\DOCS\\LETTERS"), 0);
+    EXPECT_FALSE(fs::exists(c_.file("docs/letters")));
+}
+
 }  // namespace
 }  // namespace units

@@ -59,10 +59,10 @@ TEST(KeyNames, AreTheWordsOfThePcKeyboard) {
         {word(Key::Right), 0x4D00},    {word(Key::End), 0x4F00},       {word(Key::Down), 0x5000},
         {word(Key::PgDn), 0x5100},     {word(Key::AltF10), 0x7100},    {word(Key::Enter), 0x1C0D},
         {word(Key::Esc), 0x011B},      {word(Key::Tab), 0x0F09},       {word(Key::Backspace), 0x0E08},
+        {word(Key::F7), 0x4100},       {word(Key::Insert), 0x5200},
         // Keys that only the random typing of the monkey tests names.
-        {kz::key_word(kz::SCAN_F6), 0x4000},  {kz::key_word(kz::SCAN_F7), 0x4100},
-        {kz::key_word(kz::SCAN_F8), 0x4200},  {kz::key_word(kz::SCAN_F9), 0x4300},
-        {kz::key_word(kz::SCAN_F10), 0x4400}, {kz::key_word(kz::SCAN_INSERT), 0x5200},
+        {kz::key_word(kz::SCAN_F6), 0x4000},  {kz::key_word(kz::SCAN_F8), 0x4200},
+        {kz::key_word(kz::SCAN_F9), 0x4300},  {kz::key_word(kz::SCAN_F10), 0x4400},
         {kz::key_word(kz::SCAN_DELETE), 0x5300},
     };
     for (const auto& c : cases) EXPECT_EQ(c.named, c.word) << std::hex << c.word;

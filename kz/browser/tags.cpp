@@ -1,0 +1,79 @@
+#include "kz/browser/tags.h"
+
+#include "kz/browser/list_screen.h"
+#include "kz/screen/lines.h"
+#include "kz/screen/screen.h"
+#include "runtime/format.h"
+#include "runtime/text.h"
+
+namespace kz {
+
+namespace {
+
+constexpr uint16_t NOTE_BYTES = 48;
+
+// The note shown now, so that the keys line is drawn again only when it
+// changes.
+char shown_note[NOTE_BYTES];
+
+bool is_parent(const DirEntry* entry) { return entry->name[0] == '.'; }
+
+}  // namespace
+
+int16_t tagged_count(const DirTable* table) {
+    int16_t count = 0;
+    for (int16_t i = 0; i < table->count; i++) count += is_tagged(table->entries[i]) ? 1 : 0;
+    return count;
+}
+
+uint32_t tagged_bytes(const DirTable* table) {
+    uint32_t bytes = 0;
+    for (int16_t i = 0; i < table->count; i++) {
+        const DirEntry* entry = table->entries[i];
+        if (!is_tagged(entry) || is_folder(entry)) continue;
+        bytes = entry->size > SIZE_SATURATED - bytes ? SIZE_SATURATED : bytes + entry->size;
+    }
+    return bytes;
+}
+
+void toggle_tag(ListPosition& position) {
+    if (entry_count == 0) return;
+    DirEntry* entry = current_entries[position.top + position.row];
+    if (!is_parent(entry)) set_tagged(entry, !is_tagged(entry));
+    highlight(position);
+    move_down(position);
+    show_tag_note();
+}
+
+void invert_file_tags(ListPosition& position) {
+    for (int16_t i = 0; i < entry_count; i++) {
+        if (!is_folder(current_entries[i])) set_tagged(current_entries[i], !is_tagged(current_entries[i]));
+    }
+    draw_rows(0, position.top, list_rows(), ATTR_NORMAL);
+    highlight(position);
+    show_tag_note();
+}
+
+// The note reads as the totals line does: "Tagged = 3  Bytes = 1200".
+void show_tag_note() {
+    char note[NOTE_BYTES] = "";
+    int16_t count = entry_count > 0 ? tagged_count(current_table) : 0;
+    if (count > 0) {
+        uint32_t bytes = tagged_bytes(current_table);
+        if (bytes == SIZE_SATURATED) {
+            runtime::format(note, sizeof note, "      Tagged = %d  Bytes = 4 GiB+%%", count);
+        } else {
+            runtime::format(note, sizeof note, "      Tagged = %d  Bytes = %lu%%", count, bytes);
+        }
+    }
+    if (runtime::text_compare(note, shown_note) == 0) return;
+    runtime::text_copy(shown_note, note);
+    note_on_browser_keys(note);
+    uint8_t row, column;
+    get_cursor(&row, &column);
+    set_cursor(status_row(), 0);
+    show_menu_line(BROWSER_KEYS_LINE);
+    set_cursor(row, column);
+}
+
+}  // namespace kz
