@@ -102,9 +102,10 @@ uint8_t dos_search_next(FileControlBlock* block);
 uint8_t dos_search_first_extended(ExtendedControlBlock* block);
 uint8_t dos_search_next_extended(ExtendedControlBlock* block);
 // Which file and which writing of it the entry is that the block's last
-// search first or next handed out: the version that dos_file_state tells of
-// that file once it is open (FileState), so that a search of the name later
-// tells whether the file under it is still the one found. 0 where the
+// search first or next handed out, so that a search of the name later
+// tells whether the file under it is still the one found; it changes with
+// every change the host tells of the file, a rename too, and is compared
+// only with another search's. 0 where the
 // machine does not tell (the real PC: there the entry's size, date and time
 // alone tell), for a folder, the label, and once the search has ended.
 uint32_t dos_found_version(const ExtendedControlBlock* block);

@@ -8,6 +8,7 @@
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
+#include "kz/files/name_facts.h"
 #include "runtime/memory.h"
 
 namespace kz {
@@ -93,6 +94,17 @@ bool destination_folder_entered(char drive_letter) {
     return false;
 }
 
+// A rename is a change the host tells of the file (its change time): the
+// entry takes the version its file has under the new name, so that the
+// next command on it still finds the file the table read.
+void note_renamed_version(DirEntry* entry) {
+    machine::FileControlBlock* block = make_entry_block(*entry);
+    if (block == nullptr) return;
+    NameFacts facts = name_facts(block);
+    if (facts.present) entry->version = facts.version;
+    release(block);
+}
+
 }  // namespace
 
 void rename_command(ListPosition& position) {
@@ -121,6 +133,7 @@ void rename_command(ListPosition& position) {
     }
     runtime::mem_copy(entry->name, applied, NAME_FIELD);
     runtime::mem_copy(entry->ext, applied + NAME_FIELD, EXT_FIELD);
+    note_renamed_version(entry);
     sort_entries(current_entries, entry_count);
     redraw_list(position);
     refresh_other_tables(position);
