@@ -209,7 +209,7 @@ int open_beside(FileControlBlock* block, const CopyBuffer& buffer,
         return 0;
     }
     bool whole = true;
-    if (start > 0) {
+    if (target->appending != 0) {
         whole = machine::dos_open(&kept) == 0;
         block->date = kept.date;
         block->time = kept.time;
@@ -306,21 +306,24 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes,
     if (choice == Choice::APPEND) find_text_end(buffer->bytes, block, buffer->size);
     uint32_t start = choice == Choice::APPEND ? block->random_record : 0;
     // Where the bytes go: a new file needs a new entry; a replaced file, and
-    // an appended one that would keep old bytes past its new end, are
-    // written beside themselves where there is room for both; an append
-    // that covers the old end grows in place, and a replaced file is cut
-    // only where there is room for it alone.
+    // an appended one whose mark (and any tail after it) the new bytes
+    // would cover, are written beside themselves where there is room for
+    // both, so that a failure leaves every old byte; an append onto a file
+    // without a mark grows in place, and a replaced file, or an append that
+    // covers the old end, is written in place only where there is room for
+    // it alone.
     uint32_t end = start + write_bytes;
     runtime::mem_fill(&kept, 0, CONTROL_BLOCK_BYTES);
     runtime::mem_copy(&kept, block, NAME_FIELDS_BYTES);
-    bool grows_in_place = choice == Choice::APPEND && end >= facts.size_bytes;
+    bool covers_old_end = choice == Choice::APPEND && end >= facts.size_bytes;
+    bool grows_in_place = covers_old_end && start == facts.size_bytes;
     Plan plan = Plan::NO_ROOM;
     const char* refusal = nullptr;
     if (write_bytes > SIZE_SATURATED - start) {
         refusal = TOO_LARGE_MESSAGE;
     } else if (device || (!grows_in_place && room_for(block, end, 0, true))) {
         plan = facts.present && !device ? Plan::BESIDE : Plan::NEW;
-    } else if (facts.present && (grows_in_place || choice == Choice::REPLACE) &&
+    } else if (facts.present && (covers_old_end || choice == Choice::REPLACE) &&
                room_for(block, end, facts.size_bytes, false)) {
         plan = Plan::IN_PLACE;
     } else {

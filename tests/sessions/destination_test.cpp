@@ -396,24 +396,33 @@ TEST_F(SafeReplace, AnAppendShorterThanTheTailAfterTheMarkEndsWhereItsBytesEnd) 
 struct CutSourceCase {
     const char* destination;
     const char* answer;  // "" for a new file
+    const char* after_mark;  // OLD.TXT ends in 1Ah and these bytes; null for no mark
 };
 
-void PrintTo(const CutSourceCase& c, std::ostream* out) { *out << c.destination << c.answer; }
+void PrintTo(const CutSourceCase& c, std::ostream* out) {
+    *out << c.destination << c.answer << (c.after_mark != nullptr ? " marked" : "");
+}
 
 class CutSource : public SafeReplace, public ::testing::WithParamInterface<CutSourceCase> {};
 
 TEST_P(CutSource, ASourceCutWhileItIsReadLeavesNoPartOfIt) {
     const CutSourceCase& p = GetParam();
+    const std::string before = p.after_mark != nullptr ? old + "\x1a" + p.after_mark : old;
+    c.write("OLD.TXT", before);
     s.pc().cut_file_while_read('C', "BIG.TXT", 1000);
     copy_big(p.destination, p.answer);
     EXPECT_EQ(s.row(24), message(READ_FAILED));
     EXPECT_FALSE(c.exists("NEW.TXT"));
-    EXPECT_TRUE(c.read("OLD.TXT") == old) << "OLD.TXT changed";
+    EXPECT_TRUE(c.read("OLD.TXT") == before) << "OLD.TXT changed";
     EXPECT_EQ(scratch_files(), std::vector<std::string>{});
 }
 
+// An append that would write over the mark, and the tail after it, keeps
+// them until it is whole.
 INSTANTIATE_TEST_SUITE_P(Cases, CutSource,
-                         ::testing::Values(CutSourceCase{"NEW.TXT", ""}, CutSourceCase{"OLD.TXT", "r"},
-                                           CutSourceCase{"OLD.TXT", "a"}));
+                         ::testing::Values(CutSourceCase{"NEW.TXT", "", nullptr}, CutSourceCase{"OLD.TXT", "r", nullptr},
+                                           CutSourceCase{"OLD.TXT", "a", nullptr},
+                                           CutSourceCase{"OLD.TXT", "a", ""},
+                                           CutSourceCase{"OLD.TXT", "a", "the tail after the mark"}));
 
 }  // namespace
