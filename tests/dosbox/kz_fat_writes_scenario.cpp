@@ -5,9 +5,11 @@
 // only a few clusters free: DOSBox's FAT driver takes a free
 // cluster for the folder before the new file's data has any; when that was
 // the last one, the data goes to "cluster 0", which lies on the root
-// directory, and the root's entries are lost. kz counts the folder's cluster
-// in the room a new file needs, so a copy that cannot fit whole is refused
-// with nothing written, and one that fits leaves a clean disk.
+// directory, and the root's entries are lost. No search shows whether the
+// folder's entries are full (the entries of long names another system
+// wrote lie there unseen), so kz counts a cluster for the folder in the
+// room every new file in a folder needs: a copy that cannot fit whole is
+// refused with nothing written, and one that fits leaves a clean disk.
 //
 // An append over a file whose text ends in 1Ah with more bytes after it
 // than the append writes: DOSBox's FAT driver cannot shorten a file (a
@@ -41,6 +43,12 @@ struct FullFolderCase {
     uint64_t free_clusters;
     uint64_t source_bytes;  // SUB\A.TXT, copied to SUB\NEW.TXT
     bool fits;
+    // Of SUB's 14 entries after A.TXT's, pairs taken by files of long
+    // names (an entry of the long name before each short one, which no
+    // search of DOS's shows), and files deleted after (entries DOS takes
+    // again).
+    int long_named = 0;
+    int deleted = 0;
 };
 
 void PrintTo(const FullFolderCase& c, std::ostream* out) { *out << c.name; }
@@ -97,7 +105,12 @@ TEST_P(KzFullFolder, ACopyThatCannotFitWholeIsRefusedAndTheDiskStaysClean) {
     disk.make_directory("SUB");
     std::string source(c.source_bytes, 's');
     disk.write("SUB/A.TXT", source, when);
-    for (int i = 1; i < SUB_FILES; i++) disk.write("SUB/F" + std::to_string(i) + ".TXT", "x", when);
+    for (int i = 0; i < c.long_named; i++) disk.write("SUB/longname" + std::to_string(i) + ".txt", "x", when);
+    for (int i = 1; i < SUB_FILES - 2 * c.long_named; i++) disk.write("SUB/F" + std::to_string(i) + ".TXT", "x", when);
+    for (int i = 1; i <= c.deleted; i++) {
+        std::string command = "mdel -i '" + disk.path() + "' ::SUB/F" + std::to_string(i) + ".TXT";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
     disk.leave_free(c.free_clusters * CLUSTER_BYTES);
     ASSERT_EQ(fsck_findings(disk.path()), "");
     std::map<std::string, dosbox::DiskFile> before = disk.files();
@@ -128,7 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FullFolderCase{"Fat12TwoFreeForTwoClustersOfData", "-F 12 -s 1 1440", 2, 1024, false},
                       FullFolderCase{"Fat12OneMoreThanTheData", "-F 12 -s 1 1440", 2, 100, true},
                       FullFolderCase{"Fat16OneClusterFree", "-F 16 -s 1 2880", 1, 100, false},
-                      FullFolderCase{"Fat16OneMoreThanTheData", "-F 16 -s 1 2880", 3, 1024, true}),
+                      FullFolderCase{"Fat16OneMoreThanTheData", "-F 16 -s 1 2880", 3, 1024, true},
+                      FullFolderCase{"Fat12LongNamesFillTheFolder", "-F 12 -s 1 1440", 1, 100, false, 6},
+                      FullFolderCase{"Fat16LongNamesFillTheFolder", "-F 16 -s 1 2880", 1, 100, false, 6},
+                      // No search tells whether the entries are full: the
+                      // folder's cluster is kept in reserve all the same.
+                      FullFolderCase{"Fat12DeletedEntriesTakenAgain", "-F 12 -s 1 1440", 1, 100, false, 0, 2},
+                      FullFolderCase{"Fat16DeletedEntriesTakenAgain", "-F 16 -s 1 2880", 1, 100, false, 0, 2}),
     [](const ::testing::TestParamInfo<FullFolderCase>& info) { return std::string(info.param.name); });
 
 class KzAppendOverATail : public FatScenario, public ::testing::WithParamInterface<const char*> {};
