@@ -150,6 +150,52 @@ INSTANTIATE_TEST_SUITE_P(
                       FullFolderCase{"Fat16DeletedEntriesTakenAgain", "-F 16 -s 1 2880", 1, 100, false, 0, 2}),
     [](const ::testing::TestParamInfo<FullFolderCase>& info) { return std::string(info.param.name); });
 
+// A file that ends on a cluster's last byte, on a disk with just the
+// clusters its data needs free: a new file, and a Replace written beside
+// the old file, which still holds its own cluster meanwhile.
+struct ExactFitCase {
+    const char* name;
+    const char* format;
+    const char* destination;
+    const char* answer;  // "" for a new file
+};
+
+void PrintTo(const ExactFitCase& c, std::ostream* out) { *out << c.name; }
+
+class KzExactFit : public FatScenario, public ::testing::WithParamInterface<ExactFitCase> {};
+
+TEST_P(KzExactFit, AFileThatFillsTheDiskToItsLastByteLeavesItClean) {
+    const ExactFitCase& c = GetParam();
+    harness::TempFolder images;
+    dosbox::FatImage disk(blank_image(images, c.format));
+    time_t when = std::time(nullptr);
+    const std::string source(2 * CLUSTER_BYTES, 's');
+    disk.write("A.TXT", source, when);
+    disk.write("OLD.TXT", "old text\r\n", when);
+    disk.leave_free(2 * CLUSTER_BYTES);
+    ASSERT_EQ(fsck_findings(disk.path()), "");
+    std::map<std::string, dosbox::DiskFile> before = disk.files();
+
+    KeyScript keys;  // A.TXT is listed first
+    keys.type(std::string("c") + c.destination + "\r" + c.answer).mark().type("q");
+    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(fsck_findings(disk.path()), "") << "the disk is damaged";
+    std::map<std::string, dosbox::DiskFile> after = disk.files();
+    EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+    EXPECT_EQ(after[c.destination].bytes, source);
+    after.erase(c.destination);
+    before.erase(c.destination);
+    EXPECT_EQ(after, before) << "every other file as it was, and no scratch file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KzExactFit,
+                         ::testing::Values(ExactFitCase{"Fat12New", "-F 12 -s 1 1440", "NEW.TXT", ""},
+                                           ExactFitCase{"Fat12Replace", "-F 12 -s 1 1440", "OLD.TXT", "r"},
+                                           ExactFitCase{"Fat16New", "-F 16 -s 1 2880", "NEW.TXT", ""},
+                                           ExactFitCase{"Fat16Replace", "-F 16 -s 1 2880", "OLD.TXT", "r"}),
+                         [](const ::testing::TestParamInfo<ExactFitCase>& info) { return std::string(info.param.name); });
+
 class KzAppendOverATail : public FatScenario, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(KzAppendOverATail, EndsWhereTheAppendedBytesEnd) {
