@@ -196,18 +196,21 @@ enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
 // that no entry of the folder has, with the old text before start copied
 // in first when appending (and the old file's date and time, as an append
 // in place keeps them); 1, or 0 after a message with the block named as
-// the destination and no scratch file left.
+// the destination and no scratch file left, or -1 without a message when
+// no scratch file could be made (every name of the family taken, or a
+// folder without room for one more entry).
 int open_beside(FileControlBlock* block, const CopyBuffer& buffer,
                                                 uint32_t start, const char* menu_line, WriteTarget* target) {
     name_block(block, SCRATCH_FIELDS);
     while (name_facts(block).present && block->name[SCRATCH_DIGIT] < SCRATCH_LAST) block->name[SCRATCH_DIGIT]++;
-    int16_t ignored = 0;
     bool taken = name_facts(block).present;
-    if (taken || create_destination(block, menu_line, &ignored) == 0) {
+    runtime::mem_fill(bytes_of(block) + CREATE_CLEARED_FROM, 0,
+                      static_cast<uint16_t>(CONTROL_BLOCK_BYTES - CREATE_CLEARED_FROM));
+    if (taken || machine::dos_create(block) != 0) {
         name_block(block, kept.name);
-        if (taken) show_message(CREATE_FAILED_MESSAGE, menu_line);
-        return 0;
+        return -1;
     }
+    block->record_size = 1;
     bool whole = true;
     if (target->appending != 0) {
         whole = machine::dos_open(&kept) == 0;
@@ -342,7 +345,25 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes,
     if (facts.present) machine::dos_close(block);
     if (refusal == nullptr && plan == Plan::BESIDE) {
         target->appending = choice == Choice::APPEND ? 1 : 0;
-        if (open_beside(block, *buffer, start, menu_line, target) != 0) return 1;
+        int beside = open_beside(block, *buffer, start, menu_line, target);
+        if (beside > 0) return 1;
+        // No scratch file could be made (a full folder): the file is
+        // written in place where it fits alone and is still the one asked
+        // about, as on a disk without room for both.
+        bool fits_alone = (covers_old_end || choice == Choice::REPLACE) && room_for(block, end, facts.size_bytes, false);
+        if (beside < 0 && !fits_alone) refusal = CREATE_FAILED_MESSAGE;
+        else if (beside < 0 && !still_as_asked(*target)) refusal = DESTINATION_CHANGED_MESSAGE;
+        else if (beside < 0 && choice == Choice::APPEND) {
+            if (machine::dos_open(block) == 0) {
+                block->record_size = 1;
+                block->random_record = start;
+                target->start = start;
+                return 1;
+            }
+            refusal = DESTINATION_UNOPENED_MESSAGE;
+        } else if (beside < 0 && create_destination(block, menu_line, &target->appending) != 0) {
+            return 1;
+        }
     } else if (refusal == nullptr && create_destination(block, menu_line, &target->appending) != 0) {
         if (!facts.present) note_demo_file(block);
         return 1;

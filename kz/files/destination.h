@@ -86,7 +86,9 @@ struct WriteTarget {
 // scratch file of SCRATCH_PATTERN's family that no entry has, which holds
 // the old text before the mark first when appending. Only a Replace, or an
 // append that covers the old end, on a disk with room for the new file
-// alone is written in place. On 1 the caller
+// alone, or in a folder where no scratch file can be made (its entries
+// full, every scratch name taken), is written in place, and then only
+// while it is the file asked about. On 1 the caller
 // writes through *buffer from target->start and releases it, then calls
 // finish_destination. The transfer area is left changed: the caller sets
 // its own before writing. On 0 no block is left open and the block names

@@ -196,6 +196,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, KzExactFit,
                                            ExactFitCase{"Fat16Replace", "-F 16 -s 1 2880", "OLD.TXT", "r"}),
                          [](const ::testing::TestParamInfo<ExactFitCase>& info) { return std::string(info.param.name); });
 
+// A root whose entries are all taken has none for the scratch file a
+// Replace, or an append over the mark, is written in first: the file is
+// written in place, as on a disk without room for both.
+struct FullRootCase {
+    const char* name;
+    const char* old_text;
+    const char* answer;
+    const char* expected_text;  // OLD.TXT's afterwards, "" for A.TXT's
+};
+
+void PrintTo(const FullRootCase& c, std::ostream* out) { *out << c.name; }
+
+class KzFullRoot : public FatScenario, public ::testing::WithParamInterface<FullRootCase> {};
+
+TEST_P(KzFullRoot, AReplaceOrAppendIsWrittenInPlace) {
+    const FullRootCase& c = GetParam();
+    constexpr int ROOT_ENTRIES = 224;  // a 1.44 MB diskette's
+    harness::TempFolder images;
+    dosbox::FatImage disk(blank_image(images, "-F 12 -s 1 1440"));
+    time_t when = std::time(nullptr);
+    const std::string source = "the new text\r\n";
+    disk.write("A.TXT", source, when);
+    disk.write("OLD.TXT", c.old_text, when);
+    for (int i = 2; i < ROOT_ENTRIES; i++) disk.write("F" + std::to_string(i) + ".TXT", "x", when);
+    std::map<std::string, dosbox::DiskFile> before = disk.files();
+
+    KeyScript keys;  // A.TXT is listed first
+    keys.type(std::string("cOLD.TXT\r") + c.answer).mark().type("q");
+    std::vector<dosbox::ScreenDump> marks = run_kz(disk, keys);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+    EXPECT_EQ(fsck_findings(disk.path()), "") << "the disk is damaged";
+    std::map<std::string, dosbox::DiskFile> after = disk.files();
+    EXPECT_EQ(after["OLD.TXT"].bytes, std::string(c.expected_text) + source);
+    after.erase("OLD.TXT");
+    before.erase("OLD.TXT");
+    EXPECT_EQ(after, before) << "every other file as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KzFullRoot,
+                         ::testing::Values(FullRootCase{"Replace", "old text\r\n", "r", ""},
+                                           FullRootCase{"AppendOverTheMark", "old text\r\n\x1a", "a", "old text\r\n"}),
+                         [](const ::testing::TestParamInfo<FullRootCase>& info) { return std::string(info.param.name); });
+
 class KzAppendOverATail : public FatScenario, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(KzAppendOverATail, EndsWhereTheAppendedBytesEnd) {
