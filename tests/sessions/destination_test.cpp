@@ -376,6 +376,20 @@ TEST_F(SafeReplace, AReplacedFileKeepsItsHostNameAndTheUsersFilesStay) {
     EXPECT_EQ(names_in(c), (std::vector<std::string>{"#$&0000.TM", "BIG.TXT", "OLD.TXT", "long name.text"}));
 }
 
+// With every name of the scratch files' family taken by the user's own
+// files, no scratch file can be made: the file is written in place, as on
+// a disk without room for both, and the user's files stay.
+TEST_F(SafeReplace, EveryScratchNameTakenWritesInPlaceAndLeavesTheUsersFiles) {
+    std::vector<std::string> users;
+    for (char digit = '0'; digit <= '9'; digit++) users.push_back(std::string("#$&000") + digit + ".TM");
+    for (const std::string& name : users) c.write(name, "the user's " + name);
+    copy_big("OLD.TXT", "r");
+    EXPECT_EQ(s.row(0), COMMAND_LINE) << s.row(24);
+    EXPECT_TRUE(c.read("OLD.TXT") == big);
+    for (const std::string& name : users) EXPECT_EQ(c.read(name), "the user's " + name);
+    EXPECT_EQ(scratch_files(), users);
+}
+
 // The tail after the mark is longer than what is appended: the file is
 // written beside itself, the old text before the mark first, so that it
 // ends where the appended bytes end in every home (DOSBox's FAT driver
