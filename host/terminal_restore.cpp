@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "machine/emulated/file_services.h"
+
 namespace host {
 
 namespace {
@@ -63,6 +65,7 @@ void on_crash(int signal_number) {
 void on_ending(int signal_number) {
     restore_terminal_now();
     end_job_group();
+    emulated::remove_unfinished_files();
     raise(signal_number);
 }
 

@@ -102,9 +102,10 @@ uint8_t dos_search_next(FileControlBlock* block);
 uint8_t dos_search_first_extended(ExtendedControlBlock* block);
 uint8_t dos_search_next_extended(ExtendedControlBlock* block);
 // Which file and which writing of it the entry is that the block's last
-// search first or next handed out: the version that dos_file_state tells of
-// that file once it is open (FileState), so that a search of the name later
-// tells whether the file under it is still the one found. 0 where the
+// search first or next handed out, so that a search of the name later
+// tells whether the file under it is still the one found; it changes with
+// every change the host tells of the file, a rename too, and is compared
+// only with another search's. 0 where the
 // machine does not tell (the real PC: there the entry's size, date and time
 // alone tell), for a folder, the label, and once the search has ended.
 uint32_t dos_found_version(const ExtendedControlBlock* block);
@@ -135,10 +136,11 @@ struct DiskSpace {
 // Function 36h: the room on the drive (0 = the default drive, 1 = A); false
 // when DOS has no such drive. A file takes whole clusters: of its size
 // rounded up to the cluster, what it had before is given back by a cut. A
-// new file's entry takes entry_clusters more: 1 when the current
-// directory's clusters are full of entries, so that DOS grows it by a
-// cluster before the file's data has any; 0 when it has a free entry or
-// never grows (the root of a FAT12 or FAT16 disk, a host folder).
+// new file's entry takes entry_clusters more: 1 where the current
+// directory can grow, since its clusters may be full of entries (the real
+// PC cannot tell: entries of long names lie there unseen by any search),
+// and DOS then grows it by a cluster before the file's data has any; 0
+// where it never grows (the root of a FAT12 or FAT16 disk, a host folder).
 bool dos_disk_space(uint8_t drive, DiskSpace* space);
 // Puts the closed file that `fresh` names in the place of the file that
 // `place` names, in the same directory: `place`'s name then names the fresh

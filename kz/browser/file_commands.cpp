@@ -10,6 +10,7 @@
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
 #include "kz/files/demo_files.h"
+#include "kz/files/name_facts.h"
 #include "kz/files/typed_destination.h"
 #include "runtime/memory.h"
 #include "runtime/text.h"
@@ -105,6 +106,17 @@ void own_name(const DirEntry* entry, char* out) {
     runtime::text_copy(out, text + 2);
 }
 
+// A rename is a change the host tells of the file (its change time): the
+// entry takes the version its file has under the new name, so that the
+// next command on it still finds the file the table read.
+void note_renamed_version(DirEntry* entry) {
+    machine::FileControlBlock* block = make_entry_block(*entry);
+    if (block == nullptr) return;
+    NameFacts facts = name_facts(block);
+    if (facts.present) entry->version = facts.version;
+    release(block);
+}
+
 }  // namespace
 
 void rename_command(ListPosition& position) {
@@ -133,6 +145,7 @@ void rename_command(ListPosition& position) {
     }
     runtime::mem_copy(entry->name, applied, NAME_FIELD);
     runtime::mem_copy(entry->ext, applied + NAME_FIELD, EXT_FIELD);
+    note_renamed_version(entry);
     sort_entries(current_entries, entry_count);
     redraw_list(position);
     refresh_other_tables(position);

@@ -196,20 +196,23 @@ enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
 // that no entry of the folder has, with the old text before start copied
 // in first when appending (and the old file's date and time, as an append
 // in place keeps them); 1, or 0 after a message with the block named as
-// the destination and no scratch file left.
+// the destination and no scratch file left, or -1 without a message when
+// no scratch file could be made (every name of the family taken, or a
+// folder without room for one more entry).
 int open_beside(FileControlBlock* block, const CopyBuffer& buffer,
                                                 uint32_t start, const char* menu_line, WriteTarget* target) {
     name_block(block, SCRATCH_FIELDS);
     while (name_facts(block).present && block->name[SCRATCH_DIGIT] < SCRATCH_LAST) block->name[SCRATCH_DIGIT]++;
-    int16_t ignored = 0;
     bool taken = name_facts(block).present;
-    if (taken || create_destination(block, menu_line, &ignored) == 0) {
+    runtime::mem_fill(bytes_of(block) + CREATE_CLEARED_FROM, 0,
+                      static_cast<uint16_t>(CONTROL_BLOCK_BYTES - CREATE_CLEARED_FROM));
+    if (taken || machine::dos_create(block) != 0) {
         name_block(block, kept.name);
-        if (taken) show_message(CREATE_FAILED_MESSAGE, menu_line);
-        return 0;
+        return -1;
     }
+    block->record_size = 1;
     bool whole = true;
-    if (start > 0) {
+    if (target->appending != 0) {
         whole = machine::dos_open(&kept) == 0;
         block->date = kept.date;
         block->time = kept.time;
@@ -306,21 +309,24 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes,
     if (choice == Choice::APPEND) find_text_end(buffer->bytes, block, buffer->size);
     uint32_t start = choice == Choice::APPEND ? block->random_record : 0;
     // Where the bytes go: a new file needs a new entry; a replaced file, and
-    // an appended one that would keep old bytes past its new end, are
-    // written beside themselves where there is room for both; an append
-    // that covers the old end grows in place, and a replaced file is cut
-    // only where there is room for it alone.
+    // an appended one whose mark (and any tail after it) the new bytes
+    // would cover, are written beside themselves where there is room for
+    // both, so that a failure leaves every old byte; an append onto a file
+    // without a mark grows in place, and a replaced file, or an append that
+    // covers the old end, is written in place only where there is room for
+    // it alone.
     uint32_t end = start + write_bytes;
     runtime::mem_fill(&kept, 0, CONTROL_BLOCK_BYTES);
     runtime::mem_copy(&kept, block, NAME_FIELDS_BYTES);
-    bool grows_in_place = choice == Choice::APPEND && end >= facts.size_bytes;
+    bool covers_old_end = choice == Choice::APPEND && end >= facts.size_bytes;
+    bool grows_in_place = covers_old_end && start == facts.size_bytes;
     Plan plan = Plan::NO_ROOM;
     const char* refusal = nullptr;
     if (write_bytes > SIZE_SATURATED - start) {
         refusal = TOO_LARGE_MESSAGE;
     } else if (device || (!grows_in_place && room_for(block, end, 0, true))) {
         plan = facts.present && !device ? Plan::BESIDE : Plan::NEW;
-    } else if (facts.present && (grows_in_place || choice == Choice::REPLACE) &&
+    } else if (facts.present && (covers_old_end || choice == Choice::REPLACE) &&
                room_for(block, end, facts.size_bytes, false)) {
         plan = Plan::IN_PLACE;
     } else {
@@ -339,7 +345,25 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes,
     if (facts.present) machine::dos_close(block);
     if (refusal == nullptr && plan == Plan::BESIDE) {
         target->appending = choice == Choice::APPEND ? 1 : 0;
-        if (open_beside(block, *buffer, start, menu_line, target) != 0) return 1;
+        int beside = open_beside(block, *buffer, start, menu_line, target);
+        if (beside > 0) return 1;
+        // No scratch file could be made (a full folder): the file is
+        // written in place where it fits alone and is still the one asked
+        // about, as on a disk without room for both.
+        bool fits_alone = (covers_old_end || choice == Choice::REPLACE) && room_for(block, end, facts.size_bytes, false);
+        if (beside < 0 && !fits_alone) refusal = CREATE_FAILED_MESSAGE;
+        else if (beside < 0 && !still_as_asked(*target)) refusal = DESTINATION_CHANGED_MESSAGE;
+        else if (beside < 0 && choice == Choice::APPEND) {
+            if (machine::dos_open(block) == 0) {
+                block->record_size = 1;
+                block->random_record = start;
+                target->start = start;
+                return 1;
+            }
+            refusal = DESTINATION_UNOPENED_MESSAGE;
+        } else if (beside < 0 && create_destination(block, menu_line, &target->appending) != 0) {
+            return 1;
+        }
     } else if (refusal == nullptr && create_destination(block, menu_line, &target->appending) != 0) {
         if (!facts.present) note_demo_file(block);
         return 1;

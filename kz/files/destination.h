@@ -79,12 +79,16 @@ struct WriteTarget {
 // for the file's new size in whole clusters, and a new entry for the
 // cluster its folder may need (machine::dos_entry_clusters): otherwise a
 // message and 0, with every file as it was. A replaced file, and an
-// appended one whose new end falls short of its old one (a tail after the
-// mark that only a cut would take away, which DOSBox's FAT driver cannot
-// make), is written beside itself: the block is made to name a scratch
-// file of SCRATCH_PATTERN's family that no entry has, which holds the old
-// text before the mark first when appending. Only a Replace on a disk with
-// room for the new file alone is cut and written in place. On 1 the caller
+// appended one that holds a mark (the new bytes would write over it and
+// any tail after it, which a failure could not give back; a tail longer
+// than the new bytes only a cut would take away, which DOSBox's FAT driver
+// cannot make), is written beside itself: the block is made to name a
+// scratch file of SCRATCH_PATTERN's family that no entry has, which holds
+// the old text before the mark first when appending. Only a Replace, or an
+// append that covers the old end, on a disk with room for the new file
+// alone, or in a folder where no scratch file can be made (its entries
+// full, every scratch name taken), is written in place, and then only
+// while it is the file asked about. On 1 the caller
 // writes through *buffer from target->start and releases it, then calls
 // finish_destination. The transfer area is left changed: the caller sets
 // its own before writing. On 0 no block is left open and the block names

@@ -480,37 +480,18 @@ uint8_t dos_rename(FileControlBlock* block) {
 
 namespace {
 
-constexpr uint16_t ENTRY_BYTES = 32;               // one directory entry
 constexpr uint16_t FAT32_FIRST_CLUSTERS = 0xFFF5;  // a disk of fewer clusters is FAT12 or FAT16
 
-// The search that counts a directory's entries: its own block, and room
-// for the longer record DOSBox writes.
-ExtendedControlBlock entry_count_search;
-DosboxExtendedRecord entry_count_found;
-
-// A folder's entries fill its clusters in order: with N entries (".", ".."
-// and every file and folder an extended search sees) in clusters of E
-// entries each, the last cluster is full when E divides N; deleted entries,
-// which DOS takes first, only make the count cautious. The program's
-// transfer area is kept.
-// FIXME: where DOS keeps long names their entries are not seen by the
-// search; a cluster should be kept in reserve there.
-uint32_t entry_clusters(uint8_t drive, uint32_t cluster_bytes, uint16_t total_clusters) {
-    uint32_t per_cluster = cluster_bytes / ENTRY_BYTES;
+// A folder that can grow (any but the root of a FAT12 or FAT16 disk) may
+// have its clusters full of entries, and no search tells: the entries of
+// long names that another system wrote lie in it beside the short ones,
+// and DOS's searches never show them. So a cluster is kept in reserve for
+// every new entry there; a copy that fits to the last cluster is refused
+// rather than let DOS grow the folder into the file's room.
+uint32_t entry_clusters(uint8_t drive, uint16_t total_clusters) {
     char path[DIRECTORY_PATH_BYTES];
-    if (dos_get_directory(drive, path) != 0 || per_cluster == 0) return 1;
-    if (path[0] == '\0' && total_clusters < FAT32_FIRST_CLUSTERS) return 0;
-    entry_count_search = {};
-    entry_count_search.flag = EXTENDED_FLAG;
-    entry_count_search.attribute = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
-    entry_count_search.block.drive = drive;
-    char* pattern = reinterpret_cast<char*>(&entry_count_search.block) + 1;
-    for (uint16_t i = 0; i < NAME_BYTES + EXT_BYTES; i++) pattern[i] = '?';
-    set_transfer_area(&entry_count_found);
-    uint32_t count = 0;
-    for (uint8_t f = 0x11; fcb_service(f, &entry_count_search) == 0; f = 0x12) count++;
-    set_transfer_area(transfer_area);
-    return count % per_cluster == 0 ? 1 : 0;
+    if (dos_get_directory(drive, path) != 0) return 1;
+    return path[0] == '\0' && total_clusters < FAT32_FIRST_CLUSTERS ? 0 : 1;
 }
 
 }  // namespace
@@ -525,7 +506,7 @@ bool dos_disk_space(uint8_t drive, DiskSpace* space) {
     space->free_clusters = r.bx;
     // DOSBox's stand-in figures for a mounted host folder (clusters of 127
     // sectors, which no FAT has) have no clusters of entries to count.
-    space->entry_clusters = (r.ax & (r.ax - 1)) != 0 ? 0 : entry_clusters(drive, space->cluster_bytes, r.dx);
+    space->entry_clusters = (r.ax & (r.ax - 1)) != 0 ? 0 : entry_clusters(drive, r.dx);
     return true;
 }
 

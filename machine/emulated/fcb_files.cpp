@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 
@@ -168,7 +170,49 @@ bool update_host_file(const OpenFile& file, const machine::FileControlBlock& blo
     return done;
 }
 
+// The unfinished files, in plain static storage that a signal handler may
+// read at any moment: a slot's path is whole before it is marked in use.
+constexpr size_t UNFINISHED_SLOTS = 4;
+constexpr size_t UNFINISHED_PATH_BYTES = 4096;
+struct UnfinishedFile {
+    const machine::FileControlBlock* block;
+    HostIdentity identity;  // only this host file is removed, never another put under its path
+    char path[UNFINISHED_PATH_BYTES];
+    volatile sig_atomic_t used;
+};
+UnfinishedFile unfinished[UNFINISHED_SLOTS];
+
 }  // namespace
+
+void note_unfinished_file(const machine::FileControlBlock* block, const std::string& path,
+                          const HostIdentity& identity) {
+    note_finished_file(block);
+    if (path.size() >= UNFINISHED_PATH_BYTES) return;
+    for (UnfinishedFile& slot : unfinished) {
+        if (slot.used) continue;
+        slot.block = block;
+        slot.identity = identity;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.used = 1;
+        return;
+    }
+}
+
+void note_finished_file(const machine::FileControlBlock* block) {
+    for (UnfinishedFile& slot : unfinished) {
+        if (slot.used && slot.block == block) slot.used = 0;
+    }
+}
+
+void remove_unfinished_files() {
+    for (UnfinishedFile& slot : unfinished) {
+        struct stat st;
+        if (slot.used && lstat(slot.path, &st) == 0 && static_cast<uint64_t>(st.st_dev) == slot.identity.device &&
+            static_cast<uint64_t>(st.st_ino) == slot.identity.inode)
+            unlink(slot.path);
+        slot.used = 0;
+    }
+}
 
 HeldDescriptor hold_descriptor(int fd) {
     return HeldDescriptor(new int(fd), [](const int* held) {
@@ -210,6 +254,7 @@ using namespace emulated;
 
 uint8_t dos_open(FileControlBlock* block) {
     files().open_files.erase(block);
+    note_finished_file(block);
     int drive = block_drive(*block);
     DosName name = block_name(*block);
     if (drive < 0 || !exact_name(name)) return REFUSED;
@@ -239,6 +284,7 @@ uint8_t dos_close(FileControlBlock* block) {
     if (found == files().open_files.end()) return REFUSED;
     OpenFile file = found->second;
     files().open_files.erase(found);
+    note_finished_file(block);
     if (!printer_closed(file)) return REFUSED;
     if (!file.written) return DONE;
     return update_host_file(file, *block) ? DONE : REFUSED;
@@ -261,8 +307,10 @@ uint8_t dos_create(FileControlBlock* block) {
     FileFacts facts;
     if (entry && (!file_facts(path, &facts) || facts.read_only)) return REFUSED;
     HostIdentity identity;
+    note_finished_file(block);
     if (!make_empty(path, entry != nullptr, &identity)) return REFUSED;
     if (!entry) give_name(drive, name, host_name);
+    if (!entry) note_unfinished_file(block, path, identity);
     uint16_t date, time;
     pack_dos_time(std::time(nullptr), &date, &time);
     fill_opened(block, drive, 0, date, time);

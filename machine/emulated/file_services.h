@@ -151,6 +151,17 @@ void keep_open_file(const machine::FileControlBlock* block, OpenFile file);
 // it is not.
 int reopen_host_file(const OpenFile& file, int flags);
 
+// A file that a create made where no file was, until the block that made
+// it is closed: a run that ends by a signal meanwhile (SIGTERM, SIGHUP,
+// Ctrl+C) removes it, so that no part of a file left unfinished stays
+// listed like a whole one. A file that was there before the create (cut
+// in place) is never removed.
+void note_unfinished_file(const machine::FileControlBlock* block, const std::string& path,
+                          const HostIdentity& identity);
+void note_finished_file(const machine::FileControlBlock* block);
+// Removes every unfinished file still under its path; safe in a signal handler.
+void remove_unfinished_files();
+
 // The device a name is (fcb_devices.cpp), or Device::None; for a printer,
 // which one.
 Device device_of(const DosName& name);

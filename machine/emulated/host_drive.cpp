@@ -334,19 +334,27 @@ bool file_facts(const std::string& path, FileFacts* facts) {
     facts->size_bytes = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     pack_dos_time(st.st_mtime, &facts->date, &facts->time);
     facts->read_only = read_only_mode(st) || links_outside(path);
-    facts->version = host_version(st);
+    facts->version = entry_version(st);
     return true;
 }
 
-uint32_t host_version(const struct stat& st) {
-    uint64_t parts[] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                        static_cast<uint64_t>(st.st_mtim.tv_sec), static_cast<uint64_t>(st.st_mtim.tv_nsec),
-                        static_cast<uint64_t>(st.st_size)};
+namespace {
+
+uint32_t folded_version(const struct stat& st, bool change_time) {
+    uint64_t parts[] = {static_cast<uint64_t>(st.st_dev),         static_cast<uint64_t>(st.st_ino),
+                        static_cast<uint64_t>(st.st_mtim.tv_sec),  static_cast<uint64_t>(st.st_mtim.tv_nsec),
+                        static_cast<uint64_t>(st.st_size),         static_cast<uint64_t>(st.st_ctim.tv_sec),
+                        static_cast<uint64_t>(st.st_ctim.tv_nsec)};
     uint64_t folded = 1469598103934665603ull;
-    for (uint64_t part : parts) folded = (folded ^ part) * 1099511628211ull;
+    for (size_t i = 0; i < (change_time ? 7u : 5u); i++) folded = (folded ^ parts[i]) * 1099511628211ull;
     auto version = static_cast<uint32_t>(folded ^ (folded >> 32));
     return version != 0 ? version : 1;
 }
+
+}  // namespace
+
+uint32_t host_version(const struct stat& st) { return folded_version(st, false); }
+uint32_t entry_version(const struct stat& st) { return folded_version(st, true); }
 
 // Folders inside are counted through their real entries only: a link to a
 // folder is not followed, so a loop of links is never walked.

@@ -144,13 +144,19 @@ struct FileFacts {
     uint16_t date;        // last update, DOS packing, local time
     uint16_t time;
     bool read_only;  // the user may not write it, or a symbolic link leads outside its folder
-    uint32_t version = 0;  // which host file and which writing of it (host_version)
+    uint32_t version = 0;  // which host file and which writing of it, as an entry (entry_version)
 };
 
 // Which host file (device and inode) and which writing of it (the last
 // change to the nanosecond, and the size) the status tells, folded into 32
-// bits, never 0: what dos_file_state and dos_found_version report.
+// bits, never 0: what dos_file_state reports of an open file, which stays
+// the same file when another program renames it or links it elsewhere.
 uint32_t host_version(const struct stat& st);
+// The same with the host's change time, which no program can set: what
+// dos_found_version reports of an entry, so that a file rewritten to the
+// same size with its time put back is not taken for the one listed. A
+// rename or a link also changes it; such an entry is read again first.
+uint32_t entry_version(const struct stat& st);
 
 // The facts of a host file; false when it is gone or not a regular file.
 bool file_facts(const std::string& path, FileFacts* facts);

@@ -5,9 +5,11 @@
 // only a few clusters free: DOSBox's FAT driver takes a free
 // cluster for the folder before the new file's data has any; when that was
 // the last one, the data goes to "cluster 0", which lies on the root
-// directory, and the root's entries are lost. kz counts the folder's cluster
-// in the room a new file needs, so a copy that cannot fit whole is refused
-// with nothing written, and one that fits leaves a clean disk.
+// directory, and the root's entries are lost. No search shows whether the
+// folder's entries are full (the entries of long names another system
+// wrote lie there unseen), so kz counts a cluster for the folder in the
+// room every new file in a folder needs: a copy that cannot fit whole is
+// refused with nothing written, and one that fits leaves a clean disk.
 //
 // An append over a file whose text ends in 1Ah with more bytes after it
 // than the append writes: DOSBox's FAT driver cannot shorten a file (a
@@ -42,6 +44,12 @@ struct FullFolderCase {
     uint64_t free_clusters;
     uint64_t source_bytes;  // SUB\A.TXT, copied to SUB\NEW.TXT
     bool fits;
+    // Of SUB's 14 entries after A.TXT's, pairs taken by files of long
+    // names (an entry of the long name before each short one, which no
+    // search of DOS's shows), and files deleted after (entries DOS takes
+    // again).
+    int long_named = 0;
+    int deleted = 0;
 };
 
 void PrintTo(const FullFolderCase& c, std::ostream* out) { *out << c.name; }
@@ -79,7 +87,12 @@ TEST_P(KzFullFolder, ACopyThatCannotFitWholeIsRefusedAndTheDiskStaysClean) {
     disk.make_directory("SUB");
     std::string source(c.source_bytes, 's');
     disk.write("SUB/A.TXT", source, when);
-    for (int i = 1; i < SUB_FILES; i++) disk.write("SUB/F" + std::to_string(i) + ".TXT", "x", when);
+    for (int i = 0; i < c.long_named; i++) disk.write("SUB/longname" + std::to_string(i) + ".txt", "x", when);
+    for (int i = 1; i < SUB_FILES - 2 * c.long_named; i++) disk.write("SUB/F" + std::to_string(i) + ".TXT", "x", when);
+    for (int i = 1; i <= c.deleted; i++) {
+        std::string command = "mdel -i '" + disk.path() + "' ::SUB/F" + std::to_string(i) + ".TXT";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
     disk.leave_free(c.free_clusters * CLUSTER_BYTES);
     ASSERT_EQ(disk.file_system_faults(), "");
     std::map<std::string, dosbox::DiskFile> before = disk.files();
@@ -110,8 +123,104 @@ INSTANTIATE_TEST_SUITE_P(
                       FullFolderCase{"Fat12TwoFreeForTwoClustersOfData", "-F 12 -s 1 1440", 2, 1024, false},
                       FullFolderCase{"Fat12OneMoreThanTheData", "-F 12 -s 1 1440", 2, 100, true},
                       FullFolderCase{"Fat16OneClusterFree", "-F 16 -s 1 2880", 1, 100, false},
-                      FullFolderCase{"Fat16OneMoreThanTheData", "-F 16 -s 1 2880", 3, 1024, true}),
+                      FullFolderCase{"Fat16OneMoreThanTheData", "-F 16 -s 1 2880", 3, 1024, true},
+                      FullFolderCase{"Fat12LongNamesFillTheFolder", "-F 12 -s 1 1440", 1, 100, false, 6},
+                      FullFolderCase{"Fat16LongNamesFillTheFolder", "-F 16 -s 1 2880", 1, 100, false, 6},
+                      // No search tells whether the entries are full: the
+                      // folder's cluster is kept in reserve all the same.
+                      FullFolderCase{"Fat12DeletedEntriesTakenAgain", "-F 12 -s 1 1440", 1, 100, false, 0, 2},
+                      FullFolderCase{"Fat16DeletedEntriesTakenAgain", "-F 16 -s 1 2880", 1, 100, false, 0, 2}),
     [](const ::testing::TestParamInfo<FullFolderCase>& info) { return std::string(info.param.name); });
+
+// A file that ends on a cluster's last byte, on a disk with just the
+// clusters its data needs free: a new file, and a Replace written beside
+// the old file, which still holds its own cluster meanwhile.
+struct ExactFitCase {
+    const char* name;
+    const char* format;
+    const char* destination;
+    const char* answer;  // "" for a new file
+};
+
+void PrintTo(const ExactFitCase& c, std::ostream* out) { *out << c.name; }
+
+class KzExactFit : public FatScenario, public ::testing::WithParamInterface<ExactFitCase> {};
+
+TEST_P(KzExactFit, AFileThatFillsTheDiskToItsLastByteLeavesItClean) {
+    const ExactFitCase& c = GetParam();
+    harness::TempFolder images;
+    dosbox::FatImage disk(blank_image(images, c.format));
+    time_t when = std::time(nullptr);
+    const std::string source(2 * CLUSTER_BYTES, 's');
+    disk.write("A.TXT", source, when);
+    disk.write("OLD.TXT", "old text\r\n", when);
+    disk.leave_free(2 * CLUSTER_BYTES);
+    ASSERT_EQ(disk.file_system_faults(), "");
+    std::map<std::string, dosbox::DiskFile> before = disk.files();
+
+    KeyScript keys;  // A.TXT is listed first
+    keys.type(std::string("c") + c.destination + "\r" + c.answer).mark().type("q");
+    std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(disk.file_system_faults(), "") << "the disk is damaged";
+    std::map<std::string, dosbox::DiskFile> after = disk.files();
+    EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+    EXPECT_EQ(after[c.destination].bytes, source);
+    after.erase(c.destination);
+    before.erase(c.destination);
+    EXPECT_EQ(after, before) << "every other file as it was, and no scratch file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KzExactFit,
+                         ::testing::Values(ExactFitCase{"Fat12New", "-F 12 -s 1 1440", "NEW.TXT", ""},
+                                           ExactFitCase{"Fat12Replace", "-F 12 -s 1 1440", "OLD.TXT", "r"},
+                                           ExactFitCase{"Fat16New", "-F 16 -s 1 2880", "NEW.TXT", ""},
+                                           ExactFitCase{"Fat16Replace", "-F 16 -s 1 2880", "OLD.TXT", "r"}),
+                         [](const ::testing::TestParamInfo<ExactFitCase>& info) { return std::string(info.param.name); });
+
+// A root whose entries are all taken has none for the scratch file a
+// Replace, or an append over the mark, is written in first: the file is
+// written in place, as on a disk without room for both.
+struct FullRootCase {
+    const char* name;
+    const char* old_text;
+    const char* answer;
+    const char* expected_text;  // OLD.TXT's afterwards, "" for A.TXT's
+};
+
+void PrintTo(const FullRootCase& c, std::ostream* out) { *out << c.name; }
+
+class KzFullRoot : public FatScenario, public ::testing::WithParamInterface<FullRootCase> {};
+
+TEST_P(KzFullRoot, AReplaceOrAppendIsWrittenInPlace) {
+    const FullRootCase& c = GetParam();
+    constexpr int ROOT_ENTRIES = 224;  // a 1.44 MB diskette's
+    harness::TempFolder images;
+    dosbox::FatImage disk(blank_image(images, "-F 12 -s 1 1440"));
+    time_t when = std::time(nullptr);
+    const std::string source = "the new text\r\n";
+    disk.write("A.TXT", source, when);
+    disk.write("OLD.TXT", c.old_text, when);
+    for (int i = 2; i < ROOT_ENTRIES; i++) disk.write("F" + std::to_string(i) + ".TXT", "x", when);
+    std::map<std::string, dosbox::DiskFile> before = disk.files();
+
+    KeyScript keys;  // A.TXT is listed first
+    keys.type(std::string("cOLD.TXT\r") + c.answer).mark().type("q");
+    std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+    EXPECT_EQ(disk.file_system_faults(), "") << "the disk is damaged";
+    std::map<std::string, dosbox::DiskFile> after = disk.files();
+    EXPECT_EQ(after["OLD.TXT"].bytes, std::string(c.expected_text) + source);
+    after.erase("OLD.TXT");
+    before.erase("OLD.TXT");
+    EXPECT_EQ(after, before) << "every other file as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KzFullRoot,
+                         ::testing::Values(FullRootCase{"Replace", "old text\r\n", "r", ""},
+                                           FullRootCase{"AppendOverTheMark", "old text\r\n\x1a", "a", "old text\r\n"}),
+                         [](const ::testing::TestParamInfo<FullRootCase>& info) { return std::string(info.param.name); });
 
 class KzAppendOverATail : public FatScenario, public ::testing::WithParamInterface<const char*> {};
 

@@ -6,7 +6,11 @@
 // mounts share a host folder.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include "tests/dosbox/dosbox_pc.h"
+#include "tests/dosbox/dumps.h"
 
 namespace {
 
@@ -34,6 +38,34 @@ TEST_F(SameFile, TrueNamesTellOneFileFromAnother) {
     ASSERT_TRUE(dos.run());
     for (size_t n = 0; n < std::size(cases); n++)
         EXPECT_EQ(dos.d().read(answer_file(n)), std::string(cases[n].answer) + "\r\n") << cases[n].names;
+}
+
+// Since DOSBox cannot tell, an append of a file to itself through a second
+// mount of its folder goes ahead: it appends the bytes the file had when it
+// was opened, once, rather than reading on into what it writes until the
+// disk is full. The folder is a small file system of its own, so that a
+// copy that ran on fills only that.
+TEST_F(SameFile, AnAppendToItselfThroughAnotherMountAddsItsBytesOnce) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    dosbox::DosboxPc dos;
+    if (mount("tmpfs", dos.c().path().c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "no tmpfs";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount(path.c_str()); }
+    } unmount{dos.c().path()};
+    const std::string text = "hello, the same file\r\n";
+    dos.c().write("HELLO.TXT", text);
+    dosbox::KeyScript keys;
+    keys.type("cE:HELLO.TXT\ra").mark().type("q");
+    dos.command("MOUNT E " + dos.c().path());
+    dos.d().write("KEYS.KEY", keys.file_bytes());
+    dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
+    dos.command("D:\\KZ.EXE");
+    ASSERT_TRUE(dos.run());
+    std::vector<dosbox::ScreenDump> marks = dosbox::marks_in(dos.d());
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+    EXPECT_EQ(dos.c().read("HELLO.TXT"), text + text);
 }
 
 }  // namespace

@@ -377,6 +377,20 @@ TEST_F(SafeReplace, AReplacedFileKeepsItsHostNameAndTheUsersFilesStay) {
     EXPECT_EQ(names_in(c), (std::vector<std::string>{"#$&0000.TM", "BIG.TXT", "OLD.TXT", "long name.text"}));
 }
 
+// With every name of the scratch files' family taken by the user's own
+// files, no scratch file can be made: the file is written in place, as on
+// a disk without room for both, and the user's files stay.
+TEST_F(SafeReplace, EveryScratchNameTakenWritesInPlaceAndLeavesTheUsersFiles) {
+    std::vector<std::string> users;
+    for (char digit = '0'; digit <= '9'; digit++) users.push_back(std::string("#$&000") + digit + ".TM");
+    for (const std::string& name : users) c.write(name, "the user's " + name);
+    copy_big("OLD.TXT", "r");
+    EXPECT_EQ(s.row(0), COMMAND_LINE) << s.row(24);
+    EXPECT_TRUE(c.read("OLD.TXT") == big);
+    for (const std::string& name : users) EXPECT_EQ(c.read(name), "the user's " + name);
+    EXPECT_EQ(scratch_files(), users);
+}
+
 // The tail after the mark is longer than what is appended: the file is
 // written beside itself, the old text before the mark first, so that it
 // ends where the appended bytes end in every home (DOSBox's FAT driver
@@ -397,24 +411,33 @@ TEST_F(SafeReplace, AnAppendShorterThanTheTailAfterTheMarkEndsWhereItsBytesEnd) 
 struct CutSourceCase {
     const char* destination;
     const char* answer;  // "" for a new file
+    const char* after_mark;  // OLD.TXT ends in 1Ah and these bytes; null for no mark
 };
 
-void PrintTo(const CutSourceCase& c, std::ostream* out) { *out << c.destination << c.answer; }
+void PrintTo(const CutSourceCase& c, std::ostream* out) {
+    *out << c.destination << c.answer << (c.after_mark != nullptr ? " marked" : "");
+}
 
 class CutSource : public SafeReplace, public ::testing::WithParamInterface<CutSourceCase> {};
 
 TEST_P(CutSource, ASourceCutWhileItIsReadLeavesNoPartOfIt) {
     const CutSourceCase& p = GetParam();
+    const std::string before = p.after_mark != nullptr ? old + "\x1a" + p.after_mark : old;
+    c.write("OLD.TXT", before);
     s.pc().cut_file_while_read('C', "BIG.TXT", 1000);
     copy_big(p.destination, p.answer);
     EXPECT_EQ(s.row(24), message(READ_FAILED));
     EXPECT_FALSE(c.exists("NEW.TXT"));
-    EXPECT_TRUE(c.read("OLD.TXT") == old) << "OLD.TXT changed";
+    EXPECT_TRUE(c.read("OLD.TXT") == before) << "OLD.TXT changed";
     EXPECT_EQ(scratch_files(), std::vector<std::string>{});
 }
 
+// An append that would write over the mark, and the tail after it, keeps
+// them until it is whole.
 INSTANTIATE_TEST_SUITE_P(Cases, CutSource,
-                         ::testing::Values(CutSourceCase{"NEW.TXT", ""}, CutSourceCase{"OLD.TXT", "r"},
-                                           CutSourceCase{"OLD.TXT", "a"}));
+                         ::testing::Values(CutSourceCase{"NEW.TXT", "", nullptr}, CutSourceCase{"OLD.TXT", "r", nullptr},
+                                           CutSourceCase{"OLD.TXT", "a", nullptr},
+                                           CutSourceCase{"OLD.TXT", "a", ""},
+                                           CutSourceCase{"OLD.TXT", "a", "the tail after the mark"}));
 
 }  // namespace

@@ -539,6 +539,9 @@ const Replacement REPLACEMENTS[] = {
     {"AnotherFileOfTheSameSizeAndTime", "LISTED TEXT\r\n", moved_over},
     {"AnotherFileOfAnotherSize", "a new file, longer than the one listed\r\n", moved_over},
     {"WrittenInPlaceToAnotherSize", "short\r\n", written_in_place},
+    // Another text of the same size, its time put back to the nanosecond:
+    // the same inode, size and time; only the host's change time tells.
+    {"WrittenInPlaceWithTheSameSizeAndTime", "LISTED TEXT\r\n", written_in_place},
     {"WrittenInPlaceLaterWithTheSameSize", "LISTED TEXT\r\n", written_later},
     {"WrittenInPlaceWithinTheSameTimeStep", "LISTED TEXT\r\n", written_within_the_step},
 };

@@ -149,10 +149,12 @@ TEST_F(DriveTest, ExtendedSearchSeesWhatItsAttributeAsksFor) {
     EXPECT_EQ(record.entry.size, 3u);
 }
 
-// The version a search hands out with an entry is the one the file's
-// state tells once it is open, and a search of the name later tells another
-// file put under it, or this one written since; a folder and the label have none.
-TEST_F(DriveTest, AFoundEntrysVersionIsItsFilesState) {
+// The version a search hands out with an entry stays while nothing changes
+// the file, and a search of the name later tells another file put under
+// it, or this one written since, also to the same bytes with its time put
+// back; a folder and the label have none. The state of the open file
+// tells no change while nothing changed it.
+TEST_F(DriveTest, AFoundEntrysVersionTellsEveryChangeOfItsFile) {
     c_.write("LISTED.TXT", "listed\r\n");
     std::filesystem::create_directory(c_.file("SUB"));
     machine::ExtendedSearchRecord record{};
@@ -172,9 +174,19 @@ TEST_F(DriveTest, AFoundEntrysVersionIsItsFilesState) {
     open_block(&block, "LISTED.TXT");
     machine::FileState state{};
     ASSERT_EQ(machine::dos_file_state(&block, &state), 0);
+    machine::FileState again{};
+    ASSERT_EQ(machine::dos_file_state(&block, &again), 0);
     machine::dos_close(&block);
-    EXPECT_EQ(state.version, listed);
+    EXPECT_EQ(again.version, state.version);
     EXPECT_EQ(found_version("LISTED.TXT", 0), listed) << "nothing changed";
+
+    struct stat before {};
+    ASSERT_EQ(stat(c_.file("LISTED.TXT").c_str(), &before), 0);
+    c_.write("LISTED.TXT", "LISTED\r\n");
+    struct timespec kept[2] = {before.st_mtim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, c_.file("LISTED.TXT").c_str(), kept, 0), 0);
+    EXPECT_NE(found_version("LISTED.TXT", 0), listed) << "written in place to the same size and time";
+    listed = found_version("LISTED.TXT", 0);
 
     c_.write("MOVED", "listed\r\n");
     struct stat st {};
