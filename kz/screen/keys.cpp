@@ -2,6 +2,7 @@
 
 #include "kz/screen/key_codes.h"
 #include "kz/screen/layers.h"
+#include "kz/screen/mouse.h"
 #include "kz/screen/screen.h"
 #include "machine/clock.h"
 #include "machine/environment.h"
@@ -28,9 +29,11 @@ bool stop_waiting() {
 
 // The screen's size can change only while the machine idles: it is laid
 // out anew after each idle, before a key that came with the change is taken.
+// What the mouse does meanwhile is dropped.
 uint8_t keyboard_key() {
     set_cursor_shape(CURSOR_BLOCK);
     while (key_ready() == 0) {
+        drop_mouse_input();
         idle_hook();
         follow_screen_size();
     }
@@ -113,6 +116,23 @@ uint8_t get_key() {
     if (stopped_by_keyboard() || script_key(&key) == 0) return keyboard_key();
     set_cursor_shape(CURSOR_HIDDEN);
     return key;
+}
+
+uint16_t wait_for_command(const char* keys_line) {
+    if (demo_state.demo_mode != 0) {
+        drop_mouse_input();
+        return 0;
+    }
+    set_cursor_shape(CURSOR_BLOCK);
+    show_mouse_cursor(true);
+    uint16_t command = 0;
+    while (key_ready() == 0 && (command = next_mouse_command(keys_line)) == 0) {
+        idle_hook();
+        follow_screen_size();
+    }
+    show_mouse_cursor(false);
+    set_cursor_shape(CURSOR_HIDDEN);
+    return command;
 }
 
 void idle_hook() { machine::idle(); }

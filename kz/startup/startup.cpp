@@ -6,6 +6,7 @@
 #include "kz/files/file_blocks.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
+#include "kz/screen/mouse.h"
 #include "kz/screen/screen.h"
 #include "kz/spooler/spooler.h"
 #include "kz/core/drive_directories.h"
@@ -135,6 +136,7 @@ int main(int16_t count, char** arguments) {
     set_cursor(status_row(), 0);
     show_menu_line(BROWSER_KEYS_LINE);
     set_cursor_shape(CURSOR_BLOCK);
+    open_mouse();
     command_loop();
     shutdown();
     if (scratch_files_flag != 0) delete_file(SCRATCH_PATTERN);

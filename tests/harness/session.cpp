@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/images.h"
+#include "machine/emulated/mouse_driver.h"
 #include "tests/harness/monkey_keys.h"
 
 namespace harness {
@@ -33,7 +34,7 @@ public:
     void idle(emulated::EmulatedPc& pc) override {
         pc.tick();
         bool rest = control_->tick_budget ? pc.state().ticks_elapsed >= control_->tick_target
-                                          : !pc.key_waiting();
+                                          : !pc.key_waiting() && !emulated::mouse_waiting(pc.state());
         if (rest) wait_for_parent();
     }
 
