@@ -122,6 +122,9 @@ int main(int16_t count, char** arguments) {
     if (drive < 0) refuse_drive();
     install_spooler();
     guard_dos_ends();
+    // Taken before the first key request, so that every one of them drops
+    // what the mouse did.
+    open_mouse();
     drive_name[0] = static_cast<char>('A' + drive);
     clear_screen();
     first_table = static_cast<DirTable*>(allocate(sizeof(DirTable)));
@@ -136,7 +139,6 @@ int main(int16_t count, char** arguments) {
     set_cursor(status_row(), 0);
     show_menu_line(BROWSER_KEYS_LINE);
     set_cursor_shape(CURSOR_BLOCK);
-    open_mouse();
     command_loop();
     shutdown();
     if (scratch_files_flag != 0) delete_file(SCRATCH_PATTERN);
