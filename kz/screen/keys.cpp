@@ -123,6 +123,7 @@ uint16_t wait_for_command(const char* keys_line) {
         drop_mouse_input();
         return 0;
     }
+    if (key_ready() != 0) return 0;
     set_cursor_shape(CURSOR_BLOCK);
     show_mouse_cursor(true);
     uint16_t command = 0;
