@@ -11,6 +11,7 @@ namespace machine {
 constexpr uint8_t MOUSE_INTERRUPT = 0x33;
 constexpr uint16_t MOUSE_CELL_PIXELS = 8;
 constexpr uint8_t MOUSE_LEFT_BUTTON = 0;
+constexpr uint8_t MOUSE_RIGHT_BUTTON = 1;
 
 // What function 05h answers for one button.
 struct MousePresses {

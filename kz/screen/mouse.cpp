@@ -115,7 +115,8 @@ void show_mouse_cursor(bool shown) {
 void close_mouse() { show_mouse_cursor(false); }
 
 // Presses that came together are a click and double clicks, given one a
-// request; a press after them starts anew.
+// request; a press after them starts anew. The right button has no command:
+// its presses are asked for only so that none is kept for later.
 uint16_t next_mouse_command(const char* keys_line) {
     if (!input.present) return 0;
     if (input.doubles_owed != 0) {
@@ -124,6 +125,7 @@ uint16_t next_mouse_command(const char* keys_line) {
         return MOUSE_DOUBLE_CLICK;
     }
     machine::MousePresses presses = machine::mouse_presses(machine::MOUSE_LEFT_BUTTON);
+    machine::mouse_presses(machine::MOUSE_RIGHT_BUTTON);
     if (presses.count == 0) return wheel_command();
     uint16_t command = press_command(cell_of(presses), keys_line);
     if (presses.count > 1 && command == MOUSE_CLICK) input.doubles_owed = 1;
@@ -133,6 +135,7 @@ uint16_t next_mouse_command(const char* keys_line) {
 void drop_mouse_input() {
     if (!input.present) return;
     machine::mouse_presses(machine::MOUSE_LEFT_BUTTON);
+    machine::mouse_presses(machine::MOUSE_RIGHT_BUTTON);
     if (input.wheel) machine::mouse_wheel_steps();
     input.doubles_owed = 0;
     input.wheel_steps = 0;

@@ -165,6 +165,15 @@ TEST_F(Mouse, TheViewerMovesToTheClickedLineAndScrollsByTheWheel) {
     EXPECT_EQ(s.row(STATUS_ROW), browser_lines::KEYS_LINE);
 }
 
+TEST_F(Mouse, TheRightButtonDoesNothing) {
+    Rows before = s.rows(0, STATUS_ROW);
+    emulated::mouse_click(state(), 1, FIRST_LIST_ROW + 2, NAME_COLUMN);
+    s.run();
+    EXPECT_EQ(s.rows(0, STATUS_ROW), before);
+    EXPECT_EQ(s.state().mouse.presses[1], 0) << "the press is not kept for later";
+    EXPECT_EQ(selected(), "DIR");
+}
+
 TEST_F(Mouse, AClickAtAPromptIsNoKeyAndIsNotKeptForLater) {
     s.keys("f");
     click(FIRST_LIST_ROW + 6, NAME_COLUMN);
