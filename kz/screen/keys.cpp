@@ -78,6 +78,7 @@ int wait_digit(uint8_t digit) {
     uint32_t wait = static_cast<uint32_t>(digit - '0') * DEMO_TICKS_PER_DIGIT;
     uint32_t start = read_ticks();
     while (ticks_since(start) < wait && !stop_waiting()) {
+        drop_mouse_input();
         idle_hook();
         follow_screen_size();
     }
@@ -110,6 +111,7 @@ int script_key(uint8_t* key) {
 
 uint8_t get_key() {
     if (demo_state.demo_mode == 0) return keyboard_key();
+    drop_mouse_input();
     set_cursor_shape(CURSOR_BLOCK);
     follow_screen_size();
     uint8_t key;
@@ -119,11 +121,7 @@ uint8_t get_key() {
 }
 
 uint16_t wait_for_command(const char* keys_line) {
-    if (demo_state.demo_mode != 0) {
-        drop_mouse_input();
-        return 0;
-    }
-    if (key_ready() != 0) return 0;
+    if (demo_state.demo_mode != 0 || key_ready() != 0) return 0;
     set_cursor_shape(CURSOR_BLOCK);
     show_mouse_cursor(true);
     uint16_t command = 0;

@@ -186,6 +186,33 @@ TEST_F(Mouse, AClickAtAPromptIsNoKeyAndIsNotKeptForLater) {
     EXPECT_EQ(s.state().mouse.show_counter, -1);
 }
 
+// DOS's own end comes inside a command, with the cursor hidden already;
+// the terminate routine hides it all the same.
+TEST_F(Mouse, DosOwnEndLeavesTheCursorHidden) {
+    click(FIRST_LIST_ROW + 1, NAME_COLUMN);
+    s.pc().press_ctrl_break();
+    s.keys("cNEW.TXT\r");
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.run_state(), emulated::RunState::BreakEnded);
+    EXPECT_EQ(s.state().mouse.show_counter, -1);
+}
+
+TEST(MouseTour, TheTourDropsWhatTheMouseDoes) {
+    harness::TempFolder c;
+    c.write("A.TXT", "a\r\n");
+    Session s;
+    s.map_drive('C', c.path());
+    s.pc().set_environment("KZDEMO", "1");
+    emulated::install_mouse_driver(s.pc(), true);
+    s.start();
+    auto& state = const_cast<emulated::PcState&>(s.state());
+    emulated::mouse_click(state, 0, FIRST_LIST_ROW, NAME_COLUMN);
+    emulated::mouse_wheel(state, 2);
+    s.run_ticks(200);
+    ASSERT_FALSE(s.ended());
+    EXPECT_FALSE(emulated::mouse_waiting(s.state())) << "nothing kept for after the tour";
+}
+
 TEST(MouseAbsent, AWheelessDriverAndNoDriverLeaveKeysAsTheyWere) {
     harness::TempFolder c;
     c.write("A.TXT", "a\r\n");
