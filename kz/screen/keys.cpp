@@ -121,8 +121,11 @@ uint8_t get_key() {
 }
 
 uint16_t wait_for_command(const char* keys_line) {
-    if (demo_state.demo_mode != 0 || key_ready() != 0) return 0;
+    if (demo_state.demo_mode != 0) return 0;
+    // The block cursor stands before the keyboard is first asked, as in
+    // get_key's own wait, which takes a key that is there already.
     set_cursor_shape(CURSOR_BLOCK);
+    if (key_ready() != 0) return 0;
     show_mouse_cursor(true);
     uint16_t command = 0;
     while (key_ready() == 0 && (command = next_mouse_command(keys_line)) == 0) {
