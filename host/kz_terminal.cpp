@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "host/real_clock.h"
+#include "machine/emulated/mouse_driver.h"
 #include "host/terminal_restore.h"
 
 namespace host {
@@ -36,7 +37,37 @@ std::vector<std::string> console_lines(const emulated::PcState& state) {
     return lines;
 }
 
+constexpr int CELL_LIMIT = 255;
+
+uint8_t cell(int n) { return static_cast<uint8_t>(n < CELL_LIMIT ? n : CELL_LIMIT); }
+
+// The report to the PC's mouse driver: the left and right buttons, and the
+// wheel a step at a time.
+void give_mouse_report(emulated::PcState& state, const MouseReport& report) {
+    constexpr uint8_t MIDDLE = 1, RIGHT = 2;
+    uint8_t button = report.button == RIGHT ? 1 : 0;
+    uint8_t row = cell(report.row), column = cell(report.column);
+    switch (report.kind) {
+    case MouseReport::Kind::Press:
+        if (report.button != MIDDLE) emulated::mouse_press(state, button, row, column);
+        break;
+    case MouseReport::Kind::Release:
+        if (report.button != MIDDLE) emulated::mouse_release(state, button, row, column);
+        break;
+    case MouseReport::Kind::WheelUp: emulated::mouse_wheel(state, -1); break;
+    case MouseReport::Kind::WheelDown: emulated::mouse_wheel(state, 1); break;
+    case MouseReport::Kind::Other: break;
+    }
+}
+
 }  // namespace
+
+bool TerminalHost::take_mouse_report(emulated::EmulatedPc& pc, const TerminalKey& key) {
+    if (!key.is_key_code || key.code != MOUSE_REPORT_KEY) return false;
+    MouseReport report{};
+    if (screen_.read_mouse_report(&report) && !screen_.too_small()) give_mouse_report(pc.state(), report);
+    return true;
+}
 
 void catch_up_clock(emulated::EmulatedPc& pc, uint32_t real_ticks) {
     uint32_t behind = (real_ticks + emulated::TICKS_PER_DAY - pc.state().ticks) % emulated::TICKS_PER_DAY;
@@ -102,6 +133,7 @@ void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {
             show(pc);
             continue;
         }
+        if (take_mouse_report(pc, key)) continue;
         if (screen_.too_small()) continue;  // the user cannot see what the keys would do
         uint16_t word = key_word_of(key);
         if (word != 0) pc.push_key(word);
@@ -131,7 +163,7 @@ bool TerminalHost::job_stop_asked(emulated::EmulatedPc& pc) {
             rows_pending_ = true;
             continue;
         }
-        if (screen_.too_small()) continue;
+        if (take_mouse_report(pc, key) || screen_.too_small()) continue;
         uint16_t word = key_word_of(key);
         if (word == ESC_KEY_WORD || word == F5_KEY_WORD) stop = true;
         else if (word != 0) pc.push_key(word);

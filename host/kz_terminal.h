@@ -44,6 +44,8 @@ public:
 private:
     void take_terminal(emulated::EmulatedPc& pc);
     void take_input(emulated::EmulatedPc& pc, int timeout_ms);
+    // A mouse report goes to the PC's mouse driver: true when the key began one.
+    bool take_mouse_report(emulated::EmulatedPc& pc, const TerminalKey& key);
     [[noreturn]] void input_ended();
     void show(emulated::EmulatedPc& pc);
 

@@ -2,6 +2,8 @@
 
 #include <curses.h>
 
+#include <cstdio>
+
 #include "host/cp437.h"
 #include "machine/emulated/key_words.h"
 
@@ -64,6 +66,27 @@ uint16_t key_word_of(TerminalKey key) {
     if (key.code < 0x80) return emulated::key_word_for(static_cast<char>(key.code));
     int byte = cp437_byte(static_cast<char32_t>(key.code));
     return byte < 0 ? 0 : static_cast<uint16_t>(byte);
+}
+
+bool parse_mouse_report(const std::string& body, MouseReport* report) {
+    constexpr int WHEEL_BIT = 64, MOTION_BIT = 32, BUTTON_BITS = 3;
+    int code = 0, x = 0, y = 0;
+    char final = 0;
+    if (std::sscanf(body.c_str(), "%d;%d;%d%c", &code, &x, &y, &final) != 4) return false;
+    if ((final != 'M' && final != 'm') || x < 1 || y < 1 || code < 0) return false;
+    report->row = y - 1;
+    report->column = x - 1;
+    report->button = static_cast<uint8_t>(code & BUTTON_BITS);
+    if ((code & WHEEL_BIT) != 0) {
+        bool up = (code & BUTTON_BITS) == 0;
+        bool down = (code & BUTTON_BITS) == 1;
+        report->kind = up ? MouseReport::Kind::WheelUp : down ? MouseReport::Kind::WheelDown : MouseReport::Kind::Other;
+    } else if ((code & MOTION_BIT) != 0 || report->button == BUTTON_BITS) {
+        report->kind = MouseReport::Kind::Other;
+    } else {
+        report->kind = final == 'M' ? MouseReport::Kind::Press : MouseReport::Kind::Release;
+    }
+    return true;
 }
 
 }  // namespace host

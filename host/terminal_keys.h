@@ -2,6 +2,7 @@
 // scan code in the high byte and the character code in the low byte.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace host {
 
@@ -11,6 +12,25 @@ struct TerminalKey {
     bool is_key_code;  // true: code is a curses key code
     uint32_t code;     // a Unicode character, or the key code
 };
+
+// The key code the key reader gives for the start of a mouse report
+// ("ESC [ <", xterm's SGR form), whose rest the reader then takes.
+constexpr uint32_t MOUSE_REPORT_KEY = 0x1000;
+
+// A mouse report: "b;x;y" and the final M (press) or m (release), as they
+// follow "ESC [ <". The button number's low bits name the button, 64 marks
+// the wheel; the modifier bits (4, 8, 16) are ignored and motion (32) is
+// no press.
+struct MouseReport {
+    enum class Kind : uint8_t { Press, Release, WheelUp, WheelDown, Other };
+    Kind kind;
+    uint8_t button;  // 0 left, 1 middle, 2 right
+    int row;         // from 0
+    int column;      // from 0
+};
+
+// The report of the bytes; false where they are no report.
+bool parse_mouse_report(const std::string& body, MouseReport* report);
 
 // The key word for the key, or 0 when the PC has no such key (a character
 // outside the PC's character set, a key code it does not know).

@@ -11,6 +11,7 @@
 #include "host/real_clock.h"
 #include "host/terminal_printer.h"
 #include "host/terminal_restore.h"
+#include "machine/emulated/mouse_driver.h"
 #include "runtime/version.h"
 
 namespace host {
@@ -43,6 +44,8 @@ void run_in_terminal(const emulated::ProgramImage& image, int argc, char** argv,
     static TerminalHost terminal(screen, test_clock != nullptr ? *test_clock : clock);
     auto* pc = new emulated::EmulatedPc(emulated::zeroed_state(), &terminal, true);
     apply_setup(setup, *pc);
+    // The terminal's mouse reports reach kz through a driver at interrupt 33h.
+    emulated::install_mouse_driver(*pc, true);
     static TerminalPrinter printer(setup.printer, [pc] { return terminal.job_stop_asked(*pc); }, clock_speed);
     pc->set_printer_sink(&printer);
     pc->set_virtual_clock(false);

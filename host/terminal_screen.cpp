@@ -24,6 +24,14 @@ constexpr int BRIGHT_WHITE = 15;  // 0Fh's foreground; 07h's is white, on black
 // DECSCUSR styles: blinking, as the PC's cursor blinks.
 constexpr int STYLE_BLOCK = 1;
 constexpr int STYLE_UNDERLINE = 3;
+// Mouse reports of presses, releases and the wheel (1000), in the SGR form
+// that has no limit on the column (1006); asked of a terminal whose
+// description has mouse reports (kmous).
+const char MOUSE_REPORTS_ON[] = "\x1b[?1000h\x1b[?1006h";
+const char MOUSE_REPORTS_OFF[] = "\x1b[?1006l\x1b[?1000l";
+const char MOUSE_REPORT_START[] = "\x1b[<";
+constexpr int MOUSE_REPORT_BYTES = 24;
+constexpr int MOUSE_REPORT_WAIT_MS = 50;
 
 std::string capability(const char* name) {
     char* value = tigetstr(name);
@@ -112,6 +120,11 @@ void TerminalScreen::start() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     add_xterm_keys();
+    if (!capability("kmous").empty()) {
+        mouse_reports_ = true;
+        define_key(MOUSE_REPORT_START, static_cast<int>(MOUSE_REPORT_KEY));
+        send_bytes(MOUSE_REPORTS_ON);
+    }
     idlok(stdscr, TRUE);
     colours_ = has_colors() && start_color() == OK && COLORS >= 8;
     cursor_reset_ = capability("Se");
@@ -176,12 +189,14 @@ TerminalControls TerminalScreen::controls() const {
 
 void TerminalScreen::stop() {
     if (frame_ != nullptr && frame_->style_sent()) send_bytes(cursor_reset_);
+    if (mouse_reports_) send_bytes(MOUSE_REPORTS_OFF);
     curs_set(1);
     endwin();
 }
 
 std::string TerminalScreen::restore_sequence() const {
     std::string bytes = capability("sgr0") + capability("cnorm") + cursor_reset_ + capability("rmkx");
+    if (mouse_reports_) bytes += MOUSE_REPORTS_OFF;
     std::string leave = capability("rmcup");
     return bytes + (leave.empty() ? capability("clear") : leave);
 }
@@ -267,6 +282,18 @@ bool TerminalScreen::read_key(int timeout_ms, TerminalKey* key) {
     key->is_key_code = result == KEY_CODE_YES;
     key->code = static_cast<uint32_t>(code);
     return true;
+}
+
+bool TerminalScreen::read_mouse_report(MouseReport* report) {
+    std::string body;
+    wtimeout(stdscr, MOUSE_REPORT_WAIT_MS);
+    while (static_cast<int>(body.size()) < MOUSE_REPORT_BYTES) {
+        int c = wgetch(stdscr);
+        if (c == ERR || c > 0x7F) break;
+        body += static_cast<char>(c);
+        if (c == 'M' || c == 'm') return parse_mouse_report(body, report);
+    }
+    return false;
 }
 
 bool TerminalScreen::input_ended() const {

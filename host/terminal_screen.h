@@ -66,6 +66,9 @@ public:
     // Waits up to timeout_ms (0: only looks) for a key; false when none came.
     // A resize arrives as the key code KEY_RESIZE.
     bool read_key(int timeout_ms, TerminalKey* key);
+    // After read_key gave MOUSE_REPORT_KEY: the rest of the report, which
+    // the terminal sent with it; false when what follows is no report.
+    bool read_mouse_report(MouseReport* report);
     // True when the terminal's input has gone (hung up, closed): no key will
     // ever come again.
     bool input_ended() const;
@@ -85,6 +88,7 @@ private:
     int shown_columns_ = 0;     // and its columns
     bool clear_pending_ = true;  // the terminal is to be cleared before the next frame
     bool notice_shown_ = false;
+    bool mouse_reports_ = false;  // the terminal was asked for mouse reports
 };
 
 }  // namespace host

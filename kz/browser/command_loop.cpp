@@ -21,6 +21,7 @@
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
+#include "kz/screen/mouse.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
 #include "kz/viewer/viewer_loop.h"
@@ -252,6 +253,34 @@ void down(BrowserState& s) { move_down(s.position); }
 void previous_page(BrowserState& s) { page_up(s.position); }
 void next_page(BrowserState& s) { page_down(s.position); }
 
+// The entry on the list row the mouse clicked becomes the selection; false
+// where the row lists none.
+bool select_clicked(BrowserState& s) {
+    int16_t row = static_cast<int16_t>(mouse_cell.row - list_top_row);
+    if (mouse_cell.row < list_top_row || row >= list_rows() || s.position.top + row >= entry_count) return false;
+    if (row != s.position.row) show_entry(s.position, static_cast<int16_t>(s.position.top + row));
+    park_cursor(s.position.row);
+    return true;
+}
+
+void click(BrowserState& s) { select_clicked(s); }
+
+// A double click opens the entry as V does: a folder is entered, a file
+// viewed, and the command line put back after.
+void double_click(BrowserState& s) {
+    if (!select_clicked(s)) return;
+    view(s);
+    show_command_line(s.position.row);
+}
+
+void wheel_up(BrowserState& s) {
+    for (int16_t i = 0; i < WHEEL_LINES; i++) move_up(s.position);
+}
+
+void wheel_down(BrowserState& s) {
+    for (int16_t i = 0; i < WHEEL_LINES; i++) move_down(s.position);
+}
+
 const KeyBinding<BrowserState> BROWSER_COMMANDS[] = {
     {'N', ECHOED | IN_FOLDERS, rename},
     {'D', ECHOED | IN_FOLDERS, remove},
@@ -276,6 +305,10 @@ const KeyBinding<BrowserState> BROWSER_COMMANDS[] = {
     {extended_key(SCAN_PAGE_DOWN), 0, next_page},
     {extended_key(SCAN_UP), 0, up},
     {extended_key(SCAN_DOWN), 0, down},
+    {MOUSE_CLICK, 0, click},
+    {MOUSE_DOUBLE_CLICK, IN_FOLDERS, double_click},
+    {MOUSE_WHEEL_UP, 0, wheel_up},
+    {MOUSE_WHEEL_DOWN, 0, wheel_down},
 };
 
 void before_command(BrowserState& s, const KeyBinding<BrowserState>& binding) {
@@ -328,7 +361,7 @@ void command_loop() {
     highlight(s.position);
     while (!s.leaving) {
         name_selection(s);
-        dispatch_key(BROWSER_COMMANDS, BROWSER_FRAME, s, read_command_key());
+        dispatch_key(BROWSER_COMMANDS, BROWSER_FRAME, s, read_command_key(BROWSER_KEYS_LINE));
         follow_noted_changes(s);
         show_tag_note();
     }

@@ -3,6 +3,7 @@
 #include "kz/core/drive_directories.h"
 #include "kz/core/heap.h"
 #include "kz/screen/lines.h"
+#include "kz/screen/mouse.h"
 #include "kz/screen/screen.h"
 #include "kz/spooler/spooler.h"
 #include "machine/dos.h"
@@ -24,6 +25,7 @@ bool own_end;
     if (own_end) return;
     stack_limit = 0;
     remove_spooler();
+    close_mouse();
     set_cursor_shape(CURSOR_UNDERLINE);
     machine::dos_select_drive(static_cast<uint8_t>(start_drive & 0xFF));
     restore_drive_directories();
@@ -36,6 +38,7 @@ void guard_dos_ends() { machine::set_terminate_routine(restore_after_dos_end); }
 
 void end_program() {
     own_end = true;
+    close_mouse();
     restore_drive_directories();
     machine::far_release_all();
     machine::dos_terminate(0);
@@ -49,6 +52,7 @@ void end_program() {
     stack_limit = 0;
     own_end = true;
     remove_spooler();
+    close_mouse();
     clear_screen();
     set_cursor(0, 0);
     machine::dos_print(console_text);

@@ -33,9 +33,10 @@ struct CommandFrame {
     const char* keys_line;  // the status row's line, put back after a refused key's message
 };
 
-// The next key as the tables name it: a character after to_upper, or the
-// extended_key of the scan code that follows a 0.
-uint16_t read_command_key();
+// The next key as the tables name it: a character after to_upper, the
+// extended_key of the scan code that follows a 0, or a mouse command
+// (kz/screen/mouse.h), a click on keys_line's keys given as those keys.
+uint16_t read_command_key(const char* keys_line);
 
 // INCORRECT_COMMAND on the status row, then the keys line back.
 void refuse_key(const char* keys_line);

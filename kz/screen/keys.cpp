@@ -2,6 +2,7 @@
 
 #include "kz/screen/key_codes.h"
 #include "kz/screen/layers.h"
+#include "kz/screen/mouse.h"
 #include "kz/screen/screen.h"
 #include "machine/clock.h"
 #include "machine/environment.h"
@@ -28,9 +29,11 @@ bool stop_waiting() {
 
 // The screen's size can change only while the machine idles: it is laid
 // out anew after each idle, before a key that came with the change is taken.
+// What the mouse does meanwhile is dropped.
 uint8_t keyboard_key() {
     set_cursor_shape(CURSOR_BLOCK);
     while (key_ready() == 0) {
+        drop_mouse_input();
         idle_hook();
         follow_screen_size();
     }
@@ -75,6 +78,7 @@ int wait_digit(uint8_t digit) {
     uint32_t wait = static_cast<uint32_t>(digit - '0') * DEMO_TICKS_PER_DIGIT;
     uint32_t start = read_ticks();
     while (ticks_since(start) < wait && !stop_waiting()) {
+        drop_mouse_input();
         idle_hook();
         follow_screen_size();
     }
@@ -107,12 +111,30 @@ int script_key(uint8_t* key) {
 
 uint8_t get_key() {
     if (demo_state.demo_mode == 0) return keyboard_key();
+    drop_mouse_input();
     set_cursor_shape(CURSOR_BLOCK);
     follow_screen_size();
     uint8_t key;
     if (stopped_by_keyboard() || script_key(&key) == 0) return keyboard_key();
     set_cursor_shape(CURSOR_HIDDEN);
     return key;
+}
+
+uint16_t wait_for_command(const char* keys_line) {
+    if (demo_state.demo_mode != 0) return 0;
+    // The block cursor stands before the keyboard is first asked, as in
+    // get_key's own wait, which takes a key that is there already.
+    set_cursor_shape(CURSOR_BLOCK);
+    if (key_ready() != 0) return 0;
+    show_mouse_cursor(true);
+    uint16_t command = 0;
+    while (key_ready() == 0 && (command = next_mouse_command(keys_line)) == 0) {
+        idle_hook();
+        follow_screen_size();
+    }
+    show_mouse_cursor(false);
+    set_cursor_shape(CURSOR_HIDDEN);
+    return command;
 }
 
 void idle_hook() { machine::idle(); }

@@ -42,6 +42,11 @@ extern const char DEMO_SCRIPT_3[];
 // code the next call returns. Shows the block cursor while it waits and hides
 // it before it returns.
 uint8_t get_key();
+// Waits, as get_key does, until a key is there (0, for get_key to take) or
+// the mouse gives a command (kz/screen/mouse.h), which it returns; a click
+// on a key of keys_line gives that key. The demonstration's keys come
+// through get_key alone, which drops what the mouse does while they play.
+uint16_t wait_for_command(const char* keys_line);
 // Called over and over while get_key waits for a key or a script wait runs.
 // It gives the machine the chance to idle: on the emulated PC that is where
 // virtual time passes; on the terminal it sleeps instead of spinning.

@@ -6,6 +6,7 @@
 #include "kz/files/file_blocks.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
+#include "kz/screen/mouse.h"
 #include "kz/screen/screen.h"
 #include "kz/spooler/spooler.h"
 #include "kz/core/drive_directories.h"
@@ -121,6 +122,9 @@ int main(int16_t count, char** arguments) {
     if (drive < 0) refuse_drive();
     install_spooler();
     guard_dos_ends();
+    // Taken before the first key request, so that every one of them drops
+    // what the mouse did.
+    open_mouse();
     drive_name[0] = static_cast<char>('A' + drive);
     clear_screen();
     first_table = static_cast<DirTable*>(allocate(sizeof(DirTable)));

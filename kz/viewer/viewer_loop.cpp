@@ -9,6 +9,7 @@
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/lines.h"
+#include "kz/screen/mouse.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
 #include "kz/viewer/block.h"
@@ -204,6 +205,16 @@ void search_backward(ViewerState&) {
 }
 void mark(ViewerState&) { mark_block(); }
 
+// The line clicked becomes the window's top line.
+void click(ViewerState&) {
+    const ViewWindow& w = *view_window;
+    if (mouse_cell.row > w.top_row && mouse_cell.row <= w.bottom_row) {
+        scroll_view(static_cast<int16_t>(mouse_cell.row - w.top_row));
+    }
+}
+void wheel_up(ViewerState&) { scroll_view(static_cast<int16_t>(-WHEEL_LINES)); }
+void wheel_down(ViewerState&) { scroll_view(WHEEL_LINES); }
+
 const KeyBinding<ViewerState> VIEWER_COMMANDS[] = {
     {'+', FRAMED, forward},
     {'-', FRAMED, backward},
@@ -226,6 +237,10 @@ const KeyBinding<ViewerState> VIEWER_COMMANDS[] = {
     {extended_key(SCAN_F2), 0, search_backward},
     {extended_key(SCAN_F3), 0, mark},
     {extended_key(SCAN_F5), 0, quit},
+    {MOUSE_CLICK, 0, click},
+    {MOUSE_DOUBLE_CLICK, 0, nothing},
+    {MOUSE_WHEEL_UP, 0, wheel_up},
+    {MOUSE_WHEEL_DOWN, 0, wheel_down},
 };
 
 void after_command(ViewerState&, const KeyBinding<ViewerState>& binding) {
@@ -239,7 +254,7 @@ void viewer_loop() {
     while (!s.leaving) {
         show_indicator();
         place_cursor(-1, VIEWER_PROMPT_COLUMN);
-        dispatch_key(VIEWER_COMMANDS, VIEWER_FRAME, s, read_command_key());
+        dispatch_key(VIEWER_COMMANDS, VIEWER_FRAME, s, read_command_key(VIEWER_KEYS_LINE));
     }
 }
 

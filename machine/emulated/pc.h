@@ -117,6 +117,25 @@ struct PortDevices {
     ParallelPrinter printer;
 };
 
+// The mouse driver behind interrupt 33h, once install_mouse_driver has put
+// it there: where the pointer is, what its buttons did since the program
+// last asked (functions 05h and 06h), the show counter and the wheel's
+// steps. Tests and the terminal feed it through machine/emulated/mouse_driver.h.
+constexpr uint8_t MOUSE_BUTTONS = 2;  // left and right
+struct MouseDriver {
+    bool installed;                           // the vector 33h leads to the driver
+    bool wheel;                               // answers the wheel extension (function 11h)
+    uint8_t row, column;                      // the pointer's cell
+    uint8_t buttons_held;                     // bit n: button n is down
+    uint16_t presses[MOUSE_BUTTONS];          // since function 05h last asked for the button
+    uint16_t releases[MOUSE_BUTTONS];         // since function 06h last asked
+    uint8_t press_row[MOUSE_BUTTONS], press_column[MOUSE_BUTTONS];      // the last press's cell
+    uint8_t release_row[MOUSE_BUTTONS], release_column[MOUSE_BUTTONS];  // the last release's cell
+    int16_t show_counter;                     // the cursor shows at 0; a reset makes it -1
+    int8_t wheel_steps;                       // since function 03h last reported them
+    uint16_t resets;                          // function 00h calls, for tests
+};
+
 struct PcState {
     uint8_t memory[MEMORY_BYTES];
     uint16_t equipment;
@@ -145,6 +164,7 @@ struct PcState {
     // no leading "\" ("" for the root, "DOCS\LETTERS" below it).
     char current_directories[8][DIRECTORY_BYTES];
     bool shown_in_terminal;  // a terminal shows the screen (machine::shown_in_terminal)
+    MouseDriver mouse;
 };
 
 class EmulatedPc;

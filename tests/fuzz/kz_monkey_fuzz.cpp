@@ -17,7 +17,7 @@
 //   blocks as then (the viewer, the help screen and the tables of Read Dir
 //   give back all they took) and memory_available is as high;
 // - when kz ends: every vector, the interrupt mask, the cursor shape and the
-//   default drive as they were, the emulated PC not crashed, exit status 0
+//   default drive as they were, the mouse driver's cursor hidden, the emulated PC not crashed, exit status 0
 //   only after a Q or a Y (or DOS's own end after Ctrl-Break or a critical
 //   error), and no fatal stop but for want of memory at the start-up (with
 //   these drives no other may come).
@@ -43,6 +43,7 @@
 #include "kz/core/stops.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/screen.h"
+#include "machine/emulated/mouse_driver.h"
 #include "machine/emulated/pc.h"
 #include "machine/memory.h"
 #include "tests/fuzz/program_image.h"
@@ -319,7 +320,7 @@ public:
     void idle(emulated::EmulatedPc& pc) override {
         pc.tick();
         uint32_t waited = pc.state().ticks_elapsed - pushed_at_;
-        if (pc.key_waiting()) {
+        if (pc.key_waiting() || emulated::mouse_waiting(pc.state())) {
             if (waited > KEY_TICKS) fail("kz did not take a key within " + std::to_string(KEY_TICKS) + " ticks");
             return;
         }
@@ -366,6 +367,7 @@ public:
                  hex_word(before_.cursor_shape));
         }
         if (s.default_drive != before_.default_drive) fail("the default drive was not put back");
+        if (s.mouse.show_counter != -1) fail("the mouse cursor was not hidden again: " + std::to_string(s.mouse.show_counter));
         if (dos_ended) throw KzEnded{};
         std::string console(s.console, s.console_length);
         bool stopped = false;

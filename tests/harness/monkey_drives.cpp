@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "machine/emulated/mouse_driver.h"
 #include "tests/harness/temp_folder.h"
 
 namespace harness {
@@ -169,6 +170,8 @@ void MonkeyDrives::attach(emulated::EmulatedPc& pc, const MonkeyOptions& options
     if (!options.demo.empty()) pc.set_environment("KZDEMO", options.demo);
     if (options.memory_paragraphs != 0) pc.hold_memory(options.memory_paragraphs);
     if (options.screen_rows != 0) pc.set_screen_rows(options.screen_rows);
+    // A mouse with a wheel, which the key streams' mouse events work.
+    emulated::install_mouse_driver(pc, true);
 }
 
 }  // namespace harness

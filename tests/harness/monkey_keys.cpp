@@ -7,6 +7,7 @@
 
 #include "kz/screen/key_codes.h"
 #include "machine/emulated/key_words.h"
+#include "machine/emulated/mouse_driver.h"
 
 namespace harness {
 
@@ -34,6 +35,9 @@ const NamedKey NAMED_KEYS[] = {
     {"Break", kz::BREAK_KEY_WORD},  {"Rows25", 0xFFF0}, {"Rows24", 0xFFF1}, {"Rows50", 0xFFF2},  {"Rows43", 0xFFF3},
     {"Rows100", 0xFFF4}, {"Rows30", 0xFFF5}, {"Rows12", 0xFFF6}, {"CtrlBreak", 0xFFF8}, {"FailB", 0xFFF9},
     {"FailC", 0xFFFA},   {"FailD", 0xFFFB},
+    {"ClickTop", 0xFFE0}, {"ClickMid", 0xFFE1}, {"ClickEnd", 0xFFE2}, {"ClickHead", 0xFFE3},
+    {"ClickKey1", 0xFFE4}, {"ClickKey2", 0xFFE5}, {"ClickKey3", 0xFFE6}, {"ClickKey4", 0xFFE7},
+    {"ClickRight", 0xFFE8}, {"WheelUp", 0xFFE9}, {"WheelDown", 0xFFEA},
 };
 // The words from RESIZE_WORDS on give the screen these rows.
 constexpr uint16_t RESIZE_WORDS = 0xFFF0;
@@ -43,6 +47,19 @@ constexpr uint16_t CTRL_BREAK_WORD = 0xFFF8;
 // The words from FAILING_WORDS on fail these drives.
 constexpr uint16_t FAILING_WORDS = 0xFFF9;
 constexpr char FAILING_DRIVES[] = "BCD";
+// The words from MOUSE_WORDS on click the left button at these cells (the
+// list's first, a middle and its last row of 25, the header, the keys line
+// under its first to fourth key), click the right button, or turn the
+// wheel. Two clicks on a cell in one burst are a double click.
+constexpr uint16_t MOUSE_WORDS = 0xFFE0;
+struct MouseCell {
+    uint8_t row, column;
+};
+constexpr MouseCell MOUSE_CELLS[] = {{3, 10}, {12, 10}, {23, 10}, {1, 10}, {24, 0}, {24, 15}, {24, 28}, {24, 41}};
+constexpr uint16_t MOUSE_CELL_WORDS = sizeof MOUSE_CELLS / sizeof MOUSE_CELLS[0];
+constexpr uint16_t RIGHT_CLICK_WORD = MOUSE_WORDS + MOUSE_CELL_WORDS;
+constexpr uint16_t WHEEL_UP_WORD = RIGHT_CLICK_WORD + 1;
+constexpr uint16_t WHEEL_DOWN_WORD = RIGHT_CLICK_WORD + 2;
 
 uint16_t named(const char* name) {
     for (const NamedKey& k : NAMED_KEYS) {
@@ -59,7 +76,9 @@ std::vector<uint16_t> special_keys() {
                            "F3",    "F3",    "F3",    "F4",    "F5",    "F5",    "F5",    "F5",   "Up",   "Up",
                            "Up",    "Down",  "Down",  "Down",  "Down",  "Left",  "Left",  "Right", "Right", "PgUp",
                            "PgUp",  "PgDn",  "PgDn",  "Home",  "Home",  "End",   "End",   "Tab",  "F6",   "F10",
-                           "Ins",   "Del",   "AltF10", "Break", "Rows50", "Rows25", "CtrlBreak", "FailC", "FailD", "F7"};
+                           "Ins",   "Del",   "AltF10", "Break", "Rows50", "Rows25", "CtrlBreak", "FailC", "FailD", "F7",
+                           "ClickTop", "ClickMid", "ClickMid", "ClickEnd", "ClickHead", "ClickKey1", "ClickKey2",
+                           "ClickKey3", "ClickKey4", "ClickRight", "WheelUp", "WheelDown", "WheelDown"};
     std::vector<uint16_t> keys;
     for (const char* name : names) keys.push_back(named(name));
     keys.push_back(emulated::key_word_for('\x81'));
@@ -177,6 +196,13 @@ bool play_event(emulated::EmulatedPc& pc, uint16_t word) {
         pc.press_ctrl_break();
     } else if (word >= FAILING_WORDS && word < FAILING_WORDS + sizeof FAILING_DRIVES - 1) {
         pc.fail_drive(FAILING_DRIVES[word - FAILING_WORDS]);
+    } else if (word >= MOUSE_WORDS && word < RIGHT_CLICK_WORD) {
+        const MouseCell& cell = MOUSE_CELLS[word - MOUSE_WORDS];
+        emulated::mouse_click(pc.state(), 0, cell.row, cell.column);
+    } else if (word == RIGHT_CLICK_WORD) {
+        emulated::mouse_click(pc.state(), 1, MOUSE_CELLS[1].row, MOUSE_CELLS[1].column);
+    } else if (word == WHEEL_UP_WORD || word == WHEEL_DOWN_WORD) {
+        emulated::mouse_wheel(pc.state(), word == WHEEL_UP_WORD ? -1 : 1);
     } else {
         return false;
     }

@@ -15,7 +15,9 @@
 // for any key word in hex, and << for "<". Some names are events, no keys:
 // <Rows50> and the like give the screen that many rows (a terminal's window
 // resized), <CtrlBreak> presses Ctrl-Break, <FailC> (or B, D) makes the
-// drive's next file service raise a critical error.
+// drive's next file service raise a critical error, <ClickTop> and the
+// other clicks, <ClickRight>, <WheelUp> and <WheelDown> work the mouse
+// (MonkeyDrives gives the PC its driver).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -13,6 +13,7 @@
 
 #include "host/images.h"
 #include "machine/emulated/dos_trace.h"
+#include "machine/emulated/mouse_driver.h"
 #include "tests/harness/monkey_keys.h"
 
 namespace harness {
@@ -36,7 +37,7 @@ public:
     void idle(emulated::EmulatedPc& pc) override {
         pc.tick();
         bool rest = control_->tick_budget ? pc.state().ticks_elapsed >= control_->tick_target
-                                          : !pc.key_waiting();
+                                          : !pc.key_waiting() && !emulated::mouse_waiting(pc.state());
         if (rest) wait_for_parent();
     }
 

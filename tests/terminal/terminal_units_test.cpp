@@ -71,6 +71,41 @@ TEST(TerminalKeys, KeysBecomeTheWordsOfThePcKeyboard) {
     for (const Case& c : cases) EXPECT_EQ(host::key_word_of(c.key), c.word) << std::hex << c.key.code;
 }
 
+TEST(TerminalKeys, MouseReportsInTheirSgrForm) {
+    using Kind = host::MouseReport::Kind;
+    struct Case {
+        const char* body;
+        bool report;
+        Kind kind;
+        int button, row, column;
+    };
+    const Case cases[] = {
+        {"0;1;1M", true, Kind::Press, 0, 0, 0},
+        {"0;80;25m", true, Kind::Release, 0, 24, 79},
+        {"2;300;7M", true, Kind::Press, 2, 6, 299},     // a column past 223, which only this form gives
+        {"16;5;5M", true, Kind::Press, 0, 4, 4},       // Ctrl held
+        {"64;10;3M", true, Kind::WheelUp, 0, 2, 9},
+        {"65;10;3M", true, Kind::WheelDown, 1, 2, 9},
+        {"66;10;3M", true, Kind::Other, 2, 2, 9},      // the wheel's sideways steps
+        {"32;4;4M", true, Kind::Other, 0, 3, 3},       // a move with the button held
+        {"35;4;4M", true, Kind::Other, 3, 3, 3},       // a move with none
+        {"0;0;1M", false, Kind::Other, 0, 0, 0},
+        {"0;1;1", false, Kind::Other, 0, 0, 0},
+        {"0;1;1X", false, Kind::Other, 0, 0, 0},
+        {"a;1;1M", false, Kind::Other, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        host::MouseReport r{};
+        ASSERT_EQ(host::parse_mouse_report(c.body, &r), c.report) << c.body;
+        if (!c.report) continue;
+        EXPECT_EQ(r.kind, c.kind) << c.body;
+        if (c.kind == Kind::Other) continue;
+        EXPECT_EQ(r.button, c.button) << c.body;
+        EXPECT_EQ(r.row, c.row) << c.body;
+        EXPECT_EQ(r.column, c.column) << c.body;
+    }
+}
+
 TEST(RealClock, TicksSinceMidnightAndTheWaitForTheNext) {
     EXPECT_EQ(host::ticks_at({0, 0}), 0u);
     EXPECT_EQ(host::ticks_at({1, 0}), 18u);

@@ -37,7 +37,7 @@ protected:
     void press(Key key) { pc().push_key(static_cast<uint16_t>(key)); }
     void type(char c) { pc().push_key(harness::key_word_for(c)); }
     void dispatch(int keys) {
-        for (int i = 0; i < keys; i++) kz::dispatch_key(TABLE, FRAME, log, kz::read_command_key());
+        for (int i = 0; i < keys; i++) kz::dispatch_key(TABLE, FRAME, log, kz::read_command_key(""));
     }
     Log log;
 };

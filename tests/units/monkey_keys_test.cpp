@@ -60,7 +60,9 @@ TEST(MonkeyKeys, KeysKzTakesComeFarMoreOftenThanOthers) {
         uint8_t c = word & 0xFF;
         bool letter_or_digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         bool extended = c == 0 && word >= 0x3B00 && word <= 0x5100;
-        taken += letter_or_digit || extended || c == '\r' || c == 0x1B || c == 0x08;
+        std::string name = harness::key_name(word);
+        bool mouse = (name.rfind("<Click", 0) == 0 && name != "<ClickRight>") || name.rfind("<Wheel", 0) == 0;
+        taken += letter_or_digit || extended || mouse || c == '\r' || c == 0x1B || c == 0x08;
     }
     EXPECT_GT(taken, harness::RAW_KEY_BYTE * 7 / 10);
 }

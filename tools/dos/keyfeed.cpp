@@ -63,8 +63,21 @@ uint16_t text_segment() {
     return machine::dos::far_read_byte({0x49, BIOS_DATA}) == MONOCHROME_MODE ? 0xB000 : 0xB800;
 }
 
-// The page goes to the file straight from video memory.
+// Function 02h or 01h of a mouse driver, where one is there.
+void mouse_cursor(uint16_t function) {
+    constexpr uint16_t MOUSE_VECTOR = 0x33 * 4;
+    if (machine::dos::far_read_word({MOUSE_VECTOR, 0}) == 0 && machine::dos::far_read_word({MOUSE_VECTOR + 2, 0}) == 0) {
+        return;
+    }
+    machine::dos::Registers r;
+    r.ax = function;
+    machine::dos::call_interrupt<0x33>(r);
+}
+
+// The page goes to the file straight from video memory, with a mouse
+// driver's cursor hidden meanwhile, so that the page is the program's.
 void write_screen_dump() {
+    mouse_cursor(0x0002);
     uint8_t rows = screen_rows();
     cursor[0] = machine::dos::far_read_byte({0x51, BIOS_DATA});          // row of page 0
     cursor[1] = machine::dos::far_read_byte({0x50, BIOS_DATA});          // column
@@ -73,11 +86,13 @@ void write_screen_dump() {
     cursor[3] = static_cast<uint8_t>(shape >> 8);
     name_dump("SCREEN");
     int16_t handle = tool::file_create(dump_path);
-    if (handle < 0) return;
-    tool::file_write(handle, &rows, 1);
-    tool::file_write_far(handle, {0, text_segment()}, static_cast<uint16_t>(rows * ROW_BYTES));
-    tool::file_write(handle, cursor, sizeof cursor);
-    tool::file_close(handle);
+    if (handle >= 0) {
+        tool::file_write(handle, &rows, 1);
+        tool::file_write_far(handle, {0, text_segment()}, static_cast<uint16_t>(rows * ROW_BYTES));
+        tool::file_write(handle, cursor, sizeof cursor);
+        tool::file_close(handle);
+    }
+    mouse_cursor(0x0001);
 }
 
 void write_data_dump(uint16_t segment) {
