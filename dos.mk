@@ -44,13 +44,14 @@ $(DOS_OUT)/ZADIVI.HLP: data/zadivi.hlp
 	$(Q)cp $< $@
 
 # kz checks its stack at the entry of every routine, as in every home, the
-# runtime's included: kz links a copy of the runtime built for it. Here the
-# compiler's entry hook (-pg -mfentry, machine/dos/entry_hook.S) calls the
-# check: one call a routine, where function instrumentation makes two with
-# their arguments and would not leave the code room in its segment. The
-# hook needs the routines' frame pointers.
-DOS_ENTRY_CHECK := -pg -mfentry
-DOS_CHECKED_CXXFLAGS := $(filter-out -fomit-frame-pointer,$(DOS_CXXFLAGS)) $(DOS_ENTRY_CHECK)
+# runtime's included: kz links a copy of the runtime built for it. Here each
+# routine begins with a pad of three bytes that tools/dos/patch-entry-checks
+# turns into a call of the check (machine/dos/entry_hook.S) once KZ.EXE is
+# linked: one short call a routine, where function instrumentation makes two
+# with their arguments and the compiler's own entry hook wants a frame
+# pointer, neither of which leaves the code room in its segment.
+DOS_ENTRY_CHECK := -fpatchable-function-entry=3,0
+DOS_CHECKED_CXXFLAGS := $(DOS_CXXFLAGS) $(DOS_ENTRY_CHECK)
 $(DOS_OBJ)/kz/%.cpp.o: kz/%.cpp dos.mk
 	@mkdir -p $(@D)
 	@echo '  CXX  $<'
@@ -102,11 +103,14 @@ $(DOS_OBJ)/libkz.a: $(KZ_DOS_OBJECTS)
 KZ_ENTRY_OBJECTS := $(DOS_OBJ)/machine/dos/kz_entry.S.o
 
 $(DOS_OUT)/KZ.EXE: machine/dos/kz.ld $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) \
-        $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine.a tools/dos/check-placed
+        $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine.a tools/dos/check-placed tools/dos/patch-entry-checks
 	@tools/dos/check-placed $(KZ_DOS_OBJECTS)
 	@echo '  LD   $@'
-	$(Q)ld $(DOS_LDFLAGS) -T machine/dos/kz.ld -Map $(DOS_OUT)/KZ.MAP -o $@ \
+	$(Q)ld $(DOS_LDFLAGS) -T machine/dos/kz.ld --oformat elf32-i386 -z noexecstack --undefined=__fentry__ -Map $(DOS_OUT)/KZ.MAP -o $(DOS_OUT)/KZ.ELF \
 	    $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) --start-group $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine.a --end-group
+	$(Q)objcopy -O binary --remove-section=.entry_checks $(DOS_OUT)/KZ.ELF $@.part
+	$(Q)tools/dos/patch-entry-checks $(DOS_OUT)/KZ.ELF $@.part
+	$(Q)mv $@.part $@
 
 # The resident part is linked once on its own first: ld refuses it when it
 # reaches outside itself.

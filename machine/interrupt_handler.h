@@ -71,4 +71,5 @@ PlacedHandler place_interrupt_handler(PlacedRoutine routine, uint16_t state_byte
 // the real PC copies, and it does without the stack check. Every helper it
 // uses must be inlined into it.
 #define PLACED_HANDLER_SECTION ".text.placed_handler"
-#define PLACED_HANDLER_CODE gnu::section(PLACED_HANDLER_SECTION), gnu::no_instrument_function
+#define PLACED_HANDLER_CODE \
+    gnu::section(PLACED_HANDLER_SECTION), gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)

@@ -4,7 +4,7 @@ namespace runtime {
 
 // The viewer calls it for every byte of a line, so it has no stack check of
 // its own (kz/core/stack_check.cpp).
-[[gnu::no_instrument_function]] void mem_copy(void* destination, const void* source, uint16_t bytes) {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void mem_copy(void* destination, const void* source, uint16_t bytes) {
     auto* to = static_cast<uint8_t*>(destination);
     auto* from = static_cast<const uint8_t*>(source);
     if (to == from || bytes == 0) return;
@@ -17,7 +17,7 @@ namespace runtime {
 
 // The viewer calls it for every byte of a line, so it has no stack check of
 // its own (kz/core/stack_check.cpp).
-[[gnu::no_instrument_function]] void mem_fill(void* destination, uint8_t value, uint16_t bytes) {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void mem_fill(void* destination, uint8_t value, uint16_t bytes) {
     auto* to = static_cast<uint8_t*>(destination);
     for (uint16_t i = 0; i < bytes; i++) to[i] = value;
 }

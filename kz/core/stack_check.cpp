@@ -25,15 +25,15 @@ namespace kz {
 // rounded up (the totals line's is 252 bytes of locals).
 constexpr uint16_t FRAME_ALLOWANCE = 320;
 
-[[gnu::no_instrument_function]] void stack_overflow_stop() { fatal_stop("\r\nNO CORE$"); }
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void stack_overflow_stop() { fatal_stop("\r\nNO CORE$"); }
 
 }  // namespace kz
 
-extern "C" [[gnu::no_instrument_function]] void __cyg_profile_func_enter(void*, void*) {
+extern "C" [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void __cyg_profile_func_enter(void*, void*) {
     // Before the start-up sets the heap break, and once a fatal stop has
     // begun, stack_limit is 0 and nothing is checked.
     if (kz::stack_limit == 0) return;
     if (machine::stack_reached(static_cast<uint16_t>(kz::stack_limit + kz::FRAME_ALLOWANCE))) kz::stack_overflow_stop();
 }
 
-extern "C" [[gnu::no_instrument_function]] void __cyg_profile_func_exit(void*, void*) {}
+extern "C" [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void __cyg_profile_func_exit(void*, void*) {}

@@ -21,7 +21,7 @@ bool own_end;
 
 // Runs after DOS has ended the program, on the stack's top: nothing of the
 // program's state is used again, so the stack is not checked.
-[[gnu::no_instrument_function]] void restore_after_dos_end() {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void restore_after_dos_end() {
     if (own_end) return;
     stack_limit = 0;
     remove_spooler();
@@ -48,7 +48,7 @@ void end_program() {
 // on the last bytes of the stack, since nothing of the heap is used again.
 // It is not checked at its own entry, so that the stack-overflow stop can
 // call it.
-[[gnu::no_instrument_function]] void fatal_stop(const char* console_text) {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void fatal_stop(const char* console_text) {
     stack_limit = 0;
     own_end = true;
     remove_spooler();

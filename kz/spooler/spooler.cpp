@@ -34,7 +34,7 @@ uint8_t kept_irq7_bit;
 // Sets bit 7 of the interrupt controller's mask to bit, keeping the others.
 // Interrupts are off between the read and the write, so that no handler's
 // change of the mask in between is lost.
-[[gnu::no_instrument_function]] void write_irq7_mask_bit(uint8_t bit) {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void write_irq7_mask_bit(uint8_t bit) {
     machine::interrupts_off();
     uint8_t mask = machine::port_in(PIC_MASK_PORT);
     machine::port_out(PIC_MASK_PORT, static_cast<uint8_t>((mask & ~IRQ7_MASK_BIT) | bit));
@@ -43,7 +43,7 @@ uint8_t kept_irq7_bit;
 
 }  // namespace
 
-[[gnu::no_instrument_function]] void install_spooler() {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void install_spooler() {
     machine::PlacedHandler placed = machine::place_interrupt_handler(spooler_tick, sizeof(SpoolerState));
     spooler = static_cast<SpoolerState*>(placed.state);
     spooler->pending_count = 0;
@@ -55,7 +55,7 @@ uint8_t kept_irq7_bit;
     write_irq7_mask_bit(0);
 }
 
-[[gnu::no_instrument_function]] void remove_spooler() {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void remove_spooler() {
     if (spooler == nullptr) return;
     machine::dos_set_vector(USER_TIMER_TICK, kept_tick_vector);
     write_irq7_mask_bit(kept_irq7_bit);
@@ -85,15 +85,15 @@ uint8_t kept_irq7_bit;
     }
 }
 
-[[gnu::no_instrument_function]] int spool_block(const void* block, uint16_t bytes) {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] int spool_block(const void* block, uint16_t bytes) {
     if (spooler == nullptr || spooler->pending_count != 0) return 0;
     spooler->read_pointer = machine::near_offset(block);
     spooler->pending_count = bytes;
     return 1;
 }
 
-[[gnu::no_instrument_function]] uint16_t spool_pending() { return spooler == nullptr ? 0 : spooler->pending_count; }
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] uint16_t spool_pending() { return spooler == nullptr ? 0 : spooler->pending_count; }
 
-[[gnu::no_instrument_function]] uint16_t spool_error() { return spooler == nullptr ? 0 : spooler->error_flag; }
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] uint16_t spool_error() { return spooler == nullptr ? 0 : spooler->error_flag; }
 
 }  // namespace kz

@@ -25,7 +25,7 @@ constexpr int16_t NO_BYTE = -1;
 // The next byte as stored, without taking it: the following block is read
 // when the buffer is used up. NO_BYTE at the end of the text, which is also
 // its first 1Ah: the index ends the text there, so the fetch does too.
-[[gnu::no_instrument_function]] int16_t peek_byte() {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] int16_t peek_byte() {
     BlockCache& c = block_cache;
     if (c.read_index >= c.valid_bytes) {
         // Past the size the file was opened with nothing is read: the
@@ -47,7 +47,7 @@ constexpr int16_t NO_BYTE = -1;
     return b == END_OF_TEXT ? NO_BYTE : b;
 }
 
-[[gnu::no_instrument_function]] void store(const char* characters, uint16_t count) {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void store(const char* characters, uint16_t count) {
     LineBuffer& l = line_buffer;
     if (l.line_capacity <= l.line_length + count) grow_line_buffer(static_cast<uint16_t>(l.line_length + count + 1));
     runtime::mem_copy(l.line_text + l.line_length, characters, count);
@@ -58,7 +58,7 @@ constexpr int16_t NO_BYTE = -1;
 // dropped before a line feed, even when the feed opens the next block.
 // Runs for every byte, as peek_byte and store do, so none of the three has
 // a stack check of its own (kz/core/stack_check.cpp).
-[[gnu::no_instrument_function]] uint16_t expand(uint8_t byte, char* out) {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] uint16_t expand(uint8_t byte, char* out) {
     uint8_t c = byte & 0x7F;
     if (c == CARRIAGE_RETURN && peek_byte() == LINE_FEED) return 0;
     if (c == TAB) {

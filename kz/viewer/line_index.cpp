@@ -47,7 +47,7 @@ LongWork long_work;
 // The first line feed from offset i of the buffer, or its text_end (a 1Ah,
 // or valid_bytes): one string search for the feed in the text up to the
 // block's first 1Ah, which note_text_end found with another.
-[[gnu::no_instrument_function]] uint16_t line_end(const BlockCache& b, uint16_t i) {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] uint16_t line_end(const BlockCache& b, uint16_t i) {
     return static_cast<uint16_t>(i + machine::find_byte(b.text + i, LINE_FEED, static_cast<uint16_t>(b.text_end - i)));
 }
 
@@ -91,7 +91,7 @@ void show_long_line() {
 }
 
 // Line `line` starts at start: a mark when its number is one of the stride's.
-[[gnu::no_instrument_function]] void note_line_start(uint32_t line, uint32_t start) {
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void note_line_start(uint32_t line, uint32_t start) {
     LineMarks& m = viewed_file.marks;
     if ((line & (m.stride - 1)) != 0) return;
     if (line / m.stride >= m.capacity) {

@@ -27,6 +27,7 @@ SECTIONS
     }
     /DISCARD/ : {
         *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.group)
+        *(__patchable_function_entries)
     }
     .init_array (NOLOAD) : { *(.init_array .init_array.* .ctors .ctors.*) }
 }

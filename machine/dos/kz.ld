@@ -37,6 +37,9 @@ SECTIONS
         KEEP(*(.text.placed_entry))
         *(.text.placed_handler)
         __placed_end = .;
+        /* Called from every routine's entry once KZ.EXE is patched, and
+           from nothing before. */
+        KEEP(*(.text.entry_hook))
         *(.text .text.*)
         . = ALIGN(16);
     }
@@ -65,6 +68,10 @@ SECTIONS
         __bss_end = .;
     }
     __static_end = __bss_end;
+
+    /* Where each routine's entry pad stands, for tools/dos/patch-entry-checks:
+       kept in KZ.ELF, never in the file (dos.mk leaves it out). */
+    .entry_checks 0 : AT(0x100000) { *(__patchable_function_entries) }
 
     /DISCARD/ : {
         *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.group)
