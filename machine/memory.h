@@ -28,7 +28,8 @@ uint16_t near_offset(const void* pointer);
 uint16_t stack_pointer();
 // Whether the stack position has come down to limit or below: what
 // stack_pointer() <= limit answers, for the check at the entry of every
-// routine, where it must cost little.
+// routine, where it must cost little. Where that check comes before the
+// routine's frame is reserved (the real PC), the frame is counted too.
 bool stack_reached(uint16_t limit);
 
 // The offset from p of the first byte equal to value among the n bytes at

@@ -3,10 +3,9 @@
 // The compiler calls __cyg_profile_func_enter at the entry of each routine:
 // on the host through function instrumentation, right after the routine's
 // prologue, and on the real PC through its entry hook (machine/dos/
-// entry_hook.S), before the prologue has reserved the routine's frame. So
-// the check keeps room for the largest frame of kz, FRAME_ALLOWANCE, below
-// the point it sees. The platform-service wrappers of machine/ are not
-// instrumented and do without, as do the hooks themselves.
+// entry_hook.S), before the prologue, where the machine counts the frame to
+// come (machine::stack_reached). The platform-service wrappers of machine/
+// are not instrumented and do without, as do the hooks themselves.
 //
 // So do a few small routines that run for every byte or every line read
 // (the line fetch's, the index build's scan, line record and length code,
@@ -21,19 +20,19 @@
 
 namespace kz {
 
-// The largest frame a routine of kz reserves, with its saved registers,
-// rounded up (the totals line's is 252 bytes of locals).
-constexpr uint16_t FRAME_ALLOWANCE = 320;
-
-[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void stack_overflow_stop() { fatal_stop("\r\nNO CORE$"); }
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void stack_overflow_stop() {
+    fatal_stop("\r\nNO CORE$");
+}
 
 }  // namespace kz
 
-extern "C" [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void __cyg_profile_func_enter(void*, void*) {
+extern "C" [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void __cyg_profile_func_enter(
+    void*, void*) {
     // Before the start-up sets the heap break, and once a fatal stop has
     // begun, stack_limit is 0 and nothing is checked.
     if (kz::stack_limit == 0) return;
-    if (machine::stack_reached(static_cast<uint16_t>(kz::stack_limit + kz::FRAME_ALLOWANCE))) kz::stack_overflow_stop();
+    if (machine::stack_reached(kz::stack_limit)) kz::stack_overflow_stop();
 }
 
-extern "C" [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void __cyg_profile_func_exit(void*, void*) {}
+extern "C" [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void __cyg_profile_func_exit(
+    void*, void*) {}

@@ -14,11 +14,18 @@ uint16_t stack_pointer() {
     return sp;
 }
 
+// The largest frame a routine of kz reserves, with its saved registers,
+// rounded up (the totals line's is 252 bytes of locals).
+constexpr uint16_t FRAME_ALLOWANCE = 320;
+
 // SP is read here as stack_pointer() reads it, one call below the caller.
+// Here the check at a routine's entry comes before the routine has reserved
+// its frame (machine/dos/entry_hook.S), where the host's instrumentation
+// calls it after: the frame to come is counted as taken.
 bool stack_reached(uint16_t limit) {
     uint16_t sp;
     asm volatile("movw %%sp, %0" : "=r"(sp));
-    return sp <= limit;
+    return sp <= limit + FRAME_ALLOWANCE;
 }
 
 // REPNE SCASB over ES:DI, which is the data segment as the compiler keeps
