@@ -2,18 +2,24 @@
 
 namespace runtime {
 
-// Both go to the memory routines that every freestanding home gives the
-// compiler (on the real PC, string instructions in machine/dos/libc.cpp):
-// there a byte loop costs several instructions a byte, which under DOSBox
-// made clearing the heap at start-up most of kz's start. The viewer calls
-// them for every byte of a line, so they have no stack check of their own
-// (kz/core/stack_check.cpp).
+// The viewer calls it for every byte of a line, so it has no stack check of
+// its own (kz/core/stack_check.cpp).
 [[gnu::no_instrument_function]] void mem_copy(void* destination, const void* source, uint16_t bytes) {
-    __builtin_memmove(destination, source, bytes);
+    auto* to = static_cast<uint8_t*>(destination);
+    auto* from = static_cast<const uint8_t*>(source);
+    if (to == from || bytes == 0) return;
+    if (to < from) {
+        for (uint16_t i = 0; i < bytes; i++) to[i] = from[i];
+    } else {
+        for (uint16_t i = bytes; i > 0; i--) to[i - 1] = from[i - 1];
+    }
 }
 
+// The viewer calls it for every byte of a line, so it has no stack check of
+// its own (kz/core/stack_check.cpp).
 [[gnu::no_instrument_function]] void mem_fill(void* destination, uint8_t value, uint16_t bytes) {
-    __builtin_memset(destination, value, bytes);
+    auto* to = static_cast<uint8_t*>(destination);
+    for (uint16_t i = 0; i < bytes; i++) to[i] = value;
 }
 
 int mem_compare(const void* a, const void* b, uint16_t bytes) {
