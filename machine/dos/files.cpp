@@ -5,7 +5,9 @@
 // - its search first and next write a whole FCB-shaped record of 37 bytes
 //   (size at 10h, date at 14h, time at 16h) where real DOS writes 33, the
 //   drive byte and the directory entry; the search goes to a transfer area
-//   of our own, and the program's gets the record in the real layout;
+//   of our own, and the program's gets the record in the real layout (an
+//   extended search, whose entries' attributes the record may leave out,
+//   goes through functions 4Eh and 4Fh instead: find.h);
 // - its random block read and write leave CX alone; the count done is what
 //   the random record field moved by, and a read that ends at the end of the
 //   file after some records reports the partial block as real DOS does;
@@ -178,8 +180,16 @@ uint8_t dosbox_found_attribute(const ExtendedControlBlock* block) {
     return attribute_of(text, attribute);
 }
 
+// DOSBox's search for attributes without the label's goes through its
+// path search, whose area tells each entry's attribute (find.h); asking
+// function 4300h for each entry instead made DOSBox's FAT driver walk the
+// folder from its start for every one.
 uint8_t extended_search(uint8_t function, ExtendedControlBlock* block) {
     if (!dos::under_dosbox()) return fcb_service(function, block);
+    if ((block->attribute & ATTRIBUTE_VOLUME_LABEL) == 0) {
+        return dos::search_by_path(function == 0x11, block, static_cast<ExtendedSearchRecord*>(transfer_area),
+                                   transfer_area);
+    }
     set_transfer_area(&dosbox_extended_found);
     uint8_t result = fcb_service(function, block);
     set_transfer_area(transfer_area);

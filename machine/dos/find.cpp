@@ -1,5 +1,7 @@
 #include "machine/dos/find.h"
 
+#include <cstddef>
+
 #include "machine/dos/interrupt.h"
 
 namespace machine::dos {
@@ -88,7 +90,139 @@ PatternFinds find_through_pattern(const char* path) {
     return finds;
 }
 
+constexpr uint16_t NAME_FIELD = 8;   // a control block's name field; its extension follows
+constexpr uint16_t FIELD_BYTES = 11;
+constexpr uint8_t NOT_FOUND = 0xFF;
+// DOS keeps a control-block search's state in the block's bytes from the
+// end of its name to its random record: 21 bytes, as 4Eh's own.
+constexpr uint16_t SEARCH_STATE_AT = 1 + FIELD_BYTES;
+static_assert(offsetof(FileControlBlock, random_record) - SEARCH_STATE_AT == sizeof FindArea::state);
+
+// Bytes besides letters and digits that a name and a path pattern share.
+constexpr char NAME_MARKS[] = "!#$%&'()-@^_`{}~";
+
+bool path_takes(char c) {
+    if (c == '?' || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) return true;
+    for (const char* mark = NAME_MARKS; *mark != '\0'; mark++) {
+        if (*mark == c) return true;
+    }
+    return false;
+}
+
+// Whether the byte at i of the name and extension fields stands for itself
+// in a path pattern; a blank does as the field's padding only.
+bool stands_as_itself(const char* fields, uint16_t i) {
+    if (fields[i] != ' ') return path_takes(fields[i]);
+    uint16_t end = i < NAME_FIELD ? NAME_FIELD : FIELD_BYTES;
+    for (uint16_t j = i; j < end; j++) {
+        if (fields[j] != ' ') return false;
+    }
+    return true;
+}
+
+// "D:NAME.EXT" of the pattern (no drive for the default one), a "?" for
+// each byte that does not stand for itself.
+void path_pattern(uint8_t drive, const char* fields, char* out) {
+    if (drive != 0) {
+        *out++ = static_cast<char>('A' + drive - 1);
+        *out++ = ':';
+    }
+    for (uint16_t i = 0; i < FIELD_BYTES; i++) {
+        bool itself = stands_as_itself(fields, i);
+        if (i == NAME_FIELD && fields[i] == ' ' && itself) break;
+        if (i == NAME_FIELD) *out++ = '.';
+        if (fields[i] == ' ' && itself) continue;
+        *out++ = itself ? fields[i] : '?';
+    }
+    *out = '\0';
+}
+
+// The fields of a found "NAME.EXT"; "." and ".." fill the name field, as
+// DOS keeps them.
+void fields_of(const char* name, char* fields) {
+    for (uint16_t i = 0; i < FIELD_BYTES; i++) fields[i] = ' ';
+    bool dots = name[0] == '.';
+    uint16_t i = 0;
+    for (; name[i] != '\0' && (dots || name[i] != '.') && i < NAME_FIELD; i++) fields[i] = name[i];
+    if (dots || name[i] != '.') return;
+    const char* ext = name + i + 1;
+    for (uint16_t j = 0; ext[j] != '\0' && j < FIELD_BYTES - NAME_FIELD; j++) fields[NAME_FIELD + j] = ext[j];
+}
+
+// Whether the path carries every byte of the pattern as it is.
+bool path_carries(const char* pattern) {
+    for (uint16_t i = 0; i < FIELD_BYTES; i++) {
+        if (!stands_as_itself(pattern, i)) return false;
+    }
+    return true;
+}
+
+// Whether the found fields hold each byte the path could not carry.
+bool holds_pattern(const char* pattern, const char* found) {
+    for (uint16_t i = 0; i < FIELD_BYTES; i++) {
+        if (!stands_as_itself(pattern, i) && found[i] != pattern[i]) return false;
+    }
+    return true;
+}
+
+FindArea path_found;
+char path_text[16];
+char found_fields[FIELD_BYTES];
+
+// Function 19h: the default drive, 1 for A.
+uint8_t default_drive_number() {
+    Registers r;
+    r.ax = 0x1900;
+    call_interrupt<0x21>(r);
+    return static_cast<uint8_t>(low(r.ax) + 1);
+}
+
+void give_found(const ExtendedControlBlock* block, ExtendedSearchRecord* record) {
+    record->flag = EXTENDED_FLAG;
+    for (uint8_t& b : record->reserved) b = 0;
+    record->attribute = block->attribute;
+    SearchRecord& entry = record->entry;
+    entry.drive = block->block.drive != 0 ? block->block.drive : default_drive_number();
+    for (uint16_t i = 0; i < NAME_FIELD; i++) entry.name[i] = found_fields[i];
+    for (uint16_t i = NAME_FIELD; i < FIELD_BYTES; i++) entry.ext[i - NAME_FIELD] = found_fields[i];
+    entry.attribute = path_found.attribute;
+    for (uint8_t& b : entry.reserved) b = 0;
+    entry.time = path_found.time;
+    entry.date = path_found.date;
+    entry.cluster = 0;
+    entry.size = path_found.size;
+}
+
 }  // namespace
+
+uint8_t search_by_path(bool first, ExtendedControlBlock* block, ExtendedSearchRecord* record, void* program_area) {
+    const char* pattern = block->block.name;
+    auto* state = reinterpret_cast<uint8_t*>(&block->block) + SEARCH_STATE_AT;
+    Registers r;
+    if (first) {
+        path_pattern(block->block.drive, pattern, path_text);
+        r.ax = 0x4E00;
+        r.cx = block->attribute;
+        r.dx = offset_of(path_text);
+    } else {
+        __builtin_memcpy(path_found.state, state, sizeof path_found.state);
+        r.ax = 0x4F00;
+    }
+    bool carried = path_carries(pattern);
+    set_transfer_area_offset(offset_of(&path_found));
+    bool found = false;
+    while (!found && !call_interrupt_failed<0x21>(r)) {
+        fields_of(path_found.name, found_fields);
+        found = carried || holds_pattern(pattern, found_fields);
+        r = Registers{};
+        r.ax = 0x4F00;
+    }
+    set_transfer_area_offset(offset_of(program_area));
+    __builtin_memcpy(state, path_found.state, sizeof path_found.state);
+    if (!found) return NOT_FOUND;
+    give_found(block, record);
+    return 0;
+}
 
 uint16_t find_first(const char* pattern, uint16_t attributes, FindArea* area) {
     Registers r;

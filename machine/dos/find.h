@@ -8,8 +8,16 @@
 // every part of a path, matching as a search does, so such a name is
 // reached there through its pattern, with "?" for each of those bytes, once
 // a search has shown that the pattern finds that name's entry and no other.
+//
+// An extended control-block search can be made with the same functions
+// (search_by_path): DOSBox makes its control-block search with its own
+// 4Eh and 4Fh, and finds the same entries in the same order, but its
+// record of the search leaves out the entry's attribute, which 4Eh's area
+// holds.
 #pragma once
 #include <cstdint>
+
+#include "machine/files.h"
 
 namespace machine::dos {
 
@@ -40,5 +48,15 @@ bool attribute_through_pattern(const char* path, uint8_t* attribute);
 // patterns finds that folder alone; false otherwise, or when it does not
 // fit.
 bool folder_path_pattern(const char* path, char* out, uint16_t room);
+
+// The extended search of the block (its first entry when first, else the
+// next), for attributes without the volume label's, made with functions
+// 4Eh and 4Fh: the entry goes to *record in the real DOS layout (drive
+// byte and directory entry), and the search's state to the block's bytes
+// after its name, where DOS keeps a control-block search's. A byte of the
+// pattern that a path cannot carry (one from 80h on, a blank inside a
+// field, a separator) is "?" in the path, and a found name must hold it.
+// The transfer area is program_area after. Returns 0, or FFh at the end.
+uint8_t search_by_path(bool first, ExtendedControlBlock* block, ExtendedSearchRecord* record, void* program_area);
 
 }  // namespace machine::dos

@@ -6,9 +6,13 @@
 
 extern "C" {
 
+// Four bytes a step, then the rest: DOSBox counts each step of a repeated
+// string instruction as an instruction of its own.
 void* memcpy(void* destination, const void* source, size_t bytes) {
     void* to = destination;
-    asm volatile("rep movsb" : "+D"(to), "+S"(source), "+c"(bytes) : : "memory");
+    size_t words = bytes / 4, rest = bytes % 4;
+    asm volatile("rep movsl" : "+D"(to), "+S"(source), "+c"(words) : : "memory");
+    asm volatile("rep movsb" : "+D"(to), "+S"(source), "+c"(rest) : : "memory");
     return destination;
 }
 
@@ -25,7 +29,10 @@ void* memmove(void* destination, const void* source, size_t bytes) {
 
 void* memset(void* destination, int value, size_t bytes) {
     void* to = destination;
-    asm volatile("rep stosb" : "+D"(to), "+c"(bytes) : "a"(value) : "memory");
+    uint32_t fill = static_cast<uint8_t>(value) * 0x01010101u;
+    size_t words = bytes / 4, rest = bytes % 4;
+    asm volatile("rep stosl" : "+D"(to), "+c"(words) : "a"(fill) : "memory");
+    asm volatile("rep stosb" : "+D"(to), "+c"(rest) : "a"(fill) : "memory");
     return destination;
 }
 

@@ -55,3 +55,52 @@ TEST(DosTraceSession, CountsTheCallsOfAListing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The calls of a session that lists the folder and then types keys, up to
+// its end.
+std::vector<std::string> session_calls(const harness::TempFolder& c, std::string_view keys) {
+    Session s;
+    s.map_drive('C', c.path());
+    s.trace_dos_calls();
+    s.start();
+    s.keys(keys);
+    EXPECT_TRUE(s.ended());
+    return s.dos_calls();
+}
+
+void fill_folder(harness::TempFolder& c, int files) {
+    for (int i = 0; i < files; i++) c.write("F" + std::to_string(1000 + i) + ".TXT", "text");
+}
+
+}  // namespace
+
+// Each entry of a folder costs its listing one search next and nothing
+// more: no call of DOS is made per entry (an attribute asked, a file
+// opened), however the folder grows.
+TEST(DosTraceSession, AListingMakesOneCallAnEntry) {
+    harness::TempFolder small, large;
+    fill_folder(small, 1);
+    fill_folder(large, 60);
+    size_t one = session_calls(small, "q").size();
+    size_t sixty = session_calls(large, "q").size();
+    EXPECT_EQ(sixty - one, 59u);
+}
+
+// A copy moves its bytes in blocks of thousands: a file of 120 KB takes
+// only a few calls more than a file of a few bytes, where a copy in small
+// records would take thousands.
+TEST(DosTraceSession, ACopyMovesItsBytesInLargeBlocks) {
+    constexpr size_t LARGE_BYTES = 120 * 1024;
+    constexpr size_t MOST_EXTRA_CALLS = 2 * (LARGE_BYTES / 8192);
+    harness::TempFolder small, large;
+    small.write("A.TXT", "text");
+    large.write("A.TXT", std::string(LARGE_BYTES, 'x'));
+    std::vector<std::string> few = session_calls(small, "cB.TXT\rq");
+    std::vector<std::string> many = session_calls(large, "cB.TXT\rq");
+    ASSERT_TRUE(large.exists("B.TXT"));
+    EXPECT_EQ(large.read("B.TXT").size(), LARGE_BYTES);
+    EXPECT_LE(many.size(), few.size() + MOST_EXTRA_CALLS);
+    EXPECT_EQ(calls_of(many, "open").size(), calls_of(few, "open").size());
+}
