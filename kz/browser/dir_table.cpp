@@ -21,7 +21,7 @@
 #include "kz/browser/dir_table.h"
 
 #include "kz/browser/list_position.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
 #include "machine/directories.h"

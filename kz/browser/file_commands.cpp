@@ -6,7 +6,7 @@
 #include "kz/browser/table_stack.h"
 #include "kz/screen/key_codes.h"
 #include "kz/screen/keys.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
 #include "kz/files/demo_files.h"

@@ -2,7 +2,7 @@
 
 #include "kz/browser/dir_table.h"
 #include "kz/core/heap.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "runtime/memory.h"
 

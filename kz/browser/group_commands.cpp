@@ -16,7 +16,7 @@
 #include "kz/core/heap.h"
 #include "kz/files/name_facts.h"
 #include "kz/screen/key_codes.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "runtime/format.h"
 #include "runtime/memory.h"

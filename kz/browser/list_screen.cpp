@@ -5,7 +5,7 @@
 // window anew; page moves and jumps redraw the whole window.
 #include "kz/browser/list_screen.h"
 
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
 #include "machine/files.h"

@@ -1,7 +1,7 @@
 #include "kz/browser/tags.h"
 
 #include "kz/browser/list_screen.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "runtime/format.h"
 #include "runtime/text.h"

@@ -1,6 +1,6 @@
 #include "kz/core/heap.h"
 
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/core/stops.h"
 #include "machine/dos.h"
 #include "machine/memory.h"

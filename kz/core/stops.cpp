@@ -2,7 +2,7 @@
 
 #include "kz/core/drive_directories.h"
 #include "kz/core/heap.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/mouse.h"
 #include "kz/screen/screen.h"
 #include "kz/spooler/spooler.h"

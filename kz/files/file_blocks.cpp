@@ -2,7 +2,7 @@
 
 #include "kz/core/heap.h"
 #include "kz/files/name_facts.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "runtime/memory.h"
 
 namespace kz {

@@ -2,7 +2,7 @@
 
 #include "kz/files/drives.h"
 #include "kz/files/file_blocks.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "runtime/text.h"
 
 namespace kz {

@@ -1,7 +1,7 @@
 #include "kz/screen/key_dispatch.h"
 
 #include "kz/screen/keys.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 
 namespace kz {

@@ -1,6 +1,6 @@
 #include "kz/screen/layers.h"
 
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 
 namespace kz {

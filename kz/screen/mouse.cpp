@@ -3,7 +3,7 @@
 #include "kz/screen/key_codes.h"
 #include "kz/screen/key_dispatch.h"
 #include "kz/screen/keys.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "machine/dos.h"
 #include "machine/mouse.h"

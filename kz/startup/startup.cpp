@@ -5,7 +5,7 @@
 #include "kz/files/demo_files.h"
 #include "kz/files/file_blocks.h"
 #include "kz/screen/keys.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/mouse.h"
 #include "kz/screen/screen.h"
 #include "kz/spooler/spooler.h"

@@ -5,7 +5,7 @@
 #include "kz/viewer/block.h"
 
 #include "kz/screen/key_codes.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/core/heap.h"
 #include "kz/files/destination.h"
 #include "kz/files/drives.h"

@@ -4,7 +4,7 @@
 #include "kz/viewer/line_fetch.h"
 
 #include "kz/core/heap.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/viewer/line_index.h"
 #include "runtime/memory.h"
 

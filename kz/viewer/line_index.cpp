@@ -11,7 +11,7 @@
 #include "kz/core/heap.h"
 #include "kz/screen/key_codes.h"
 #include "kz/screen/keys.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"

@@ -8,7 +8,7 @@
 
 #include "kz/screen/key_codes.h"
 #include "kz/screen/keys.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "kz/viewer/block.h"
 #include "kz/viewer/line_fetch.h"

@@ -1,7 +1,7 @@
 // Drawing the window and moving it.
 #include "kz/viewer/view_render.h"
 
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
 #include "kz/viewer/block.h"

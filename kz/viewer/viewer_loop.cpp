@@ -8,7 +8,7 @@
 #include "kz/screen/key_dispatch.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/mouse.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 
 namespace harness {
 

@@ -2,7 +2,7 @@
 // emulated PC like kz and shows what the operations give back.
 #include "host/images.h"
 #include "kz/screen/keys.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "kz/core/heap.h"
 #include "kz/startup/startup.h"

@@ -3,7 +3,7 @@
 // time-out) passes in a fraction of its real length. kz itself always runs
 // on the real clock.
 #include "host/images.h"
-#include "host/terminal_run.h"
+#include "host/terminal/terminal_run.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "host/terminal_run.h"
+#include "host/terminal/terminal_run.h"
 #include "machine/clock.h"
 #include "machine/dos.h"
 #include "machine/keyboard.h"

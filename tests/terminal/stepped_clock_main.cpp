@@ -25,10 +25,10 @@
 #include <string>
 
 #include "host/images.h"
-#include "host/real_clock.h"
-#include "host/terminal_frame.h"
-#include "host/terminal_restore.h"
-#include "host/terminal_run.h"
+#include "host/terminal/real_clock.h"
+#include "host/terminal/terminal_frame.h"
+#include "host/terminal/terminal_restore.h"
+#include "host/terminal/terminal_run.h"
 
 namespace {
 

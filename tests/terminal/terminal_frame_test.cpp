@@ -1,8 +1,8 @@
-// The frames of host/terminal_frame.h played on a model of an xterm-like
+// The frames of host/terminal/terminal_frame.h played on a model of an xterm-like
 // terminal (cursor addressing, a scroll region, index and reverse index,
 // SGR, UTF-8, wrapping after the last column): after every frame the model
 // must show the page, cell for cell, whatever changed between two pages.
-#include "host/terminal_frame.h"
+#include "host/terminal/terminal_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "host/cp437.h"
+#include "host/terminal/cp437.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "host/terminal_printer.h"
+#include "host/terminal/terminal_printer.h"
 #include "tests/harness/temp_folder.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include <set>
 #include <thread>
 
-#include "host/cp437.h"
-#include "host/kz_setup.h"
-#include "host/kz_terminal.h"
-#include "host/real_clock.h"
-#include "host/terminal_keys.h"
-#include "host/terminal_restore.h"
-#include "host/terminal_screen.h"
+#include "host/terminal/cp437.h"
+#include "host/terminal/kz_setup.h"
+#include "host/terminal/kz_terminal.h"
+#include "host/terminal/real_clock.h"
+#include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_restore.h"
+#include "host/terminal/terminal_screen.h"
 #include "tests/harness/temp_folder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kz/help/help.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "kz/startup/startup.h"
 #include "machine/memory.h"

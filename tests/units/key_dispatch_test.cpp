@@ -6,7 +6,7 @@
 
 #include "kz/screen/key_codes.h"
 #include "kz/screen/key_dispatch.h"
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
 #include "tests/harness/keys.h"
 #include "tests/units/emulated_fixture.h"

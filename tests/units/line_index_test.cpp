@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "kz/core/heap.h"
 #include "machine/far_memory.h"
 #include "tests/units/viewer_fixture.h"

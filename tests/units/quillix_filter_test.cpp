@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "host/command_replay.h"
+#include "host/pipeline/command_replay.h"
 #include "host/images.h"
 #include "machine/emulated/pc.h"
 #include "quillix/filter.h"

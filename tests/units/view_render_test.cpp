@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 #include "tests/units/viewer_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/real_clock.h"
+#include "host/terminal/real_clock.h"
 
 #include <ctime>
 

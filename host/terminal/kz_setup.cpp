@@ -1,6 +1,6 @@
-#include "host/kz_setup.h"
+#include "host/terminal/kz_setup.h"
 
-#include "host/help_fallback.h"
+#include "host/terminal/help_fallback.h"
 #include "kz/startup/startup.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "host/terminal_printer.h"
+#include "host/terminal/terminal_printer.h"
 
-#include "host/terminal_restore.h"
+#include "host/terminal/terminal_restore.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -6,6 +6,6 @@
 // program's environment, where it starts the demonstration. When the start
 // drive has no help file of its own, the installed one is lent to it.
 #include "host/images.h"
-#include "host/terminal_run.h"
+#include "host/terminal/terminal_run.h"
 
 int main(int argc, char** argv) { host::run_in_terminal(host::kz_image(), argc, argv); }

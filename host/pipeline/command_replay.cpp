@@ -1,4 +1,4 @@
-#include "host/command_replay.h"
+#include "host/pipeline/command_replay.h"
 
 #include <algorithm>
 #include <cstring>

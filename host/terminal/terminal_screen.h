@@ -6,7 +6,7 @@
 // rows and columns, and is given them anew when the terminal is resized. Curses takes the
 // terminal (its modes, the alternate screen, the keys) and clears it; each
 // show then sends the cells that changed since the last as one frame
-// (host/terminal_frame.h), in one write, and nothing when nothing changed.
+// (host/terminal/terminal_frame.h), in one write, and nothing when nothing changed.
 // A terminal smaller than kz's smallest screen gets a notice in its place
 // until it is large enough again; keys typed meanwhile are dropped, since the
 // user cannot see what they would do.
@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "host/terminal_frame.h"
-#include "host/terminal_keys.h"
+#include "host/terminal/terminal_frame.h"
+#include "host/terminal/terminal_keys.h"
 #include "kz/screen/screen.h"
 #include "machine/emulated/pc.h"
 

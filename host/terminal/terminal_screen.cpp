@@ -1,4 +1,4 @@
-#include "host/terminal_screen.h"
+#include "host/terminal/terminal_screen.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/cp437.h"
-#include "host/terminal_restore.h"
+#include "host/terminal/cp437.h"
+#include "host/terminal/terminal_restore.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/kz_terminal.h"
+#include "host/terminal/kz_terminal.h"
 
 #include <curses.h>
 #include <sys/ioctl.h>
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/real_clock.h"
+#include "host/terminal/real_clock.h"
 #include "machine/emulated/mouse_driver.h"
-#include "host/terminal_restore.h"
+#include "host/terminal/terminal_restore.h"
 
 namespace host {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host/real_clock.h"
-#include "host/terminal_screen.h"
+#include "host/terminal/real_clock.h"
+#include "host/terminal/terminal_screen.h"
 #include "machine/emulated/pc.h"
 
 namespace host {

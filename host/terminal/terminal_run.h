@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/real_clock.h"
+#include "host/terminal/real_clock.h"
 #include "machine/emulated/pc.h"
 
 namespace host {

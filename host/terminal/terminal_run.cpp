@@ -1,4 +1,4 @@
-#include "host/terminal_run.h"
+#include "host/terminal/terminal_run.h"
 
 #include <clocale>
 #include <cstdio>
@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "host/kz_setup.h"
-#include "host/kz_terminal.h"
-#include "host/real_clock.h"
-#include "host/terminal_printer.h"
-#include "host/terminal_restore.h"
+#include "host/terminal/kz_setup.h"
+#include "host/terminal/kz_terminal.h"
+#include "host/terminal/real_clock.h"
+#include "host/terminal/terminal_printer.h"
+#include "host/terminal/terminal_restore.h"
 #include "machine/emulated/mouse_driver.h"
 #include "runtime/version.h"
 

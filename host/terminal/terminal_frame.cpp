@@ -1,4 +1,4 @@
-#include "host/terminal_frame.h"
+#include "host/terminal/terminal_frame.h"
 
 #include <curses.h>
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "host/command_replay.h"
+#include "host/pipeline/command_replay.h"
 #include "host/images.h"
 #include "machine/emulated/pc.h"
 #include "quillix/filter.h"
@@ -127,7 +127,7 @@ bool drain(std::string& printed) {
 
 // Prints the bytes on printer 0, one request each. When the vector leads
 // straight to the filter this process installed, what the filter did before
-// is replayed (host/command_replay.h), which prints the same bytes faster.
+// is replayed (host/pipeline/command_replay.h), which prints the same bytes faster.
 void print(emulated::EmulatedPc& pc, host::CommandReplay& replay, const uint8_t* bytes, size_t count) {
     const emulated::PrinterEntry* top = pc.printer_entry_at(pc.vector(machine::PRINTER_INTERRUPT));
     bool ours = top != nullptr && top->handler == quillix::filter_request &&

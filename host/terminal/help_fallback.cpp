@@ -1,4 +1,4 @@
-#include "host/help_fallback.h"
+#include "host/terminal/help_fallback.h"
 
 namespace host {
 

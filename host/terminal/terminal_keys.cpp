@@ -1,10 +1,10 @@
-#include "host/terminal_keys.h"
+#include "host/terminal/terminal_keys.h"
 
 #include <curses.h>
 
 #include <cstdio>
 
-#include "host/cp437.h"
+#include "host/terminal/cp437.h"
 #include "machine/emulated/key_words.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "kz/screen/lines.h"
+#include "kz/screen/prompts.h"
 
 #include "kz/screen/key_codes.h"
 #include "kz/screen/keys.h"
