@@ -5,6 +5,7 @@
 #include "kz/browser/list_screen.h"
 #include "kz/browser/table_stack.h"
 #include "kz/screen/key_codes.h"
+#include "kz/screen/demo.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"

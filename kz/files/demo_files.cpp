@@ -4,6 +4,7 @@
 #include "kz/files/drives.h"
 #include "kz/files/file_blocks.h"
 #include "kz/files/name_facts.h"
+#include "kz/screen/demo.h"
 #include "kz/screen/keys.h"
 #include "runtime/file_name.h"
 #include "runtime/memory.h"

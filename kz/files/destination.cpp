@@ -6,6 +6,7 @@
 #include "kz/files/name_facts.h"
 #include "kz/help/help.h"
 #include "kz/screen/key_codes.h"
+#include "kz/screen/demo.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/prompts.h"

@@ -6,6 +6,7 @@
 // Script symbols: "#" an extended key (0, then the next character as its scan
 // code), "W" and a digit a wait of digit x 18 ticks before the key after it,
 // "@" Esc, "," Enter, anything else itself.
+#include "kz/screen/demo.h"
 #include "kz/screen/keys.h"
 
 namespace kz {

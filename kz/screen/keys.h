@@ -1,42 +1,12 @@
-// The one key input of kz, and the demonstration that plays scripted keys
-// through it.
-//
-// While the demonstration runs, get_key plays the keys of a built-in script
-// instead of reading the keyboard, so the scripts drive the browser, the
-// viewer, the prompts and the messages exactly as a user would. The user
-// stops it with "q" or "Q" (PgDn and Alt+F10 too, whose scan codes are those
-// letters' codes): the key request that sees it waits for the user's own
-// next key, so the screen stays as the tour left it and no made-up key
-// completes a prompt or brings up a message.
-//
-// A pass is one play of DEMO_SCRIPT_1, or of DEMO_SCRIPT_2 and DEMO_SCRIPT_3
-// one after the other (the second ends in the middle of a copy that the third
-// answers). Between two passes the pass_ended hook takes away what the pass
-// made, so that every pass finds the disk as the first one did.
+// The one key input of kz: the keyboard's keys, the mouse's commands, and
+// the demonstration's scripted keys (kz/screen/demo.h) in their place while
+// it plays.
 #pragma once
 #include <cstdint>
 
 namespace kz {
 
-constexpr uint8_t DEMO_TICKS_PER_DIGIT = 18;     // a "W" digit counts about seconds
-constexpr uint32_t TICKS_PER_DAY = 0x1800B0;     // the BIOS tick count wraps at midnight
-
-// The demonstration's state, all clear when the program starts.
-struct DemoState {
-    uint8_t demo_mode;         // nonzero: get_key plays script keys
-    const char* start_script;  // DEMO_SCRIPT_1, or null: scripts 2 and 3 in turn
-    const char* position;      // next script character to play, or null
-    uint8_t alternation;       // 0: DEMO_SCRIPT_2 comes next, 1: DEMO_SCRIPT_3
-    void (*pass_ended)();      // called between two passes, or null
-};
-
-extern DemoState demo_state;
-
-// The scripts: NUL-terminated keys with "#" (extended key), "W"digit (wait),
-// "@" (Esc) and "," (Enter).
-extern const char DEMO_SCRIPT_1[];
-extern const char DEMO_SCRIPT_2[];
-extern const char DEMO_SCRIPT_3[];
+constexpr uint32_t TICKS_PER_DAY = 0x1800B0;  // the BIOS tick count wraps at midnight
 
 // The next key value: a character code, or 0 for an extended key whose scan
 // code the next call returns. Shows the block cursor while it waits and hides
@@ -51,14 +21,6 @@ uint16_t wait_for_command(const char* keys_line);
 // It gives the machine the chance to idle: on the emulated PC that is where
 // virtual time passes; on the terminal it sleeps instead of spinning.
 void idle_hook();
-
-// Switches the demonstration on with the start script (DEMO_SCRIPT_1 or
-// null); the next key request begins a script.
-void start_demo(const char* start_script);
-// Reads KZDEMO from the environment: "1" starts the demonstration with
-// DEMO_SCRIPT_1, any other non-empty value with none; unset or empty leaves
-// the keyboard in charge.
-void start_demo_from_environment();
 
 // Ticks from start to now, allowing for the count's reset at midnight.
 uint32_t ticks_since(uint32_t start);

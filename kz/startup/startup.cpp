@@ -4,6 +4,7 @@
 #include "kz/browser/dir_table.h"
 #include "kz/files/demo_files.h"
 #include "kz/files/file_blocks.h"
+#include "kz/screen/demo.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/prompts.h"
 #include "kz/screen/mouse.h"

@@ -41,6 +41,7 @@
 #include "kz/browser/dir_table.h"
 #include "kz/core/heap.h"
 #include "kz/core/stops.h"
+#include "kz/screen/demo.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/screen.h"
 #include "machine/emulated/mouse_driver.h"

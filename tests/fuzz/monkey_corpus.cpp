@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "kz/screen/demo.h"
 #include "kz/screen/keys.h"
 #include "machine/emulated/key_words.h"
 #include "tests/harness/keys.h"

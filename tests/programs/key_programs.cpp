@@ -1,5 +1,6 @@
 // A test program for the key input: it records every value get_key gives.
 #include "host/images.h"
+#include "kz/screen/demo.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/screen.h"
 #include "runtime/format.h"
