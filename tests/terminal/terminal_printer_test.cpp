@@ -142,8 +142,12 @@ TEST_P(PrinterCommand, TheJobEndsAndNoCommandIsLeft) {
         EXPECT_GT(watched, 0) << "the terminal was looked at while the job waited";
     }
     EXPECT_TRUE(no_child_left());
-    if (folder.exists("pid")) {
-        pid_t pid = std::stoi(folder.read("pid"));
+    // The command may have been ended between making the file and writing
+    // its background process's number into it (a loaded machine, a fast
+    // clock): then there is no number to follow.
+    std::string pid_text = folder.exists("pid") ? folder.read("pid") : "";
+    if (pid_text.find_first_of("0123456789") != std::string::npos) {
+        pid_t pid = std::stoi(pid_text);
         EXPECT_TRUE(ends(pid)) << "a process of the command's group is still running";
     }
 }
