@@ -1,7 +1,11 @@
 // The search walks the lines one after another through the line index and
 // the line fetch, so that it sees each line as it is shown (tabs as blanks,
 // control characters as 7Fh and a letter) and holds no more text than the
-// line buffer. Within a line the candidates are tried from the left going
+// line buffer. Only a line that may show the key is fetched: one of the
+// key's characters (the filter) is shown only from a few bytes as stored
+// (bytes_shown_as), and a line without any of them, found with one string
+// search for each over the line in the text buffer, is passed over. A key
+// without such a character fetches every line. Within a line the candidates are tried from the left going
 // forward and from the right going backward, so that F2 finds the rightmost
 // occurrence of the nearest line above.
 #include "kz/viewer/search.h"
@@ -14,6 +18,7 @@
 #include "kz/viewer/line_fetch.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/view_render.h"
+#include "machine/memory.h"
 #include "runtime/memory.h"
 #include "runtime/text.h"
 
@@ -103,8 +108,56 @@ void search_command() {
 
 namespace {
 
+// The bytes as stored that the filter character is shown from; none: no filter.
+struct Filter {
+    uint16_t count;
+    uint8_t bytes[SHOWN_AS_BYTES];
+};
+
+Filter filter;
+
+// The key's character shown from the fewest bytes.
+void choose_filter(uint16_t k) {
+    filter.count = 0;
+    for (uint16_t i = 0; i < k; i++) {
+        uint8_t bytes[SHOWN_AS_BYTES];
+        uint16_t count = bytes_shown_as(static_cast<uint8_t>(search_key[i]), bytes);
+        if (count != 0 && (filter.count == 0 || count < filter.count)) {
+            filter.count = count;
+            runtime::mem_copy(filter.bytes, bytes, count);
+        }
+    }
+}
+
+// Whether line n, a counted one, holds one of the filter's bytes before its
+// line feed or the end of the text; true too where the text buffer cannot
+// say (the file ended or changed: the fetch tells then). A line passed over
+// leaves the view knowing where the next one starts.
+bool may_show_key(ViewPosition& view, uint32_t n) {
+    if (filter.count == 0) return true;
+    BlockCache& b = block_cache;
+    uint32_t position = line_start(view, n);
+    for (;;) {
+        if (!load_position(position)) return true;
+        uint16_t i = b.read_index;
+        auto end = static_cast<uint16_t>(i + machine::find_byte(b.text + i, '\n', static_cast<uint16_t>(b.text_end - i)));
+        auto length = static_cast<uint16_t>(end - i);
+        for (uint16_t f = 0; f < filter.count; f++) {
+            if (machine::find_byte(b.text + i, filter.bytes[f], length) != length) return true;
+        }
+        position = b.loaded_start + end;
+        if (end == b.valid_bytes) continue;
+        if (b.text[end] == '\n') {
+            view.known_line = n + 1;
+            view.known_start = position + 1;
+        }
+        return false;
+    }
+}
+
 // Line n searched: true with the match shown.
 bool search_line(uint32_t n, uint16_t k, int16_t direction) {
+    if (!may_show_key(*view_window->view, n)) return false;
     fetch_line_at(*view_window->view, n);
     int16_t m = match_in_line(k, direction);
     if (m == NO_MATCH) return false;
@@ -151,6 +204,7 @@ void search_view(int16_t direction) {
         return;
     }
     show_search_line(direction, k);
+    choose_filter(k);
     begin_long_work();
     bool found = direction > 0 ? search_forward(k) : search_backward(k);
     bool stopped = long_work_stopped();
