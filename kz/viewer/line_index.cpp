@@ -280,6 +280,25 @@ uint32_t count_all_lines() {
 
 bool lines_may_follow() { return !viewed_file.count.complete; }
 
+// The file's last byte starts no line when it is a line feed.
+bool find_last_lines(uint32_t* starts, uint16_t rows) {
+    BlockCache& b = block_cache;
+    uint32_t end = viewed_file.size_bytes;
+    uint32_t position = end;
+    uint16_t found = 0;
+    for (uint16_t blocks = 0; blocks < TAIL_BLOCKS && position > viewed_file.count.next_start; blocks++) {
+        if (!load_position(position - 1) || b.text_end != b.valid_bytes) return false;
+        for (uint16_t i = static_cast<uint16_t>(b.read_index + 1); i-- > 0;) {
+            uint32_t at = b.loaded_start + i;
+            if (b.text[i] != LINE_FEED || at + 1 == end || at < viewed_file.count.next_start) continue;
+            starts[rows - 1 - found] = at + 1;
+            if (++found == rows) return true;
+        }
+        position = b.loaded_start;
+    }
+    return false;
+}
+
 uint32_t line_start(ViewPosition& view, uint32_t n) {
     const LineCount& c = viewed_file.count;
     if (n >= c.lines) return c.next_start;

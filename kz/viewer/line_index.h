@@ -132,6 +132,14 @@ inline uint32_t counted_lines() { return viewed_file.count.lines; }
 // the end nor found the file changed.
 bool lines_may_follow();
 
+// Reads the text buffer's blocks backward from the end of the file for the
+// starts of its last `rows` lines, into starts, first to last: what End
+// shows at once while the count runs on. False where the blocks read back
+// cannot tell them: the counted lines are near, a 1Ah or a line of more
+// than TAIL_BLOCKS blocks is met, the file ended or changed.
+constexpr uint16_t TAIL_BLOCKS = 8;
+bool find_last_lines(uint32_t* starts, uint16_t rows);
+
 // The start of line n, a counted line or the one just after the last
 // counted: from the nearest mark below it, or from the view's known line
 // when that is nearer, by reading forward. The view's known line becomes n.
