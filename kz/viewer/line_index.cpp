@@ -303,11 +303,14 @@ uint32_t line_start(ViewPosition& view, uint32_t n) {
     const LineCount& c = viewed_file.count;
     if (n >= c.lines) return c.next_start;
     const LineMarks& m = viewed_file.marks;
+    // The mark is read only when the known line is not nearer: on the real
+    // PC each read is a far move.
     uint32_t line = n - (n & (m.stride - 1));
-    uint32_t position = mark(line / m.stride);
+    uint32_t position = view.known_start;
     if (view.known_line != NO_LINE && view.known_line <= n && view.known_line > line) {
         line = view.known_line;
-        position = view.known_start;
+    } else {
+        position = mark(line / m.stride);
     }
     BlockCache& b = block_cache;
     while (line < n && load_position(position)) {

@@ -3,9 +3,10 @@
 // control characters as 7Fh and a letter) and holds no more text than the
 // line buffer. Only a line that may show the key is fetched: one of the
 // key's characters (the filter) is shown only from a few bytes as stored
-// (bytes_shown_as), and a line without any of them, found with one string
-// search for each over the line in the text buffer, is passed over. A key
-// without such a character fetches every line. Within a line the candidates are tried from the left going
+// (bytes_shown_as), and a line without any of them is passed over. Going
+// forward, one string search for each of them over the rest of the text
+// buffer clears many lines at once; going backward, each line is searched
+// on its own. A key without such a character fetches every line. Within a line the candidates are tried from the left going
 // forward and from the right going backward, so that F2 finds the rightmost
 // occurrence of the nearest line above.
 #include "kz/viewer/search.h"
@@ -115,10 +116,15 @@ struct Filter {
 };
 
 Filter filter;
+// Going forward: the bytes from clear_from up to clear_to hold none of the
+// filter's.
+uint32_t clear_from;
+uint32_t clear_to;
 
 // The key's character shown from the fewest bytes.
 void choose_filter(uint16_t k) {
     filter.count = 0;
+    clear_from = clear_to = 0;
     for (uint16_t i = 0; i < k; i++) {
         uint8_t bytes[SHOWN_AS_BYTES];
         uint16_t count = bytes_shown_as(static_cast<uint8_t>(search_key[i]), bytes);
@@ -133,7 +139,7 @@ void choose_filter(uint16_t k) {
 // line feed or the end of the text; true too where the text buffer cannot
 // say (the file ended or changed: the fetch tells then). A line passed over
 // leaves the view knowing where the next one starts.
-bool may_show_key(ViewPosition& view, uint32_t n) {
+bool may_show_key(ViewPosition& view, uint32_t n, int16_t direction) {
     if (filter.count == 0) return true;
     BlockCache& b = block_cache;
     uint32_t position = line_start(view, n);
@@ -141,9 +147,14 @@ bool may_show_key(ViewPosition& view, uint32_t n) {
         if (!load_position(position)) return true;
         uint16_t i = b.read_index;
         auto end = static_cast<uint16_t>(i + machine::find_byte(b.text + i, '\n', static_cast<uint16_t>(b.text_end - i)));
-        auto length = static_cast<uint16_t>(end - i);
-        for (uint16_t f = 0; f < filter.count; f++) {
-            if (machine::find_byte(b.text + i, filter.bytes[f], length) != length) return true;
+        if (position < clear_from || b.loaded_start + end > clear_to) {
+            uint16_t first = direction > 0 ? b.text_end : end;
+            for (uint16_t f = 0; f < filter.count; f++) {
+                first = static_cast<uint16_t>(i + machine::find_byte(b.text + i, filter.bytes[f], static_cast<uint16_t>(first - i)));
+            }
+            if (first < end) return true;
+            clear_from = position;
+            clear_to = b.loaded_start + first;
         }
         position = b.loaded_start + end;
         if (end == b.valid_bytes) continue;
@@ -157,7 +168,7 @@ bool may_show_key(ViewPosition& view, uint32_t n) {
 
 // Line n searched: true with the match shown.
 bool search_line(uint32_t n, uint16_t k, int16_t direction) {
-    if (!may_show_key(*view_window->view, n)) return false;
+    if (!may_show_key(*view_window->view, n, direction)) return false;
     fetch_line_at(*view_window->view, n);
     int16_t m = match_in_line(k, direction);
     if (m == NO_MATCH) return false;
