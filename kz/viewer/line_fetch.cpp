@@ -139,7 +139,9 @@ uint16_t bytes_shown_as(uint8_t x, uint8_t* bytes) {
         bytes[2] = TAB;
         bytes[3] = TAB | 0x80;
         count = SHOWN_AS_BYTES;
-    } else if (x < ' ' || x >= CONTROL_MARK) {
+    } else if (x < ' ' || x >= CONTROL_MARK || x == '?') {
+        // "?" is left to the fetch too: it is what a view shows for a
+        // character it has no cell for, from bytes of any value.
         return 0;
     } else if (x >= 0x40 && x < 0x60) {
         bytes[2] = static_cast<uint8_t>(x - 0x40);

@@ -35,7 +35,7 @@ void fetch_line_at(ViewPosition& view, uint32_t n);
 // The bytes as stored (up to SHOWN_AS_BYTES, into bytes) that a line may
 // show as character x somewhere in it: a line holding none of them does not
 // show x. 0 when there are more (x is 7Fh, the mark of every control
-// character) or when x is not one a byte is shown as.
+// character, or "?") or when x is not one a byte is shown as.
 constexpr uint16_t SHOWN_AS_BYTES = 4;
 uint16_t bytes_shown_as(uint8_t x, uint8_t* bytes);
 // Enlarges the line buffer to hold at least needed characters.

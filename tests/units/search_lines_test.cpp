@@ -76,6 +76,7 @@ TEST_F(SearchLines, FindsTheLinesTheFetchShows) {
         {"a carriage return at a block's end", repeated('q', 511) + "\r\nMq\n" + filler, "Mq"},
         {"the last line without its line feed", filler + filler + "the key", "key"},
         {"a key absent from every line", filler + filler + filler, "zebra"},
+        {"a key of question marks, one shown from BFh", filler + "wh\xbf?\n" + filler + "why??\n", "??"},
         {"a key of upper-case letters", filler + "\x0b\x05Y\n" + filler + "KEY\n", "KEY"},
     };
     const uint16_t blocks[] = {512, 1024, 0};
