@@ -135,16 +135,18 @@ void choose_filter(uint16_t k) {
     }
 }
 
-// Whether line n, a counted one, holds one of the filter's bytes before its
-// line feed or the end of the text; true too where the text buffer cannot
-// say (the file ended or changed: the fetch tells then). A line passed over
-// leaves the view knowing where the next one starts.
-bool may_show_key(ViewPosition& view, uint32_t n, int16_t direction) {
-    if (filter.count == 0) return true;
+// The lines from n on, a counted one, that hold none of the filter's bytes
+// before their line feed or the end of the text: 0 when line n may show the
+// key, or where the text buffer cannot say (the file ended or changed: the
+// fetch tells then). Backward only line n is looked at; forward also the
+// lines after it that end in the clear bytes of the text buffer. The view
+// then knows where the next line starts.
+uint32_t lines_without_key(ViewPosition& view, uint32_t n, int16_t direction) {
+    if (filter.count == 0) return 0;
     BlockCache& b = block_cache;
     uint32_t position = line_start(view, n);
     for (;;) {
-        if (!load_position(position)) return true;
+        if (!load_position(position)) return 0;
         uint16_t i = b.read_index;
         auto end = static_cast<uint16_t>(i + machine::find_byte(b.text + i, '\n', static_cast<uint16_t>(b.text_end - i)));
         if (position < clear_from || b.loaded_start + end > clear_to) {
@@ -152,23 +154,31 @@ bool may_show_key(ViewPosition& view, uint32_t n, int16_t direction) {
             for (uint16_t f = 0; f < filter.count; f++) {
                 first = static_cast<uint16_t>(i + machine::find_byte(b.text + i, filter.bytes[f], static_cast<uint16_t>(first - i)));
             }
-            if (first < end) return true;
+            if (first < end) return 0;
             clear_from = position;
             clear_to = b.loaded_start + first;
         }
         position = b.loaded_start + end;
         if (end == b.valid_bytes) continue;
-        if (b.text[end] == '\n') {
-            view.known_line = n + 1;
-            view.known_start = position + 1;
+        if (b.text[end] != '\n') return 1;
+        uint32_t passed = 1;
+        auto p = static_cast<uint16_t>(end + 1);
+        auto limit = static_cast<uint16_t>(direction > 0 ? clear_to - b.loaded_start : 0);
+        while (p < limit) {
+            auto rest = static_cast<uint16_t>(limit - p);
+            uint16_t j = machine::find_byte(b.text + p, '\n', rest);
+            if (j == rest) break;
+            p = static_cast<uint16_t>(p + j + 1);
+            passed++;
         }
-        return false;
+        view.known_line = n + passed;
+        view.known_start = b.loaded_start + p;
+        return passed;
     }
 }
 
 // Line n searched: true with the match shown.
 bool search_line(uint32_t n, uint16_t k, int16_t direction) {
-    if (!may_show_key(*view_window->view, n, direction)) return false;
     fetch_line_at(*view_window->view, n);
     int16_t m = match_in_line(k, direction);
     if (m == NO_MATCH) return false;
@@ -176,15 +186,23 @@ bool search_line(uint32_t n, uint16_t k, int16_t direction) {
     return true;
 }
 
-// Whether the search goes on after line n: the user may stop a long one.
-bool goes_on(uint32_t n) { return n % LINES_BETWEEN_LOOKS != 0 || long_work_goes_on(SEARCHING, n); }
+// Whether the search goes on after lines first to last: every
+// LINES_BETWEEN_LOOKS lines the user may stop a long one.
+bool goes_on(uint32_t first, uint32_t last) {
+    bool look = first % LINES_BETWEEN_LOOKS == 0 || first / LINES_BETWEEN_LOOKS != last / LINES_BETWEEN_LOOKS;
+    return !look || long_work_goes_on(SEARCHING, last);
+}
 
 // From the line below the top line on, as far as the lines go.
 bool search_forward(uint16_t k) {
-    uint32_t top = view_window->view->top_line;
-    for (uint32_t n = top + 1; n > top && reach_line(n); n++) {
-        if (search_line(n, k, SEARCH_FORWARD)) return true;
-        if (!goes_on(n)) return false;
+    ViewPosition& view = *view_window->view;
+    uint32_t top = view.top_line;
+    for (uint32_t n = top + 1; n > top && reach_line(n);) {
+        uint32_t passed = lines_without_key(view, n, SEARCH_FORWARD);
+        if (passed == 0 && search_line(n, k, SEARCH_FORWARD)) return true;
+        uint32_t last = n + (passed == 0 ? 0 : passed - 1);
+        if (!goes_on(n, last)) return false;
+        n = last + 1;
     }
     return false;
 }
@@ -192,7 +210,8 @@ bool search_forward(uint16_t k) {
 // From the line above the top line back; lines past the end, which are
 // empty, are passed over.
 bool search_backward(uint16_t k) {
-    uint32_t top = view_window->view->top_line;
+    ViewPosition& view = *view_window->view;
+    uint32_t top = view.top_line;
     if (top == 0) return false;
     uint32_t n = top - 1;
     if (!reach_line(n)) {
@@ -200,8 +219,8 @@ bool search_backward(uint16_t k) {
         n = counted_lines() - 1;
     }
     for (;; n--) {
-        if (search_line(n, k, SEARCH_BACKWARD)) return true;
-        if (n == 0 || !goes_on(n)) return false;
+        if (lines_without_key(view, n, SEARCH_BACKWARD) == 0 && search_line(n, k, SEARCH_BACKWARD)) return true;
+        if (n == 0 || !goes_on(n, n)) return false;
     }
 }
 

@@ -75,6 +75,13 @@ TEST_F(SearchLines, FindsTheLinesTheFetchShows) {
         {"a key across a block's end", filler + repeated('z', 509) + "key\n" + repeated('z', 509) + "key\n", "key"},
         {"a carriage return at a block's end", repeated('q', 511) + "\r\nMq\n" + filler, "Mq"},
         {"the last line without its line feed", filler + filler + "the key", "key"},
+        {"many lines before and between the matches",
+         [&] {
+             std::string t;
+             for (int i = 0; i < 300; i++) t += filler + (i % 97 == 5 ? "a key\n" : "\n");
+             return t;
+         }(),
+         "key"},
         {"a key absent from every line", filler + filler + filler, "zebra"},
         {"a key of question marks, one shown from BFh", filler + "wh\xbf?\n" + filler + "why??\n", "??"},
         {"a key of upper-case letters", filler + "\x0b\x05Y\n" + filler + "KEY\n", "KEY"},
