@@ -260,6 +260,8 @@ def large_rows(kz):
     search = Row("large: search a log for an absent key", "kz S", "less /")
     memory = Row("large: peak memory viewing a log, to its end", "kz", "less", unit="KB")
     end = Row("large: End on a file of so many lines", "kz", "less G")
+    # kz shows the last page before its count has the line number.
+    last_page = Row("large: End, until the last page shows", "kz", "less G")
     folder_memory = Row("large: peak memory of a folder's table", "kz", "ls -f", unit="KB")
     for megabytes in LOG_MEGABYTES:
         with tempfile.TemporaryDirectory() as folder:
@@ -282,6 +284,7 @@ def large_rows(kz):
                 kz_pane, _ = kz_viewer(kz, folder, PANE_SIZES[0])
                 less_pane, _ = less_viewer(folder, PANE_SIZES[0])
                 end.add(lines, kz_pane.key(keys["end"], until=b"EOF")[1], less_pane.key(b"G", until=b"(END)")[1])
+                last_page.add(lines, kz_pane.until_seconds, less_pane.until_seconds)
                 kz_pane.close(b"qq")
                 less_pane.close(b"q")
     for files in LARGE_FOLDER_FILES:
@@ -299,7 +302,7 @@ def large_rows(kz):
             ls = subprocess.run(["/usr/bin/time", "-f", "%M", "ls", "-f"], cwd=folder, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, check=True)
             folder_memory.add(files, kz_peak, int(ls.stderr.split()[-1]))
-    return [opening, end, search, memory, folder_memory]
+    return [opening, end, last_page, search, memory, folder_memory]
 
 
 def write_printed_text(path, megabytes, command_share):

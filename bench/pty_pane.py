@@ -43,8 +43,9 @@ class Pane:
         longer than the quiet time, is not taken for done. Returns (bytes,
         seconds from sent to the last byte), so the wait for silence is not
         counted; self.text keeps them. A program that does not answer within
-        UNTIL_SECONDS is an error, never a time of 0."""
-        count, last = 0, sent
+        UNTIL_SECONDS is an error, never a time of 0. self.until_seconds
+        keeps the seconds from sent until the bytes until had come."""
+        count, last, seen = 0, sent, None
         self.text = b""
         while True:
             awaited = (answered and count == 0) or (until is not None and until not in self.text)
@@ -64,6 +65,9 @@ class Pane:
             count += len(data)
             last = time.monotonic()
             self.text += data
+            if seen is None and until is not None and until in self.text:
+                seen = last
+        self.until_seconds = (seen or last) - sent
         if (answered and count == 0) or (until is not None and until not in self.text):
             raise RuntimeError("%s ended before it wrote %s" % (self.argv[0], "anything" if count == 0 else repr(until)))
         return count, last - sent

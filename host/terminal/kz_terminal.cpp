@@ -184,10 +184,16 @@ void TerminalHost::idle(emulated::EmulatedPc& pc) {
     if (clock_.ticks_due(pc) == pc.state().ticks) take_input(pc, clock_.milliseconds_to_next_tick());
     else take_input(pc, 0);
     catch_up_clock(pc, clock_.ticks_due(pc));
+    after_idle_ = true;
 }
 
 void TerminalHost::poll(emulated::EmulatedPc& pc) {
     if (!taken_) return;
+    // The first poll once the keys the idle brought are taken.
+    if (after_idle_ && !pc.key_waiting()) {
+        show(pc);
+        after_idle_ = false;
+    }
     uint32_t due = clock_.ticks_due(pc);
     if (due == pc.state().ticks) return;
     show(pc);

@@ -31,7 +31,9 @@ public:
     TerminalHost(TerminalScreen& screen, TickSource& clock) : screen_(screen), clock_(clock) {}
     void idle(emulated::EmulatedPc& pc) override;
     // Once a tick of real time has passed: shows the screen, takes the keys
-    // typed and catches the clock up.
+    // typed and catches the clock up. The first poll after an idle, once
+    // the keys it brought are taken, shows the screen at once, so that what kz drew before a long piece of work (the
+    // viewer's last page while its count goes on) is seen during it.
     void poll(emulated::EmulatedPc& pc) override;
     [[noreturn]] void ended(emulated::EmulatedPc& pc) override;
     // While a print job waits for its printer (kz is inside a DOS write):
@@ -52,6 +54,7 @@ private:
     TerminalScreen& screen_;
     bool taken_ = false;    // the terminal is kz's screen
     bool rows_pending_ = false;  // resized while a print job waited
+    bool after_idle_ = false;    // the screen not shown since the keys of the last idle were taken
     uint32_t beeps_rung_ = 0;  // the PC's beeps the terminal has rung for
     TickSource& clock_;
 };

@@ -130,6 +130,29 @@ void fetch_line_at(ViewPosition& view, uint32_t n) {
     store(&line_feed, 1);
 }
 
+// Follows expand: a blank comes of a blank or a tab, a letter from 40h to
+// 5Fh of itself or of the control character it marks, any character of
+// itself; each also of itself with the top bit set.
+uint16_t bytes_shown_as(uint8_t x, uint8_t* bytes) {
+    uint16_t count = 2;
+    if (x == ' ') {
+        bytes[2] = TAB;
+        bytes[3] = TAB | 0x80;
+        count = SHOWN_AS_BYTES;
+    } else if (x < ' ' || x >= CONTROL_MARK || x == '?') {
+        // "?" is left to the fetch too: it is what a view shows for a
+        // character it has no cell for, from bytes of any value.
+        return 0;
+    } else if (x >= 0x40 && x < 0x60) {
+        bytes[2] = static_cast<uint8_t>(x - 0x40);
+        bytes[3] = static_cast<uint8_t>((x - 0x40) | 0x80);
+        count = SHOWN_AS_BYTES;
+    }
+    bytes[0] = x;
+    bytes[1] = static_cast<uint8_t>(x | 0x80);
+    return count;
+}
+
 void grow_line_buffer(uint16_t needed) {
     LineBuffer& l = line_buffer;
     uint16_t capacity = static_cast<uint16_t>(l.line_capacity + l.growth_step);

@@ -32,6 +32,12 @@ int16_t seek_line(ViewPosition& view, uint32_t n);
 void fetch_line();
 // seek_line then fetch_line; a line past the end is one line feed.
 void fetch_line_at(ViewPosition& view, uint32_t n);
+// The bytes as stored (up to SHOWN_AS_BYTES, into bytes) that a line may
+// show as character x somewhere in it: a line holding none of them does not
+// show x. 0 when there are more (x is 7Fh, the mark of every control
+// character, or "?") or when x is not one a byte is shown as.
+constexpr uint16_t SHOWN_AS_BYTES = 4;
+uint16_t bytes_shown_as(uint8_t x, uint8_t* bytes);
 // Enlarges the line buffer to hold at least needed characters.
 void grow_line_buffer(uint16_t needed);
 // Gives the line buffer back and starts the next viewing without one.

@@ -54,31 +54,52 @@ LongWork long_work;
 uint32_t mark(uint32_t k) {
     const LineMarks& m = viewed_file.marks;
     if (m.block == machine::NO_FAR_BLOCK) return m.near_marks[k];
+    if (k >= m.written) return m.near_marks[k - m.written];
     uint32_t value;
     machine::far_read(m.block, k * MARK_BYTES, &value, MARK_BYTES);
     return value;
 }
 
+// The near marks of a far block go to it.
+void write_marks() {
+    LineMarks& m = viewed_file.marks;
+    if (m.block == machine::NO_FAR_BLOCK || m.count == m.written) return;
+    machine::far_write(m.block, m.written * MARK_BYTES, m.near_marks,
+                       static_cast<uint16_t>((m.count - m.written) * MARK_BYTES));
+    m.written = m.count;
+}
+
+// Mark k, the next one after those recorded.
 void set_mark(uint32_t k, uint32_t start) {
     LineMarks& m = viewed_file.marks;
-    if (m.block == machine::NO_FAR_BLOCK) {
-        m.near_marks[k] = start;
-    } else {
-        machine::far_write(m.block, k * MARK_BYTES, &start, MARK_BYTES);
+    if (m.block != machine::NO_FAR_BLOCK) {
+        if (k - m.written == NEAR_MARKS) write_marks();
+        k -= m.written;
     }
+    m.near_marks[k] = start;
+    m.count = k + 1 + (m.block != machine::NO_FAR_BLOCK ? m.written : 0);
 }
 
 // Every other mark goes: mark 2k becomes mark k, and the stride doubles.
+// In a far block the marks move a piece at a time, each read and written
+// with one far move.
 void thin_marks() {
     LineMarks& m = viewed_file.marks;
+    write_marks();
     uint32_t kept = m.capacity / 2;
     for (uint32_t k = 0; k < kept; k += THIN_PIECE) {
-        uint32_t piece[THIN_PIECE];
+        uint32_t piece[2 * THIN_PIECE];
         uint32_t n = kept - k < THIN_PIECE ? kept - k : THIN_PIECE;
-        for (uint32_t i = 0; i < n; i++) piece[i] = mark(2 * (k + i));
-        for (uint32_t i = 0; i < n; i++) set_mark(k + i, piece[i]);
+        if (m.block == machine::NO_FAR_BLOCK) {
+            for (uint32_t i = 0; i < n; i++) m.near_marks[k + i] = m.near_marks[2 * (k + i)];
+            continue;
+        }
+        machine::far_read(m.block, 2 * k * MARK_BYTES, piece, static_cast<uint16_t>(2 * n * MARK_BYTES));
+        for (uint32_t i = 0; i < n; i++) piece[i] = piece[2 * i];
+        machine::far_write(m.block, k * MARK_BYTES, piece, static_cast<uint16_t>(n * MARK_BYTES));
     }
     m.count = kept;
+    m.written = m.block == machine::NO_FAR_BLOCK ? 0 : kept;
     m.stride *= 2;
 }
 
@@ -99,7 +120,6 @@ void show_long_line() {
         if ((line & (m.stride - 1)) != 0) return;
     }
     set_mark(line / m.stride, start);
-    m.count = line / m.stride + 1;
 }
 
 // The count reached the end of the text at position: a last line without
@@ -239,7 +259,6 @@ void start_line_index(uint32_t mark_room) {
     viewed_file.count = {};
     viewed_file.size_bytes = runtime::file_size(viewed_file.handle);
     set_mark(0, 0);
-    m.count = 1;
     block_cache.loaded_handle = 0;
 }
 
@@ -261,15 +280,37 @@ uint32_t count_all_lines() {
 
 bool lines_may_follow() { return !viewed_file.count.complete; }
 
+// The file's last byte starts no line when it is a line feed.
+bool find_last_lines(uint32_t* starts, uint16_t rows) {
+    BlockCache& b = block_cache;
+    uint32_t end = viewed_file.size_bytes;
+    uint32_t position = end;
+    uint16_t found = 0;
+    for (uint16_t blocks = 0; blocks < TAIL_BLOCKS && position > viewed_file.count.next_start; blocks++) {
+        if (!load_position(position - 1) || b.text_end != b.valid_bytes) return false;
+        for (uint16_t i = static_cast<uint16_t>(b.read_index + 1); i-- > 0;) {
+            uint32_t at = b.loaded_start + i;
+            if (b.text[i] != LINE_FEED || at + 1 == end || at < viewed_file.count.next_start) continue;
+            starts[rows - 1 - found] = at + 1;
+            if (++found == rows) return true;
+        }
+        position = b.loaded_start;
+    }
+    return false;
+}
+
 uint32_t line_start(ViewPosition& view, uint32_t n) {
     const LineCount& c = viewed_file.count;
     if (n >= c.lines) return c.next_start;
     const LineMarks& m = viewed_file.marks;
+    // The mark is read only when the known line is not nearer: on the real
+    // PC each read is a far move.
     uint32_t line = n - (n & (m.stride - 1));
-    uint32_t position = mark(line / m.stride);
+    uint32_t position = view.known_start;
     if (view.known_line != NO_LINE && view.known_line <= n && view.known_line > line) {
         line = view.known_line;
-        position = view.known_start;
+    } else {
+        position = mark(line / m.stride);
     }
     BlockCache& b = block_cache;
     while (line < n && load_position(position)) {

@@ -11,7 +11,10 @@
 //
 // The marks live in far memory (machine/far_memory.h), in a block of bounded
 // size taken when the file is opened; without far memory they live in a
-// small array of the data segment. When the marks fill their room, every
+// small array of the data segment. With far memory that array holds the
+// newest marks, written to the far block a full array at a time, so that
+// the count makes one far move for every NEAR_MARKS marks rather than one
+// for each (on the real PC each is a DOS or XMS call). When the marks fill their room, every
 // other mark is given up and the stride doubles: the index never stops
 // short of the end of the file, it only costs more reading forward per line
 // the more lines the file has for the memory there is.
@@ -51,6 +54,7 @@ struct LineMarks {
     uint32_t capacity;              // marks the room holds, a power of two
     uint32_t count;                 // marks recorded: mark k is the start of line k × stride
     uint32_t stride;                // lines from one mark to the next, a power of two
+    uint32_t written;               // with a far block: marks before this one are there, the rest in near_marks
     uint32_t near_marks[NEAR_MARKS];
 };
 
@@ -127,6 +131,14 @@ inline uint32_t counted_lines() { return viewed_file.count.lines; }
 // Whether more lines may follow those counted: the count neither reached
 // the end nor found the file changed.
 bool lines_may_follow();
+
+// Reads the text buffer's blocks backward from the end of the file for the
+// starts of its last `rows` lines, into starts, first to last: what End
+// shows at once while the count runs on. False where the blocks read back
+// cannot tell them: the counted lines are near, a 1Ah or a line of more
+// than TAIL_BLOCKS blocks is met, the file ended or changed.
+constexpr uint16_t TAIL_BLOCKS = 8;
+bool find_last_lines(uint32_t* starts, uint16_t rows);
 
 // The start of line n, a counted line or the one just after the last
 // counted: from the nearest mark below it, or from the view's known line

@@ -1,7 +1,12 @@
 // The search walks the lines one after another through the line index and
 // the line fetch, so that it sees each line as it is shown (tabs as blanks,
 // control characters as 7Fh and a letter) and holds no more text than the
-// line buffer. Within a line the candidates are tried from the left going
+// line buffer. Only a line that may show the key is fetched: one of the
+// key's characters (the filter) is shown only from a few bytes as stored
+// (bytes_shown_as), and a line without any of them is passed over. Going
+// forward, one string search for each of them over the rest of the text
+// buffer clears many lines at once; going backward, each line is searched
+// on its own. A key without such a character fetches every line. Within a line the candidates are tried from the left going
 // forward and from the right going backward, so that F2 finds the rightmost
 // occurrence of the nearest line above.
 #include "kz/viewer/search.h"
@@ -14,6 +19,7 @@
 #include "kz/viewer/line_fetch.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/view_render.h"
+#include "machine/memory.h"
 #include "runtime/memory.h"
 #include "runtime/text.h"
 
@@ -103,6 +109,74 @@ void search_command() {
 
 namespace {
 
+// The bytes as stored that the filter character is shown from; none: no filter.
+struct Filter {
+    uint16_t count;
+    uint8_t bytes[SHOWN_AS_BYTES];
+};
+
+Filter filter;
+// Going forward: the bytes from clear_from up to clear_to hold none of the
+// filter's.
+uint32_t clear_from;
+uint32_t clear_to;
+
+// The key's character shown from the fewest bytes.
+void choose_filter(uint16_t k) {
+    filter.count = 0;
+    clear_from = clear_to = 0;
+    for (uint16_t i = 0; i < k; i++) {
+        uint8_t bytes[SHOWN_AS_BYTES];
+        uint16_t count = bytes_shown_as(static_cast<uint8_t>(search_key[i]), bytes);
+        if (count != 0 && (filter.count == 0 || count < filter.count)) {
+            filter.count = count;
+            runtime::mem_copy(filter.bytes, bytes, count);
+        }
+    }
+}
+
+// The lines from n on, a counted one, that hold none of the filter's bytes
+// before their line feed or the end of the text: 0 when line n may show the
+// key, or where the text buffer cannot say (the file ended or changed: the
+// fetch tells then). Backward only line n is looked at; forward also the
+// lines after it that end in the clear bytes of the text buffer. The view
+// then knows where the next line starts.
+uint32_t lines_without_key(ViewPosition& view, uint32_t n, int16_t direction) {
+    if (filter.count == 0) return 0;
+    BlockCache& b = block_cache;
+    uint32_t position = line_start(view, n);
+    for (;;) {
+        if (!load_position(position)) return 0;
+        uint16_t i = b.read_index;
+        auto end = static_cast<uint16_t>(i + machine::find_byte(b.text + i, '\n', static_cast<uint16_t>(b.text_end - i)));
+        if (position < clear_from || b.loaded_start + end > clear_to) {
+            uint16_t first = direction > 0 ? b.text_end : end;
+            for (uint16_t f = 0; f < filter.count; f++) {
+                first = static_cast<uint16_t>(i + machine::find_byte(b.text + i, filter.bytes[f], static_cast<uint16_t>(first - i)));
+            }
+            if (first < end) return 0;
+            clear_from = position;
+            clear_to = b.loaded_start + first;
+        }
+        position = b.loaded_start + end;
+        if (end == b.valid_bytes) continue;
+        if (b.text[end] != '\n') return 1;
+        uint32_t passed = 1;
+        auto p = static_cast<uint16_t>(end + 1);
+        auto limit = static_cast<uint16_t>(direction > 0 ? clear_to - b.loaded_start : 0);
+        while (p < limit) {
+            auto rest = static_cast<uint16_t>(limit - p);
+            uint16_t j = machine::find_byte(b.text + p, '\n', rest);
+            if (j == rest) break;
+            p = static_cast<uint16_t>(p + j + 1);
+            passed++;
+        }
+        view.known_line = n + passed;
+        view.known_start = b.loaded_start + p;
+        return passed;
+    }
+}
+
 // Line n searched: true with the match shown.
 bool search_line(uint32_t n, uint16_t k, int16_t direction) {
     fetch_line_at(*view_window->view, n);
@@ -112,15 +186,23 @@ bool search_line(uint32_t n, uint16_t k, int16_t direction) {
     return true;
 }
 
-// Whether the search goes on after line n: the user may stop a long one.
-bool goes_on(uint32_t n) { return n % LINES_BETWEEN_LOOKS != 0 || long_work_goes_on(SEARCHING, n); }
+// Whether the search goes on after lines first to last: every
+// LINES_BETWEEN_LOOKS lines the user may stop a long one.
+bool goes_on(uint32_t first, uint32_t last) {
+    bool look = first % LINES_BETWEEN_LOOKS == 0 || first / LINES_BETWEEN_LOOKS != last / LINES_BETWEEN_LOOKS;
+    return !look || long_work_goes_on(SEARCHING, last);
+}
 
 // From the line below the top line on, as far as the lines go.
 bool search_forward(uint16_t k) {
-    uint32_t top = view_window->view->top_line;
-    for (uint32_t n = top + 1; n > top && reach_line(n); n++) {
-        if (search_line(n, k, SEARCH_FORWARD)) return true;
-        if (!goes_on(n)) return false;
+    ViewPosition& view = *view_window->view;
+    uint32_t top = view.top_line;
+    for (uint32_t n = top + 1; n > top && reach_line(n);) {
+        uint32_t passed = lines_without_key(view, n, SEARCH_FORWARD);
+        if (passed == 0 && search_line(n, k, SEARCH_FORWARD)) return true;
+        uint32_t last = n + (passed == 0 ? 0 : passed - 1);
+        if (!goes_on(n, last)) return false;
+        n = last + 1;
     }
     return false;
 }
@@ -128,7 +210,8 @@ bool search_forward(uint16_t k) {
 // From the line above the top line back; lines past the end, which are
 // empty, are passed over.
 bool search_backward(uint16_t k) {
-    uint32_t top = view_window->view->top_line;
+    ViewPosition& view = *view_window->view;
+    uint32_t top = view.top_line;
     if (top == 0) return false;
     uint32_t n = top - 1;
     if (!reach_line(n)) {
@@ -136,8 +219,8 @@ bool search_backward(uint16_t k) {
         n = counted_lines() - 1;
     }
     for (;; n--) {
-        if (search_line(n, k, SEARCH_BACKWARD)) return true;
-        if (n == 0 || !goes_on(n)) return false;
+        if (lines_without_key(view, n, SEARCH_BACKWARD) == 0 && search_line(n, k, SEARCH_BACKWARD)) return true;
+        if (n == 0 || !goes_on(n, n)) return false;
     }
 }
 
@@ -151,6 +234,7 @@ void search_view(int16_t direction) {
         return;
     }
     show_search_line(direction, k);
+    choose_filter(k);
     begin_long_work();
     bool found = direction > 0 ? search_forward(k) : search_backward(k);
     bool stopped = long_work_stopped();

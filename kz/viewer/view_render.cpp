@@ -45,19 +45,28 @@ void draw_span(int16_t row, const char* text, int16_t length, uint16_t attribute
     write_chars(text + first, static_cast<uint16_t>(length - first), attribute);
 }
 
+// The fetched line on the row, bright when it belongs to the marked block.
+void draw_fetched(int16_t row, bool marked) {
+    int16_t column_offset = view_window->view->column_offset;
+    int16_t length = visible_length(column_offset);
+    if (length == 0) return;
+    draw_span(row, line_buffer.line_text + column_offset, length, marked ? ATTR_BRIGHT : ATTR_NORMAL);
+}
+
+void draw_eof_mark(int16_t row) {
+    if (eof_rows == 0 && view_window->view->column_offset == 0) draw_span(row, EOF_MARK, EOF_MARK_LENGTH, ATTR_NORMAL);
+    eof_rows++;
+}
+
 void draw_row(int16_t row) {
     ViewPosition& view = *view_window->view;
     uint32_t n = view.top_line + static_cast<uint32_t>(row);
     if (seek_line(view, n) != 0) {
-        if (eof_rows == 0 && view.column_offset == 0) draw_span(row, EOF_MARK, EOF_MARK_LENGTH, ATTR_NORMAL);
-        eof_rows++;
+        draw_eof_mark(row);
         return;
     }
     fetch_line();
-    int16_t length = visible_length(view.column_offset);
-    if (length == 0) return;
-    bool marked = block_first <= n && n <= block_last;
-    draw_span(row, line_buffer.line_text + view.column_offset, length, marked ? ATTR_BRIGHT : ATTR_NORMAL);
+    draw_fetched(row, block_first <= n && n <= block_last);
 }
 
 // top_line becomes top: moves of less than a window scroll and draw the
@@ -116,6 +125,19 @@ void close_view_window() {
 
 void draw_view_rows(int16_t first, int16_t last) {
     for (int16_t r = first; r <= last; r++) draw_row(r);
+}
+
+void draw_last_page(const uint32_t* starts) {
+    ViewWindow& w = *view_window;
+    int16_t rows = last_window_row();
+    clear_rows(w.top_row, w.bottom_row);
+    eof_rows = 0;
+    for (int16_t r = 0; r < rows; r++) {
+        if (!load_position(starts[r])) block_cache.loaded_handle = 0;
+        fetch_line();
+        draw_fetched(r, false);
+    }
+    draw_eof_mark(rows);
 }
 
 void redraw_view() {

@@ -57,6 +57,10 @@ void resize_view_window(uint8_t bottom_row);
 
 // Draws window rows first to last onto blank rows (blanks are never written).
 void draw_view_rows(int16_t first, int16_t last);
+// Blanks the window and draws the lines that start at starts on all its
+// rows but the last, which shows the end mark (eof_rows 1): the last page,
+// before the line numbers are known. No line of it is marked.
+void draw_last_page(const uint32_t* starts);
 // Blanks the window and draws it whole with eof_rows counted afresh, then
 // sets eof_rows back: a redraw without a vertical move.
 void redraw_view();

@@ -17,6 +17,7 @@
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/search.h"
 #include "kz/viewer/view_render.h"
+#include "machine/keyboard.h"
 #include "runtime/file_handle.h"
 #include "runtime/format.h"
 
@@ -44,6 +45,10 @@ const char MODIFY_LINE[] = "MODIFY H%orizontal, %V%ertical Scroll, %Q%uit []%";
 struct ViewerState {
     bool leaving;
 };
+
+// The last page shown by End before the count reached it: where its first
+// line starts. NO_LINE: the window shows top_line as ever.
+uint32_t tail_start = NO_LINE;
 
 // A binding's mark: the command line is put back after the command.
 constexpr uint8_t FRAMED = 1;
@@ -107,9 +112,13 @@ void show_indicator() {
     set_cursor(status_row(), column);
     char pattern[8];
     char text[12];
-    runtime::format(pattern, sizeof pattern, "%%%ulu", digits);
+    runtime::format(pattern, sizeof pattern, tail_start != NO_LINE ? "%%%us" : "%%%ulu", digits);
     write_string("Line = ", ATTR_NORMAL);
-    runtime::format(text, sizeof text, pattern, view().top_line);
+    if (tail_start != NO_LINE) {
+        runtime::format(text, sizeof text, pattern, "?");
+    } else {
+        runtime::format(text, sizeof text, pattern, view().top_line);
+    }
     write_string(text, ATTR_BRIGHT);
     write_string("  Col = ", ATTR_NORMAL);
     runtime::format(text, sizeof text, "%5d", view().column_offset);
@@ -194,7 +203,43 @@ void page_down(ViewerState&) { scroll_view(view_steps.page_step); }
 void left(ViewerState&) { shift_view(static_cast<int16_t>(-view_steps.column_step)); }
 void right(ViewerState&) { shift_view(view_steps.column_step); }
 void home(ViewerState&) { goto_line(0); }
-void end(ViewerState&) { goto_line(last_page_top(count_all_lines())); }
+// On a file whose count has more than TAIL_BLOCKS blocks to go, End shows
+// the last page at once from the file's last blocks, unless a block is
+// marked; the count goes on meanwhile (settle_last_page).
+void end(ViewerState&) {
+    auto rows = static_cast<uint16_t>(last_window_row());
+    const ViewedFile& f = viewed_file;
+    uint32_t uncounted = f.size_bytes - f.count.next_start;
+    if (lines_may_follow() && block_first == NO_LINE && uncounted / TAIL_BLOCKS > block_cache.block_bytes) {
+        auto* starts = static_cast<uint32_t*>(allocate_raw(static_cast<uint16_t>(rows * MARK_BYTES)));
+        bool found = starts != nullptr && find_last_lines(starts, rows);
+        if (found) {
+            draw_last_page(starts);
+            tail_start = starts[0];
+        }
+        if (starts != nullptr) release(starts);
+        if (found) return;
+    }
+    goto_line(last_page_top(count_all_lines()));
+}
+
+// The count of a last page shown by End goes on while no key waits, and
+// to its end (on demand, stoppable) when one does; then the window's top
+// line is the last page's, drawn again only where it is not the page shown
+// (a 1Ah or a stop before it, a changed file).
+void settle_last_page() {
+    uint16_t word;
+    while (lines_may_follow() && machine::keyboard_peek(&word) == 0) reach_line(counted_lines());
+    uint32_t top = last_page_top(count_all_lines());
+    ViewPosition& v = view();
+    bool same = !lines_may_follow() && top < counted_lines() && line_start(v, top) == tail_start;
+    tail_start = NO_LINE;
+    v.top_line = top;
+    if (same) return;
+    clear_rows(view_window->top_row, view_window->bottom_row);
+    eof_rows = 0;
+    draw_view_rows(0, last_window_row());
+}
 void search_forward(ViewerState&) {
     search_view(SEARCH_FORWARD);
     show_keys_line();
@@ -254,6 +299,10 @@ void viewer_loop() {
     while (!s.leaving) {
         show_indicator();
         place_cursor(-1, VIEWER_PROMPT_COLUMN);
+        if (tail_start != NO_LINE) {
+            settle_last_page();
+            continue;
+        }
         dispatch_key(VIEWER_COMMANDS, VIEWER_FRAME, s, read_command_key(VIEWER_KEYS_LINE));
     }
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
@@ -294,6 +295,49 @@ TEST_F(Viewer, AFileOfManyLinesIsShownToItsLastLine) {
     s.keys("q");
     EXPECT_TRUE(s.ended());
     EXPECT_EQ(s.console(), "");
+}
+
+// End on a large file shows its last page from the file's last blocks
+// while the count runs on: the page, the indicator and the moves after it
+// are those of the whole count, also where a 1Ah ends the text before the
+// last blocks or the last lines are empty or lack their line feed.
+TEST_F(Viewer, EndOnALargeFileShowsTheLastPageAsTheCountHasIt) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;  // as shown, every line of the text
+    };
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 40000; i++) numbers.push_back("line " + std::to_string(i));
+    auto first = [&](int n) { return std::vector<std::string>(numbers.begin(), numbers.begin() + n); };
+    auto with = [&](std::vector<std::string> lines, std::vector<std::string> more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+        return lines;
+    };
+    const Case cases[] = {
+        {"the last line ends with its line feed", numbered(40000), first(40000)},
+        {"the last line without its line feed", numbered(40000) + "last", with(first(40000), {"last"})},
+        {"empty lines at the end", numbered(40000) + "\r\n\n", with(first(40000), {"", ""})},
+        {"a 1Ah ends the text far before the end", numbered(20000) + "\x1a" + numbered(20000, 20000), first(20000)},
+    };
+    for (const Case& k : cases) {
+        harness::TempFolder folder;
+        folder.write("BIG.TXT", k.text);
+        Session v;
+        v.map_drive('C', folder.path());
+        v.start();
+        v.keys("fBIG.TXT\r");
+        v.keys("v");
+        v.key(Key::End);
+        auto top = static_cast<int>(k.lines.size()) - 22;
+        for (int r = 0; r < 22; r++) EXPECT_EQ(v.row(1 + r), k.lines[top + r]) << k.what << ", row " << 1 + r;
+        EXPECT_EQ(v.row(23), "**EOF**") << k.what;
+        EXPECT_EQ(v.row(24), indicator(top, 0)) << k.what;
+        v.key(Key::Up);
+        EXPECT_EQ(v.row(24), indicator(top - 1, 0)) << k.what;
+        EXPECT_EQ(v.row(1), k.lines[top - 1]) << k.what;
+        v.keys("qq");
+    }
 }
 
 // The indicator widens to the left once the line number has six digits.
