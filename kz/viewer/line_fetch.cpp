@@ -6,6 +6,7 @@
 #include "kz/core/heap.h"
 #include "kz/screen/lines.h"
 #include "kz/viewer/line_index.h"
+#include "kz/viewer/text_view.h"
 #include "runtime/memory.h"
 
 namespace kz {
@@ -59,7 +60,7 @@ constexpr int16_t NO_BYTE = -1;
 // Runs for every byte, as peek_byte and store do, so none of the three has
 // a stack check of its own (kz/core/stack_check.cpp).
 [[gnu::no_instrument_function]] uint16_t expand(uint8_t byte, char* out) {
-    uint8_t c = byte & 0x7F;
+    uint8_t c = shown_byte(byte);
     if (c == CARRIAGE_RETURN && peek_byte() == LINE_FEED) return 0;
     if (c == TAB) {
         auto blanks = static_cast<uint16_t>(TAB_COLUMNS - line_buffer.line_length % TAB_COLUMNS);
@@ -92,9 +93,10 @@ int16_t seek_line(ViewPosition& view, uint32_t n) {
     return 0;
 }
 
-// A line is complete at its line feed (the byte as stored: 8Ah is a control
-// character, as the index does not end a line there), at the end of the text,
-// or once it is above 1,024 columns.
+// A line is complete at its line feed (the byte as stored: 8Ah does not end
+// a line, as the index does not end one there; the 7-bit view shows it as a
+// control character), at the end of the text, or once it is above 1,024
+// columns.
 void fetch_line() {
     LineBuffer& l = line_buffer;
     const char line_feed = static_cast<char>(LINE_FEED);

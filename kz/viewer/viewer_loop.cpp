@@ -15,6 +15,7 @@
 #include "kz/viewer/line_fetch.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/search.h"
+#include "kz/viewer/text_view.h"
 #include "kz/viewer/view_render.h"
 #include "runtime/file_handle.h"
 #include "runtime/format.h"
@@ -203,6 +204,7 @@ void search_backward(ViewerState&) {
     show_keys_line();
 }
 void mark(ViewerState&) { mark_block(); }
+void other_text_view(ViewerState&) { toggle_text_view(); }
 
 const KeyBinding<ViewerState> VIEWER_COMMANDS[] = {
     {'+', FRAMED, forward},
@@ -213,6 +215,7 @@ const KeyBinding<ViewerState> VIEWER_COMMANDS[] = {
     {'M', FRAMED, modify},
     {'H', 0, help},
     {'Q', 0, quit},
+    {'7', 0, other_text_view},
     {KEY_ENTER, 0, nothing},
     {extended_key(SCAN_UP), 0, up},
     {extended_key(SCAN_DOWN), 0, down},
@@ -314,6 +317,7 @@ void view_file(const char* name, const machine::FileControlBlock* block, uint8_t
     uint16_t available = memory_available;
     reset_block_marks();
     reset_search();
+    seven_bit_view = false;
     release_line_buffer();
     if (open_view_window(top_row, bottom_row) != 0) {
         show_message(NO_MEMORY, "");
