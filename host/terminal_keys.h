@@ -12,8 +12,9 @@ struct TerminalKey {
     uint32_t code;     // a Unicode character, or the key code
 };
 
-// The key word for the key, or 0 when the PC has no such key (a character
-// outside the PC's character set, a key code it does not know).
+// The key word for the key: a character of code page 437 as its byte, one
+// outside it as the word of FOREIGN_CHARACTER_SCAN_CODE (machine/keyboard.h);
+// 0 for a key code the PC does not know.
 uint16_t key_word_of(TerminalKey key);
 
 }  // namespace host

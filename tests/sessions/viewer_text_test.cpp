@@ -1,0 +1,122 @@
+// The viewer's text and width: bytes from 80h as the screen's characters,
+// the 7-bit view that key 7 toggles, and a window as wide as the screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/harness/session.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/sessions/viewer_lines.h"
+
+using harness::Key;
+using harness::Rows;
+using harness::Session;
+using viewer_lines::indicator;
+using viewer_lines::numbered;
+
+namespace {
+
+// "Grüße aus München" and a box's top edge, as code page 437 holds them.
+const std::string GERMAN = "Gr\x81\xe1" "e aus M\x81nchen";
+const std::string BOX = "\xc9\xcd\xcd\xbb";
+
+class ViewerText : public ::testing::Test {
+protected:
+    // kz on a screen of the given columns, viewing T.TXT.
+    void view(const std::string& text, int columns = 80) {
+        c.write("T.TXT", text);
+        s.map_drive('C', c.path());
+        s.pc().set_screen_columns(columns);
+        s.start();
+        s.keys("fT.TXT\r");
+        s.keys("v");
+    }
+
+    // The match's key flashes for 28 ticks without waiting for a key: a
+    // search runs on a budget of ticks that outlasts it.
+    void search(const std::string& key) {
+        s.keys("s");
+        s.type(key + "\r");
+        s.run_ticks(40);
+    }
+    void again() {
+        s.press(Key::F1);
+        s.run_ticks(40);
+    }
+
+    harness::TempFolder c;
+    Session s;
+};
+
+TEST_F(ViewerText, HighBytesShowAsTheyAreAndKeySevenTogglesTheSevenBitView) {
+    view(numbered(2) + GERMAN + "\r\n" + BOX + "\r\n" + numbered(40, 4));
+    s.key(Key::Down);
+    Rows eight_bit = {"line 1", GERMAN, BOX};
+    EXPECT_EQ(s.rows(1, 3), eight_bit);
+    s.keys("7");
+    EXPECT_EQ(s.rows(1, 3), (Rows{"line 1", "Gr\x7f" "Aae aus M\x7f" "Anchen", "IMM;"}));
+    EXPECT_EQ(s.row(24), indicator(1)) << "the same top line and column";
+    s.key(Key::Down);
+    EXPECT_EQ(s.row(1), "Gr\x7f" "Aae aus M\x7f" "Anchen") << "rows that scroll in are 7-bit too";
+    s.key(Key::Up);
+    s.keys("7");
+    EXPECT_EQ(s.rows(1, 3), eight_bit);
+    s.keys("7q");
+    s.keys("v");
+    EXPECT_EQ(s.row(3), GERMAN) << "a viewing starts in the 8-bit view";
+}
+
+TEST_F(ViewerText, ASearchMatchesTheBytesOfTheViewShown) {
+    view("top\r\nab\r\n\xe1\xe2\r\n");
+    search("\xe1\xe2");
+    EXPECT_EQ(s.row(24), indicator(2));
+    s.key(Key::Home);
+    s.keys("7");
+    search("\xe1\xe2");
+    EXPECT_EQ(s.row(24), "Search key not found.  Press ESC :") << "the key keeps its bytes; the text lost bit 7";
+    s.key(Key::Esc);
+    search("ab");
+    EXPECT_EQ(s.row(24), indicator(1));
+    again();
+    EXPECT_EQ(s.row(24), indicator(2)) << "the cleared bytes are found";
+}
+
+// A long line shows as far as the screen reaches; Right steps half the
+// window; Modify shows that step, and a step set there is kept.
+class WideViewer : public ViewerText, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WideViewer, TheWindowAndItsColumnStepFollowTheScreen) {
+    const int columns = GetParam();
+    std::string line;
+    for (int i = 0; i < 30; i++) line += "col" + std::to_string(100 + i * 10) + "_x";
+    ASSERT_EQ(line.size(), 240u);
+    view("top\r\n" + line + "\r\n", columns);
+    EXPECT_EQ(s.row(2), line.substr(0, columns));
+    s.key(Key::Right);
+    EXPECT_EQ(s.row(24), indicator(0, columns / 2));
+    EXPECT_EQ(s.row(2), line.substr(columns / 2, columns));
+    s.keys("m");
+    char steps[40];
+    std::snprintf(steps, sizeof steps, "Vert. = %3d  Horiz. = %3d", 23, columns / 2);
+    EXPECT_EQ(s.row(0).substr(53), steps);
+    s.keys("h7\r");
+    s.key(Key::Right);
+    EXPECT_EQ(s.row(24), indicator(0, columns / 2 + 7));
+    EXPECT_EQ(s.row(2), line.substr(columns / 2 + 7, columns));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, WideViewer, ::testing::Values(80, 100, 200));
+
+// The key found far right on a wide screen is shown where it is, without
+// a shift, and flashed there.
+TEST_F(ViewerText, ASearchOnAWideScreenShiftsOnlyPastItsRightEdge) {
+    view("top\r\n" + std::string(150, '-') + "key\r\n" + std::string(250, '-') + "key\r\n", 200);
+    search("key");
+    EXPECT_EQ(s.row(24), indicator(1, 0));
+    EXPECT_EQ(s.row(1).substr(150), "key");
+    again();
+    EXPECT_EQ(s.row(24), indicator(2, 250));
+}
+
+}  // namespace
