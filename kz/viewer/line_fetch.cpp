@@ -55,11 +55,33 @@ constexpr int16_t NO_BYTE = -1;
     l.line_length = static_cast<uint16_t>(l.line_length + count);
 }
 
+// A character of UTF-8 from its lead byte, as one cell: the continuation
+// bytes that follow are taken with it. A lead byte without its sequence is
+// shown as the 8-bit view shows it; of a sequence cut short, the bytes
+// taken show as one "?".
+[[gnu::no_instrument_function]] uint16_t expand_utf8(uint8_t lead, char* out) {
+    uint16_t length = utf8_length(lead);
+    uint32_t point = lead & (0x7F >> length);
+    out[0] = static_cast<char>(lead);
+    for (uint16_t k = 1; k < length; k++) {
+        int16_t next = peek_byte();
+        if (next == NO_BYTE || (next & 0xC0) != 0x80) {
+            if (k > 1) out[0] = NO_CELL_CHARACTER;
+            return 1;
+        }
+        block_cache.read_index++;
+        point = point << 6 | (static_cast<uint32_t>(next) & 0x3F);
+    }
+    if (length != 0) out[0] = character_cell(point);
+    return 1;
+}
+
 // The characters a byte is shown as; their count. A carriage return is
 // dropped before a line feed, even when the feed opens the next block.
 // Runs for every byte, as peek_byte and store do, so none of the three has
 // a stack check of its own (kz/core/stack_check.cpp).
 [[gnu::no_instrument_function]] uint16_t expand(uint8_t byte, char* out) {
+    if (byte >= 0x80 && utf8_view()) return expand_utf8(byte, out);
     uint8_t c = shown_byte(byte);
     if (c == CARRIAGE_RETURN && peek_byte() == LINE_FEED) return 0;
     if (c == TAB) {

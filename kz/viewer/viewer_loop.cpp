@@ -270,6 +270,8 @@ int16_t open_view(const char* name, const machine::FileControlBlock* block) {
     viewed_file.file_block = block;
     view().handle = static_cast<uint8_t>(handle);
     start_line_index();
+    seek_line(view(), 0);
+    choose_text_view(block_cache.text, block_cache.text_end);
     ViewWindow& w = *view_window;
     clear_rows(w.top_row, w.bottom_row);
     show_keys_line();
@@ -317,7 +319,6 @@ void view_file(const char* name, const machine::FileControlBlock* block, uint8_t
     uint16_t available = memory_available;
     reset_block_marks();
     reset_search();
-    seven_bit_view = false;
     release_line_buffer();
     if (open_view_window(top_row, bottom_row) != 0) {
         show_message(NO_MEMORY, "");

@@ -82,6 +82,53 @@ TEST_F(ViewerText, ASearchMatchesTheBytesOfTheViewShown) {
     EXPECT_EQ(s.row(24), indicator(2)) << "the cleared bytes are found";
 }
 
+// In a terminal, text of UTF-8 shows as its characters, each in one cell:
+// the byte of code page 437 that has it, or "?"; key 7 shows its bytes with
+// bit 7 cleared. Elsewhere, and for text that is not UTF-8, the bytes are
+// code page 437's.
+TEST_F(ViewerText, UtfEightTextInATerminalShowsAsItsCharacters) {
+    const std::string utf8 = "Gr\xc3\xbc\xc3\x9f" "e aus M\xc3\xbc" "nchen\r\n"  // Grüße aus München
+                             "\xe2\x82\xac 5 \xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\r\n";  // € 5 ╔═╗
+    s.pc().set_shown_in_terminal(true);
+    view(utf8);
+    EXPECT_EQ(s.rows(1, 2), (Rows{GERMAN, "? 5 \xc9\xcd\xbb"}));
+    s.keys("7");
+    EXPECT_EQ(s.row(1), "GrC<C\x7f_e aus MC<nchen");
+    s.keys("7");
+    EXPECT_EQ(s.row(1), GERMAN);
+    search("M\x81n");
+    EXPECT_EQ(s.row(24), "Search key not found.  Press ESC :") << "not on the top line";
+    s.key(Key::Esc);
+    search("5 \xc9");
+    EXPECT_EQ(s.row(24), indicator(1)) << "a key of code page 437 finds the UTF-8 text";
+}
+
+TEST_F(ViewerText, TextThatIsNotUtfEightOrNotInATerminalShowsItsBytes) {
+    struct Case {
+        const char* what;
+        bool terminal;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"UTF-8 on the PC's own screen", false, "M\xc3\xbc" "nchen\r\n"},
+        {"code page 437 in a terminal", true, GERMAN + "\r\n"},
+        {"a byte that begins no sequence", true, "M\xc3\xbc" "nchen \xff\r\n"},
+        {"a lead byte without its continuation", true, "M\xc3\xbc" "nchen \xc3" "x\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::TempFolder folder;
+        folder.write("T.TXT", c.text);
+        Session session;
+        session.map_drive('C', folder.path());
+        session.pc().set_shown_in_terminal(c.terminal);
+        session.start();
+        session.keys("fT.TXT\r");
+        session.keys("v");
+        EXPECT_EQ(session.row(1), c.text.substr(0, c.text.size() - 2));
+    }
+}
+
 // A long line shows as far as the screen reaches; Right steps half the
 // window; Modify shows that step, and a step set there is kept.
 class WideViewer : public ViewerText, public ::testing::WithParamInterface<int> {};

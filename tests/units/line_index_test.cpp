@@ -107,6 +107,34 @@ TEST_F(LineIndex, TheSevenBitViewClearsBitSevenFirst) {
     kz::seven_bit_view = false;
 }
 
+// Read as UTF-8, a character takes one column, as its byte of code page
+// 437 or "?"; bytes that are no whole character show as they are.
+TEST_F(LineIndex, UtfEightCharactersTakeOneColumnEach) {
+    const IndexCase cases[] = {
+        {"two-byte characters", "\xc3\xa9\xc3\x9f\n", {5}, {"\x82\xe1\n"}},
+        {"three bytes, with and without a byte", "\xe2\x95\x90\xe2\x82\xac\n", {7}, {"\xcd?\n"}},
+        {"four bytes", "\xf0\x9f\x98\x80" "A\n", {6}, {"?A\n"}},
+        {"a tab after a character", "\xc3\xa9\tX\n", {5}, {"\x82       X\n"}},
+        {"a lead byte before a line feed", "A\xc3\n", {3}, {"A\xc3\n"}},
+        {"a sequence cut by the line feed", "\xe2\x95\nB\n", {3, 2}, {"?\n", "B\n"}},
+        {"a sequence cut by 1Ah", "A\xe2\x95\x1a", {3}, {"A?\n"}},
+        {"continuation bytes alone", "\x80\xbf\n", {3}, {"\x80\xbf\n"}},
+    };
+    kz::utf8_text = true;
+    for (const IndexCase& c : cases) {
+        open(c.bytes);
+        EXPECT_EQ(lengths(), c.lengths) << c.what;
+        EXPECT_EQ(all_lines(), c.lines) << c.what;
+        close();
+    }
+    kz::seven_bit_view = true;
+    open("\xc3\xa9\n");
+    EXPECT_EQ(all_lines(), (Lines{"C)\n"})) << "the 7-bit view reads bytes, not characters";
+    close();
+    kz::seven_bit_view = false;
+    kz::utf8_text = false;
+}
+
 // A line end at each place of the first words of a block, after bytes that
 // are one bit away from a line feed or 1Ah.
 TEST_F(LineIndex, ALineEndAtEveryPlaceOfTheEightByteScan) {
