@@ -155,6 +155,25 @@ TEST_P(WideViewer, TheWindowAndItsColumnStepFollowTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Columns, WideViewer, ::testing::Values(80, 100, 200));
 
+// A terminal made wider while the viewer waits: the window reaches the new
+// last column, and the column step follows unless Modify set it.
+TEST_F(ViewerText, TheWindowFollowsAChangeOfWidth) {
+    const std::string line = std::string(150, 'a') + std::string(150, 'b');
+    view("top\r\n" + line + "\r\n");
+    EXPECT_EQ(s.row(2), line.substr(0, 80));
+    s.pc().set_screen_columns(120);
+    s.run();
+    EXPECT_EQ(s.row(2), line.substr(0, 120));
+    s.key(Key::Right);
+    EXPECT_EQ(s.row(24), indicator(0, 60));
+    s.keys("mh9\r");
+    s.pc().set_screen_columns(200);
+    s.run();
+    EXPECT_EQ(s.row(2), line.substr(60, 200));
+    s.key(Key::Right);
+    EXPECT_EQ(s.row(24), indicator(0, 69)) << "the step Modify set stays";
+}
+
 // The key found far right on a wide screen is shown where it is, without
 // a shift, and flashed there.
 TEST_F(ViewerText, ASearchOnAWideScreenShiftsOnlyPastItsRightEdge) {
