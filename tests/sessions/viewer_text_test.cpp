@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/harness/session.h"
@@ -127,6 +129,20 @@ TEST_F(ViewerText, TextThatIsNotUtfEightOrNotInATerminalShowsItsBytes) {
         session.keys("v");
         EXPECT_EQ(session.row(1), c.text.substr(0, c.text.size() - 2));
     }
+}
+
+// The viewer's help names the key and, with it, still fits the 23 lines of
+// a terminal's usual 24 rows.
+TEST_F(ViewerText, HelpNamesKeySevenAndStillFitsTwentyFourRows) {
+    std::ifstream help(std::string(KZ_DATA_DIR) + "/zadivi.hlp", std::ios::binary);
+    c.write("ZADIVI.HLP", std::string(std::istreambuf_iterator<char>(help), {}));
+    s.pc().set_screen_rows(24);
+    view("text\r\n");
+    s.keys("h");
+    bool named = false;
+    for (int r = 0; r < 23; r++) named = named || s.row(r).find("7    7-bit") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(s.row(23).find("PgUp PgDn"), std::string::npos) << "the section needs no scrolling";
 }
 
 // A long line shows as far as the screen reaches; Right steps half the
