@@ -12,6 +12,10 @@
 
 namespace kz {
 
+// FIXME: a character that code page 437 has not shows as "?" in the
+// terminal too; showing it as itself needs the emulated screen to hold it
+// beside its cell (a side table that the video services move and clear with
+// the cells, and that the terminal frame draws and compares).
 constexpr char NO_CELL_CHARACTER = '?';  // a character that code page 437 has not
 
 extern bool seven_bit_view;  // bit 7 of every byte is cleared before it is shown
