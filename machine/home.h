@@ -3,11 +3,16 @@
 // and looks can fit the home (the exit question names kz rather than DOS,
 // the selection is a bar), always in the program code, from this one fact.
 #pragma once
+#include <cstdint>
 
 namespace machine {
 
 // True when the screen is shown in a terminal; false on the real PC and on
 // an emulated PC that no terminal shows.
 bool shown_in_terminal();
+// The byte of the screen's character set (code page 437) whose glyph the
+// terminal shows for the Unicode character, or -1 where none has it. Asked
+// only where shown_in_terminal holds: the real PC answers -1.
+int16_t terminal_character_byte(uint32_t code_point);
 
 }  // namespace machine

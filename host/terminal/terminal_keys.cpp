@@ -6,6 +6,7 @@
 
 #include "host/terminal/cp437.h"
 #include "machine/emulated/key_words.h"
+#include "machine/keyboard.h"
 
 namespace host {
 
@@ -64,8 +65,10 @@ uint16_t key_word_of(TerminalKey key) {
     }
     if (key.code < 0x20 || key.code == 0x7F) return control_key_word(static_cast<uint8_t>(key.code));
     if (key.code < 0x80) return emulated::key_word_for(static_cast<char>(key.code));
+    // A character of code page 437 comes as the BIOS gives one typed on the
+    // numeric pad with Alt held: its byte, with scan code 0.
     int byte = cp437_byte(static_cast<char32_t>(key.code));
-    return byte < 0 ? 0 : static_cast<uint16_t>(byte);
+    return byte < 0 ? static_cast<uint16_t>(machine::FOREIGN_CHARACTER_SCAN_CODE << 8) : static_cast<uint16_t>(byte);
 }
 
 bool parse_mouse_report(const std::string& body, MouseReport* report) {

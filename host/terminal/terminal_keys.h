@@ -32,8 +32,9 @@ struct MouseReport {
 // The report of the bytes; false where they are no report.
 bool parse_mouse_report(const std::string& body, MouseReport* report);
 
-// The key word for the key, or 0 when the PC has no such key (a character
-// outside the PC's character set, a key code it does not know).
+// The key word for the key: a character of code page 437 as its byte, one
+// outside it as the word of FOREIGN_CHARACTER_SCAN_CODE (machine/keyboard.h);
+// 0 for a key code the PC does not know.
 uint16_t key_word_of(TerminalKey key);
 
 }  // namespace host

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/keyboard.h"
+
 namespace kz {
 
 // Scan codes of the extended keys: get_key gives 0, then one of these.
@@ -32,6 +34,8 @@ constexpr uint8_t SCAN_PAGE_DOWN = 0x51;
 constexpr uint8_t SCAN_INSERT = 0x52;
 constexpr uint8_t SCAN_DELETE = 0x53;
 constexpr uint8_t SCAN_ALT_F10 = 0x71;
+// A character typed in a terminal that code page 437 has not.
+constexpr uint8_t SCAN_FOREIGN_CHARACTER = machine::FOREIGN_CHARACTER_SCAN_CODE;
 
 // Character codes of the keys that type a control character, and those
 // keys' scan codes.

@@ -33,6 +33,7 @@ const char MESSAGE_SUFFIX[] = ".  Press ESC :";
 const char INCORRECT_COMMAND[] = "Incorrect Command Character Entered";
 const char INCORRECT_DRIVE[] = "Incorrect Drive Specifier";
 const char OUT_OF_MEMORY[] = "Out of Memory";
+const char FOREIGN_CHARACTER[] = "Character not in Code Page 437";
 
 namespace {
 
@@ -77,13 +78,14 @@ void erase_all(LineEditor& editor) {
 }
 
 // A full line refuses every key with a beep, control characters too; below
-// that only the printable characters 20h to 7Fh are taken.
+// that every character from 20h on is taken, those of code page 437 from
+// 80h (typed with Alt on the numeric pad, or in a terminal) too.
 void type_character(LineEditor& editor, uint8_t key, uint16_t maximum) {
     if (editor.length >= maximum) {
         beep();
         return;
     }
-    if (key < 0x20 || key >= 0x80) return;
+    if (key < 0x20) return;
     editor.buffer[editor.length++] = static_cast<char>(key);
     char echo = static_cast<char>(key);
     write_chars(&echo, 1, editor.echo_attribute);
@@ -98,6 +100,13 @@ void draw_editor(void* context) {
     get_cursor(&editor.start_row, &editor.start_column);
     set_cursor(editor.start_row, editor.start_column);
     write_chars(editor.buffer, editor.length, editor.echo_attribute);
+}
+
+// The message on the status row; then every layer drawn again, since the
+// status row held whatever line the prompt's caller had put there.
+void refuse_foreign_character() {
+    show_message(FOREIGN_CHARACTER, "");
+    redraw_layers();
 }
 
 void upcase_string(char* text) {
@@ -121,6 +130,7 @@ int edit_line(LineEditor& editor, uint16_t maximum, int upper_case, uint8_t canc
             uint8_t scan = get_key();
             if (scan == cancel_scan_code) return 1;
             if (scan == SCAN_LEFT) erase_last(editor);
+            if (scan == SCAN_FOREIGN_CHARACTER) refuse_foreign_character();
         } else {
             type_character(editor, key, maximum);
         }

@@ -41,6 +41,7 @@ extern const char MESSAGE_SUFFIX[];
 extern const char INCORRECT_COMMAND[];
 extern const char INCORRECT_DRIVE[];
 extern const char OUT_OF_MEMORY[];
+extern const char FOREIGN_CHARACTER[];  // a character typed in a terminal that code page 437 has not
 
 // The quit question of the home: TERMINAL_QUIT_QUESTION where a terminal
 // shows the screen, QUIT_QUESTION on a PC's own.

@@ -6,6 +6,7 @@
 #include "kz/core/heap.h"
 #include "kz/screen/prompts.h"
 #include "kz/viewer/line_index.h"
+#include "kz/viewer/text_view.h"
 #include "runtime/memory.h"
 
 namespace kz {
@@ -54,12 +55,34 @@ constexpr int16_t NO_BYTE = -1;
     l.line_length = static_cast<uint16_t>(l.line_length + count);
 }
 
+// A character of UTF-8 from its lead byte, as one cell: the continuation
+// bytes that follow are taken with it. A lead byte without its sequence is
+// shown as the 8-bit view shows it; of a sequence cut short, the bytes
+// taken show as one "?".
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] uint16_t expand_utf8(uint8_t lead, char* out) {
+    uint16_t length = utf8_length(lead);
+    uint32_t point = lead & (0x7F >> length);
+    out[0] = static_cast<char>(lead);
+    for (uint16_t k = 1; k < length; k++) {
+        int16_t next = peek_byte();
+        if (next == NO_BYTE || (next & 0xC0) != 0x80) {
+            if (k > 1) out[0] = NO_CELL_CHARACTER;
+            return 1;
+        }
+        block_cache.read_index++;
+        point = point << 6 | (static_cast<uint32_t>(next) & 0x3F);
+    }
+    if (length != 0) out[0] = character_cell(point);
+    return 1;
+}
+
 // The characters a byte is shown as; their count. A carriage return is
 // dropped before a line feed, even when the feed opens the next block.
 // Runs for every byte, as peek_byte and store do, so none of the three has
 // a stack check of its own (kz/core/stack_check.cpp).
 [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] uint16_t expand(uint8_t byte, char* out) {
-    uint8_t c = byte & 0x7F;
+    if (byte >= 0x80 && utf8_view()) return expand_utf8(byte, out);
+    uint8_t c = shown_byte(byte);
     if (c == CARRIAGE_RETURN && peek_byte() == LINE_FEED) return 0;
     if (c == TAB) {
         auto blanks = static_cast<uint16_t>(TAB_COLUMNS - line_buffer.line_length % TAB_COLUMNS);
@@ -92,9 +115,10 @@ int16_t seek_line(ViewPosition& view, uint32_t n) {
     return 0;
 }
 
-// A line is complete at its line feed (the byte as stored: 8Ah is a control
-// character, as the index does not end a line there), at the end of the text,
-// or once it is above 1,024 columns.
+// A line is complete at its line feed (the byte as stored: 8Ah does not end
+// a line, as the index does not end one there; the 7-bit view shows it as a
+// control character), at the end of the text, or once it is above 1,024
+// columns.
 void fetch_line() {
     LineBuffer& l = line_buffer;
     const char line_feed = static_cast<char>(LINE_FEED);

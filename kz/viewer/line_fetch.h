@@ -1,8 +1,8 @@
 // Reading one line of the viewed file again, through the index and the text
 // buffer, into the line buffer, expanded as it is shown: tabs to blanks at
 // every 8 columns, carriage return before line feed dropped, other control
-// characters as 7Fh and the letter (01h as 7Fh A), top bits cleared,
-// trailing blanks removed. A fetched line holds its characters and a line
+// characters as 7Fh and the letter (01h as 7Fh A), bytes from 80h as the
+// text view shows them (kz/viewer/text_view.h), trailing blanks removed. A fetched line holds its characters and a line
 // feed, except a line cut at 1,024 columns, whose last character takes the
 // line feed's place.
 #pragma once

@@ -31,7 +31,6 @@ namespace {
 
 constexpr uint16_t KEY_CHARACTERS = SEARCH_KEY_BYTES - 1;
 constexpr uint8_t SEARCH_LINE_KEY_COLUMN = 9;
-constexpr uint8_t LAST_COLUMN = SCREEN_COLUMNS - 1;
 constexpr uint32_t FLASH_TICKS = 28;
 constexpr int16_t NO_MATCH = -1;
 constexpr uint32_t LINES_BETWEEN_LOOKS = 256;  // lines searched between two looks at the clock and keys
@@ -57,14 +56,14 @@ int16_t match_in_line(uint16_t k, int16_t direction) {
 // key cut at the last column.
 void show_search_line(int16_t direction, uint16_t k) {
     show_bottom_text(direction > 0 ? "+SEARCH: " : "-SEARCH: ", 0);
-    uint16_t room = LAST_COLUMN + 1 - SEARCH_LINE_KEY_COLUMN;
+    uint16_t room = last_column() + 1 - SEARCH_LINE_KEY_COLUMN;
     write_chars(search_key, k < room ? k : room, ATTR_BRIGHT);
 }
 
 // The key over the match on window row 0, only as far as the last column:
 // write_chars would go on into the next row.
 void draw_key(int16_t column, uint16_t k, uint16_t attribute) {
-    auto room = static_cast<uint16_t>(WINDOW_COLUMNS - column);
+    auto room = static_cast<uint16_t>(window_columns() - column);
     place_cursor(0, column);
     write_chars(search_key, k < room ? k : room, attribute);
 }
@@ -76,7 +75,7 @@ void show_match(uint32_t n, int16_t m, uint16_t k) {
     ViewPosition& view = *w.view;
     view.top_line = n;
     int32_t v = int32_t{m} - view.column_offset;
-    if (v < 0 || v > LAST_COLUMN) {
+    if (v < 0 || v >= window_columns()) {
         view.column_offset = m;
         v = 0;
     }

@@ -27,8 +27,8 @@ int16_t visible_length(int16_t column_offset) {
     const LineBuffer& l = line_buffer;
     int32_t length = int32_t{l.line_length} - 1 - column_offset;
     if (length < 0) return 0;
-    if (length >= WINDOW_COLUMNS) {
-        int32_t end = WINDOW_COLUMNS + column_offset;
+    if (length >= window_columns()) {
+        int32_t end = window_columns() + column_offset;
         while (end > column_offset && l.line_text[end - 1] == ' ') end--;
         length = end - column_offset;
     }
@@ -40,7 +40,7 @@ int16_t visible_length(int16_t column_offset) {
 void draw_span(int16_t row, const char* text, int16_t length, uint16_t attribute) {
     int16_t first = 0;
     while (first < length && text[first] == ' ') first++;
-    if (first >= WINDOW_COLUMNS || first >= length) return;
+    if (first >= window_columns() || first >= length) return;
     place_cursor(row, first);
     write_chars(text + first, static_cast<uint16_t>(length - first), attribute);
 }
@@ -99,9 +99,9 @@ int16_t open_view_window(uint8_t top_row, uint8_t bottom_row) {
     if (window == nullptr) return -1;
     auto* view = reinterpret_cast<ViewPosition*>(window + 1);
     *view = {};
-    *window = {view, 0, WINDOW_COLUMNS - 1, top_row, bottom_row};
+    *window = {view, 0, last_column(), top_row, bottom_row};
     view_window = window;
-    view_steps = {LINE_STEP, static_cast<int16_t>(bottom_row - top_row + 1), COLUMN_STEP};
+    view_steps = {LINE_STEP, static_cast<int16_t>(bottom_row - top_row + 1), static_cast<int16_t>(window_columns() / 2)};
     eof_rows = 0;
     return 0;
 }
@@ -110,11 +110,16 @@ int16_t last_window_row() { return static_cast<int16_t>(view_window->bottom_row 
 
 uint32_t max_top_line() { return NO_LINE - 1 - static_cast<uint32_t>(last_window_row()); }
 
-// A page step the user set with Modify stays as it was.
+int16_t window_columns() { return static_cast<int16_t>(view_window->right_column - view_window->left_column + 1); }
+
+// A step the user set with Modify stays as it was.
 void resize_view_window(uint8_t bottom_row) {
     int16_t rows = static_cast<int16_t>(last_window_row() + 1);
+    int16_t half = static_cast<int16_t>(window_columns() / 2);
     view_window->bottom_row = bottom_row;
+    view_window->right_column = last_column();
     if (view_steps.page_step == rows) view_steps.page_step = static_cast<int16_t>(last_window_row() + 1);
+    if (view_steps.column_step == half) view_steps.column_step = static_cast<int16_t>(window_columns() / 2);
 }
 
 void close_view_window() {

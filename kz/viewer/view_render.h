@@ -1,5 +1,6 @@
 // The view window: rows of the screen that show the viewed file's lines
-// from a common column, cut at the right edge. Vertical moves of less than a
+// from a common column, cut at the right edge, the screen's last column
+// (79 on a screen of 80; a wider terminal's every column). Vertical moves of less than a
 // window (up to 22 lines in the 23 rows of a screen of 25) scroll the window
 // with the BIOS and draw only the rows that come in; longer moves and
 // horizontal moves redraw the whole window. Every limit of the moves comes
@@ -15,17 +16,15 @@
 
 namespace kz {
 
-constexpr int16_t WINDOW_COLUMNS = 80;
-// The Right key stops here, so that 80 + column_offset, the largest column
-// sum of the renderer, stays within 16 bits (the search's are smaller).
-constexpr int16_t MAX_COLUMN_OFFSET = 32767 - WINDOW_COLUMNS;
+// The Right key stops here, as it does on a screen of 80 columns; the
+// renderer's column sums are 32-bit, so a wider window goes no further.
+constexpr int16_t MAX_COLUMN_OFFSET = 32767 - 80;
 constexpr int16_t LINE_STEP = 1;
-constexpr int16_t COLUMN_STEP = 40;
 
 struct ViewWindow {
     ViewPosition* view;     // its position in the file, allocated with it
     uint8_t left_column;    // 0
-    uint8_t right_column;   // 79
+    uint8_t right_column;   // the screen's last column: 79 on a screen of 80
     uint8_t top_row;        // first screen row, from the caller
     uint8_t bottom_row;     // last screen row, from the caller
 };
@@ -34,7 +33,7 @@ struct ViewWindow {
 struct ViewSteps {
     int16_t line_step;      // Up and Down: 1
     int16_t page_step;      // PgUp and PgDn: the window's rows (23 on a screen of 25)
-    int16_t column_step;    // Left and Right: 40
+    int16_t column_step;    // Left and Right: half the window's columns (40 of 80)
 };
 
 extern ViewWindow* view_window;  // null while no viewer runs
@@ -51,8 +50,11 @@ int16_t last_window_row();
 // The highest top_line a move may reach: the window's last row stays a
 // line number below NO_LINE.
 uint32_t max_top_line();
-// The window's bottom row becomes the given one; a page step that was the
-// window's rows follows it. The window is not drawn.
+// The window's columns: 80 on a screen of 80.
+int16_t window_columns();
+// The window's bottom row becomes the given one and its right edge the
+// screen's last column; a page step that was the window's rows, and a
+// column step that was half its columns, follow. The window is not drawn.
 void resize_view_window(uint8_t bottom_row);
 
 // Draws window rows first to last onto blank rows (blanks are never written).

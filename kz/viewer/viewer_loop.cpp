@@ -16,6 +16,7 @@
 #include "kz/viewer/line_fetch.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/search.h"
+#include "kz/viewer/text_view.h"
 #include "kz/viewer/view_render.h"
 #include "machine/keyboard.h"
 #include "runtime/file_handle.h"
@@ -249,6 +250,7 @@ void search_backward(ViewerState&) {
     show_keys_line();
 }
 void mark(ViewerState&) { mark_block(); }
+void other_text_view(ViewerState&) { toggle_text_view(); }
 
 // The line clicked becomes the window's top line.
 void click(ViewerState&) {
@@ -269,6 +271,7 @@ const KeyBinding<ViewerState> VIEWER_COMMANDS[] = {
     {'M', FRAMED, modify},
     {'H', 0, help},
     {'Q', 0, quit},
+    {'7', 0, other_text_view},
     {KEY_ENTER, 0, nothing},
     {extended_key(SCAN_UP), 0, up},
     {extended_key(SCAN_DOWN), 0, down},
@@ -331,6 +334,8 @@ int16_t open_view(const char* name, const machine::FileControlBlock* block) {
     viewed_file.file_block = block;
     view().handle = static_cast<uint8_t>(handle);
     start_line_index();
+    seek_line(view(), 0);
+    choose_text_view(block_cache.text, block_cache.text_end);
     ViewWindow& w = *view_window;
     clear_rows(w.top_row, w.bottom_row);
     show_keys_line();

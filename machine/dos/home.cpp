@@ -5,4 +5,6 @@ namespace machine {
 
 bool shown_in_terminal() { return false; }
 
+int16_t terminal_character_byte(uint32_t) { return -1; }
+
 }  // namespace machine

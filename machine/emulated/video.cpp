@@ -6,6 +6,7 @@
 #include "machine/equipment.h"
 #include "machine/home.h"
 #include "machine/video.h"
+#include "machine/emulated/cp437.h"
 #include "machine/emulated/pc.h"
 
 namespace {
@@ -93,6 +94,10 @@ uint8_t video_rows() { return emulated::current_pc().screen_rows(); }
 uint8_t video_columns() { return emulated::current_pc().screen_columns(); }
 
 bool shown_in_terminal() { return emulated::current_pc().state().shown_in_terminal; }
+
+int16_t terminal_character_byte(uint32_t code_point) {
+    return static_cast<int16_t>(emulated::cp437_byte(static_cast<char32_t>(code_point)));
+}
 
 }  // namespace machine
 

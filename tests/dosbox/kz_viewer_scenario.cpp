@@ -16,7 +16,7 @@ namespace {
 using dosbox::KeyScript;
 using harness::Key;
 
-// Listed in this order: BIG.TXT, LETTER.TXT, TEXT.TXT.
+// Listed in this order: BIG.TXT, LETTER.TXT, TEXT.TXT, WORDS.TXT.
 std::map<std::string, std::string> files() {
     // Lines as make bench-viewer writes them: the real PC holds as many.
     std::string big;
@@ -34,6 +34,10 @@ std::map<std::string, std::string> files() {
         {"BIG.TXT", big},
         {"LETTER.TXT", "Dear Sir,\r\n\tThank you.\r\n\x1a" "after the end\r\n"},
         {"TEXT.TXT", text},
+        // Code page 437 from 80h: letters, box drawing, and a word
+        // processor's bit 7 on the last letter of each word.
+        {"WORDS.TXT", "Gr\x81\xe1" "e aus M\x81nchen\r\n\xc9\xcd\xcd\xbb\r\n\xba\xb0\xb1\xb2\xba\r\n"
+                      "\xc8\xcd\xcd\xbc\r\nThi\xf3 i\xf3 tex\xf4\r\n\x80\x9f\xa0\xff|\r\n"},
     };
 }
 
@@ -60,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"ShiftsAndModifies", on_text().press(Key::Right, 2).mark().type("m").mark().type("h7\r")
                                         .press(Key::Left).mark().type("mv5\r").press(Key::PgDn, 2).mark()
                                         .press(Key::F5).mark().type("q")},
-        Script{"TextEndsAt1Ah", KeyScript().press(Key::Down).type("v").mark().type("q").mark().type("q")}),
+        Script{"TextEndsAt1Ah", KeyScript().press(Key::Down).type("v").mark().type("q").mark().type("q")},
+        Script{"EightAndSevenBitText", KeyScript().press(Key::Down, 3).type("v").mark().type("7").mark()
+                                           .press(Key::Down).mark().type("7").mark().type("qq")}),
     [](const ::testing::TestParamInfo<Script>& info) { return info.param.name; });
 
 // An entry under a device's name: DOS would give the device, and reading CON

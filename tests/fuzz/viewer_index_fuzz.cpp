@@ -2,7 +2,7 @@
 // Every line's start and length in the index must be those a plain scan of
 // the bytes finds (lines end after each line feed, the text before the first
 // 1Ah), and every line fetched, in order and then out of order, must be the
-// plain expansion of its bytes.
+// plain expansion of its bytes in each view (8-bit, 7-bit, UTF-8).
 //
 // Input: byte 0 chooses S (512 to 4,096 bytes, so that lines cross blocks
 // often); then the file, where byte FFh followed by a count n stands for
@@ -24,7 +24,9 @@
 #include "kz/core/heap.h"
 #include "kz/viewer/line_fetch.h"
 #include "kz/viewer/line_index.h"
+#include "kz/viewer/text_view.h"
 #include "kz/viewer/view_render.h"
+#include "machine/emulated/cp437.h"
 #include "machine/emulated/pc.h"
 #include "runtime/file_handle.h"
 
@@ -71,13 +73,36 @@ std::vector<Line> plain_scan(const std::string& text) {
     return lines;
 }
 
-std::string plain_expansion(const std::string& text, Line line) {
+enum class View { EightBit, SevenBit, Utf8 };
+
+// The cell of the UTF-8 sequence that the lead byte at i begins, with i on
+// its last byte taken: code page 437's byte or "?"; a lead byte without a
+// continuation as itself, a sequence cut short after one as "?".
+char plain_utf8_cell(const std::string& text, uint32_t end, uint32_t& i) {
+    auto lead = static_cast<uint8_t>(text[i]);
+    int length = lead < 0xC2 || lead > 0xF4 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t point = lead & (0x7F >> length);
+    for (int k = 1; k < length; k++) {
+        if (i + 1 >= end || (static_cast<uint8_t>(text[i + 1]) & 0xC0) != 0x80) return k > 1 ? '?' : static_cast<char>(lead);
+        point = point << 6 | (static_cast<uint8_t>(text[++i]) & 0x3F);
+    }
+    if (length == 0) return static_cast<char>(lead);
+    int byte = emulated::cp437_byte(point);
+    return byte >= 0x80 ? static_cast<char>(byte) : '?';
+}
+
+std::string plain_expansion(const std::string& text, Line line, View view) {
     std::string out;
     bool cut = false;
     for (uint32_t i = line.start; i < line.start + line.length && !cut; i++) {
         auto b = static_cast<uint8_t>(text[i]);
         if (b == 0x0A) break;
-        uint8_t c = b & 0x7F;
+        if (b >= 0x80 && view == View::Utf8) {
+            out += plain_utf8_cell(text, line.start + line.length, i);
+            cut = out.size() > 1024;
+            continue;
+        }
+        uint8_t c = view == View::SevenBit ? b & 0x7F : b;
         if (c == 0x0D && i + 1 < text.size() && text[i + 1] == '\n') continue;
         if (c == 0x09) {
             out.append(8 - out.size() % 8, ' ');
@@ -169,11 +194,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<size_t> order;
     for (size_t n = 0; n < lines.size(); n++) order.push_back(n);
     for (size_t n = lines.size(); n-- > 0;) order.push_back(n);
-    for (size_t n : order) {
-        kz::fetch_line_at(view, static_cast<uint32_t>(n));
-        std::string got(kz::line_buffer.line_text, kz::line_buffer.line_length);
-        if (got != plain_expansion(text, lines[n])) fail("fetched text", n);
+    // Each view in turn: a UTF-8 sequence, like a CR before its LF, may
+    // cross a block's end.
+    for (View v : {View::EightBit, View::SevenBit, View::Utf8}) {
+        kz::seven_bit_view = v == View::SevenBit;
+        kz::utf8_text = v == View::Utf8;
+        for (size_t n : order) {
+            kz::fetch_line_at(view, static_cast<uint32_t>(n));
+            std::string got(kz::line_buffer.line_text, kz::line_buffer.line_length);
+            if (got != plain_expansion(text, lines[n], v)) fail("fetched text", n);
+        }
     }
+    kz::seven_bit_view = false;
+    kz::utf8_text = false;
     kz::fetch_line_at(view, static_cast<uint32_t>(lines.size()));
     if (std::string(kz::line_buffer.line_text, kz::line_buffer.line_length) != "\n") fail("past the end", lines.size());
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "kz/screen/key_codes.h"
+#include "kz/screen/prompts.h"
 #include "kz/startup/startup.h"
 #include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
@@ -69,11 +71,34 @@ TEST_F(Prompt, AFullLineBeepsAndRefusesUntilBackspaceMakesRoom) {
 TEST_F(Prompt, ControlCharactersAndOtherExtendedKeysAreIgnored) {
     start(5);
     s.key(Key::Tab);
-    s.push_word(0x00E9);  // a character at 80h and above
     s.key(Key::Right);
     s.keys("a");
     expect_line("P:a");
     EXPECT_EQ(s.beeps(), 0u);
+}
+
+// Characters from 80h on come as the BIOS gives an Alt+numpad character
+// (scan code 0), and a terminal's character from beyond code page 437 as
+// a key word of its own, which a message refuses.
+TEST_F(Prompt, CodePage437CharactersAreTakenAndForeignOnesRefused) {
+    start(5);
+    s.keys("caf");
+    s.push_word(0x0082);
+    s.push_word(0x00FF);
+    s.run();
+    expect_line("P:caf\x82\xff");
+    s.key(Key::Backspace);
+    s.push_word(kz::key_word(kz::SCAN_FOREIGN_CHARACTER));
+    s.run();
+    EXPECT_EQ(s.row(24), std::string(kz::FOREIGN_CHARACTER) + kz::MESSAGE_SUFFIX);
+    EXPECT_EQ(s.beeps(), 1u);
+    s.keys("x");
+    EXPECT_EQ(s.row(0), "P:caf\x82") << "no key but Esc ends the message";
+    s.key(Key::Esc);
+    expect_line("P:caf\x82");
+    EXPECT_EQ(s.row(24), "");
+    s.keys("\r");
+    EXPECT_EQ(s.row(2), "0[caf\x82]");
 }
 
 TEST_F(Prompt, BackspaceAndLeftDoNothingOnAnEmptyLine) {

@@ -65,7 +65,7 @@ TEST(TerminalKeys, KeysBecomeTheWordsOfThePcKeyboard) {
         {{false, '\b'}, 0x0E08},      {{false, '\t'}, 0x0F09},         {{false, 'a'}, 0x1E61},
         {{false, 'Q'}, 0x1051},       {{false, '1'}, 0x0231},          {{false, '!'}, 0x0221},
         {{false, ' '}, 0x3920},       {{false, '.'}, 0x342E},          {{false, ':'}, 0x273A},
-        {{false, 0x01}, 0x1E01},      {{false, U'é'}, 0x0082},         {{false, U'€'}, 0},
+        {{false, 0x01}, 0x1E01},      {{false, U'é'}, 0x0082},         {{false, U'€'}, 0xFF00},
         {{true, KEY_MOUSE}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(host::key_word_of(c.key), c.word) << std::hex << c.key.code;

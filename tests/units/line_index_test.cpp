@@ -6,6 +6,7 @@
 
 #include "kz/screen/prompts.h"
 #include "kz/core/heap.h"
+#include "kz/viewer/text_view.h"
 #include "machine/far_memory.h"
 #include "tests/units/viewer_fixture.h"
 
@@ -66,13 +67,13 @@ TEST_F(LineIndex, LinesAsRecordedAndShown) {
         {"tab at column 5", "12345\tX\n", {8}, {"12345   X\n"}},
         {"tab at column 8", "12345678\tX\n", {11}, {"12345678        X\n"}},
         {"control characters", "\x01\x1b\n", {3}, {"\x7f" "A\x7f[\n"}},
-        {"high bytes lose the top bit", "\xc1\xe2\n", {3}, {"Ab\n"}},
-        {"8Dh before a line feed", "A\x8d\n", {3}, {"A\n"}},
-        {"8Ah does not end a line", "A\x8a" "B\n", {4}, {"A\x7fJB\n"}},
+        {"high bytes as they are", "\xc1\xe2\xff\n", {4}, {"\xc1\xe2\xff\n"}},
+        {"8Dh before a line feed is a letter", "A\x8d\n", {3}, {"A\x8d\n"}},
+        {"8Ah does not end a line", "A\x8a" "B\n", {4}, {"A\x8a" "B\n"}},
         {"trailing blanks", "AB   \nC\t\n", {6, 3}, {"AB\n", "C\n"}},
         {"text ends at 1Ah", "A\nB\x1a" "C\nD\n", {2, 1}, {"A\n", "B\n"}},
         {"1Ah first", "\x1a" "A\n", {}, {}},
-        {"9Ah is no end", "A\x9a" "B", {3}, {"A\x7fZB\n"}},
+        {"9Ah is no end", "A\x9a" "B", {3}, {"A\x9a" "B\n"}},
     };
     for (const IndexCase& c : cases) {
         open(c.bytes);
@@ -83,6 +84,55 @@ TEST_F(LineIndex, LinesAsRecordedAndShown) {
         EXPECT_EQ(line(kz::counted_lines()), "\n") << c.what << ": past the end";
         close();
     }
+}
+
+// The 7-bit view clears bit 7 before anything else: high bytes become
+// letters, and those that become control characters are expanded as they.
+TEST_F(LineIndex, TheSevenBitViewClearsBitSevenFirst) {
+    const IndexCase cases[] = {
+        {"high bytes lose the top bit", "\xc1\xe2\n", {3}, {"Ab\n"}},
+        {"8Dh before a line feed", "A\x8d\n", {3}, {"A\n"}},
+        {"8Dh elsewhere", "A\x8d" "B\n", {4}, {"A\x7fMB\n"}},
+        {"8Ah does not end a line", "A\x8a" "B\n", {4}, {"A\x7fJB\n"}},
+        {"89h is a tab", "\x89X\n", {3}, {"        X\n"}},
+        {"A0h trailing is a blank", "A\xa0\n", {3}, {"A\n"}},
+    };
+    kz::seven_bit_view = true;
+    for (const IndexCase& c : cases) {
+        open(c.bytes);
+        EXPECT_EQ(lengths(), c.lengths) << c.what;
+        EXPECT_EQ(all_lines(), c.lines) << c.what;
+        close();
+    }
+    kz::seven_bit_view = false;
+}
+
+// Read as UTF-8, a character takes one column, as its byte of code page
+// 437 or "?"; bytes that are no whole character show as they are.
+TEST_F(LineIndex, UtfEightCharactersTakeOneColumnEach) {
+    const IndexCase cases[] = {
+        {"two-byte characters", "\xc3\xa9\xc3\x9f\n", {5}, {"\x82\xe1\n"}},
+        {"three bytes, with and without a byte", "\xe2\x95\x90\xe2\x82\xac\n", {7}, {"\xcd?\n"}},
+        {"four bytes", "\xf0\x9f\x98\x80" "A\n", {6}, {"?A\n"}},
+        {"a tab after a character", "\xc3\xa9\tX\n", {5}, {"\x82       X\n"}},
+        {"a lead byte before a line feed", "A\xc3\n", {3}, {"A\xc3\n"}},
+        {"a sequence cut by the line feed", "\xe2\x95\nB\n", {3, 2}, {"?\n", "B\n"}},
+        {"a sequence cut by 1Ah", "A\xe2\x95\x1a", {3}, {"A?\n"}},
+        {"continuation bytes alone", "\x80\xbf\n", {3}, {"\x80\xbf\n"}},
+    };
+    kz::utf8_text = true;
+    for (const IndexCase& c : cases) {
+        open(c.bytes);
+        EXPECT_EQ(lengths(), c.lengths) << c.what;
+        EXPECT_EQ(all_lines(), c.lines) << c.what;
+        close();
+    }
+    kz::seven_bit_view = true;
+    open("\xc3\xa9\n");
+    EXPECT_EQ(all_lines(), (Lines{"C)\n"})) << "the 7-bit view reads bytes, not characters";
+    close();
+    kz::seven_bit_view = false;
+    kz::utf8_text = false;
 }
 
 // A line end at each place of the first words of a block, after bytes that
