@@ -51,7 +51,14 @@ $(DOS_OUT)/ZADIVI.HLP: data/zadivi.hlp
 # with their arguments and the compiler's own entry hook wants a frame
 # pointer, neither of which leaves the code room in its segment.
 DOS_ENTRY_CHECK := -fpatchable-function-entry=3,0
-DOS_CHECKED_CXXFLAGS := $(DOS_CXXFLAGS) $(DOS_ENTRY_CHECK)
+# KZ.EXE passes the first three arguments of a call in registers, which takes
+# a twentieth of its code: everything it links is compiled so (its runtime,
+# its copy of the machine layer, libmachine_kz.a, and SPOOLCHK, which links
+# kz's spooler), the assembly entries that call compiled routines giving
+# their arguments both ways. QUILLIX.COM and the other tools keep the usual
+# calls.
+DOS_KZ_CALLS := -mregparm=3
+DOS_CHECKED_CXXFLAGS := $(DOS_CXXFLAGS) $(DOS_ENTRY_CHECK) $(DOS_KZ_CALLS)
 $(DOS_OBJ)/kz/%.cpp.o: kz/%.cpp dos.mk
 	@mkdir -p $(@D)
 	@echo '  CXX  $<'
@@ -64,10 +71,21 @@ $(DOS_OBJ)/kz-runtime/runtime/%.cpp.o: runtime/%.cpp dos.mk
 
 # The compiler must not turn the memory routines' own loops into calls of
 # themselves.
+DOS_LIBC_FLAGS := -fno-builtin -fno-tree-loop-distribute-patterns
 $(DOS_OBJ)/machine/dos/libc.cpp.o: machine/dos/libc.cpp dos.mk
 	@mkdir -p $(@D)
 	@echo '  CXX  $<'
-	$(Q)g++ $(DOS_CXXFLAGS) -fno-builtin -fno-tree-loop-distribute-patterns -c $< -o $@
+	$(Q)g++ $(DOS_CXXFLAGS) $(DOS_LIBC_FLAGS) -c $< -o $@
+
+$(DOS_OBJ)/kz-machine/machine/dos/libc.cpp.o: machine/dos/libc.cpp dos.mk
+	@mkdir -p $(@D)
+	@echo '  CXX  $< (kz)'
+	$(Q)g++ $(DOS_CXXFLAGS) $(DOS_KZ_CALLS) $(DOS_LIBC_FLAGS) -c $< -o $@
+
+$(DOS_OBJ)/kz-machine/%.cpp.o: %.cpp dos.mk
+	@mkdir -p $(@D)
+	@echo '  CXX  $< (kz)'
+	$(Q)g++ $(DOS_CXXFLAGS) $(DOS_KZ_CALLS) -c $< -o $@
 
 $(DOS_OBJ)/%.cpp.o: %.cpp dos.mk
 	@mkdir -p $(@D)
@@ -93,6 +111,18 @@ $(DOS_OBJ)/libruntime_kz.a: $(KZ_RUNTIME_DOS_OBJECTS)
 $(DOS_OBJ)/libmachine.a: $(MACHINE_DOS_OBJECTS)
 	$(Q)rm -f $@ && ar rcs $@ $^
 
+# kz's copy of the machine layer: the compiled services with kz's calls, the
+# assembly entries as they are.
+KZ_MACHINE_DOS_OBJECTS := $(patsubst %,$(DOS_OBJ)/kz-machine/%.o,$(filter %.cpp,$(MACHINE_DOS_SOURCES))) \
+    $(call dos_objects,$(filter %.S,$(MACHINE_DOS_SOURCES)))
+$(DOS_OBJ)/libmachine_kz.a: $(KZ_MACHINE_DOS_OBJECTS)
+	$(Q)rm -f $@ && ar rcs $@ $^
+
+KZ_TOOL_COMMON_OBJECTS := $(patsubst %,$(DOS_OBJ)/kz-machine/%.o,$(filter %.cpp,$(TOOL_COMMON_SOURCES))) \
+    $(call dos_objects,$(filter %.S,$(TOOL_COMMON_SOURCES)))
+$(DOS_OBJ)/libtool_kz.a: $(KZ_TOOL_COMMON_OBJECTS)
+	$(Q)rm -f $@ && ar rcs $@ $^
+
 $(DOS_OBJ)/libtool.a: $(TOOL_COMMON_OBJECTS)
 	$(Q)rm -f $@ && ar rcs $@ $^
 
@@ -103,11 +133,11 @@ $(DOS_OBJ)/libkz.a: $(KZ_DOS_OBJECTS)
 KZ_ENTRY_OBJECTS := $(DOS_OBJ)/machine/dos/kz_entry.S.o
 
 $(DOS_OUT)/KZ.EXE: machine/dos/kz.ld $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) \
-        $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine.a tools/dos/check-placed tools/dos/patch-entry-checks
+        $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine_kz.a tools/dos/check-placed tools/dos/patch-entry-checks
 	@tools/dos/check-placed $(KZ_DOS_OBJECTS)
 	@echo '  LD   $@'
 	$(Q)ld $(DOS_LDFLAGS) -T machine/dos/kz.ld --oformat elf32-i386 -z noexecstack --undefined=__fentry__ -Map $(DOS_OUT)/KZ.MAP -o $(DOS_OUT)/KZ.ELF \
-	    $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) --start-group $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine.a --end-group
+	    $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) --start-group $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine_kz.a --end-group
 	$(Q)objcopy -O binary --remove-section=.entry_checks $(DOS_OUT)/KZ.ELF $@.part
 	$(Q)tools/dos/patch-entry-checks $(DOS_OUT)/KZ.ELF $@.part
 	$(Q)mv $@.part $@
@@ -126,11 +156,18 @@ $(DOS_OUT)/QUILLIX.COM: machine/dos/quillix.ld machine/dos/resident_check.ld $(D
 # One rule per tool: tools/dos/keyfeed.cpp makes KEYFEED.COM.
 define dos_tool_rule
 $(DOS_OUT)/$(2).COM: $(DOS_OBJ)/tools/dos/$(1).cpp.o machine/dos/com.ld $(DOS_OBJ)/machine/dos/com_entry.S.o \
-        $(DOS_OBJ)/libtool.a $(DOS_OBJ)/libkz.a $(DOS_LIBRARIES)
+        $(DOS_OBJ)/libtool.a $(DOS_LIBRARIES)
 	@echo '  LD   $$@'
 	$(Q)ld $(DOS_LDFLAGS) -T machine/dos/com.ld -Map $(DOS_OUT)/$(2).MAP -o $$@ $(DOS_OBJ)/machine/dos/com_entry.S.o $$< \
-	    --start-group $(DOS_OBJ)/libtool.a $(DOS_OBJ)/libkz.a $(DOS_LIBRARIES) --end-group
+	    --start-group $(DOS_OBJ)/libtool.a $(DOS_LIBRARIES) --end-group
 endef
-$(foreach f,$(TOOL_MAIN_SOURCES),$(eval $(call dos_tool_rule,$(basename $(notdir $(f))),$(call dos_tool_name,$(f)))))
+$(foreach f,$(filter-out tools/dos/spoolchk.cpp,$(TOOL_MAIN_SOURCES)),$(eval $(call dos_tool_rule,$(basename $(notdir $(f))),$(call dos_tool_name,$(f)))))
+
+# SPOOLCHK runs kz's spooler, so it is built with kz's calls throughout.
+$(DOS_OUT)/SPOOLCHK.COM: $(DOS_OBJ)/kz-machine/tools/dos/spoolchk.cpp.o machine/dos/com.ld $(DOS_OBJ)/machine/dos/com_entry.S.o \
+        $(DOS_OBJ)/libtool_kz.a $(DOS_OBJ)/libkz.a $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine_kz.a
+	@echo '  LD   $@'
+	$(Q)ld $(DOS_LDFLAGS) -T machine/dos/com.ld -Map $(DOS_OUT)/SPOOLCHK.MAP -o $@ $(DOS_OBJ)/machine/dos/com_entry.S.o $< \
+	    --start-group $(DOS_OBJ)/libtool_kz.a $(DOS_OBJ)/libkz.a $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine_kz.a --end-group
 
 -include $(shell find $(DOS_OBJ) -name '*.d' 2>/dev/null)

@@ -27,8 +27,12 @@ placed_entry:
     pushw %cs
     popw %es
     cld
+    // The routine's arguments both on the stack and in EAX and EDX, for a
+    // routine compiled with either kind of call.
     pushl $0
     pushl placed_state_offset
+    movl placed_state_offset, %eax
+    xorl %edx, %edx
     calll *placed_call_target
     addl $8, %esp
     popw %gs
