@@ -21,8 +21,11 @@ machine::FileControlBlock* make_entry_block(const DirEntry& entry);
 // opened (the copy ran, perhaps with a write error), 0 otherwise; without
 // room for a buffer of one record it says so and touches no file. When the
 // destination names a drive, the command row then shows the prompt and that
-// drive letter while tables are read again.
+// drive letter while tables are read again. A held source is one the
+// caller opened in the folder shown before the drive's current directory
+// became another folder of it, the destination's; it is closed here on
+// every way back.
 int copy_file(machine::FileControlBlock* source, const char* destination, const char* menu_line,
-              const char* prompt);
+              const char* prompt, bool held = false);
 
 }  // namespace kz

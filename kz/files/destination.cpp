@@ -189,6 +189,15 @@ bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
 
 namespace {
 
+// Whether the two open blocks hold one file, as the machine's versions tell
+// it (a host link reached from two folders); the real PC tells none, and a
+// FAT disk has no links.
+bool same_open_file(const FileControlBlock* a, const FileControlBlock* b) {
+    machine::FileState one{}, other{};
+    return machine::dos_file_state(a, &one) == 0 && machine::dos_file_state(b, &other) == 0 && one.version != 0 &&
+           one.version == other.version;
+}
+
 // How the destination is to be written.
 enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
 
@@ -275,7 +284,8 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes,
         if (facts.present) machine::dos_close(block);
         return 0;
     }
-    if (const char* refusal = same_file(source.source, block) ? SAME_FILE_MESSAGE : source.refusal(source.source)) {
+    bool one_file = source.held ? facts.present && same_open_file(source.source, block) : same_file(source.source, block);
+    if (const char* refusal = one_file ? SAME_FILE_MESSAGE : source.refusal(source.source)) {
         if (facts.present) machine::dos_close(block);
         show_message(refusal, menu_line);
         return 0;
@@ -418,8 +428,8 @@ void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size
 }
 
 int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,
-                int16_t appending) {
-    bool read_opened = machine::dos_open(source) == 0;
+                int16_t appending, bool source_open) {
+    bool read_opened = source_open || machine::dos_open(source) == 0;
     source->random_record = 0;
     int result = read_opened ? transfer(size, buffer, source, destination, SIZE_SATURATED) : COPY_READ_FAILED;
     // A source that ends before the size it opened with was not read whole.

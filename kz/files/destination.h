@@ -44,6 +44,11 @@ extern const char DESTINATION_CHANGED_MESSAGE[];
 struct SourceCheck {
     machine::FileControlBlock* source;  // never the destination's file
     const char* (*refusal)(machine::FileControlBlock* source);
+    // The source is held open from another folder of the destination's
+    // drive, whose current directory is now the destination's: its name
+    // tells nothing there, and only the machine's state of the two open
+    // files tells whether they are one (a host link).
+    bool held = false;
 };
 
 // How open_destination left the destination for the caller's writing and
@@ -129,8 +134,10 @@ bool same_file(const machine::FileControlBlock* a, const machine::FileControlBlo
 
 // Copies the source to the destination from its random record on, then
 // closes both; a replaced or new file takes the source's date and
-// time, an appended one ends where the source's bytes end.
+// time, an appended one ends where the source's bytes end. A source_open
+// source is the caller's open block (held from another folder), read from
+// its start; any other is opened here.
 int copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
-                machine::FileControlBlock* destination, int16_t appending);
+                machine::FileControlBlock* destination, int16_t appending, bool source_open = false);
 
 }  // namespace kz
