@@ -40,7 +40,8 @@ const char* source_held(FileControlBlock*) { return nullptr; }
 
 // Copies through the buffer that open_destination took and reports a failed
 // write or read; a destination not written whole is undone
-// (finish_destination). 1 when the destination was opened.
+// (finish_destination). 1 when the destination was opened, COPIED_WHOLE
+// when it holds the whole source.
 int copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line,
                         bool held) {
     CopyBuffer buffer{};
@@ -51,9 +52,10 @@ int copy_to_destination(FileControlBlock* source, FileControlBlock* destination,
         return 0;
     }
     int result = copy_blocks(buffer.size, buffer.bytes, source, destination, target.appending, held);
-    if (const char* failure = finish_destination(destination, target, result)) show_message(failure, menu_line);
+    const char* failure = finish_destination(destination, target, result);
+    if (failure != nullptr) show_message(failure, menu_line);
     release(buffer.bytes);
-    return 1;
+    return failure != nullptr ? 1 : COPIED_WHOLE;
 }
 
 // Whether the copy may go ahead: the two names are different files and the

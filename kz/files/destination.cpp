@@ -23,6 +23,9 @@ const char DESTINATION_CHANGED_MESSAGE[] = "Destination Changed Since it was Ask
 
 using machine::FileControlBlock;
 
+GroupQuestion group_question = GroupQuestion::NONE;
+Declined destination_declined = Declined::NO;
+
 namespace {
 
 constexpr uint16_t CONTROL_BLOCK_BYTES = sizeof(FileControlBlock);
@@ -113,10 +116,17 @@ enum class Choice : uint8_t { APPEND, REPLACE, QUIT };
 // the tour leaves it as Quit would and goes on.
 Choice ask_about_existing(const char* menu_line) {
     if (demo_state.demo_mode != 0) return Choice::QUIT;
-    draw_question(const_cast<char*>(DESTINATION_QUESTION));
-    ScreenLayer layer(draw_question, const_cast<char*>(DESTINATION_QUESTION));
+    if (group_question == GroupQuestion::REPLACE_ALL) return Choice::REPLACE;
+    bool group = group_question == GroupQuestion::ASK;
+    char* question = const_cast<char*>(group ? GROUP_DESTINATION_QUESTION : DESTINATION_QUESTION);
+    draw_question(question);
+    ScreenLayer layer(draw_question, question);
     for (;;) {
         uint8_t key = to_upper(get_key());
+        if (key == 'L' && group) {
+            group_question = GroupQuestion::REPLACE_ALL;
+            key = 'R';
+        }
         switch (key) {
             case 'A':
                 write_chars("A", 1, ATTR_BRIGHT);
@@ -128,10 +138,12 @@ Choice ask_about_existing(const char* menu_line) {
                 show_help(DESTINATION_HELP_TOPIC, menu_line);
                 continue;
             case 'Q':
+                destination_declined = Declined::QUIT;
                 return Choice::QUIT;
             case 0:
-                if (get_key() == SCAN_F5) return Choice::QUIT;
-                break;
+                if (get_key() != SCAN_F5) break;
+                destination_declined = group ? Declined::STOP : Declined::QUIT;
+                return Choice::QUIT;
             default:
                 break;
         }
@@ -246,6 +258,7 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes,
                                                      const char* menu_line, uint16_t slack, CopyBuffer* buffer,
                                                      const SourceCheck& source, WriteTarget* target) {
     *target = {};
+    destination_declined = Declined::NO;
     if (runtime::has_wildcard(*block)) {
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;

@@ -61,6 +61,16 @@ struct WriteTarget {
     machine::FileState asked;  // the destination as the question found it
 };
 
+// How the destination question of a group is answered: outside a group
+// it is asked as the design asks it; in one it offers L, which replaces
+// every existing destination of the group from then on.
+enum class GroupQuestion : uint8_t { NONE, ASK, REPLACE_ALL };
+extern GroupQuestion group_question;
+// What the user answered to the last destination question: Quit leaves
+// that file; F5 within a group stops the group.
+enum class Declined : uint8_t { NO, QUIT, STOP };
+extern Declined destination_declined;
+
 // Opens the destination for writing write_bytes: a new file is created; for
 // an existing one the user chooses Append, Replace, Help or Quit on the
 // command row. 1 when open, with *appending set and the random record where
