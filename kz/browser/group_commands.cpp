@@ -654,23 +654,24 @@ const char COPY_TO_PROMPT[] = "Copy to : ";
 const char MOVE_TO_PROMPT[] = "Move to : ";
 constexpr uint16_t DESTINATION_ANSWER_MAX = 54;
 
-// Why the typed destination cannot take the group, or null: a name of a
-// file for more than one file or for a folder, a folder that is not there,
-// a folder of the group that would hold its own copy.
+// Why the typed destination cannot take the group, or null: a folder that
+// is not there, a folder of the group that would hold its own copy, a
+// file's name for more than one file or for a folder.
 const char* destination_refusal(int16_t selected, bool tagged) {
-    bool one_file = !tagged && !is_folder(current_entries[selected]);
-    if (transfer.place.name[0] != '\0' && !one_file) return "Destination Must be a Folder";
     uint8_t drive = destination_drive();
     if (drive > MAX_DRIVE || set_drive_directory(drive, transfer.place.folder) != 0) return FOLDER_GONE;
+    int16_t members = 0;
+    bool folders = false;
     for (int16_t i = 0; i < entry_count; i++) {
         char name[NAME_TEXT_BYTES];
         DirEntry* entry = current_entries[i];
-        if (in_group(i, selected, tagged) && is_folder(entry) && name_text(entry->name, entry->ext, name) &&
-            inside_itself(name)) {
+        if (!in_group(i, selected, tagged)) continue;
+        members++;
+        folders = folders || is_folder(entry);
+        if (is_folder(entry) && name_text(entry->name, entry->ext, name) && inside_itself(name))
             return "Cannot Copy a Folder into Itself";
-        }
     }
-    return nullptr;
+    return transfer.place.name[0] != '\0' && (members > 1 || folders) ? "Destination Must be a Folder" : nullptr;
 }
 
 void report_transfer(bool whole, const GroupCount& done) {
