@@ -22,6 +22,7 @@
 #include "kz/screen/keys.h"
 #include "kz/screen/lines.h"
 #include "kz/screen/screen.h"
+#include "machine/keyboard.h"
 #include "runtime/format.h"
 #include "runtime/memory.h"
 #include "runtime/text.h"
@@ -436,13 +437,15 @@ void show_progress(const char* name, uint32_t done) {
     show_bottom_text(text, 0);
 }
 
-// F5 or Esc typed while the group ran stops it before its next file.
+// F5 or Esc typed while the group ran, at the head of the keyboard's
+// buffer, stops it before its next file; any other key waits there for
+// the command loop, as keys typed ahead do.
 bool stop_asked() {
-    while (key_ready() != 0) {
-        uint8_t key = read_key();
-        if (key == KEY_ESC || (key == 0 && read_key() == SCAN_F5)) return true;
-    }
-    return false;
+    uint16_t word = 0;
+    if (key_ready() == 0 || machine::keyboard_peek(&word) == 0) return false;
+    bool stop = (word & 0xFF) == KEY_ESC || word == static_cast<uint16_t>(SCAN_F5 << 8);
+    if (stop) machine::keyboard_read();
+    return stop;
 }
 
 // One file of the walk's folder (fields: its name and extension bytes)

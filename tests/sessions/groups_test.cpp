@@ -110,8 +110,10 @@ TEST_F(Groups, TagsStayThroughATableReadAgain) {
     c.write("x.txt", "x");
     select("NEW.TXT");
     s.keys(" ");
-    s.keys("c");  // a copy to a new name reads the table again
+    s.keys("c");  // the tagged file copied to a new name: the table is read again
     s.keys("Y.TXT\r");
+    EXPECT_EQ(s.row(0), "COPY 1 FILE, 1 BYTE :  Yes, No []");
+    s.keys("y");
     EXPECT_EQ(window(s), (Names{"TREE", "NEW.TXT", "X.TXT", "Y.TXT"}));
     EXPECT_EQ(mark_of("NEW.TXT"), '*');
     EXPECT_EQ(mark_of("X.TXT"), ' ');
