@@ -428,11 +428,25 @@ void full_path(uint8_t drive, const char* folder, const char* name, char* out) {
                     folder[0] != '\0' ? "\\" : "", name);
 }
 
-// The status row while a group runs: what it does now.
-void show_progress(const char* name, uint32_t done) {
+// What the status row tells while a group runs: the file, its place in
+// the group and, once its copy has taken a while, how much of it is done.
+struct Progress {
+    const char* name;
+    uint32_t done_files;
+    uint32_t start_ticks;
+    bool stopped;  // F5 or Esc stopped a file between its blocks
+};
+Progress progress;
+
+// A copy that takes longer than about a second tells how far it is.
+constexpr uint32_t PROGRESS_TICKS = 18;
+constexpr uint32_t NO_PERCENT = 101;
+
+[[gnu::noinline]] void show_progress(uint32_t percent) {
     char text[64];
-    runtime::format(text, sizeof text, "%s %lu of %u: %s", transfer.move ? "Moving" : "Copying", done + 1,
-                    transfer.total, name);
+    runtime::format(text, sizeof text, "%s %lu of %u: %s", transfer.move ? "Moving" : "Copying",
+                    progress.done_files + 1, transfer.total, progress.name);
+    if (percent < NO_PERCENT) runtime::format(text + runtime::text_length(text), 8, " %lu%%", percent);
     clear_row(status_row());
     show_bottom_text(text, 0);
 }
@@ -448,37 +462,34 @@ bool stop_asked() {
     return stop;
 }
 
+// After each block of a copy that has taken a while: the share done, and
+// F5 or Esc stops it there. A quick copy never looks at the keyboard, so
+// that keys typed ahead meet the screens they were typed for.
+bool block_done(uint32_t done_bytes, uint32_t total_bytes) {
+    if (ticks_since(progress.start_ticks) < PROGRESS_TICKS) return false;
+    show_progress(done_bytes / (total_bytes / 100 + 1));
+    progress.stopped = stop_asked();
+    return progress.stopped;
+}
+
 // One file of the walk's folder (fields: its name and extension bytes)
 // into the destination folder, under its own name. listed, where given,
 // is the state its table read, which the file must still have.
 Outcome transfer_file(const char* fields, const char* name, const char* folder, const machine::FileState* listed,
                       GroupCount* count) {
     uint8_t source_drive = static_cast<uint8_t>(current_table->drive - 'A'), drive = destination_drive();
-    show_progress(name, count->files);
+    progress = {name, count->files, read_ticks(), false};
+    show_progress(NO_PERCENT);
     machine::FileControlBlock source{};
     source.drive = static_cast<uint8_t>(source_drive + 1);
     runtime::mem_copy(source.name, fields, NAME_FIELD_BYTES + EXT_FIELD_BYTES);
-    NameFacts facts = name_facts(&source);
-    if (listed != nullptr && !(facts.present && same_file_state(facts, *listed))) {
-        name_refused(count, current_table->folder, name, "Changed Since Directory Was Read");
-        return Outcome::STOP;
-    }
     const char* new_name = transfer.place.name[0] != '\0' ? transfer.place.name : name;
     bool same_drive = source_drive == drive, other_folder = runtime::text_compare(walk_folder, folder) != 0;
-    if (transfer.move && same_drive && other_folder) {
-        machine::FileControlBlock there{};
-        runtime::control_block_from_name(new_name, &there, runtime::NameUse::ONE_FILE);
-        bool taken = set_drive_directory(drive, folder) != 0 || name_facts(&there).present;
-        set_drive_directory(source_drive, walk_folder);
-        if (!taken) {
-            char from[FOLDER_BYTES + NAME_TEXT_BYTES + 3], to[FOLDER_BYTES + NAME_TEXT_BYTES + 3];
-            full_path(drive, walk_folder, name, from);
-            full_path(drive, folder, new_name, to);
-            if (machine::dos_move_file(from, to) == 0) return Outcome::DONE;
-            name_refused(count, current_table->folder, name, "Could Not be Moved");
-            return Outcome::STOP;
-        }
-    }
+    // DOS refuses the rename where the name is taken: the copy then asks.
+    char from[FOLDER_BYTES + NAME_TEXT_BYTES + 3], to[FOLDER_BYTES + NAME_TEXT_BYTES + 3];
+    full_path(drive, walk_folder, name, from);
+    full_path(drive, folder, new_name, to);
+    if (transfer.move && same_drive && other_folder && machine::dos_move_file(from, to) == 0) return Outcome::DONE;
     bool held = same_drive && other_folder;
     if (held && machine::dos_open(&source) != 0) {
         name_refused(count, current_table->folder, name, "Could Not be Opened");
@@ -491,6 +502,10 @@ Outcome transfer_file(const char* fields, const char* name, const char* folder, 
     if (!entered && held) machine::dos_close(&source);
     set_drive_directory(source_drive, walk_folder);
     if (copied != COPIED_WHOLE) {
+        if (progress.stopped) {
+            count->reason = nullptr;
+            return Outcome::STOP;
+        }
         if (entered && copied == 0 && destination_declined != Declined::NO) {
             return destination_declined == Declined::QUIT ? Outcome::LEFT : Outcome::STOP;
         }
@@ -677,18 +692,17 @@ const char* destination_refusal(int16_t selected, bool tagged) {
     return transfer.place.name[0] != '\0' && (members > 1 || folders) ? "Destination Must be a Folder" : nullptr;
 }
 
-void report_transfer(bool whole, const GroupCount& done) {
-    if (whole) return;
-    char outcome[48];
-    runtime::format(outcome, sizeof outcome, "%lu of %u Files %s", done.files, transfer.total,
-                    transfer.move ? "Moved" : "Copied");
-    if (done.reason != nullptr) {
+// A group stopped by the user names no file: the message begins with
+// "Stopped".
+void report_transfer(const GroupCount& done) {
+    static char outcome[48];
+    runtime::format(outcome, sizeof outcome, "%s%lu of %u Files %s", done.reason == nullptr ? "Stopped, " : "",
+                    done.files, transfer.total, transfer.move ? "Moved" : "Copied");
+    if (done.reason == nullptr) {
+        show_message(outcome, BROWSER_KEYS_LINE);
+    } else {
         show_refused(done, outcome);
-        return;
     }
-    static char message[MESSAGE_BYTES];
-    runtime::format(message, sizeof message, "Stopped, %s", outcome);
-    show_message(message, BROWSER_KEYS_LINE);
 }
 
 }  // namespace
@@ -721,12 +735,14 @@ void transfer_group_command(ListPosition& position, bool move) {
     transfer.total = static_cast<uint16_t>(group_count.files);
     group_question = group_count.files > 1 ? GroupQuestion::ASK : GroupQuestion::NONE;
     group_count = {0, 0, 0, "", nullptr};
+    copy_progress = block_done;
     bool whole = transfer_group(selected, tagged, &group_count);
+    copy_progress = nullptr;
     group_question = GroupQuestion::NONE;
     enter_drive_folders();
     set_cursor(status_row(), 0);
     show_menu_line(BROWSER_KEYS_LINE);
-    report_transfer(whole, group_count);
+    if (!whole) report_transfer(group_count);
     mark_drive_stale(current_table->drive);
     mark_drive_stale(transfer.place.drive);
     refresh_stale_tables(position);

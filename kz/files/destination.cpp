@@ -19,11 +19,13 @@ const char WRITE_FAILED_MESSAGE[] = "Error in Writing File";
 const char READ_FAILED_MESSAGE[] = "Error in Reading File";
 const char SOURCE_UNOPENED_MESSAGE[] = "Could not Open Source File";
 const char TOO_LARGE_MESSAGE[] = "File Too Large to Copy Whole";
+const char STOPPED_MESSAGE[] = "Copy Stopped - the File was not Written";
 const char DESTINATION_CHANGED_MESSAGE[] = "Destination Changed Since it was Asked About - Not Replaced";
 
 using machine::FileControlBlock;
 
 GroupQuestion group_question = GroupQuestion::NONE;
+bool (*copy_progress)(uint32_t done_bytes, uint32_t total_bytes) = nullptr;
 Declined destination_declined = Declined::NO;
 
 namespace {
@@ -176,7 +178,7 @@ bool take_buffer(uint16_t slack, CopyBuffer* buffer, const char* menu_line) {
 // the buffer, until the source ends or its random record reaches end:
 // COPY_DONE, or COPY_WRITE_FAILED when a write failed or came up short.
 int transfer(uint16_t size, uint8_t* buffer, FileControlBlock* source,
-                                             FileControlBlock* destination, uint32_t end) {
+                                             FileControlBlock* destination, uint32_t end, bool reported = false) {
     machine::dos_set_transfer_area(buffer);
     source->record_size = 1;
     destination->record_size = 1;
@@ -188,6 +190,8 @@ int transfer(uint16_t size, uint8_t* buffer, FileControlBlock* source,
         if (count != 0 && (machine::dos_random_block_write(destination, &written) != 0 || written != count))
             return COPY_WRITE_FAILED;
         if (read != 0 || count == 0) return COPY_DONE;
+        if (reported && copy_progress != nullptr && copy_progress(source->random_record, source->file_size))
+            return COPY_STOPPED;
     }
 }
 
@@ -377,6 +381,7 @@ const char* finish_destination(FileControlBlock* block,
                                                                const WriteTarget& target, int result) {
     const char* failure = result == COPY_READ_FAILED    ? READ_FAILED_MESSAGE
                           : result == COPY_WRITE_FAILED ? WRITE_FAILED_MESSAGE
+                          : result == COPY_STOPPED      ? STOPPED_MESSAGE
                                                         : nullptr;
     // A scratch file not written whole is deleted, as a new file is.
     bool whole = destination_whole(block, target.beside ? 0 : target.appending, target.start, failure != nullptr);
@@ -444,7 +449,7 @@ int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileCo
                 int16_t appending, bool source_open) {
     bool read_opened = source_open || machine::dos_open(source) == 0;
     source->random_record = 0;
-    int result = read_opened ? transfer(size, buffer, source, destination, SIZE_SATURATED) : COPY_READ_FAILED;
+    int result = read_opened ? transfer(size, buffer, source, destination, SIZE_SATURATED, true) : COPY_READ_FAILED;
     // A source that ends before the size it opened with was not read whole.
     if (result == COPY_DONE && source->random_record < source->file_size) result = COPY_READ_FAILED;
     if (result == COPY_DONE && appending == 0) {

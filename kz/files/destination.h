@@ -35,6 +35,7 @@ extern const char READ_FAILED_MESSAGE[];
 extern const char SOURCE_UNOPENED_MESSAGE[];
 extern const char TOO_LARGE_MESSAGE[];
 extern const char DESTINATION_CHANGED_MESSAGE[];
+extern const char STOPPED_MESSAGE[];
 
 // The source of what is written, looked at again once the user has answered
 // the destination question, since another program may have changed either
@@ -136,6 +137,12 @@ void find_text_end(uint8_t* buffer, machine::FileControlBlock* destination, uint
 constexpr int COPY_DONE = 0;
 constexpr int COPY_WRITE_FAILED = 1;  // what fitted stays written
 constexpr int COPY_READ_FAILED = 2;   // the source did not open or ended before its size
+constexpr int COPY_STOPPED = 3;       // the user stopped it between blocks (copy_progress)
+
+// Called by copy_blocks after each block written with the bytes done and
+// the source's size, where set: true stops the copy there, and the
+// destination is then undone as after a failed write (finish_destination).
+extern bool (*copy_progress)(uint32_t done_bytes, uint32_t total_bytes);
 
 // Whether the two blocks name one file, however spelled: the same drive (0
 // counting as the list's drive), name and extension, or what the machine

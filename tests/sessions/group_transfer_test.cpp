@@ -241,3 +241,33 @@ TEST_F(Transfer, F5StopsAMoveBetweenFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A group stopped inside a file: that file is removed at its destination
+// and stays whole at its source; the files before it are done.
+TEST(LongCopy, AGroupMoveStoppedInsideAFileKeepsItAtItsSource) {
+    const std::string big(3 << 20, 'y');
+    harness::TempFolder c, b;
+    c.write("AA.DAT", big);
+    c.write("B.TXT", "bbbb");
+    Session s;
+    s.map_drive('C', c.path());
+    s.map_drive('B', b.path());
+    s.set_default_drive('C');
+    s.start();
+    s.keys("*");
+    s.keys("mB:\r");
+    s.type("y");
+    s.press(Key::F5);  // seen once AA.DAT's copy has run a while
+    s.run();
+    EXPECT_EQ(s.row(24), "Copy Stopped - the File was not Written.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(24), "Stopped, 0 of 2 Files Moved.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_TRUE(fs::is_empty(b.path())) << "nothing partial is left";
+    EXPECT_EQ(c.read("AA.DAT"), big);
+    EXPECT_EQ(c.read("B.TXT"), "bbbb");
+}
+
+}  // namespace
