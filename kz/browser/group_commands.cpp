@@ -480,13 +480,16 @@ Outcome transfer_file(const char* fields, const char* name, const char* folder, 
     uint8_t source_drive = static_cast<uint8_t>(current_table->drive - 'A'), drive = destination_drive();
     progress = {name, count->files, read_ticks(), false};
     show_progress(NO_PERCENT);
-    machine::FileControlBlock source{};
+    // In static data, as the other large records of a group: the browser's
+    // stack is small, and a copy's question and help run above this frame.
+    static machine::FileControlBlock source;
+    runtime::mem_fill(&source, 0, sizeof source);
     source.drive = static_cast<uint8_t>(source_drive + 1);
     runtime::mem_copy(source.name, fields, NAME_FIELD_BYTES + EXT_FIELD_BYTES);
     const char* new_name = transfer.place.name[0] != '\0' ? transfer.place.name : name;
     bool same_drive = source_drive == drive, other_folder = runtime::text_compare(walk_folder, folder) != 0;
     // DOS refuses the rename where the name is taken: the copy then asks.
-    char from[FOLDER_BYTES + NAME_TEXT_BYTES + 3], to[FOLDER_BYTES + NAME_TEXT_BYTES + 3];
+    static char from[FOLDER_BYTES + NAME_TEXT_BYTES + 3], to[FOLDER_BYTES + NAME_TEXT_BYTES + 3];
     full_path(drive, walk_folder, name, from);
     full_path(drive, folder, new_name, to);
     if (transfer.move && same_drive && other_folder && machine::dos_move_file(from, to) == 0) return Outcome::DONE;
@@ -523,7 +526,7 @@ Outcome transfer_file(const char* fields, const char* name, const char* folder, 
 // it is missing: the n-th file a search finds each time, n counting only
 // the files that stay (a moved file is gone).
 bool transfer_files(uint8_t drive, const char* shown_folder, GroupCount* count) {
-    char folder[FOLDER_BYTES], path[FOLDER_BYTES + 3];
+    static char folder[FOLDER_BYTES], path[FOLDER_BYTES + 3];
     if (!destination_of_walk(shown_folder, folder)) {
         name_refused(count, shown_folder, "", "Path Too Long");
         return false;
@@ -537,6 +540,8 @@ bool transfer_files(uint8_t drive, const char* shown_folder, GroupCount* count) 
     set_drive_directory(drive, walk_folder);
     if (folder[0] != '\0') count->folders++;
     char name[NAME_TEXT_BYTES];
+    // The folder is searched again for each file: DOSBox keeps one search
+    // of control blocks, which the copy's own searches would take over.
     for (uint16_t n = 0;;) {
         uint16_t seen = 0;
         bool more = search_entry(false);
