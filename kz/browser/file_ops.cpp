@@ -47,7 +47,10 @@ int copy_to_destination(FileControlBlock* source, FileControlBlock* destination,
     CopyBuffer buffer{};
     WriteTarget target{};
     SourceCheck check{source, held ? source_held : source_gone, held};
-    if (open_destination(destination, source->file_size, menu_line, COPY_SLACK, &buffer, check, &target) == 0) {
+    // A group's walk stands below the copy on the stack: its buffer leaves
+    // the room that walk takes too.
+    uint16_t slack = copy_progress != nullptr ? COPY_SLACK + GROUP_SLACK : COPY_SLACK;
+    if (open_destination(destination, source->file_size, menu_line, slack, &buffer, check, &target) == 0) {
         if (held) machine::dos_close(source);
         return 0;
     }

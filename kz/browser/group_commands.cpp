@@ -223,7 +223,9 @@ using FolderVisit = bool (*)(uint8_t drive, const char* shown_folder, GroupCount
 // once a visit fails or a folder cannot be entered (named in count).
 bool walk_tree(uint8_t drive, const char* shown_folder, GroupCount* count, FolderVisit visit, bool prune) {
     uint16_t start_length = runtime::text_length(walk_folder);
-    char name[NAME_TEXT_BYTES], done[NAME_TEXT_BYTES] = "";
+    // Static: a walk is never within another, and a copy runs above it.
+    static char name[NAME_TEXT_BYTES], done[NAME_TEXT_BYTES];
+    done[0] = '\0';
     bool entered = true;  // the walk's folder is new: visit it, then go to its first folder
     for (;;) {
         if (entered && !visit(drive, shown_folder, count)) return false;
@@ -498,7 +500,7 @@ Outcome transfer_file(const char* fields, const char* name, const char* folder, 
         name_refused(count, current_table->folder, name, "Could Not be Opened");
         return Outcome::STOP;
     }
-    char target[DESTINATION_FILE_TEXT_BYTES];
+    static char target[DESTINATION_FILE_TEXT_BYTES];
     runtime::format(target, sizeof target, "%c:%s", transfer.place.drive, new_name);
     bool entered = set_drive_directory(drive, folder) == 0;
     int copied = entered ? copy_file(&source, target, BROWSER_KEYS_LINE, transfer.prompt, held) : 0;
@@ -539,7 +541,7 @@ bool transfer_files(uint8_t drive, const char* shown_folder, GroupCount* count) 
     }
     set_drive_directory(drive, walk_folder);
     if (folder[0] != '\0') count->folders++;
-    char name[NAME_TEXT_BYTES];
+    static char name[NAME_TEXT_BYTES];
     // The folder is searched again for each file: DOSBox keeps one search
     // of control blocks, which the copy's own searches would take over.
     for (uint16_t n = 0;;) {
@@ -547,7 +549,8 @@ bool transfer_files(uint8_t drive, const char* shown_folder, GroupCount* count) 
         bool more = search_entry(false);
         while (more && (is_folder_record(found()) || seen++ < n)) more = search_entry(true);
         if (!more) return true;
-        const machine::SearchRecord entry = found();
+        static machine::SearchRecord entry;
+        entry = found();
         if (!name_text(entry.name, entry.ext, name)) {
             name_refused(count, shown_folder, "?", "Cannot be Named");
             return false;
@@ -586,7 +589,8 @@ bool transfer_group(int16_t selected, bool tagged, GroupCount* done) {
     for (int16_t i = 0; i < entry_count; i++) {
         if (!in_group(i, selected, tagged)) continue;
         DirEntry* entry = current_entries[i];
-        char name[NAME_TEXT_BYTES], fields[NAME_FIELD_BYTES + EXT_FIELD_BYTES];
+        static char name[NAME_TEXT_BYTES], fields[NAME_FIELD_BYTES + EXT_FIELD_BYTES];
+        static machine::FileState listed;
         runtime::text_copy(walk_folder, current_table->folder);
         set_drive_directory(drive, walk_folder);
         name_text(entry->name, entry->ext, name);
@@ -601,7 +605,7 @@ bool transfer_group(int16_t selected, bool tagged, GroupCount* done) {
         }
         runtime::mem_copy(fields, entry->name, NAME_FIELD_BYTES);
         runtime::mem_copy(fields + NAME_FIELD_BYTES, entry->ext, EXT_FIELD_BYTES);
-        machine::FileState listed = listed_state(entry);
+        listed = listed_state(entry);
         Outcome outcome = transfer_file(fields, name, transfer.place.folder, &listed, done);
         if (outcome == Outcome::STOP) return false;
         if (outcome == Outcome::DONE) done->files++;
@@ -716,7 +720,7 @@ void transfer_group_command(ListPosition& position, bool move) {
     int16_t selected = static_cast<int16_t>(position.top + position.row);
     bool tagged = tagged_count(current_table) > 0;
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
-    char answer[DESTINATION_ANSWER_MAX + 1];
+    static char answer[DESTINATION_ANSWER_MAX + 1];
     transfer.move = move;
     transfer.prompt = move ? MOVE_TO_PROMPT : COPY_TO_PROMPT;
     if (prompt_line(transfer.prompt, answer, DESTINATION_ANSWER_MAX, 1, SCAN_F5) != 0) return;

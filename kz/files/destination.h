@@ -21,6 +21,8 @@ struct CopyBuffer {
 // The copy buffer, which also serves the append scan, takes all free memory
 // but this; with less to spare, the most that can be had, down to one record.
 constexpr uint16_t COPY_SLACK = 1200;
+// What a copy within a group leaves besides, for the group's own frames.
+constexpr uint16_t GROUP_SLACK = 1024;
 constexpr uint16_t COPY_RECORD_BYTES = 1;
 // The help topic of the destination question.
 constexpr int16_t DESTINATION_HELP_TOPIC = 2;
