@@ -17,7 +17,7 @@ Growth says how a cost rises over the sizes measured: the exponent e of
 size^e between the smallest and the largest size, for ours and for the peer
 (0: flat, 1: in step with the size).
 
-    bench/bench.py KZ QUILLIX PROCESS_FIGURES [viewer|list|folder|quillix|large ...]
+    bench/bench.py KZ QUILLIX PROCESS_FIGURES [viewer|list|folder|quillix|large|copy ...]
 """
 import curses
 import math
@@ -305,6 +305,72 @@ def large_rows(kz):
     return [opening, end, last_page, search, memory, folder_memory]
 
 
+COPY_SMALL_FILES = 1000
+COPY_LARGE_MEGABYTES = 100
+
+
+def timed_cp(source, destination):
+    """Seconds of `cp -r` from source to destination (removed first)."""
+    subprocess.run(["rm", "-rf", destination], check=True)
+    start = time.monotonic()
+    subprocess.run(["cp", "-r", source, destination], check=True)
+    return time.monotonic() - start
+
+
+def kz_copy(folder, other_drive, keys, destination, answer, until):
+    """kz started in folder with drive B at other_drive: the keys typed,
+    the destination given, and the seconds of the answer's key until the
+    copy's last screen change (the bytes until have come)."""
+    os.environ["KZ_DRIVE_B"] = other_drive
+    try:
+        pane = Pane([kz_program], folder, QUIET_SECONDS, until=b"Number of Files")
+    finally:
+        del os.environ["KZ_DRIVE_B"]
+    for key in keys:
+        pane.key(key)
+    pane.key(destination)
+    seconds = pane.key(answer, until=until)[1]
+    pane.close(b"q")
+    return seconds
+
+
+def copy_rows(kz):
+    """A group copy of a folder of small files, and one large file, to
+    another drive in the terminal, against `cp -r` of the same files."""
+    global kz_program
+    kz_program = kz
+    group = Row("copy: a folder of small files to another drive", "kz C", "cp -r")
+    large = Row("copy: one large file to another drive", "kz C", "cp -r")
+    with tempfile.TemporaryDirectory() as work:
+        source, other = os.path.join(work, "c"), os.path.join(work, "b")
+        files = os.path.join(source, "FILES")
+        os.makedirs(files)
+        for i in range(COPY_SMALL_FILES):
+            with open(os.path.join(files, "F%04d.TXT" % i), "wb") as f:
+                f.write(b"%04d small file\r\n" % i * 40)
+        for timed in runs():
+            subprocess.run(["rm", "-rf", other], check=True)
+            os.makedirs(other)
+            ours = kz_copy(source, other, [b"c"], b"B:\r", b"y", b"F1")
+            peer = timed_cp(files, os.path.join(work, "cp"))
+            if timed:
+                group.add(COPY_SMALL_FILES, ours, peer)
+        subprocess.run(["rm", "-rf", files, os.path.join(work, "cp")], check=True)
+        big = os.path.join(source, "BIG.DAT")
+        with open(big, "wb") as f:
+            block = bytes(range(256)) * 4096
+            for _ in range(COPY_LARGE_MEGABYTES):
+                f.write(block)
+        for timed in runs():
+            subprocess.run(["rm", "-rf", other], check=True)
+            os.makedirs(other)
+            ours = kz_copy(source, other, [b"c"], b"B:", b"\r", None)
+            peer = timed_cp(big, os.path.join(work, "cp.dat"))
+            if timed:
+                large.add(COPY_LARGE_MEGABYTES * 1048576, ours, peer)
+    return [group, large]
+
+
 def write_printed_text(path, megabytes, command_share):
     """Lines of words and, for command_share of the pieces, commands."""
     words = [b"the ", b"quick ", b"brown ", b"fox ", b"jumps ", b"over ", b"a ", b"lazy ", b"dog ", b"Dear ",
@@ -392,7 +458,7 @@ def print_table(rows):
 
 def main():
     kz, quillix, launcher = (os.path.abspath(path) for path in sys.argv[1:4])
-    parts = sys.argv[4:] or ["viewer", "list", "folder", "quillix", "large"]
+    parts = sys.argv[4:] or ["viewer", "list", "folder", "quillix", "large", "copy"]
     rows = []
     for part, rows_of in (("viewer", viewer_rows), ("list", list_rows), ("folder", folder_rows)):
         if part in parts:
@@ -403,6 +469,8 @@ def main():
         rows += quillix_rows(quillix, launcher)
     if "large" in parts:
         rows += large_rows(kz)
+    if "copy" in parts:
+        rows += copy_rows(kz)
     print_table(rows)
 
 

@@ -49,5 +49,13 @@ uint8_t dos_make_directory(const char* path);
 // Function 3Ah: removes the folder of the path when it is empty. 0, or FFh
 // when it is no folder, holds any entry, or is a drive's current directory.
 uint8_t dos_remove_directory(const char* path);
+// Function 56h: moves the file of the first path ("D:\\UTIL\\OLD.TXT") to the
+// second, which names the same drive, in any folder of it; the entry moves,
+// the data stays where it is. 0, or FFh when there is no such file, the new
+// name is taken by any entry, its folder is not there, or the paths name
+// two drives. The emulated PC, as kz asks of every home, refuses a
+// read-only file, and keeps the host name of a file moved under its own
+// DOS name.
+uint8_t dos_move_file(const char* from, const char* to);
 
 }  // namespace machine

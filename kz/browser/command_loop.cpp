@@ -105,8 +105,26 @@ void make_folder(BrowserState& s) {
     make_folder_command(s.position);
 }
 
+// Whether the command acts on a group: the tagged entries, or a folder
+// (never "..") with everything inside.
+bool group_selected(const BrowserState& s) {
+    if (entry_count == 0) return false;
+    return tagged_count(current_table) > 0 || (is_folder(selected_entry(s)) && selected_entry(s)->name[0] != '.');
+}
+
+// With tags C copies the tagged entries; on a folder, the folder whole.
 void copy(BrowserState& s) {
-    if (file_selected(s, "Cannot Copy a Folder")) copy_command(s.position);
+    if (group_selected(s)) {
+        if (entry_reachable()) transfer_group_command(s.position, false);
+    } else if (file_selected(s, "Cannot Copy a Folder")) {
+        copy_command(s.position);
+    }
+}
+
+// M moves the selected file, the tagged entries or a folder whole.
+void move(BrowserState& s) {
+    if (group_selected(s) ? entry_reachable() : file_selected(s, "Cannot Move a Folder"))
+        transfer_group_command(s.position, true);
 }
 
 // The folder becomes a table on top of the stack, as Read Dir makes one of
@@ -285,6 +303,7 @@ const KeyBinding<BrowserState> BROWSER_COMMANDS[] = {
     {'N', ECHOED | IN_FOLDERS, rename},
     {'D', ECHOED | IN_FOLDERS, remove},
     {'C', ECHOED | IN_FOLDERS, copy},
+    {'M', ECHOED | IN_FOLDERS, move},
     {'V', ECHOED | IN_FOLDERS, view},
     {'F', ECHOED, find},
     {'R', ECHOED | IN_FOLDERS, read_dir},

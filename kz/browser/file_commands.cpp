@@ -195,14 +195,21 @@ void copy_command(ListPosition& position) {
     char name[DESTINATION_NAME_BYTES], target[DESTINATION_FILE_TEXT_BYTES], before[FOLDER_BYTES];
     own_name(selected_entry(position), name);
     destination_file_text(place, answer, name, target);
-    if (!enter_destination(place, current_table->drive, before, BROWSER_KEYS_LINE)) return;
+    // Another folder of the shown drive becomes its current directory for
+    // the destination's name; the source is opened before, in its own.
+    bool held = other_folder_of(place, current_table->drive);
     machine::FileControlBlock* source = make_entry_block(*selected_entry(position));
-    if (source == nullptr) {
-        leave_destination(place, before);
+    if (source == nullptr || (held && machine::dos_open(source) != 0)) {
+        if (source != nullptr) release(source);
         show_message("Source File Not Found", BROWSER_KEYS_LINE);
         return;
     }
-    int copied = copy_file(source, target, BROWSER_KEYS_LINE, COPY_PROMPT);
+    if (!enter_destination(place, current_table->drive, before, BROWSER_KEYS_LINE, held)) {
+        if (held) machine::dos_close(source);
+        release(source);
+        return;
+    }
+    int copied = copy_file(source, target, BROWSER_KEYS_LINE, COPY_PROMPT, held);
     release(source);
     if (copied != 0) mark_drive_stale(place.drive);
     leave_destination(place, before);

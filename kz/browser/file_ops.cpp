@@ -34,30 +34,41 @@ const char* source_gone(FileControlBlock* source) {
     return nullptr;
 }
 
+// A source held open from another folder stays readable whatever happens
+// to its name.
+const char* source_held(FileControlBlock*) { return nullptr; }
+
 // Copies through the buffer that open_destination took and reports a failed
 // write or read; a destination not written whole is undone
-// (finish_destination). 1 when the destination was opened.
-int copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
+// (finish_destination). 1 when the destination was opened, COPIED_WHOLE
+// when it holds the whole source.
+int copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line,
+                        bool held) {
     CopyBuffer buffer{};
     WriteTarget target{};
-    if (open_destination(destination, source->file_size, menu_line, COPY_SLACK, &buffer, {source, source_gone},
-                         &target) == 0) {
+    SourceCheck check{source, held ? source_held : source_gone, held};
+    // A group's walk stands below the copy on the stack: its buffer leaves
+    // the room that walk takes too.
+    uint16_t slack = copy_progress != nullptr ? COPY_SLACK + GROUP_SLACK : COPY_SLACK;
+    if (open_destination(destination, source->file_size, menu_line, slack, &buffer, check, &target) == 0) {
+        if (held) machine::dos_close(source);
         return 0;
     }
-    int result = copy_blocks(buffer.size, buffer.bytes, source, destination, target.appending);
-    if (const char* failure = finish_destination(destination, target, result)) show_message(failure, menu_line);
+    int result = copy_blocks(buffer.size, buffer.bytes, source, destination, target.appending, held);
+    const char* failure = finish_destination(destination, target, result);
+    if (failure != nullptr) show_message(failure, menu_line);
     release(buffer.bytes);
-    return 1;
+    return failure != nullptr ? 1 : COPIED_WHOLE;
 }
 
 // Whether the copy may go ahead: the two names are different files and the
 // source opens and fits DOS's sizes, so that no destination is touched for a
 // copy that cannot happen or cannot be whole.
-bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const char* menu_line) {
+bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const char* menu_line, bool held) {
     const char* refusal = nullptr;
-    if (same_file(source, destination)) {
+    if (!held && same_file(source, destination)) {
         refusal = SAME_FILE_MESSAGE;
-    } else if (machine::dos_open(source) != 0) {
+    } else if (!held && machine::dos_open(source) != 0) {
         refusal = SOURCE_UNOPENED_MESSAGE;
     } else {
         // A listed file named as a device cannot be read: DOS reads the
@@ -69,7 +80,7 @@ bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const
         }
         // copy_blocks opens it again; an open left behind would hold one
         // of DOS's file entries for the rest of the run.
-        machine::dos_close(source);
+        if (!held || refusal != nullptr) machine::dos_close(source);
     }
     if (refusal != nullptr) show_message(refusal, menu_line);
     return refusal == nullptr;
@@ -90,14 +101,18 @@ FileControlBlock* make_entry_block(const DirEntry& entry) {
     return block;
 }
 
-int copy_file(FileControlBlock* source, const char* destination, const char* menu_line, const char* prompt) {
+int copy_file(FileControlBlock* source, const char* destination, const char* menu_line, const char* prompt,
+              bool held) {
     FileControlBlock* destination_block = make_typed_block(destination, runtime::NameUse::ONE_FILE, menu_line);
-    if (destination_block == nullptr) return 0;
-    if (!copy_allowed(source, destination_block, menu_line)) {
+    if (destination_block == nullptr) {
+        if (held) machine::dos_close(source);
+        return 0;
+    }
+    if (!copy_allowed(source, destination_block, menu_line, held)) {
         release(destination_block);
         return 0;
     }
-    int opened = copy_to_destination(source, destination_block, menu_line);
+    int opened = copy_to_destination(source, destination_block, menu_line, held);
     echo_destination_drive(destination, prompt);
     release(destination_block);
     return opened;

@@ -14,10 +14,15 @@
 #include "kz/browser/table_stack.h"
 #include "kz/browser/tags.h"
 #include "kz/core/heap.h"
+#include "kz/files/destination.h"
+#include "kz/files/drives.h"
 #include "kz/files/name_facts.h"
+#include "kz/files/typed_destination.h"
 #include "kz/screen/key_codes.h"
+#include "kz/screen/keys.h"
 #include "kz/screen/prompts.h"
 #include "kz/screen/screen.h"
+#include "machine/keyboard.h"
 #include "runtime/format.h"
 #include "runtime/memory.h"
 #include "runtime/text.h"
@@ -27,7 +32,8 @@ namespace kz {
 namespace {
 
 constexpr uint8_t EVERY_ENTRY = machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM | machine::ATTRIBUTE_DIRECTORY;
-constexpr uint8_t KEPT_BITS = machine::ATTRIBUTE_READ_ONLY | machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM;
+constexpr uint8_t UNSEEN_BITS = machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM;
+constexpr uint8_t KEPT_BITS = machine::ATTRIBUTE_READ_ONLY | UNSEEN_BITS;
 constexpr uint16_t NAME_TEXT_BYTES = 13;  // NAME.EXT and its NUL
 constexpr uint16_t MESSAGE_BYTES = 96;
 constexpr uint16_t QUESTION_BYTES = 96;
@@ -53,6 +59,10 @@ TreeSearch tree_search;
 
 // The folder a walk stands in, from the drive's root ("" for the root).
 char walk_folder[FOLDER_BYTES];
+// The attributes that forbid the command an entry: every kept one for a
+// deletion or a move, which take the entry away; a copy reads a read-only
+// file as any other.
+uint8_t kept_bits = KEPT_BITS;
 
 void add_bytes(uint32_t* total, uint32_t size) { *total = size > SIZE_SATURATED - *total ? SIZE_SATURATED : *total + size; }
 
@@ -113,7 +123,7 @@ void name_refused(GroupCount* count, const char* shown_folder, const char* name,
 }
 
 const char* refusal_of(uint8_t attribute) {
-    if ((attribute & machine::ATTRIBUTE_READ_ONLY) != 0) return "Is Read-Only";
+    if ((attribute & kept_bits & machine::ATTRIBUTE_READ_ONLY) != 0) return "Is Read-Only";
     return "Is Hidden or System";
 }
 
@@ -184,12 +194,12 @@ bool at_start(uint16_t start_length) { return runtime::text_length(walk_folder) 
 
 // Counts and checks the entries of the walk's folder alone; false once one
 // forbids the deletion (named in count).
-bool count_entries(const char* shown_folder, GroupCount* count) {
+bool count_entries_visit(uint8_t, const char* shown_folder, GroupCount* count) {
     char name[NAME_TEXT_BYTES];
     for (bool more = search_entry(false); more; more = search_entry(true)) {
         const machine::SearchRecord& entry = found();
         bool spelt = name_text(entry.name, entry.ext, name);
-        if ((entry.attribute & KEPT_BITS) != 0 || !spelt) {
+        if ((entry.attribute & kept_bits) != 0 || !spelt) {
             name_refused(count, shown_folder, spelt ? name : "?", spelt ? refusal_of(entry.attribute) : "Cannot be Named");
             return false;
         }
@@ -203,17 +213,25 @@ bool count_entries(const char* shown_folder, GroupCount* count) {
     return true;
 }
 
-// Counts and checks everything inside the walk's folder, depth first and
-// without recursion: the path is the walk's only state, and the folder to
-// go on with after one is done is the one that follows it in its parent.
-// False once an entry forbids the deletion (named in count).
-bool count_tree(uint8_t drive, const char* shown_folder, GroupCount* count) {
+using FolderVisit = bool (*)(uint8_t drive, const char* shown_folder, GroupCount* count);
+
+// Visits every folder inside the walk's folder and that folder itself,
+// depth first and without recursion: the path is the walk's only state,
+// and the folder to go on with after one is done is the one that follows
+// it in its parent. With prune, each folder inside is removed once it is
+// left and the next one found (DOS keeps one that is not empty). False
+// once a visit fails or a folder cannot be entered (named in count).
+bool walk_tree(uint8_t drive, const char* shown_folder, GroupCount* count, FolderVisit visit, bool prune) {
     uint16_t start_length = runtime::text_length(walk_folder);
-    char name[NAME_TEXT_BYTES], done[NAME_TEXT_BYTES] = "";
-    bool entered = true;  // the walk's folder is new: count it, then go to its first folder
+    // Static: a walk is never within another, and a copy runs above it.
+    static char name[NAME_TEXT_BYTES], done[NAME_TEXT_BYTES];
+    done[0] = '\0';
+    bool entered = true;  // the walk's folder is new: visit it, then go to its first folder
     for (;;) {
-        if (entered && !count_entries(shown_folder, count)) return false;
-        if (folder_after(done, name)) {
+        if (entered && !visit(drive, shown_folder, count)) return false;
+        bool more = folder_after(done, name);
+        if (prune && done[0] != '\0') remove_folder(drive, done);
+        if (more) {
             if (!step_in(drive, name)) {
                 name_refused(count, shown_folder, name, "Cannot be Entered");
                 return false;
@@ -227,6 +245,12 @@ bool count_tree(uint8_t drive, const char* shown_folder, GroupCount* count) {
         step_out(drive);
         entered = false;
     }
+}
+
+// Counts and checks everything inside the walk's folder; false once an
+// entry forbids the command (named in count).
+bool count_tree(uint8_t drive, const char* shown_folder, GroupCount* count) {
+    return walk_tree(drive, shown_folder, count, count_entries_visit, false);
 }
 
 // Deletes everything inside the walk's folder, depth first and without
@@ -324,7 +348,8 @@ bool count_group(int16_t selected, bool tagged, GroupCount* count) {
             runtime::mem_copy(block.ext, entry->ext, EXT_FIELD_BYTES);
             NameFacts facts = name_facts(&block);
             const char* reason = !facts.present || names_no_file(facts) ? "Is Gone"
-                                 : read_only_file(facts)                ? "Is Read-Only"
+                                 : (kept_bits & machine::ATTRIBUTE_READ_ONLY) != 0 && read_only_file(facts)
+                                     ? "Is Read-Only"
                                  : unseen_file(facts)                   ? "Is Hidden or System"
                                  : !same_file_state(facts, listed_state(entry)) ? "Changed Since Directory Was Read"
                                                                                 : nullptr;
@@ -369,10 +394,229 @@ bool delete_group(int16_t selected, bool tagged, GroupCount* done) {
     return true;
 }
 
+// Copy and move. The group goes into one folder, place's; what a folder
+// of the group holds goes into a folder of its name there, made where it
+// is missing. Each file is copied as Copy copies one (its question, its
+// checks, nothing partial left), and a moved file's source is deleted only
+// once its copy is whole; on one drive a file whose name is free in the
+// destination moves with one rename (56h) instead, and stays whole at one
+// place or the other whatever happens.
+struct Transfer {
+    DestinationPath place;  // the destination's drive and folder, and a file's new name ("" for its own)
+    bool move;
+    uint16_t total;         // the files the group holds, for the progress
+    const char* prompt;     // the command's prompt, which Copy echoes
+};
+Transfer transfer;
+
+enum class Outcome : uint8_t { DONE, LEFT, STOP };
+
+uint8_t destination_drive() { return static_cast<uint8_t>(transfer.place.drive - 'A'); }
+
+// The destination folder of the walk's folder: place's, and the walk's
+// path below the folder shown; false when DOS cannot hold it.
+bool destination_of_walk(const char* shown_folder, char* out) {
+    const char* below = walk_folder + runtime::text_length(shown_folder);
+    if (*below == '\\') below++;
+    const char* joint = transfer.place.folder[0] != '\0' && *below != '\0' ? "\\" : "";
+    if (runtime::text_length(transfer.place.folder) + 1 + runtime::text_length(below) >= FOLDER_BYTES) return false;
+    runtime::format(out, FOLDER_BYTES, "%s%s%s", transfer.place.folder, joint, below);
+    return true;
+}
+
+// "D:\FOLDER\NAME.EXT" for function 56h.
+void full_path(uint8_t drive, const char* folder, const char* name, char* out) {
+    runtime::format(out, FOLDER_BYTES + NAME_TEXT_BYTES + 3, "%c:\\%s%s%s", 'A' + drive, folder,
+                    folder[0] != '\0' ? "\\" : "", name);
+}
+
+// What the status row tells while a group runs: the file, its place in
+// the group and, once its copy has taken a while, how much of it is done.
+struct Progress {
+    const char* name;
+    uint32_t done_files;
+    uint32_t start_ticks;
+    bool stopped;  // F5 or Esc stopped a file between its blocks
+};
+Progress progress;
+
+// A copy that takes longer than about a second tells how far it is.
+constexpr uint32_t PROGRESS_TICKS = 18;
+constexpr uint32_t NO_PERCENT = 101;
+
+[[gnu::noinline]] void show_progress(uint32_t percent) {
+    char text[64];
+    runtime::format(text, sizeof text, "%s %lu of %u: %s", transfer.move ? "Moving" : "Copying",
+                    progress.done_files + 1, transfer.total, progress.name);
+    if (percent < NO_PERCENT) runtime::format(text + runtime::text_length(text), 8, " %lu%%", percent);
+    clear_row(status_row());
+    show_bottom_text(text, 0);
+}
+
+// F5 or Esc typed while the group ran, at the head of the keyboard's
+// buffer, stops it before its next file; any other key waits there for
+// the command loop, as keys typed ahead do.
+bool stop_asked() {
+    uint16_t word = 0;
+    if (key_ready() == 0 || machine::keyboard_peek(&word) == 0) return false;
+    bool stop = (word & 0xFF) == KEY_ESC || word == static_cast<uint16_t>(SCAN_F5 << 8);
+    if (stop) machine::keyboard_read();
+    return stop;
+}
+
+// After each block of a copy that has taken a while: the share done, and
+// F5 or Esc stops it there. A quick copy never looks at the keyboard, so
+// that keys typed ahead meet the screens they were typed for.
+bool block_done(uint32_t done_bytes, uint32_t total_bytes) {
+    if (ticks_since(progress.start_ticks) < PROGRESS_TICKS) return false;
+    show_progress(done_bytes / (total_bytes / 100 + 1));
+    progress.stopped = stop_asked();
+    return progress.stopped;
+}
+
+// One file of the walk's folder (fields: its name and extension bytes)
+// into the destination folder, under its own name. listed, where given,
+// is the state its table read, which the file must still have.
+Outcome transfer_file(const char* fields, const char* name, const char* folder, const machine::FileState* listed,
+                      GroupCount* count) {
+    uint8_t source_drive = static_cast<uint8_t>(current_table->drive - 'A'), drive = destination_drive();
+    progress = {name, count->files, read_ticks(), false};
+    show_progress(NO_PERCENT);
+    // In static data, as the other large records of a group: the browser's
+    // stack is small, and a copy's question and help run above this frame.
+    static machine::FileControlBlock source;
+    runtime::mem_fill(&source, 0, sizeof source);
+    source.drive = static_cast<uint8_t>(source_drive + 1);
+    runtime::mem_copy(source.name, fields, NAME_FIELD_BYTES + EXT_FIELD_BYTES);
+    const char* new_name = transfer.place.name[0] != '\0' ? transfer.place.name : name;
+    bool same_drive = source_drive == drive, other_folder = runtime::text_compare(walk_folder, folder) != 0;
+    // DOS refuses the rename where the name is taken: the copy then asks.
+    static char from[FOLDER_BYTES + NAME_TEXT_BYTES + 3], to[FOLDER_BYTES + NAME_TEXT_BYTES + 3];
+    full_path(drive, walk_folder, name, from);
+    full_path(drive, folder, new_name, to);
+    if (transfer.move && same_drive && other_folder && machine::dos_move_file(from, to) == 0) return Outcome::DONE;
+    bool held = same_drive && other_folder;
+    if (held && machine::dos_open(&source) != 0) {
+        name_refused(count, current_table->folder, name, "Could Not be Opened");
+        return Outcome::STOP;
+    }
+    static char target[DESTINATION_FILE_TEXT_BYTES];
+    runtime::format(target, sizeof target, "%c:%s", transfer.place.drive, new_name);
+    bool entered = set_drive_directory(drive, folder) == 0;
+    int copied = entered ? copy_file(&source, target, BROWSER_KEYS_LINE, transfer.prompt, held) : 0;
+    if (!entered && held) machine::dos_close(&source);
+    set_drive_directory(source_drive, walk_folder);
+    if (copied != COPIED_WHOLE) {
+        if (progress.stopped) {
+            count->reason = nullptr;
+            return Outcome::STOP;
+        }
+        if (entered && copied == 0 && destination_declined != Declined::NO) {
+            return destination_declined == Declined::QUIT ? Outcome::LEFT : Outcome::STOP;
+        }
+        name_refused(count, current_table->folder, name, "Not Copied");
+        return Outcome::STOP;
+    }
+    if (transfer.move && delete_one_file(&source, listed) != 0) {
+        name_refused(count, current_table->folder, name, "Copied, but Not Deleted");
+        return Outcome::STOP;
+    }
+    return Outcome::DONE;
+}
+
+// The files of the walk's folder into its destination folder, made where
+// it is missing: the n-th file a search finds each time, n counting only
+// the files that stay (a moved file is gone).
+bool transfer_files(uint8_t drive, const char* shown_folder, GroupCount* count) {
+    static char folder[FOLDER_BYTES], path[FOLDER_BYTES + 3];
+    if (!destination_of_walk(shown_folder, folder)) {
+        name_refused(count, shown_folder, "", "Path Too Long");
+        return false;
+    }
+    runtime::format(path, sizeof path, "%c:\\%s", transfer.place.drive, folder);
+    if (folder[0] != '\0' && machine::dos_make_directory(path) != 0 &&
+        set_drive_directory(destination_drive(), folder) != 0) {
+        name_refused(count, shown_folder, "", "Folder Could Not be Made");
+        return false;
+    }
+    set_drive_directory(drive, walk_folder);
+    if (folder[0] != '\0') count->folders++;
+    static char name[NAME_TEXT_BYTES];
+    // The folder is searched again for each file: DOSBox keeps one search
+    // of control blocks, which the copy's own searches would take over.
+    for (uint16_t n = 0;;) {
+        uint16_t seen = 0;
+        bool more = search_entry(false);
+        while (more && (is_folder_record(found()) || seen++ < n)) more = search_entry(true);
+        if (!more) return true;
+        static machine::SearchRecord entry;
+        entry = found();
+        if (!name_text(entry.name, entry.ext, name)) {
+            name_refused(count, shown_folder, "?", "Cannot be Named");
+            return false;
+        }
+        if (count->files > 0 && stop_asked()) {
+            count->reason = nullptr;
+            return false;
+        }
+        Outcome outcome = transfer_file(entry.name, name, folder, nullptr, count);
+        if (outcome == Outcome::STOP) return false;
+        if (outcome == Outcome::DONE) count->files++;
+        if (outcome == Outcome::LEFT || !transfer.move) n++;
+    }
+}
+
+bool transfer_tree(uint8_t drive, const char* shown_folder, GroupCount* count) {
+    return walk_tree(drive, shown_folder, count, transfer_files, transfer.move);
+}
+
+// Whether the destination lies inside the entry's folder (or is it): a
+// copy of a folder into itself never ends.
+bool inside_itself(const char* name) {
+    char folder[FOLDER_BYTES];
+    if (transfer.place.drive != current_table->drive) return false;
+    const char* shown = current_table->folder;
+    runtime::format(folder, sizeof folder, "%s%s%s", shown, shown[0] != '\0' ? "\\" : "", name);
+    uint16_t length = runtime::text_length(folder);
+    return runtime::mem_compare(transfer.place.folder, folder, length) == 0 &&
+           (transfer.place.folder[length] == '\0' || transfer.place.folder[length] == '\\');
+}
+
+// Every entry of the group into the destination, a folder with all inside
+// it; false at the first file that fails or once the user stops it.
+bool transfer_group(int16_t selected, bool tagged, GroupCount* done) {
+    uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
+    for (int16_t i = 0; i < entry_count; i++) {
+        if (!in_group(i, selected, tagged)) continue;
+        DirEntry* entry = current_entries[i];
+        static char name[NAME_TEXT_BYTES], fields[NAME_FIELD_BYTES + EXT_FIELD_BYTES];
+        static machine::FileState listed;
+        runtime::text_copy(walk_folder, current_table->folder);
+        set_drive_directory(drive, walk_folder);
+        name_text(entry->name, entry->ext, name);
+        if (done->files > 0 && stop_asked()) {
+            done->reason = nullptr;
+            return false;
+        }
+        if (is_folder(entry)) {
+            if (!walk_inside(drive, current_table->folder, name, done, transfer_tree)) return false;
+            if (transfer.move) remove_folder(drive, name);
+            continue;
+        }
+        runtime::mem_copy(fields, entry->name, NAME_FIELD_BYTES);
+        runtime::mem_copy(fields + NAME_FIELD_BYTES, entry->ext, EXT_FIELD_BYTES);
+        listed = listed_state(entry);
+        Outcome outcome = transfer_file(fields, name, transfer.place.folder, &listed, done);
+        if (outcome == Outcome::STOP) return false;
+        if (outcome == Outcome::DONE) done->files++;
+    }
+    return true;
+}
+
 // "1 FILE", "2 FILES".
 const char* counted(uint32_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 
-bool ask_group(const GroupCount& count) {
+bool ask_group(const GroupCount& count, const char* verb) {
     static char question[QUESTION_BYTES];
     char bytes[12], folders[24] = "";
     if (count.bytes == SIZE_SATURATED) {
@@ -383,7 +627,7 @@ bool ask_group(const GroupCount& count) {
     if (count.folders != 0) {
         runtime::format(folders, sizeof folders, ", %lu %s", count.folders, counted(count.folders, "FOLDER", "FOLDERS"));
     }
-    runtime::format(question, sizeof question, "DELETE %lu %s%s, %s %s :  Y%%es, %%N%%o []%%", count.files,
+    runtime::format(question, sizeof question, "%s %lu %s%s, %s %s :  Y%%es, %%N%%o []%%", verb, count.files,
                     counted(count.files, "FILE", "FILES"), folders, bytes, counted(count.bytes, "BYTE", "BYTES"));
     return ask_yes_no(question) == 1;
 }
@@ -408,13 +652,14 @@ void delete_group_command(ListPosition& position) {
     bool tagged = tagged_count(current_table) > 0;
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
     group_count = {0, 0, 0, "", nullptr};
+    kept_bits = KEPT_BITS;
     bool checked = count_group(selected, tagged, &group_count);
     enter_drive_folder(drive);
     if (!checked) {
         show_refused(group_count, "Nothing Deleted");
         return;
     }
-    if (!ask_group(group_count)) return;
+    if (!ask_group(group_count, "DELETE")) return;
     group_count = {0, 0, 0, "", nullptr};
     bool whole = delete_group(selected, tagged, &group_count);
     enter_drive_folder(drive);
@@ -425,6 +670,90 @@ void delete_group_command(ListPosition& position) {
         show_refused(group_count, outcome);
     }
     mark_drive_stale(current_table->drive);
+    refresh_stale_tables(position);
+    highlight(position);
+    show_tag_note();
+}
+
+namespace {
+
+const char COPY_TO_PROMPT[] = "Copy to : ";
+const char MOVE_TO_PROMPT[] = "Move to : ";
+constexpr uint16_t DESTINATION_ANSWER_MAX = 54;
+
+// Why the typed destination cannot take the group, or null: a folder that
+// is not there, a folder of the group that would hold its own copy, a
+// file's name for more than one file or for a folder.
+const char* destination_refusal(int16_t selected, bool tagged) {
+    uint8_t drive = destination_drive();
+    if (drive > MAX_DRIVE || set_drive_directory(drive, transfer.place.folder) != 0) return FOLDER_GONE;
+    int16_t members = 0;
+    bool folders = false;
+    for (int16_t i = 0; i < entry_count; i++) {
+        char name[NAME_TEXT_BYTES];
+        DirEntry* entry = current_entries[i];
+        if (!in_group(i, selected, tagged)) continue;
+        members++;
+        folders = folders || is_folder(entry);
+        if (is_folder(entry) && name_text(entry->name, entry->ext, name) && inside_itself(name))
+            return "Cannot Copy a Folder into Itself";
+    }
+    return transfer.place.name[0] != '\0' && (members > 1 || folders) ? "Destination Must be a Folder" : nullptr;
+}
+
+// A group stopped by the user names no file: the message begins with
+// "Stopped".
+void report_transfer(const GroupCount& done) {
+    static char outcome[48];
+    runtime::format(outcome, sizeof outcome, "%s%lu of %u Files %s", done.reason == nullptr ? "Stopped, " : "",
+                    done.files, transfer.total, transfer.move ? "Moved" : "Copied");
+    if (done.reason == nullptr) {
+        show_message(outcome, BROWSER_KEYS_LINE);
+    } else {
+        show_refused(done, outcome);
+    }
+}
+
+}  // namespace
+
+void transfer_group_command(ListPosition& position, bool move) {
+    int16_t selected = static_cast<int16_t>(position.top + position.row);
+    bool tagged = tagged_count(current_table) > 0;
+    uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
+    static char answer[DESTINATION_ANSWER_MAX + 1];
+    transfer.move = move;
+    transfer.prompt = move ? MOVE_TO_PROMPT : COPY_TO_PROMPT;
+    if (prompt_line(transfer.prompt, answer, DESTINATION_ANSWER_MAX, 1, SCAN_F5) != 0) return;
+    enter_drive_folders();
+    if (!typed_destination(answer, current_table->drive, BROWSER_KEYS_LINE, &transfer.place)) return;
+    const char* refusal = destination_refusal(selected, tagged);
+    enter_drive_folders();
+    if (refusal != nullptr) {
+        show_message(refusal, BROWSER_KEYS_LINE);
+        return;
+    }
+    group_count = {0, 0, 0, "", nullptr};
+    kept_bits = move ? KEPT_BITS : UNSEEN_BITS;
+    bool checked = count_group(selected, tagged, &group_count);
+    enter_drive_folder(drive);
+    if (!checked) {
+        show_refused(group_count, move ? "Nothing Moved" : "Nothing Copied");
+        return;
+    }
+    if (!ask_group(group_count, move ? "MOVE" : "COPY")) return;
+    transfer.total = static_cast<uint16_t>(group_count.files);
+    group_question = group_count.files > 1 ? GroupQuestion::ASK : GroupQuestion::NONE;
+    group_count = {0, 0, 0, "", nullptr};
+    copy_progress = block_done;
+    bool whole = transfer_group(selected, tagged, &group_count);
+    copy_progress = nullptr;
+    group_question = GroupQuestion::NONE;
+    enter_drive_folders();
+    set_cursor(status_row(), 0);
+    show_menu_line(BROWSER_KEYS_LINE);
+    if (!whole) report_transfer(group_count);
+    mark_drive_stale(current_table->drive);
+    mark_drive_stale(transfer.place.drive);
     refresh_stale_tables(position);
     highlight(position);
     show_tag_note();

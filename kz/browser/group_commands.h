@@ -12,6 +12,14 @@ namespace kz {
 // and nothing at all is deleted; a surprise while deleting (the tree
 // changed since it was checked) stops the deletion there and is named.
 void delete_group_command(ListPosition& position);
+// C with tags or on a folder, and M: asks for the destination (a folder;
+// for M of one file also a file's name), counts and checks every file the
+// command would reach as D does (a move also refuses a read-only file),
+// asks once, then copies or moves each file as Copy copies one, showing
+// which on the status row; F5 or Esc stops it before the next file. A file
+// that fails stops the group and is named with the count done; a moved
+// file's source is deleted only once its copy is whole.
+void transfer_group_command(ListPosition& position, bool move);
 // F7: asks for a name and makes a folder of it in the folder shown.
 void make_folder_command(ListPosition& position);
 

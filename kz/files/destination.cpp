@@ -20,9 +20,14 @@ const char WRITE_FAILED_MESSAGE[] = "Error in Writing File";
 const char READ_FAILED_MESSAGE[] = "Error in Reading File";
 const char SOURCE_UNOPENED_MESSAGE[] = "Could not Open Source File";
 const char TOO_LARGE_MESSAGE[] = "File Too Large to Copy Whole";
+const char STOPPED_MESSAGE[] = "Copy Stopped - the File was not Written";
 const char DESTINATION_CHANGED_MESSAGE[] = "Destination Changed Since it was Asked About - Not Replaced";
 
 using machine::FileControlBlock;
+
+GroupQuestion group_question = GroupQuestion::NONE;
+bool (*copy_progress)(uint32_t done_bytes, uint32_t total_bytes) = nullptr;
+Declined destination_declined = Declined::NO;
 
 namespace {
 
@@ -114,10 +119,17 @@ enum class Choice : uint8_t { APPEND, REPLACE, QUIT };
 // the tour leaves it as Quit would and goes on.
 Choice ask_about_existing(const char* menu_line) {
     if (demo_state.demo_mode != 0) return Choice::QUIT;
-    draw_question(const_cast<char*>(DESTINATION_QUESTION));
-    ScreenLayer layer(draw_question, const_cast<char*>(DESTINATION_QUESTION));
+    if (group_question == GroupQuestion::REPLACE_ALL) return Choice::REPLACE;
+    bool group = group_question == GroupQuestion::ASK;
+    char* question = const_cast<char*>(group ? GROUP_DESTINATION_QUESTION : DESTINATION_QUESTION);
+    draw_question(question);
+    ScreenLayer layer(draw_question, question);
     for (;;) {
         uint8_t key = to_upper(get_key());
+        if (key == 'L' && group) {
+            group_question = GroupQuestion::REPLACE_ALL;
+            key = 'R';
+        }
         switch (key) {
             case 'A':
                 write_chars("A", 1, ATTR_BRIGHT);
@@ -129,10 +141,12 @@ Choice ask_about_existing(const char* menu_line) {
                 show_help(DESTINATION_HELP_TOPIC, menu_line);
                 continue;
             case 'Q':
+                destination_declined = Declined::QUIT;
                 return Choice::QUIT;
             case 0:
-                if (get_key() == SCAN_F5) return Choice::QUIT;
-                break;
+                if (get_key() != SCAN_F5) break;
+                destination_declined = group ? Declined::STOP : Declined::QUIT;
+                return Choice::QUIT;
             default:
                 break;
         }
@@ -165,7 +179,7 @@ bool take_buffer(uint16_t slack, CopyBuffer* buffer, const char* menu_line) {
 // the buffer, until the source ends or its random record reaches end:
 // COPY_DONE, or COPY_WRITE_FAILED when a write failed or came up short.
 int transfer(uint16_t size, uint8_t* buffer, FileControlBlock* source,
-                                             FileControlBlock* destination, uint32_t end) {
+                                             FileControlBlock* destination, uint32_t end, bool reported = false) {
     machine::dos_set_transfer_area(buffer);
     source->record_size = 1;
     destination->record_size = 1;
@@ -177,6 +191,8 @@ int transfer(uint16_t size, uint8_t* buffer, FileControlBlock* source,
         if (count != 0 && (machine::dos_random_block_write(destination, &written) != 0 || written != count))
             return COPY_WRITE_FAILED;
         if (read != 0 || count == 0) return COPY_DONE;
+        if (reported && copy_progress != nullptr && copy_progress(source->random_record, source->file_size))
+            return COPY_STOPPED;
     }
 }
 
@@ -189,6 +205,15 @@ bool same_file(const FileControlBlock* a, const FileControlBlock* b) {
 }
 
 namespace {
+
+// Whether the two open blocks hold one file, as the machine's versions tell
+// it (a host link reached from two folders); the real PC tells none, and a
+// FAT disk has no links.
+bool same_open_file(const FileControlBlock* a, const FileControlBlock* b) {
+    machine::FileState one{}, other{};
+    return machine::dos_file_state(a, &one) == 0 && machine::dos_file_state(b, &other) == 0 && one.version != 0 &&
+           one.version == other.version;
+}
 
 // How the destination is to be written.
 enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
@@ -241,6 +266,7 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes,
                                                      const char* menu_line, uint16_t slack, CopyBuffer* buffer,
                                                      const SourceCheck& source, WriteTarget* target) {
     *target = {};
+    destination_declined = Declined::NO;
     if (runtime::has_wildcard(*block)) {
         show_message(CREATE_FAILED_MESSAGE, menu_line);
         return 0;
@@ -279,7 +305,8 @@ int open_destination(FileControlBlock* block, uint32_t write_bytes,
         if (facts.present) machine::dos_close(block);
         return 0;
     }
-    if (const char* refusal = same_file(source.source, block) ? SAME_FILE_MESSAGE : source.refusal(source.source)) {
+    bool one_file = source.held ? facts.present && same_open_file(source.source, block) : same_file(source.source, block);
+    if (const char* refusal = one_file ? SAME_FILE_MESSAGE : source.refusal(source.source)) {
         if (facts.present) machine::dos_close(block);
         show_message(refusal, menu_line);
         return 0;
@@ -379,6 +406,7 @@ const char* finish_destination(FileControlBlock* block,
                                                                const WriteTarget& target, int result) {
     const char* failure = result == COPY_READ_FAILED    ? READ_FAILED_MESSAGE
                           : result == COPY_WRITE_FAILED ? WRITE_FAILED_MESSAGE
+                          : result == COPY_STOPPED      ? STOPPED_MESSAGE
                                                         : nullptr;
     // A scratch file not written whole is deleted, as a new file is.
     bool whole = destination_whole(block, target.beside ? 0 : target.appending, target.start, failure != nullptr);
@@ -443,10 +471,10 @@ void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size
 }
 
 int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,
-                int16_t appending) {
-    bool read_opened = machine::dos_open(source) == 0;
+                int16_t appending, bool source_open) {
+    bool read_opened = source_open || machine::dos_open(source) == 0;
     source->random_record = 0;
-    int result = read_opened ? transfer(size, buffer, source, destination, SIZE_SATURATED) : COPY_READ_FAILED;
+    int result = read_opened ? transfer(size, buffer, source, destination, SIZE_SATURATED, true) : COPY_READ_FAILED;
     // A source that ends before the size it opened with was not read whole.
     if (result == COPY_DONE && source->random_record < source->file_size) result = COPY_READ_FAILED;
     if (result == COPY_DONE && appending == 0) {

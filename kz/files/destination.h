@@ -21,6 +21,8 @@ struct CopyBuffer {
 // The copy buffer, which also serves the append scan, takes all free memory
 // but this; with less to spare, the most that can be had, down to one record.
 constexpr uint16_t COPY_SLACK = 1200;
+// What a copy within a group leaves besides, for the group's own frames.
+constexpr uint16_t GROUP_SLACK = 1024;
 constexpr uint16_t COPY_RECORD_BYTES = 1;
 // The help topic of the destination question.
 constexpr int16_t DESTINATION_HELP_TOPIC = 2;
@@ -35,6 +37,7 @@ extern const char READ_FAILED_MESSAGE[];
 extern const char SOURCE_UNOPENED_MESSAGE[];
 extern const char TOO_LARGE_MESSAGE[];
 extern const char DESTINATION_CHANGED_MESSAGE[];
+extern const char STOPPED_MESSAGE[];
 
 // The source of what is written, looked at again once the user has answered
 // the destination question, since another program may have changed either
@@ -44,6 +47,11 @@ extern const char DESTINATION_CHANGED_MESSAGE[];
 struct SourceCheck {
     machine::FileControlBlock* source;  // never the destination's file
     const char* (*refusal)(machine::FileControlBlock* source);
+    // The source is held open from another folder of the destination's
+    // drive, whose current directory is now the destination's: its name
+    // tells nothing there, and only the machine's state of the two open
+    // files tells whether they are one (a host link).
+    bool held = false;
 };
 
 // How open_destination left the destination for the caller's writing and
@@ -55,6 +63,16 @@ struct WriteTarget {
     bool asked_known;          // asked holds the destination's state
     machine::FileState asked;  // the destination as the question found it
 };
+
+// How the destination question of a group is answered: outside a group
+// it is asked as the design asks it; in one it offers L, which replaces
+// every existing destination of the group from then on.
+enum class GroupQuestion : uint8_t { NONE, ASK, REPLACE_ALL };
+extern GroupQuestion group_question;
+// What the user answered to the last destination question: Quit leaves
+// that file; F5 within a group stops the group.
+enum class Declined : uint8_t { NO, QUIT, STOP };
+extern Declined destination_declined;
 
 // Opens the destination for writing write_bytes: a new file is created; for
 // an existing one the user chooses Append, Replace, Help or Quit on the
@@ -125,6 +143,12 @@ void find_text_end(uint8_t* buffer, machine::FileControlBlock* destination, uint
 constexpr int COPY_DONE = 0;
 constexpr int COPY_WRITE_FAILED = 1;  // what fitted stays written
 constexpr int COPY_READ_FAILED = 2;   // the source did not open or ended before its size
+constexpr int COPY_STOPPED = 3;       // the user stopped it between blocks (copy_progress)
+
+// Called by copy_blocks after each block written with the bytes done and
+// the source's size, where set: true stops the copy there, and the
+// destination is then undone as after a failed write (finish_destination).
+extern bool (*copy_progress)(uint32_t done_bytes, uint32_t total_bytes);
 
 // Whether the two blocks name one file, however spelled: the same drive (0
 // counting as the list's drive), name and extension, or what the machine
@@ -133,8 +157,10 @@ bool same_file(const machine::FileControlBlock* a, const machine::FileControlBlo
 
 // Copies the source to the destination from its random record on, then
 // closes both; a replaced or new file takes the source's date and
-// time, an appended one ends where the source's bytes end.
+// time, an appended one ends where the source's bytes end. A source_open
+// source is the caller's open block (held from another folder), read from
+// its start; any other is opened here.
 int copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
-                machine::FileControlBlock* destination, int16_t appending);
+                machine::FileControlBlock* destination, int16_t appending, bool source_open = false);
 
 }  // namespace kz

@@ -11,9 +11,6 @@ namespace {
 
 const char OUTSIDE_MESSAGE[] = "Destination Above the Drive's Root";
 const char TOO_LONG_MESSAGE[] = "Folder Path Too Long";
-// FIXME: a copy into another folder of the source's drive needs the file
-// services by path (3Ch, 3Dh): the control blocks reach one folder of a
-// drive at a time.
 const char SAME_DRIVE_MESSAGE[] = "Another Folder of the Same Drive Cannot be Written";
 
 uint8_t number_of(char drive) { return static_cast<uint8_t>(drive - 'A'); }
@@ -57,19 +54,26 @@ void destination_file_text(const DestinationPath& place, const char* typed, cons
     runtime::text_copy(out, place.name[0] != '\0' ? place.name : own_name);
 }
 
-bool enter_destination(const DestinationPath& place, char shown_drive, char* before, const char* menu_line) {
+bool enter_destination(const DestinationPath& place, char shown_drive, char* before, const char* menu_line,
+                       bool source_held) {
     before[0] = '\0';
     if (number_of(place.drive) > MAX_DRIVE) return true;
     current_folder(place.drive, before);
     const char* message = nullptr;
     if (runtime::text_compare(before, place.folder) == 0) return true;
-    if (place.drive == shown_drive) {
+    if (place.drive == shown_drive && !source_held) {
         message = SAME_DRIVE_MESSAGE;
     } else if (set_drive_directory(number_of(place.drive), place.folder) != 0) {
         message = FOLDER_GONE;
     }
     if (message != nullptr) show_message(message, menu_line);
     return message == nullptr;
+}
+
+bool other_folder_of(const DestinationPath& place, char shown_drive) {
+    char shown[FOLDER_BYTES];
+    current_folder(shown_drive, shown);
+    return place.drive == shown_drive && runtime::text_compare(shown, place.folder) != 0;
 }
 
 void leave_destination(const DestinationPath& place, const char* before) {

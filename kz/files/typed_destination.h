@@ -24,8 +24,14 @@ constexpr uint16_t DESTINATION_FILE_TEXT_BYTES = 2 + DESTINATION_NAME_BYTES;
 // Makes the place's folder its drive's current directory, the one it had
 // kept in before (FOLDER_BYTES); false after a message when the folder is
 // not there, or when it is another folder of the shown drive, whose
-// current directory the source's name needs.
-bool enter_destination(const DestinationPath& place, char shown_drive, char* before, const char* menu_line);
+// current directory a source's name needs, unless the caller holds its
+// source open already (an open control block reads on whatever the
+// drive's current directory becomes).
+bool enter_destination(const DestinationPath& place, char shown_drive, char* before, const char* menu_line,
+                       bool source_held = false);
+// Whether the place is another folder of the shown drive than the folder
+// shown.
+bool other_folder_of(const DestinationPath& place, char shown_drive);
 // Gives the drive the directory it had before enter_destination.
 void leave_destination(const DestinationPath& place, const char* before);
 

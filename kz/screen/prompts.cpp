@@ -28,6 +28,8 @@ const char QUIT_QUESTION[] = "EXIT TO DOS :  Y%es, %N%o []%";
 const char TERMINAL_QUIT_QUESTION[] = "EXIT KZ :  Y%es, %N%o []%";
 const char DELETE_QUESTION[] = "DELETE FILE :  Y%es, %N%o []%";
 const char DESTINATION_QUESTION[] = "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit []% ";
+const char GROUP_DESTINATION_QUESTION[] =
+    "Destination File Exists : A%ppend, %R%eplace, %H%elp, %Q%uit, Replace a%L%l []% ";
 
 const char MESSAGE_SUFFIX[] = ".  Press ESC :";
 const char INCORRECT_COMMAND[] = "Incorrect Command Character Entered";

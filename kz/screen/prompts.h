@@ -32,6 +32,9 @@ extern const char QUIT_QUESTION[];
 extern const char TERMINAL_QUIT_QUESTION[];
 extern const char DELETE_QUESTION[];
 extern const char DESTINATION_QUESTION[];
+// The same within a group, where L replaces this file and every other of
+// the group that exists.
+extern const char GROUP_DESTINATION_QUESTION[];
 
 // What show_message writes after every message's text.
 extern const char MESSAGE_SUFFIX[];

@@ -127,4 +127,13 @@ uint8_t dos_make_directory(const char* path) { return path_service(0x3900, path)
 
 uint8_t dos_remove_directory(const char* path) { return path_service(0x3A00, path); }
 
+// DS:DX the old path, ES:DI (ES is DS) the new one.
+uint8_t dos_move_file(const char* from, const char* to) {
+    Registers r;
+    r.ax = 0x5600;
+    r.dx = dos::offset_of(from);
+    r.di = dos::offset_of(to);
+    return dos::call_interrupt_failed<0x21>(r) ? 0xFF : 0x00;
+}
+
 }  // namespace machine

@@ -21,6 +21,7 @@
 #include "machine/emulated/dos_names.h"
 #include "machine/emulated/dos_services.h"
 #include "machine/emulated/file_services.h"
+#include "machine/emulated/host_drive.h"
 #include "machine/emulated/pc.h"
 
 namespace emulated {
@@ -226,6 +227,36 @@ uint8_t dos_remove_directory(const char* path) {
         }
     }
     return rmdir(folder.c_str()) == 0 ? emulated::DONE : emulated::REFUSED;
+}
+
+// Only an ordinary file the user may write moves, within its drive, to a
+// name no entry of the new folder has. Moved under its own DOS name it
+// keeps its host name (a long name stays long); under another it gets the
+// host name a rename gives.
+uint8_t dos_move_file(const char* from, const char* to) {
+    int drive, to_drive;
+    std::vector<emulated::DosName> old_names, new_names;
+    std::string old_parent, new_parent;
+    if (!emulated::resolve_path(from, &drive, &old_names) || !emulated::resolve_path(to, &to_drive, &new_names) ||
+        to_drive != drive || !emulated::parent_listing(drive, old_names, &old_parent) ||
+        !emulated::parent_listing(drive, new_names, &new_parent)) {
+        return emulated::REFUSED;
+    }
+    emulated::FolderListing old_listing = emulated::listing_of_folder(drive, old_parent);
+    emulated::FolderListing new_listing = emulated::listing_of_folder(drive, new_parent);
+    const emulated::FolderEntry* entry = old_listing.find(old_names.back());
+    emulated::FileFacts facts;
+    if (entry == nullptr || entry->kind != emulated::EntryKind::File || new_listing.find(new_names.back()) != nullptr)
+        return emulated::REFUSED;
+    std::string old_path = old_listing.path_of(entry->host_name);
+    if (!emulated::file_facts(old_path, &facts) || facts.read_only) return emulated::REFUSED;
+    std::string host_name = old_names.back() == new_names.back()
+                                ? entry->host_name
+                                : emulated::new_host_name(new_listing, new_names.back());
+    std::string new_path = new_listing.path_of(host_name);
+    if (new_path.empty() || !emulated::rename_no_replace(old_path, new_path)) return emulated::REFUSED;
+    emulated::give_name_in(new_parent, new_names.back(), host_name);
+    return emulated::DONE;
 }
 
 uint8_t dos_set_directory(const char* path) {

@@ -232,6 +232,10 @@ uint8_t traced_transfer(uint16_t function, const char* name, TransferService ser
     dos_call_begin(DOS, function, service, "%s", trace_quoted(path, '\0', 128));
 }
 
+[[gnu::noinline]] void begin_two_paths(uint16_t function, const char* service, const char* from, const char* to) {
+    dos_call_begin(DOS, function, service, "%s %s", trace_quoted(from, '\0', 128), trace_quoted(to, '\0', 128));
+}
+
 [[gnu::noinline]] void begin_print(const char* dollar_text) {
     dos_call_begin(DOS, 0x09, "print", "%s", trace_quoted(dollar_text, '$', 64));
 }
@@ -433,6 +437,12 @@ uint8_t dos_remove_directory(const char* path) {
     if (!dos_tracing()) [[likely]] return service::dos_remove_directory(path);
     begin_path(0x3A, "remove_directory", path);
     return end_result(service::dos_remove_directory(path));
+}
+
+uint8_t dos_move_file(const char* from, const char* to) {
+    if (!dos_tracing()) [[likely]] return service::dos_move_file(from, to);
+    begin_two_paths(0x56, "move_file", from, to);
+    return end_result(service::dos_move_file(from, to));
 }
 
 // The real PC asks the drive's IOCTL (4408h), and reads a folder with a

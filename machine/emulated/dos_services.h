@@ -52,5 +52,6 @@ uint8_t dos_set_directory(const char* path);
 bool dos_directory_readable(uint8_t drive);
 uint8_t dos_make_directory(const char* path);
 uint8_t dos_remove_directory(const char* path);
+uint8_t dos_move_file(const char* from, const char* to);
 
 }  // namespace machine::service

@@ -134,6 +134,8 @@ bool printer_closed(const OpenFile& file) {
     return sink->job_done(file.printer);
 }
 
+}  // namespace
+
 // The host name of a file that DOS makes under the name (a create, a
 // rename's new name): in lower case, as Linux users name their files, unless
 // a host entry already has that spelling (one the folder's table named
@@ -156,6 +158,8 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
     if (access(to.c_str(), F_OK) == 0) return false;
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
+
+namespace {
 
 // The size and time that closing a written file gives the host file. A file
 // larger than a 32-bit size holds keeps its size: its block cannot tell it.

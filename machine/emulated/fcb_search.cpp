@@ -193,6 +193,10 @@ void give_name(int drive, const DosName& name, const std::string& host_name) {
     names_of(current_folder(drive)).give(name, host_name);
 }
 
+void give_name_in(const std::string& folder, const DosName& name, const std::string& host_name) {
+    names_of(folder).give(name, host_name);
+}
+
 // A folder whose name begins with a dot is hidden, as such a file is.
 uint8_t entry_attribute(const FolderListing& listing, const FolderEntry& entry, bool read_only) {
     bool folder = entry.kind == EntryKind::Folder;

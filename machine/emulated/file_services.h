@@ -139,6 +139,12 @@ FolderListing listing_of_folder(int drive, const std::string& folder);
 // Gives a name to a host name of the drive's current directory (after a
 // create or rename).
 void give_name(int drive, const DosName& name, const std::string& host_name);
+// The same in any folder of the drive (a file moved there).
+void give_name_in(const std::string& folder, const DosName& name, const std::string& host_name);
+// The host name a file made or renamed under the name gets (fcb_files.cpp).
+std::string new_host_name(const FolderListing& listing, const DosName& name);
+// A host rename that never replaces a file that appeared in the meantime.
+bool rename_no_replace(const std::string& from, const std::string& to);
 
 // Holds the descriptor (not below 0) until its last holder goes.
 HeldDescriptor hold_descriptor(int fd);

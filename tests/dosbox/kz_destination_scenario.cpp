@@ -51,7 +51,6 @@ TEST_F(KzDestinations, EntriesThatAreNoVisibleWritableFileAreNeverTouched) {
         {"cH.TXT\r", "Destination is a Hidden or System File"},
         {"cS.TXT\r", "Destination is a Hidden or System File"},
         {"cRO.TXT\r", "Could not Create File"},
-        {"cSUB\r", "Another Folder of the Same Drive Cannot be Written"},
         {"nSUB\r", "Could not Rename File"},
         {"nH.TXT\r", "Could not Rename File"},
     };

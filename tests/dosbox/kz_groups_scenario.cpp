@@ -41,12 +41,27 @@ TEST_F(KzGroupsOnADiskette, FolderTreeAndTaggedFilesDeleted) {
             .type("y").mark().press(Key::F1).press(Key::Enter).mark().press(Key::F5).type("q"))));
 }
 
-// A folder made with F7 is entered, a file tagged inside it keeps its tag
-// while its table is read again after a copy, and "*" inverts the tags.
+// A folder is entered, the entries tagged inside it keep their tags while
+// its table is read again after they are copied to the folder above, and
+// "*" inverts the tags.
 TEST_F(KzGroupsOnADiskette, TagsInAFolderAndTheInvertedFiles) {
     dosbox::compare_kz(groups_case(std::move(
         KeyScript().type("*").mark().press(Key::Down).press(Key::Enter).mark().type(" ").type(" ").mark()
-            .type("c").type("COPY.TXT\r").mark().press(Key::F5).mark().type("q"))));
+            .type("c").type("..\\\r").mark().type("y").mark().press(Key::F5).mark().type("q"))));
+}
+
+// A folder copied whole into another (one the list does not show, whose
+// time the emulated PC's host folder would change); a file moved into a
+// folder of the same drive (DOS's rename, 56h), the tagged files moved too;
+// a folder that holds a read-only file is not moved at all. A group looks
+// at the keyboard between its files, where the feeder would take a mark
+// for a key: a key stands between each group's answer and the next mark.
+TEST_F(KzGroupsOnADiskette, FoldersCopiedAndFilesMovedWithinTheDrive) {
+    dosbox::compare_kz(groups_case(std::move(
+        KeyScript().type("c").type("TREE\\INNER\\DEEP\r").mark().type("y").press(Key::F1).mark()
+            .press(Key::F2).type("m").type("TREE\\INNER\r").mark().type("y").press(Key::F2).mark()
+            .type(" ").press(Key::Up).type(" ").type("m").type("\\TREE\\INNER\r").mark().type("y").press(Key::F1).mark()
+            .type("m").type("TREE\\INNER\r").mark().press(Key::Esc).type("q"))));
 }
 
 }  // namespace

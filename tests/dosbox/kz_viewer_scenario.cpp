@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     Viewer, KzViewer,
     ::testing::Values(
         Script{"Pages", on_text().press(Key::PgDn).mark().press(Key::Down, 3).mark().press(Key::PgUp).mark()
-                            .press(Key::End).mark().press(Key::Up).mark().press(Key::Home).mark().type("qq")},
+                            .press(Key::End).type("\r").mark().press(Key::Up).mark().press(Key::Home).mark().type("qq")},
         Script{"Jumps", on_text().type("+").type("1500\r").mark().type("-").type("77\r").mark().type("l")
                             .type("0\r").mark().press(Key::Esc).type("2990\r").mark().type("q").type("q")},
         Script{"ShiftsAndModifies", on_text().press(Key::Right, 2).mark().type("m").mark().type("h7\r")

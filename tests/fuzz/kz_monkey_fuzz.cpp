@@ -61,7 +61,8 @@ constexpr uint32_t WATCHED = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_
                              IN_DELETE_SELF | IN_MOVE_SELF;
 
 // Prompts and questions whose answer may write to a drive, and which drive.
-enum class Writes { NAMED_DRIVE, CURRENT_DRIVE, DRIVE_NAMED_BEFORE };
+// A move writes both its drives: any.
+enum class Writes { NAMED_DRIVE, CURRENT_DRIVE, DRIVE_NAMED_BEFORE, ANY };
 struct WritingPrompt {
     const char* text;
     Writes drive;
@@ -70,11 +71,13 @@ const WritingPrompt WRITING_PROMPTS[] = {
     {"Destination Filename : ", Writes::NAMED_DRIVE},      {"Put Block to File : ", Writes::NAMED_DRIVE},
     {"Enter New Filename : ", Writes::CURRENT_DRIVE},      {"DELETE ", Writes::CURRENT_DRIVE},
     {"Destination File Exists", Writes::DRIVE_NAMED_BEFORE}, {"Enter Folder Name : ", Writes::CURRENT_DRIVE},
+    {"Copy to : ", Writes::NAMED_DRIVE},                    {"COPY ", Writes::DRIVE_NAMED_BEFORE},
+    {"Move to : ", Writes::ANY},                            {"MOVE ", Writes::ANY},
 };
 // What a key allows to change: nothing, files of one drive, or of any.
 constexpr char NO_DRIVE = '\0';
 constexpr char ANY_DRIVE = '*';
-const char CONFIRMING_CHARACTERS[] = "\rYyAaRr";
+const char CONFIRMING_CHARACTERS[] = "\rYyAaRrLl";  // L: Replace aLl in a group
 const char BROWSER_LINE[] = "KZ : ";
 const char LIST_KEYS_LINE[] = "F1 First File";
 const char* const STOP_TEXTS[] = {"MEMORY EXHAUSTED", "FREE", "NO CORE"};
@@ -217,6 +220,7 @@ char write_allowed(emulated::EmulatedPc& pc, uint16_t key, bool typed_ahead) {
         if (top.rfind(prompt.text, 0) != 0) continue;
         if (prompt.drive == Writes::CURRENT_DRIVE) return current_drive();
         if (prompt.drive == Writes::DRIVE_NAMED_BEFORE) return drive_named_before;
+        if (prompt.drive == Writes::ANY) return drive_named_before = ANY_DRIVE;
         drive_named_before = named_drive(top, std::strlen(prompt.text));
         return drive_named_before;
     }

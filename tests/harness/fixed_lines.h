@@ -30,6 +30,7 @@ inline std::string message(const std::string& text) { return text + kz::MESSAGE_
 
 // Row 0 while Copy or the viewer's put asks about a destination that exists.
 inline const std::string DESTINATION_QUESTION = shown(kz::DESTINATION_QUESTION);
+inline const std::string GROUP_DESTINATION_QUESTION = shown(kz::GROUP_DESTINATION_QUESTION);
 
 }  // namespace harness
 

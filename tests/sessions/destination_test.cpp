@@ -182,6 +182,7 @@ protected:
 TEST_F(Entries, CopyAndPutNeverWriteThem) {
     select(s, "LETTER.TXT");
     for (const Refusal& r : refusals) {
+        if (r.shown == SAME_DRIVE_FOLDER) continue;  // Copy takes the file into it
         SCOPED_TRACE(r.name);
         s.keys("c");
         s.keys(std::string(r.name) + "\r");

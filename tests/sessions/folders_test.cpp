@@ -189,7 +189,6 @@ TEST_F(Folders, FolderRowsRefuseFileCommands) {
     };
     const Case cases[] = {
         {"n", "Cannot Rename a Folder.  Press ESC :"},
-        {"c", "Cannot Copy a Folder.  Press ESC :"},
     };
     for (const Case& c : cases) {
         s.keys(c.keys);

@@ -110,8 +110,10 @@ TEST_F(Groups, TagsStayThroughATableReadAgain) {
     c.write("x.txt", "x");
     select("NEW.TXT");
     s.keys(" ");
-    s.keys("c");  // a copy to a new name reads the table again
+    s.keys("c");  // the tagged file copied to a new name: the table is read again
     s.keys("Y.TXT\r");
+    EXPECT_EQ(s.row(0), "COPY 1 FILE, 1 BYTE :  Yes, No []");
+    s.keys("y");
     EXPECT_EQ(window(s), (Names{"TREE", "NEW.TXT", "X.TXT", "Y.TXT"}));
     EXPECT_EQ(mark_of("NEW.TXT"), '*');
     EXPECT_EQ(mark_of("X.TXT"), ' ');
@@ -289,8 +291,9 @@ TEST_F(Groups, F7MakesAFolderInTheFolderShown) {
 
 // Destinations that name folders: on another drive a folder takes the file
 // under its own name, a path inside it names the file; a path above a root
-// or to a folder that is not there is refused, and so (for now) is another
-// folder of the source's own drive.
+// or to a folder that is not there is refused. Another folder of the
+// source's own drive takes them too, its source held open from the folder
+// shown.
 class FolderDestinations : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -347,8 +350,6 @@ TEST_F(FolderDestinations, RefusedFolderDestinationsWriteNothing) {
         {"B:..", "Destination Above the Drive's Root.  Press ESC :"},
         {"B:\\NOSUCH\\X.TXT", "Folder Not Found.  Press ESC :"},
         {"B:DO?S\\X.TXT", "Wildcards are not Allowed Here.  Press ESC :"},
-        {"SUB", "Another Folder of the Same Drive Cannot be Written.  Press ESC :"},
-        {"\\SUB\\X.TXT", "Another Folder of the Same Drive Cannot be Written.  Press ESC :"},
         {"..", "Destination Above the Drive's Root.  Press ESC :"},
     };
     for (const Case& k : cases) {
@@ -358,7 +359,93 @@ TEST_F(FolderDestinations, RefusedFolderDestinationsWriteNothing) {
     }
     EXPECT_TRUE(fs::is_empty(c.file("SUB")));
     EXPECT_EQ(std::distance(fs::directory_iterator(b.path()), fs::directory_iterator()), 2);
+    copy("\\SUB\\NOSUCH\\X.TXT");
+    EXPECT_EQ(s.row(24), "Folder Not Found.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_TRUE(fs::is_empty(c.file("SUB")));
     EXPECT_TRUE(fs::is_empty(b.file("DOCS/OLD")));
+}
+
+TEST_F(FolderDestinations, CopiesGoIntoOtherFoldersOfTheSameDrive) {
+    struct Case {
+        const char* typed;
+        const char* written;  // below drive C's folder
+    };
+    const Case cases[] = {
+        {"SUB", "SUB/REPORT.TXT"},
+        {"sub\\new.txt", "SUB/NEW.TXT"},
+        {"\\SUB\\X.TXT", "SUB/X.TXT"},
+        {"C:SUB\\Y.TXT", "SUB/Y.TXT"},
+    };
+    for (const Case& k : cases) {
+        copy(k.typed);
+        EXPECT_EQ(s.row(24), KEYS_LINE) << k.typed;
+        EXPECT_EQ(c.read(k.written), "report\r\n") << k.typed;
+    }
+    EXPECT_EQ(window(s), (Names{"SUB", "REPORT.TXT"})) << "the folder shown stays current";
+    c.write("SUB/FRESH.TXT", "newer\r\n");
+    s.key(Key::Up);
+    s.key(Key::Enter);  // into SUB
+    const Names sub{"..", "FRESH.TXT", "NEW.TXT", "REPORT.TXT", "X.TXT", "Y.TXT"};
+    EXPECT_EQ(window(s), sub);
+    // From inside: up to the parent, where a file of the name is asked
+    // about, and to the root by its "\".
+    s.key(Key::Down);  // FRESH.TXT
+    copy("..\\REPORT.TXT");
+    ASSERT_EQ(s.row(0), harness::DESTINATION_QUESTION);
+    s.keys("r");
+    EXPECT_EQ(s.row(24), KEYS_LINE);
+    EXPECT_EQ(c.read("REPORT.TXT"), "newer\r\n");
+    copy("\\TOP.TXT");
+    EXPECT_EQ(c.read("TOP.TXT"), "newer\r\n");
+    EXPECT_EQ(c.read("SUB/REPORT.TXT"), "report\r\n");
+    EXPECT_EQ(window(s), sub);
+    s.key(Key::F5);
+    EXPECT_EQ(window(s), (Names{"SUB", "REPORT.TXT", "TOP.TXT"})) << "the parent's table was read again";
+}
+
+// What guards a destination in the folder shown guards one in another
+// folder of its drive: a read-only file is never written, a copy that does
+// not fit touches nothing, and a host link to the source itself is the
+// source.
+TEST_F(FolderDestinations, AnotherFolderOfTheSameDriveKeepsEveryCheck) {
+    c.write("SUB/RO.TXT", "kept");
+    chmod(c.file("SUB/RO.TXT").c_str(), 0444);
+    copy("SUB\\RO.TXT");
+    EXPECT_EQ(s.row(24), "Could not Create File.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_EQ(c.read("SUB/RO.TXT"), "kept");
+    fs::create_hard_link(c.file("REPORT.TXT"), c.file("SUB/LINK.TXT"));
+    copy("SUB\\LINK.TXT");
+    ASSERT_EQ(s.row(0), harness::DESTINATION_QUESTION);
+    s.keys("r");
+    EXPECT_EQ(s.row(24), "Cannot Copy a File to Itself.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_EQ(c.read("REPORT.TXT"), "report\r\n");
+}
+
+TEST(SameDriveFolder, ACopyThatDoesNotFitTouchesNothing) {
+    for (int64_t offset : {-1, 0}) {
+        SCOPED_TRACE(offset);
+        harness::TempFolder c;
+        fs::create_directories(c.file("SUB"));
+        c.write("REPORT.TXT", "report\r\n");
+        Session s;
+        s.map_drive('C', c.path());
+        s.pc().set_drive_quota('C', static_cast<uint64_t>(16 + offset));  // its 8 bytes and a copy
+        s.set_default_drive('C');
+        s.start();
+        s.key(Key::Down);
+        s.keys("c");
+        s.keys("SUB\\NEW.TXT\r");
+        if (offset < 0) {
+            EXPECT_EQ(s.row(24), "Not Enough Room on Disk for File.  Press ESC :");
+            EXPECT_TRUE(fs::is_empty(c.file("SUB")));
+        } else {
+            EXPECT_EQ(s.row(24), KEYS_LINE);
+            EXPECT_EQ(c.read("SUB/NEW.TXT"), "report\r\n");
+        }
+    }
 }
 
 // The viewer's put takes the same destinations.

@@ -75,3 +75,21 @@ TEST_F(Monkey, WayOutEndsKzFromEveryScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// M of the first folder to another drive, the fuzzer's first find of the
+// group commands: the copy's buffer leaves room for the group's frames
+// above it, so the move runs to its end instead of stopping kz.
+TEST_F(Monkey, AGroupMoveRunsWithTheStackItNeeds) {
+    for (int burst : {1, harness::MONKEY_BURST_KEYS}) {
+        harness::MonkeyDrives fresh(KZ_DATA_DIR);
+        harness::Session run;
+        fresh.attach(run.pc(), {});
+        run.start("");
+        run.play("mB:<Enter>y<F5><Esc><Esc><F5>Y<Esc>", burst);
+        EXPECT_EQ(run.console(), "") << burst;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 # Destinations in the terminal, on host folders: a symbolic link that leads
-# outside the drive's folder, a read-only file and a folder are never
-# written; on a small file system of its own (when the test may mount one),
+# outside the drive's folder and a read-only file are never written; a
+# folder takes the file, a tagged group is copied and moved into it after
+# one question; on a small file system of its own (when the test may mount one),
 # a Replace that does not fit leaves the old file whole.
 source "$(dirname "$0")/tmux_lib.sh"
 
@@ -24,9 +25,26 @@ start_pane "$WORK/c" -- "$KZ"
 wait_for "Number of Files"
 keys f LETTER.TXT Enter
 for name in README.TXT RO.TXT; do copy_refused "$name" "Could not Create File"; done
-copy_refused SUB "Another Folder of the Same Drive Cannot be Written"
+keys c
+wait_for "Destination Filename :"
+keys SUB Enter
+copied_into_sub() { [ "$(cat "$WORK/c/SUB/letter.txt" 2>/dev/null)" = $'Dear Sir,\r' ]; }
+poll_until copied_into_sub || fail "the copy into SUB is not whole"
+keys Space
+wait_for "Tagged = 1"
+keys m
+wait_for "Move to :"
+keys SUB Enter
+wait_for "MOVE 1 FILE, 11 BYTES :  Yes, No"
+keys y
+wait_for "Destination File Exists"
+keys r
+wait_for "Number of Files =   2"
 keys q
 expect_restored 0
+[ ! -e "$WORK/c/LETTER.TXT" ] || fail "the moved file stayed"
+[ "$(cat "$WORK/c/SUB/letter.txt")" = $'Dear Sir,\r' ] || fail "the moved file is not whole"
+mv "$WORK/c/SUB/letter.txt" "$WORK/c/LETTER.TXT"
 [ "$(cat "$WORK/outside/target.txt")" = $'outside\r' ] || fail "the file outside the folder was changed"
 [ "$(cat "$WORK/c/RO.TXT")" = $'kept\r' ] || fail "the read-only file was changed"
 [ -L "$WORK/c/README.TXT" ] || fail "the link was replaced"

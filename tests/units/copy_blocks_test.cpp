@@ -185,7 +185,7 @@ TEST_F(CopyBlocks, ALittleMemoryCopiesThroughASmallBufferNoneTouchesNoFile) {
         if (c.existing) pc().push_key(harness::key_word_for('r'));
         if (!c.copied) pc().push_key(static_cast<uint16_t>(harness::Key::Esc));
         int opened = kz::copy_file(source_block, "A:DEST.TXT", "F1% First File%", "Destination Filename : ");
-        EXPECT_EQ(opened, c.copied ? 1 : 0);
+        EXPECT_EQ(opened, c.copied ? kz::COPIED_WHOLE : 0);
         if (c.copied) {
             EXPECT_EQ(read("DEST.TXT"), source);
         } else if (c.existing) {
