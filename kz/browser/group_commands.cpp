@@ -300,17 +300,17 @@ bool delete_folder(uint8_t drive, const char* shown_folder, const char* name, Gr
 
 // Each entry the group names, in the table's order: the tagged ones, or
 // the selected one when none is.
-bool in_group(int16_t index, int16_t selected, bool tagged) {
-    return tagged ? is_tagged(current_entries[index]) : index == selected;
+bool in_group(int32_t index, int32_t selected, bool tagged) {
+    return tagged ? is_tagged(entry_at(index)) : index == selected;
 }
 
 // The first walk over the group: false, with the refused entry named,
 // when anything forbids the deletion.
-bool count_group(int16_t selected, bool tagged, GroupCount* count) {
+bool count_group(int32_t selected, bool tagged, GroupCount* count) {
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
-    for (int16_t i = 0; i < entry_count; i++) {
+    for (int32_t i = 0; i < entry_count; i++) {
         if (!in_group(i, selected, tagged)) continue;
-        DirEntry* entry = current_entries[i];
+        DirEntry* entry = entry_at(i);
         char name[NAME_TEXT_BYTES];
         runtime::text_copy(walk_folder, current_table->folder);
         if (!name_text(entry->name, entry->ext, name)) {
@@ -344,11 +344,11 @@ bool count_group(int16_t selected, bool tagged, GroupCount* count) {
 
 // The second walk: every entry of the group deleted, a folder with all
 // inside it; false at the first surprise.
-bool delete_group(int16_t selected, bool tagged, GroupCount* done) {
+bool delete_group(int32_t selected, bool tagged, GroupCount* done) {
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
-    for (int16_t i = 0; i < entry_count; i++) {
+    for (int32_t i = 0; i < entry_count; i++) {
         if (!in_group(i, selected, tagged)) continue;
-        DirEntry* entry = current_entries[i];
+        DirEntry* entry = entry_at(i);
         char name[NAME_TEXT_BYTES];
         runtime::text_copy(walk_folder, current_table->folder);
         name_text(entry->name, entry->ext, name);
@@ -404,7 +404,7 @@ GroupCount group_count;
 }  // namespace
 
 void delete_group_command(ListPosition& position) {
-    int16_t selected = static_cast<int16_t>(position.top + position.row);
+    int32_t selected = position.top + position.row;
     bool tagged = tagged_count(current_table) > 0;
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
     group_count = {0, 0, 0, "", nullptr};
@@ -456,7 +456,7 @@ void make_folder_command(ListPosition& position) {
     }
     mark_drive_stale(current_table->drive);
     refresh_stale_tables(position);
-    show_entry(position, find_entry(name, current_entries));
+    show_entry(position, find_entry(name));
 }
 
 }  // namespace kz

@@ -32,6 +32,9 @@ protected:
         pc().map_drive('C', c_.path());
         pc().map_drive('D', d_.path());
         pc().set_default_drive(2);
+        // No memory beyond the data segment: the tables' entries live there.
+        pc().set_extended_memory(0);
+        pc().hold_memory(0x100 + 0x1000);
         kz::init_video_config();
     }
 
@@ -50,7 +53,7 @@ protected:
         kz::first_table->opener = kz::first_table;
         kz::current_table = kz::first_table;
         kz::drive_name[0] = 'C';
-        kz::current_entries = kz::read_directory(2);
+        kz::read_directory(2);
     }
 
     void type(const std::string& text) {
