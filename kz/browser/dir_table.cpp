@@ -284,6 +284,7 @@ void read_directory(uint8_t drive) {
     // room for the search state it lists nothing.
     bool no_search = false;
     uint32_t left_out = entered ? collect_entries(table, &no_search) : 0;
+    store_trim(table->store, static_cast<uint32_t>(table->count));
     sort_entries(table);
     restore_tags(table);
     show_reading(false);

@@ -3,7 +3,8 @@
 // Blocks grow by doubling (each new one holds as many entries as all before
 // it), so that 100,000 entries take a dozen blocks and the real PC's few
 // block handles suffice; when memory holds no block that large, a smaller
-// one down to FIRST_ENTRIES is taken, and then a heap block of NEAR_ENTRIES.
+// one down to FIRST_ENTRIES is taken, and then a heap block, whose unused
+// end store_trim gives back once the folder is read.
 //
 // The sort never holds the entries near: runs of RUN_ENTRIES are sorted in a
 // heap buffer and written back, then merged pass by pass into a second store
@@ -21,7 +22,7 @@ namespace kz {
 namespace {
 
 constexpr uint32_t FIRST_ENTRIES = 256;
-constexpr uint16_t NEAR_ENTRIES = 16;     // the smallest heap block
+constexpr uint16_t NEAR_ENTRIES = 4;      // the smallest heap block
 constexpr uint16_t NEAR_MOST = 1024;      // the largest
 constexpr uint16_t RUN_ENTRIES = 16;
 
@@ -142,6 +143,19 @@ void entry_store(EntryStore& store, uint32_t index, const DirEntry* entry) {
         store.near[b][index] = *entry;
     } else {
         machine::far_write(store.far[b], index * sizeof(DirEntry), entry, sizeof(DirEntry));
+    }
+}
+
+void store_trim(EntryStore& store, uint32_t count) {
+    if (store.blocks == 0 || store.near[store.blocks - 1] == nullptr) return;
+    uint16_t last = static_cast<uint16_t>(store.blocks - 1);
+    uint32_t used = count - (held_entries(store) - store.capacity[last]);
+    if (used == 0) {
+        release(store.near[last]);
+        store.blocks = last;
+    } else {
+        shrink_block(store.near[last], static_cast<uint16_t>(used * sizeof(DirEntry)));
+        store.capacity[last] = used;
     }
 }
 

@@ -207,6 +207,13 @@ void show_totals(const DirTable* table) {
     if (table->folder[0] == '\0') {
         runtime::format(text, sizeof text, "Drive = %c          No. of Bytes Used = %-8s          Number of Files = %3d",
                         table->drive, bytes, file_count(table));
+        // A count of more digits than the columns hold takes its room from
+        // the gap before "Number of Files", down to two blanks.
+        uint16_t length = runtime::text_length(text);
+        uint16_t gap = static_cast<uint16_t>(runtime::text_length(bytes) > 8 ? 39 + runtime::text_length(bytes) : 47);
+        uint16_t cut = length > TOTALS_COLUMNS ? static_cast<uint16_t>(length - TOTALS_COLUMNS) : 0;
+        if (cut > 8) cut = 8;
+        if (cut != 0) runtime::mem_copy(text + gap, text + gap + cut, static_cast<uint16_t>(length - gap - cut + 1));
     } else {
         char tail[64], place[TOTALS_COLUMNS + 1];
         runtime::format(tail, sizeof tail, "  No. of Bytes Used = %-8s  Number of Files = %3d", bytes, file_count(table));

@@ -86,16 +86,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LargeFolder, ::testing::Values(5000, 100000),
                          [](const auto& info) { return "Entries" + std::to_string(info.param); });
 
 // With no memory beyond kz's data segment and room there for part of the
-// folder, the table lists what fits and counts the rest; F2, Find and "."
-// reach what is listed; a table above never leaves the one below unreadable.
+// folder, the table lists what fits and counts the rest; F2 and Find reach
+// what is listed.
 TEST(LargeFolderMemory, WhatDoesNotFitIsCountedAndWhatFitsIsReached) {
     const int n = 5000;
-    harness::TempFolder c, e;
+    harness::TempFolder c;
     fill(c, n);
-    fill(e, 3);
     Session s;
     s.map_drive('C', c.path());
-    s.map_drive('E', e.path());
     s.set_default_drive('C');
     s.pc().set_extended_memory(0);
     s.pc().hold_memory(0x100 + 0x1000);
@@ -110,15 +108,44 @@ TEST(LargeFolderMemory, WhatDoesNotFitIsCountedAndWhatFitsIsReached) {
     EXPECT_EQ(listed + std::stoi(message.substr(20)), n);
     s.key(Key::F2);
     EXPECT_EQ(selected(s), numbered(listed - 1));
+    s.key(Key::F1);
     s.keys("f" + numbered(listed - 1).substr(0, 8) + "\r");
     EXPECT_EQ(selected(s), numbered(listed - 1));
-    s.keys("re\r");
-    EXPECT_EQ(files_counted(s), 3);
-    s.key(Key::F5);
-    EXPECT_EQ(files_counted(s), listed);
     s.keys("q");
     s.keys("y");
     EXPECT_TRUE(s.ended());
+}
+
+// Stacked tables share far memory: a table above takes what is left and
+// lists part of its folder; a copy from it makes the table below stale, and
+// once the table above is closed the one below is read again whole.
+TEST(LargeFolderMemory, ATableAboveNeverLeavesTheOneBelowUnreadable) {
+    const int n = 5000;
+    harness::TempFolder c, e;
+    fill(c, n);
+    fill(e, n);
+    Session s;
+    s.map_drive('C', c.path());
+    s.map_drive('E', e.path());
+    s.set_default_drive('C');
+    s.pc().set_extended_memory(256 * 1024);
+    s.pc().hold_memory(0x100 + 0x1000);
+    s.start();
+    ASSERT_EQ(s.row(24), KEYS_LINE);
+    EXPECT_EQ(files_counted(s), n);
+    s.keys("re\r");
+    const std::string message = s.row(24);
+    ASSERT_EQ(message.substr(0, 20), "Not Enough Memory - ") << message;
+    s.key(Key::Esc);
+    int listed = files_counted(s);
+    EXPECT_EQ(listed + std::stoi(message.substr(20)), n);
+    s.keys("cc:new.txt\r");
+    EXPECT_EQ(c.read("NEW.TXT"), "x");
+    s.key(Key::F5);
+    EXPECT_EQ(s.row(24), KEYS_LINE) << "the table below is read again whole";
+    EXPECT_EQ(files_counted(s), n + 1);
+    s.key(Key::F2);
+    EXPECT_EQ(selected(s), "NEW.TXT");
 }
 
 // Far memory that holds part of the folder: what it holds is listed with

@@ -62,7 +62,7 @@ protected:
             s.map_drive(letter, folder->path());
         }
         s.set_default_drive('C');
-        data_segment_only(s);
+        data_segment_only(s, 0x100 + 0xE00);  // a data segment of 56 KiB, which three tables of 300 fill
     }
 
     std::string first_listed() const { return first_listed_of(s); }
@@ -175,10 +175,13 @@ TEST(StaleTables, CopiesToADriveOfManyTablesNeverEndKz) {
     EXPECT_EQ(s.exit_status(), 0);
 }
 
+// More entries than a data segment of 13 KiB holds.
+constexpr int E_FILES = 600;
+
 class StartUpMemory : public ::testing::Test {
 protected:
     void SetUp() override {
-        fill(e, 'E', 150);
+        fill(e, 'E', E_FILES);
         s.map_drive('C', c.path());
         s.map_drive('E', e.path());
         s.set_default_drive('C');
@@ -203,8 +206,8 @@ TEST_F(StartUpMemory, APartOfTheFirstTableIsListedWithTheMessage) {
     EXPECT_EQ(first_listed_of(s), "     E0000    TXT");
     int listed = std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1));
     EXPECT_GT(listed, 0);
-    EXPECT_LT(listed, 150);
-    EXPECT_EQ(listed + left_out, 150) << "the message counts every entry left out";
+    EXPECT_LT(listed, E_FILES);
+    EXPECT_EQ(listed + left_out, E_FILES) << "the message counts every entry left out";
     s.keys("q");
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.exit_status(), 0);
@@ -214,13 +217,13 @@ TEST_F(StartUpMemory, APartOfTheFirstTableIsListedWithTheMessage) {
 // names the rest; without room for one it lists nothing and says so; kz
 // goes on.
 TEST_F(StartUpMemory, NoRoomForThePointersListsNothing) {
-    data_segment_only(s, 0x100 + 0x200);  // a data segment of 8 KiB
+    data_segment_only(s, 0x100 + 0x230);  // a data segment of 8.75 KiB
     s.start(" E:");
     ASSERT_FALSE(s.ended());
     std::string message = s.row(24);
     ASSERT_EQ(message.substr(0, 20), "Not Enough Memory - ") << message;
     s.key(Key::Esc);
-    EXPECT_EQ(std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1)) + std::stoi(message.substr(20)), 150);
+    EXPECT_EQ(std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1)) + std::stoi(message.substr(20)), E_FILES);
     s.keys("q");
     ASSERT_TRUE(s.ended());
 
@@ -229,7 +232,7 @@ TEST_F(StartUpMemory, NoRoomForThePointersListsNothing) {
     tight.map_drive('E', e.path());
     tight.set_default_drive('C');
     tight.set_monochrome();
-    data_segment_only(tight, 0x100 + 0x1F0);  // a data segment of 7.75 KiB
+    data_segment_only(tight, 0x100 + 0x200);  // a data segment of 8 KiB
     tight.start(" E:");
     ASSERT_FALSE(tight.ended()) << tight.console();
     EXPECT_EQ(tight.row(24), NO_TABLE);
