@@ -51,17 +51,26 @@ bool take_far_block(EntryStore& store, uint32_t wanted) {
     return false;
 }
 
+void hand_near_block(EntryStore& store, uint32_t entries) {
+    store.far[store.blocks] = machine::NO_FAR_BLOCK;
+    store.near[store.blocks] = static_cast<DirEntry*>(allocate_raw(static_cast<uint16_t>(entries * sizeof(DirEntry))));
+    store.capacity[store.blocks++] = entries;
+}
+
+// A block that reaches past the first MAX_ENTRIES leaves TABLE_KEEP; one
+// of the rest of them alone may take the last bytes.
 bool take_near_block(EntryStore& store, uint32_t index, uint32_t wanted) {
     uint32_t largest = largest_allocation();
     for (uint32_t entries = wanted < NEAR_MOST ? wanted : NEAR_MOST; entries >= NEAR_ENTRIES; entries /= 2) {
         uint32_t keep = index + entries > uint32_t(MAX_ENTRIES) ? TABLE_KEEP : 0;
         if (largest < entries * sizeof(DirEntry) + BLOCK_HEADER + keep) continue;
-        store.far[store.blocks] = machine::NO_FAR_BLOCK;
-        store.near[store.blocks] = static_cast<DirEntry*>(allocate_raw(static_cast<uint16_t>(entries * sizeof(DirEntry))));
-        store.capacity[store.blocks++] = entries;
+        hand_near_block(store, entries);
         return true;
     }
-    return false;
+    uint32_t rest = index < uint32_t(MAX_ENTRIES) ? MAX_ENTRIES - index : 0;
+    if (rest == 0 || largest < rest * sizeof(DirEntry) + BLOCK_HEADER) return false;
+    hand_near_block(store, rest);
+    return true;
 }
 
 void sort_runs(EntryStore& store, uint32_t count, int (*compare)(const DirEntry*, const DirEntry*), uint16_t run) {

@@ -86,10 +86,10 @@ class KzMemory : public dosbox::Scenario {};
 
 // HOLDMEM leaves kz this many paragraphs beyond what it needs to load, so
 // that its heap (about 39 KB) does not change with the size of its static
-// data: three tables of 300 files fit and a fourth does not (from about
-// 2,100 to 2,750 paragraphs; the middle, so that a small change either way
-// keeps the test's meaning).
-constexpr int TABLES_PARAGRAPHS = 2450;
+// data: three tables of 300 files fit and a fourth does not (with no XMS
+// driver, so that the entries live in the heap: 2,000 and 2,200 paragraphs
+// both keep the test's meaning, 2,400 lets a fourth in).
+constexpr int TABLES_PARAGRAPHS = 2100;
 
 // The fourth push of a table of 300 files does not fit: the message, the
 // tables all there, the copy and the append exact with the table stack
