@@ -85,7 +85,7 @@ int load_paragraphs(const std::string& exe) {
 class KzMemory : public dosbox::Scenario {};
 
 // HOLDMEM leaves kz this many paragraphs beyond what it needs to load, so
-// that its heap (about 39 KB) does not change with the size of its static
+// that its heap (about 34 KB) does not change with the size of its static
 // data: three tables of 300 files fit and a fourth does not (with no XMS
 // driver, so that the entries live in the heap: 2,000 and 2,200 paragraphs
 // both keep the test's meaning, 2,400 lets a fourth in).

@@ -78,6 +78,47 @@ TEST_F(DirTable, SortsAFullTableAsTheNameTextsOrder) {
     EXPECT_EQ(names(), all);
 }
 
+// However memory holds the entries (far blocks with room for the sort's
+// second store, far blocks without it, heap blocks alone), the sort gives
+// the same order, and tags and names stay with their entries.
+TEST_F(DirTable, SortsThousandsInEveryMemory) {
+    struct Case {
+        const char* memory;
+        uint32_t extended_bytes;
+        bool conventional;
+        int count;
+    } cases[] = {
+        {"ample", 64u << 20, true, 5000},
+        {"no room for a second store", 160u * 1024, false, 5000},
+        {"the heap alone", 0, false, 900},
+    };
+    for (const Case& c : cases) {
+        reset();
+        pc().set_extended_memory(c.extended_bytes);
+        pc().hold_memory(c.conventional ? 0x9000 : 0x100 + 0x1000);
+        std::mt19937 random(7);
+        std::vector<std::string> all = numbered(c.count);
+        std::vector<std::string> shuffled = all;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        kz::DirTable* table = make_table('C', shuffled);
+        ASSERT_EQ(kz::entry_count, c.count) << c.memory;
+        for (int32_t i = 0; i < kz::entry_count; i++) {
+            kz::DirEntry* entry = kz::entry_at(i);
+            kz::set_tagged(entry, entry->name[4] == '7');
+            entry->size = static_cast<uint32_t>(std::stoi(std::string(entry->name + 1, 4)));
+            kz::put_entry(i, entry);
+        }
+        kz::sort_entries(table);
+        EXPECT_EQ(names(), all) << c.memory;
+        for (int32_t i = 0; i < kz::entry_count; i++) {
+            const kz::DirEntry* entry = kz::entry_at(i);
+            ASSERT_EQ(entry->size, static_cast<uint32_t>(i)) << c.memory << " " << i;
+            ASSERT_EQ(kz::is_tagged(entry), entry->name[4] == '7') << c.memory << " " << i;
+        }
+        kz::unload_table(table);
+    }
+}
+
 TEST_F(DirTable, FindPlacesTheKeyInTheOrder) {
     EXPECT_EQ(kz::find_entry("ANY"), 0) << "an empty table";
     make_table('C', {"ALPHA.DOC", "LETTER.TXT", "README.TXT", "ZEBRA"});
