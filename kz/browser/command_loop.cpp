@@ -51,7 +51,7 @@ enum BrowserMarks : uint8_t {
     IN_FOLDERS = 2,  // reads or changes files: the drives' folders are made current first
 };
 
-const DirEntry* selected_entry(const BrowserState& s) { return current_entries[s.position.top + s.position.row]; }
+const DirEntry* selected_entry(const BrowserState& s) { return entry_at(s.position.top + s.position.row); }
 
 uint8_t shown_drive() { return static_cast<uint8_t>(current_table->drive - 'A'); }
 
@@ -147,7 +147,7 @@ void open_folder(BrowserState& s) {
         show_message(FOLDER_UNREADABLE, BROWSER_KEYS_LINE);
     } else {
         push_table(current_table->drive, folder);
-        current_entries = read_directory(drive);
+        read_directory(drive);
         s.position = {0, 0};
         redraw_list(s.position);
     }
@@ -183,7 +183,7 @@ void view(BrowserState& s) {
 void find(BrowserState& s) {
     char answer[ANSWER_BYTES];
     if (prompt_line("Filename to Search for : ", answer, FIND_ANSWER_LIMIT, 1, SCAN_F5) != 0) return;
-    show_entry(s.position, find_entry(answer, current_entries));
+    show_entry(s.position, find_entry(answer));
 }
 
 // A letter from A to H that the machine has no drive for is refused too:
@@ -202,7 +202,7 @@ void read_dir(BrowserState& s) {
             char folder[FOLDER_BYTES];
             drive_directory(static_cast<uint8_t>(drive), folder);
             push_table(static_cast<char>('A' + drive), folder);
-            current_entries = read_directory(static_cast<uint8_t>(drive));
+            read_directory(static_cast<uint8_t>(drive));
             s.position = {0, 0};
             redraw_list(s.position);
             drive_name[0] = answer[0];
@@ -220,7 +220,7 @@ void toggle_hidden(BrowserState& s) {
     show_hidden_entries(!hidden_entries_shown());
     refresh_stale_tables(s.position);
     if (s.selected_name[0] != '\0' && entry_count > 0) {
-        show_entry(s.position, find_entry(s.selected_name + 2, current_entries));
+        show_entry(s.position, find_entry(s.selected_name + 2));
     } else {
         highlight(s.position);
     }
@@ -243,7 +243,7 @@ void close_table(BrowserState& s) {
     // A table that a change made stale while others stood above it is read
     // now, with the memory above it free again.
     if (opener->stale != 0) unload_keeping_tags(opener);
-    current_entries = read_directory(static_cast<uint8_t>(opener->drive - 'A'));
+    read_directory(static_cast<uint8_t>(opener->drive - 'A'));
     show_totals(current_table);
     if (s.position.top + s.position.row >= entry_count) s.position = {0, 0};
     redraw_list(s.position);
@@ -357,8 +357,11 @@ void follow_noted_changes(BrowserState& s) {
 
 void name_selection(BrowserState& s) {
     s.selected_name[0] = '\0';
-    int16_t index = static_cast<int16_t>(s.position.top + s.position.row);
-    if (index < entry_count) make_file_name(current_entries[index]->name, current_entries[index]->ext, s.selected_name);
+    int32_t index = s.position.top + s.position.row;
+    if (index < entry_count) {
+        const DirEntry* entry = entry_at(index);
+        make_file_name(entry->name, entry->ext, s.selected_name);
+    }
 }
 
 // The whole browser screen for the rows there are now, the cursor beside

@@ -9,15 +9,11 @@
 // and folders alike, are asked for only while they are shown, and stay out
 // otherwise. DOS's own "." and
 // ".." entries of a folder are passed over: the table makes its ".." itself,
-// the same in every home, and only where its folder is not the root. A first
-// search counts the entries, so that the pointers can be gathered in one heap
-// block of as many pointers as the folder has entries, or as memory holds
-// with their entries (the real PC's stack has no room for them); it is then
-// cut down to the pointers held and shell-sorted by the name text that
-// make_file_name builds. Taken first
-// and cut in place, the array lies below the table's entries: a table read
-// again goes back into the room its old one left, and never leaves a piece
-// of itself far up the heap to split the memory that later comes back.
+// the same in every home, and only where its folder is not the root. The
+// folder is searched once through: each entry found is appended to the
+// table's store (kz/browser/entry_store.*, far memory), and once memory holds
+// no more the search goes on only to count those left out. The store is then
+// sorted by the name text that make_file_name builds.
 #include "kz/browser/dir_table.h"
 
 #include "kz/browser/list_position.h"
@@ -39,8 +35,7 @@ const char FOLDER_UNREADABLE[] = "Folder Cannot be Read";
 
 DirTable* first_table;
 DirTable* current_table;
-DirEntry** current_entries;
-int16_t entry_count;
+int32_t entry_count;
 
 namespace {
 
@@ -48,6 +43,9 @@ constexpr uint16_t FILE_NAME_BYTES = 15;  // "D:NAME.EXT" and its NUL
 bool hidden_shown;  // hidden and system entries are listed
 constexpr uint8_t HIDDEN_ATTRIBUTES = machine::ATTRIBUTE_HIDDEN | machine::ATTRIBUTE_SYSTEM;
 const char LEFT_OUT_MESSAGE[] = "Not Enough Memory - %lu Entries are not Listed";
+const char ONE_LEFT_OUT_MESSAGE[] = "Not Enough Memory - 1 Entry is not Listed";
+DirEntry slots[ENTRY_SLOTS];  // entry_at's copies
+uint16_t next_slot;
 constexpr uint8_t TOTALS_ROW = list_top_row - 2;
 
 // What the search hands DOS: the control block of the pattern, and the
@@ -87,9 +85,9 @@ void unpack_date(uint16_t date, char* text) {
     runtime::format(text, 9, "%02d-%02d-%02d", (date >> 5) & 0x0F, date & 0x1F, (80 + (date >> 9)) % 100);
 }
 
-DirEntry* entry_from_record(const machine::ExtendedControlBlock* search,
-                            const machine::SearchRecord& record) {
-    auto* entry = static_cast<DirEntry*>(allocate(sizeof(DirEntry)));
+void entry_from_record(const machine::ExtendedControlBlock* search, const machine::SearchRecord& record,
+                       DirEntry* entry) {
+    *entry = {};
     runtime::mem_copy(entry->name, record.name, 8);
     runtime::mem_copy(entry->ext, record.ext, 3);
     entry->date = record.date;
@@ -98,22 +96,15 @@ DirEntry* entry_from_record(const machine::ExtendedControlBlock* search,
     entry->hidden = record.attribute & HIDDEN_ATTRIBUTES;
     entry->size = entry->folder != 0 ? 0 : record.size;
     entry->version = machine::dos_found_version(search);
-    return entry;
 }
 
 // The ".." entry of a folder that is not the root: no date and no time,
 // since it stands for the folder above rather than for an entry of DOS.
-DirEntry* parent_entry() {
-    auto* entry = static_cast<DirEntry*>(allocate(sizeof(DirEntry)));
+void parent_entry(DirEntry* entry) {
+    *entry = {};
     runtime::mem_copy(entry->name, "..      ", 8);
     runtime::mem_copy(entry->ext, "   ", 3);
-    entry->date = 0;
-    entry->time = 0;
     entry->folder = 1;
-    entry->hidden = 0;
-    entry->size = 0;
-    entry->version = 0;
-    return entry;
 }
 
 // What the search hands out that the table does not list: a volume label,
@@ -134,87 +125,39 @@ bool listed(const machine::SearchRecord& record) {
 // A request's room in the heap: made even, with its header.
 uint32_t block_bytes(uint32_t size) { return BLOCK_HEADER + size + (size & 1u); }
 
-// Kept free by the entries past the first MAX_ENTRIES, for what the user
-// does next with the table shown: view a file (the text buffer and the
-// viewer's reserve), copy, show help.
-constexpr uint32_t TABLE_KEEP = 10240;
-
-// Room for one more entry after count of them: the first MAX_ENTRIES may
-// take the last bytes, as a table always could; later ones leave TABLE_KEEP.
-bool room_for_entry(int16_t count = 0) {
-    uint32_t keep = count < MAX_ENTRIES ? 0 : TABLE_KEEP;
-    return largest_allocation() >= block_bytes(sizeof(DirEntry)) + keep;
-}
-
-// The entries the search hands out that the table lists, searched once
-// through; 0 without room for the search's state.
-uint32_t count_listed() {
-    auto* search = static_cast<SearchState*>(allocate_zeroed(1, sizeof(SearchState)));
-    if (search == nullptr) return 0;
-    uint32_t count = 0;
-    machine::dos_set_transfer_area(&search->record);
-    fill_search_block(&search->block);
-    for (uint8_t r = machine::dos_search_first_extended(&search->block); r == 0;
-         r = machine::dos_search_next_extended(&search->block)) {
-        if (listed(search->record.entry)) count++;
-    }
-    release(search);
-    return count;
-}
-
-// Searches the default drive; fills collected, up to capacity entries, and
-// returns the count. When memory runs short the search stops there (or
-// does not begin, without room for its state) and *cut_short is set. A
-// folder that is not its drive's root has ".." first.
-int16_t collect_entries(DirEntry** collected, int16_t capacity, DirTable* table, bool* cut_short) {
+// Searches the default drive once through, appending what memory holds to
+// the table; returns the entries listed that it left out. *no_search is set
+// without room for the search's state. A folder that is not its drive's
+// root has ".." first.
+uint32_t collect_entries(DirTable* table, bool* no_search) {
     auto* search = static_cast<SearchState*>(allocate_zeroed(1, sizeof(SearchState)));
     if (search == nullptr) {
-        *cut_short = true;
+        *no_search = true;
         return 0;
     }
-    int16_t count = 0;
-    if (table->folder[0] != '\0' && capacity > 0 && room_for_entry()) collected[count++] = parent_entry();
-    table->folders = count;
+    DirEntry entry;
+    uint32_t left_out = 0;
+    if (table->folder[0] != '\0') {
+        parent_entry(&entry);
+        if (append_entry(table, &entry)) table->folders++; else left_out++;
+    }
     machine::dos_set_transfer_area(&search->record);
     fill_search_block(&search->block);
-    uint8_t result = machine::dos_search_first_extended(&search->block);
     // What is not listed ("." and "..", which DOSBox hands out even in an
     // empty folder) takes no room.
-    while (result == 0) {
-        bool listing = listed(search->record.entry);
-        if (listing && (count >= capacity || !room_for_entry(count))) {
-            *cut_short = true;
-            break;
+    for (uint8_t r = machine::dos_search_first_extended(&search->block); r == 0;
+         r = machine::dos_search_next_extended(&search->block)) {
+        if (!listed(search->record.entry)) continue;
+        entry_from_record(&search->block, search->record.entry, &entry);
+        if (left_out != 0 || !append_entry(table, &entry)) {
+            left_out++;
+            continue;
         }
-        if (listing) {
-            DirEntry* entry = entry_from_record(&search->block, search->record.entry);
-            if (is_folder(entry)) table->folders++;
-            add_bytes_used(table, entry->size);
-            collected[count++] = entry;
-        }
-        result = machine::dos_search_next_extended(&search->block);
+        if (is_folder(&entry)) table->folders++;
+        add_bytes_used(table, entry.size);
     }
     release(search);
-    return count;
-}
-
-// Pointers for the entries to come, ".." among them, with room for the
-// entries themselves and the search's state: as many as the folder has, or
-// as memory holds. *capacity receives how many; null without room for one.
-DirEntry** allocate_pointers(uint32_t wanted, int16_t* capacity) {
-    constexpr uint32_t PER_ENTRY = sizeof(DirEntry*) + BLOCK_HEADER + sizeof(DirEntry) + 1;
-    constexpr uint32_t FIXED = 2 * BLOCK_HEADER + sizeof(SearchState) + sizeof(DirEntry*);
-    uint32_t largest = largest_allocation();
-    uint32_t fits = largest > FIXED ? (largest - FIXED) / PER_ENTRY : 0;
-    uint32_t first = fits < uint32_t(MAX_ENTRIES) ? fits : uint32_t(MAX_ENTRIES);
-    uint32_t more = largest > FIXED + TABLE_KEEP ? (largest - FIXED - TABLE_KEEP) / PER_ENTRY : 0;
-    if (more > fits) more = fits;
-    uint32_t room = more > first ? more : first;
-    uint32_t n = wanted < room ? wanted : room;
-    if (n > 0x7FFE) n = 0x7FFE;
-    auto** pointers = static_cast<DirEntry**>(allocate_raw(static_cast<uint16_t>((n + 1) * sizeof(DirEntry*))));
-    *capacity = static_cast<int16_t>(n);
-    return pointers;
+    return left_out;
 }
 
 void show_reading(bool reading) {
@@ -241,37 +184,52 @@ char* append_field(char* out, const char* field, uint16_t width) {
     return out;
 }
 
-constexpr uint16_t TAG_NAME_BYTES = 11;
+// A kept tag: the entry's 8 name bytes, 3 extension bytes and whether it
+// is a folder.
+constexpr uint16_t TAG_NAME_BYTES = 12;
 
-// The names of the table's tagged entries, into kept_tags; none kept (and
-// the tags lost) when memory is short.
+// The names of the table's tagged entries, in the table's order, into
+// kept_tags; none kept (and the tags lost) when memory is short.
 void keep_tags(DirTable* table) {
     uint16_t tagged = 0;
-    for (int16_t i = 0; i < table->count; i++) tagged += is_tagged(table->entries[i]) ? 1 : 0;
+    for (int32_t i = 0; i < table->count && tagged < 0xFFF0 / TAG_NAME_BYTES; i++) {
+        tagged += is_tagged(table_entry(table, i)) ? 1 : 0;
+    }
     if (tagged == 0) return;
     auto* names = static_cast<char*>(allocate_raw(static_cast<uint16_t>(tagged * TAG_NAME_BYTES + 1)));
     if (names == nullptr) return;
     char* next = names;
-    for (int16_t i = 0; i < table->count; i++) {
-        if (!is_tagged(table->entries[i])) continue;
-        runtime::mem_copy(next, table->entries[i]->name, 8);
-        runtime::mem_copy(next + 8, table->entries[i]->ext, 3);
+    char* end = names + tagged * TAG_NAME_BYTES;
+    for (int32_t i = 0; i < table->count && next < end; i++) {
+        const DirEntry* entry = table_entry(table, i);
+        if (!is_tagged(entry)) continue;
+        runtime::mem_copy(next, entry->name, 8);
+        runtime::mem_copy(next + 8, entry->ext, 3);
+        next[11] = static_cast<char>(entry->folder);
         next += TAG_NAME_BYTES;
     }
     *next = '\0';
     table->kept_tags = names;
 }
 
-// Tags again the entries whose names were kept, and forgets the names.
-void restore_tags(DirTable* table, DirEntry** entries, int16_t count) {
+// Tags again the entries whose names were kept, and forgets the names. Both
+// lists are in the table's order, so one walk matches them.
+void restore_tags(DirTable* table) {
     if (table->kept_tags == nullptr) return;
-    for (const char* name = table->kept_tags; *name != '\0'; name += TAG_NAME_BYTES) {
-        for (int16_t i = 0; i < count; i++) {
-            if (runtime::mem_compare(entries[i]->name, name, 8) == 0 &&
-                runtime::mem_compare(entries[i]->ext, name + 8, 3) == 0) {
-                set_tagged(entries[i], true);
-            }
+    const char* name = table->kept_tags;
+    DirEntry kept{};
+    for (int32_t i = 0; i < table->count && *name != '\0';) {
+        runtime::mem_copy(kept.name, name, 8);
+        runtime::mem_copy(kept.ext, name + 8, 3);
+        kept.folder = name[11] != 0 ? 1 : 0;
+        DirEntry* entry = table_entry(table, i);
+        int order = compare_names(entry, &kept);
+        if (order == 0) {
+            set_tagged(entry, true);
+            entry_store(table->store, static_cast<uint32_t>(i), entry);
         }
+        if (order <= 0) i++;
+        if (order >= 0) name += TAG_NAME_BYTES;
     }
     release(table->kept_tags);
     table->kept_tags = nullptr;
@@ -287,41 +245,57 @@ uint16_t full_table_bytes() {
 
 int16_t drive_present(uint8_t drive) { return machine::dos_drive_exists(drive) ? 1 : 0; }
 
-DirEntry** read_directory(uint8_t drive) {
+DirEntry* table_entry(const DirTable* table, int32_t index) {
+    DirEntry* slot = &slots[next_slot];
+    next_slot = static_cast<uint16_t>((next_slot + 1) % ENTRY_SLOTS);
+    entry_copy(table->store, static_cast<uint32_t>(index), slot);
+    return slot;
+}
+
+DirEntry* entry_at(int32_t index) { return table_entry(current_table, index); }
+
+void put_entry(int32_t index, const DirEntry* entry) {
+    entry_store(current_table->store, static_cast<uint32_t>(index), entry);
+}
+
+bool append_entry(DirTable* table, const DirEntry* entry) {
+    auto index = static_cast<uint32_t>(table->count);
+    if (table->count == INT32_MAX || !store_room(table->store, index, true)) return false;
+    entry_store(table->store, index, entry);
+    table->count++;
+    return true;
+}
+
+void read_directory(uint8_t drive) {
     machine::dos_select_drive(drive);
     DirTable* table = current_table;
     bool entered = set_drive_directory(drive, table->folder) == 0;
-    if (table->entries != nullptr) {
+    if (is_loaded(table)) {
         entry_count = table->count;
-        return table->entries;
+        return;
     }
     show_reading(true);
     table->bytes_used = 0;
     table->folders = 0;
+    table->count = 0;
+    table->store = {};
     // A table read again gets back the room of its old entries, but other
     // tables read again before it may have grown into that room: without
-    // room for the collected pointers or the search state it lists nothing.
-    uint32_t listed_entries = entered ? count_listed() + (table->folder[0] != '\0' ? 1 : 0) : 0;
-    int16_t capacity = 0;
-    auto** entries = entered ? allocate_pointers(listed_entries, &capacity) : nullptr;
-    bool cut_short = entered && entries == nullptr;
-    int16_t count = entries != nullptr ? collect_entries(entries, capacity, table, &cut_short) : 0;
-    if (entries == nullptr) entries = static_cast<DirEntry**>(allocate(sizeof(DirEntry*)));
-    entries[count] = nullptr;
-    entry_count = count;
-    shrink_block(entries, static_cast<uint16_t>((count + 1) * sizeof(DirEntry*)));
-    sort_entries(entries, count);
-    restore_tags(table, entries, count);
+    // room for the search state it lists nothing.
+    bool no_search = false;
+    uint32_t left_out = entered ? collect_entries(table, &no_search) : 0;
+    store_trim(table->store, static_cast<uint32_t>(table->count));
+    sort_entries(table);
+    restore_tags(table);
     show_reading(false);
-    table->count = count;
     table->drive = static_cast<char>('A' + drive);
     // The identity of the folder read, which the drive's directory is now;
     // not known when it could not be made current.
     table->identity = entered ? drive_folder(table->drive) : machine::FolderIdentity{{0, 0}};
-    table->entries = entries;
+    table->loaded = 1;
     // The screen may be laid out anew while a message waits: the list drawn
-    // then is this table's, never the array of a table just given back.
-    current_entries = entries;
+    // then is this table's.
+    entry_count = table->count;
     // A search in a folder whose names cannot be read found nothing, which
     // is no empty folder.
     if (!entered) {
@@ -329,30 +303,16 @@ DirEntry** read_directory(uint8_t drive) {
     } else if (!machine::dos_directory_readable(static_cast<uint8_t>(drive + 1))) {
         show_message(FOLDER_UNREADABLE, BROWSER_KEYS_LINE);
     }
-    // The folder may have gained entries since they were counted.
-    uint32_t left_out = listed_entries > uint32_t(count) ? listed_entries - uint32_t(count) : 1;
-    if (cut_short && count == 0) {
+    if (no_search || (left_out != 0 && table->count == 0)) {
         show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
-    } else if (cut_short) {
+    } else if (left_out != 0) {
         char text[60];
-        runtime::format(text, sizeof text, LEFT_OUT_MESSAGE, left_out);
+        runtime::format(text, sizeof text, left_out == 1 ? ONE_LEFT_OUT_MESSAGE : LEFT_OUT_MESSAGE, left_out);
         show_message(text, BROWSER_KEYS_LINE);
     }
-    return entries;
 }
 
-void sort_entries(DirEntry** entries, int16_t count) {
-    for (int16_t gap = count / 2; gap > 0; gap /= 2) {
-        for (int16_t i = gap; i < count; i++) {
-            for (int16_t j = static_cast<int16_t>(i - gap); j >= 0; j = static_cast<int16_t>(j - gap)) {
-                if (compare_names(entries[j], entries[j + gap]) <= 0) break;
-                DirEntry* swap = entries[j];
-                entries[j] = entries[j + gap];
-                entries[j + gap] = swap;
-            }
-        }
-    }
-}
+void sort_entries(DirTable* table) { store_sort(table->store, static_cast<uint32_t>(table->count), compare_names); }
 
 void stamp_texts(const DirEntry* entry, char* date_text, char* time_text) {
     if (part_of(entry) == PARENT_PART) {
@@ -369,7 +329,7 @@ bool hidden_entries_shown() { return hidden_shown; }
 void show_hidden_entries(bool shown) {
     hidden_shown = shown;
     for (DirTable* t = first_table; t != nullptr; t = t->next) {
-        if (t->entries != nullptr) t->stale = 1;
+        if (is_loaded(t)) t->stale = 1;
     }
 }
 
@@ -402,47 +362,49 @@ bool name_begins_with(const DirEntry* entry, const char* key) {
 
 }  // namespace
 
-int16_t find_entry(const char* key, DirEntry** entries) {
+int32_t find_entry(const char* key) {
     if (entry_count == 0) return 0;
     char text[FILE_NAME_BYTES];
-    int16_t begun = -1;  // the first folder whose name begins with the key
-    for (int16_t i = 0; i < entry_count && is_folder(entries[i]); i++) {
-        make_file_name(entries[i]->name, entries[i]->ext, text);
+    int32_t begun = -1;  // the first folder whose name begins with the key
+    for (int32_t i = 0; i < entry_count; i++) {
+        const DirEntry* entry = entry_at(i);
+        if (!is_folder(entry)) break;
+        make_file_name(entry->name, entry->ext, text);
         if (runtime::text_compare(text + 2, key) == 0) return i;
-        if (begun < 0 && key[0] != '\0' && name_begins_with(entries[i], key)) begun = i;
+        if (begun < 0 && key[0] != '\0' && name_begins_with(entry, key)) begun = i;
     }
-    for (int16_t i = 0;; i++) {
+    for (int32_t i = 0;; i++) {
         bool last = i == entry_count - 1;
-        if (!last && is_folder(entries[i])) continue;
-        make_file_name(entries[i]->name, entries[i]->ext, text);
+        const DirEntry* entry = entry_at(i);
+        if (!last && is_folder(entry)) continue;
+        make_file_name(entry->name, entry->ext, text);
         if (!last && runtime::text_compare(text + 2, key) < 0) continue;
         // A file found that does not begin with the key gives way to a
         // folder that does.
-        if (begun >= 0 && (is_folder(entries[i]) || !name_begins_with(entries[i], key))) return begun;
+        if (begun >= 0 && (is_folder(entry) || !name_begins_with(entry, key))) return begun;
         return i;
     }
 }
 
-void remove_entry(int16_t index) {
-    release(current_entries[index]);
-    for (int16_t i = index; i < entry_count; i++) current_entries[i] = current_entries[i + 1];
+void remove_entry(int32_t index) {
+    DirEntry moved;
+    for (int32_t i = index; i + 1 < entry_count; i++) {
+        entry_copy(current_table->store, static_cast<uint32_t>(i + 1), &moved);
+        put_entry(i, &moved);
+    }
     entry_count--;
     current_table->count--;
 }
 
-void free_entries(DirTable* table) {
-    for (DirEntry** p = table->entries; *p != nullptr; p++) release(*p);
-}
-
 void unload_keeping_tags(DirTable* table) {
-    if (table->entries != nullptr && table->kept_tags == nullptr) keep_tags(table);
+    if (is_loaded(table) && table->kept_tags == nullptr) keep_tags(table);
     unload_table(table);
 }
 
 void unload_table(DirTable* table) {
-    free_entries(table);
-    release(table->entries);
-    table->entries = nullptr;
+    store_release(table->store);
+    table->loaded = 0;
+    table->count = 0;
     table->stale = 0;
 }
 
@@ -455,7 +417,7 @@ void mark_folder_stale(const FolderChange& change, const DirTable* kept) {
         bool table_known = (t->identity.digest[0] | t->identity.digest[1]) != 0;
         bool of_it = machine::same_folder(t->identity, change.folder) ||
                      (t->drive == change.drive_letter && (!change_known || !table_known));
-        if (t->entries != nullptr && of_it && t != kept) t->stale = 1;
+        if (is_loaded(t) && of_it && t != kept) t->stale = 1;
     }
 }
 

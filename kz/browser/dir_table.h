@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "kz/browser/entry_store.h"
 #include "kz/core/drive_directories.h"
 #include "kz/files/drives.h"
 #include "kz/files/file_blocks.h"
@@ -41,8 +42,9 @@ struct DirEntry {
 
 // One listing of one folder of one drive.
 struct DirTable {
-    int16_t count;         // entries, as many as memory holds
-    DirEntry** entries;    // count + 1 pointers, sorted, null-ended; null: not loaded
+    int32_t count;         // entries, as many as memory holds
+    EntryStore store;      // the entries, sorted
+    uint8_t loaded;        // 1 while store holds the folder's entries
     uint8_t stale;         // a file was written to this drive since it was read
     char drive;            // drive letter
     uint32_t bytes_used;   // sum of allocated_size of the entries' sizes
@@ -50,7 +52,7 @@ struct DirTable {
     DirTable* opener;      // the table current when this one was made; the first: itself
     DirTable* prev;        // previous table in creation order
     uint16_t memory_before;  // memory_available before Read Dir made it; given back when it is closed
-    int16_t folders;         // entries that are folders, ".." included; count - folders are files
+    int32_t folders;         // entries that are folders, ".." included; count - folders are files
     char folder[FOLDER_BYTES];  // the folder listed: "" for the drive's root, "DOCS\LETTERS" below it
     machine::FolderIdentity identity;  // the folder it lists, as the machine told it when it was read
     char* kept_tags;       // the names (11 bytes each, a NUL after the last) tagged when it was unloaded to be read again; null: none
@@ -58,20 +60,33 @@ struct DirTable {
 
 extern DirTable* first_table;
 extern DirTable* current_table;
-extern DirEntry** current_entries;
-extern int16_t entry_count;
+extern int32_t entry_count;  // current_table's entries
+
+// The current table's entry at the index, copied into one of ENTRY_SLOTS
+// slots of the data segment, which the calls after it reuse in turn; a
+// change reaches the table through put_entry.
+constexpr uint16_t ENTRY_SLOTS = 4;
+DirEntry* entry_at(int32_t index);
+// The same of any loaded table.
+DirEntry* table_entry(const DirTable* table, int32_t index);
+// Writes the entry into the current table at the index.
+void put_entry(int32_t index, const DirEntry* entry);
+// Appends an entry to the table, false when no memory holds it.
+bool append_entry(DirTable* table, const DirEntry* entry);
+// Whether the table holds its folder's entries (read_directory loaded it).
+inline bool is_loaded(const DirTable* table) { return table->loaded != 0; }
 
 // Heap bytes, headers included, that pushing and loading a table of
-// MAX_ENTRIES files takes at its peak: the record, the search state, the
-// collected pointers (which become the sorted array) and the entries. When one free block
+// MAX_ENTRIES files takes at its peak where no far memory holds them: the
+// record, the search state and the entries. When one free block
 // of this size can be had, the push cannot fail for want of memory.
 uint16_t full_table_bytes();
 // 1 when the machine has the drive (machine::dos_drive_exists), else 0.
 int16_t drive_present(uint8_t drive);
 // Selects the drive and makes the table's folder its current directory,
 // loads current_table when it is not loaded (showing "Reading Directory" on
-// row 1 meanwhile), sets entry_count and current_entries (before any
-// message); returns the entries array of current_table. A folder that
+// row 1 meanwhile, the folder searched once through), sets entry_count
+// (before any message). A folder that
 // cannot be made current (taken away since) is listed empty, with
 // FOLDER_GONE, and so is one whose names cannot be read (its rights taken
 // away since it was entered), with FOLDER_UNREADABLE. When memory runs short while the entries
@@ -79,10 +94,10 @@ int16_t drive_present(uint8_t drive);
 // itself) are listed and a message names how many entries were left out, or
 // is NO_ROOM_FOR_TABLE when none could be read (a table that grew since it
 // was last read, one read again after others grew, or the first one).
-DirEntry** read_directory(uint8_t drive);
-// Sorts the array in place: "..", the folders, then the files, each by
-// file-name text (shell sort).
-void sort_entries(DirEntry** entries, int16_t count);
+void read_directory(uint8_t drive);
+// Sorts the table's entries: "..", the folders, then the files, each by
+// file-name text.
+void sort_entries(DirTable* table);
 // The entry's date as mm-dd-yy and time as hh:mm:ss (9 bytes each, with
 // the NUL); blanks for "..", which stands for no entry of DOS.
 void stamp_texts(const DirEntry* entry, char* date_text, char* time_text);
@@ -101,11 +116,11 @@ void make_file_name(const char* name, const char* ext, char* out);
 // whose name text is not less than the key, or the last index, unless that
 // file's name does not begin with the key and a folder's does: then that
 // folder's; 0 for an empty table.
-int16_t find_entry(const char* key, DirEntry** entries);
-// Frees the entry at the index of current_entries and closes the gap.
-void remove_entry(int16_t index);
+int32_t find_entry(const char* key);
+// Takes the entry at the index out of the current table, closing the gap.
+void remove_entry(int32_t index);
 // The files of the table: its entries but the folders.
-inline int16_t file_count(const DirTable* table) { return static_cast<int16_t>(table->count - table->folders); }
+inline int32_t file_count(const DirTable* table) { return table->count - table->folders; }
 // Whether the entry is a folder (".." among them), which file commands
 // never act on.
 inline bool is_folder(const DirEntry* entry) { return entry->folder != 0; }
@@ -115,9 +130,7 @@ inline void set_tagged(DirEntry* entry, bool tagged) { entry->tagged = tagged ? 
 // Unloads the table to be read again, keeping the names of its tagged
 // entries: read_directory tags again those still there.
 void unload_keeping_tags(DirTable* table);
-// Frees every DirEntry of the table (not its pointer array).
-void free_entries(DirTable* table);
-// Frees the table's entries and pointer array: the table is not loaded,
+// Frees the table's entries: the table is not loaded,
 // and not stale, until read_directory loads it again.
 void unload_table(DirTable* table);
 // Marks every loaded table of the folder that the drive letter's current

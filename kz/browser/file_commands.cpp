@@ -33,13 +33,13 @@ const char FILE_CHANGED_MESSAGE[] = "File Changed Since Directory Was Read";
 // command loop tells the user so before calling them.
 bool has_selection(const ListPosition& position) { return position.top + position.row < entry_count; }
 
-DirEntry* selected_entry(const ListPosition& position) { return current_entries[position.top + position.row]; }
+DirEntry* selected_entry(const ListPosition& position) { return entry_at(position.top + position.row); }
 
 uint8_t window_row(int16_t row) { return static_cast<uint8_t>(list_top_row + row); }
 
 // Closes the gap that the removed entry left on the screen, keeping the
 // selection on a listed file where there is one.
-void close_gap(ListPosition& position, int16_t removed) {
+void close_gap(ListPosition& position, int32_t removed) {
     const int16_t last_row = list_rows() - 1;
     if (removed > entry_count - 1) {
         if (position.top > 0) {
@@ -126,7 +126,8 @@ void rename_command(ListPosition& position) {
     if (prompt_line(RENAME_PROMPT, answer, RENAME_ANSWER_MAX, 1, SCAN_F5) != 0) return;
     machine::FileControlBlock* target = make_typed_block(answer, runtime::NameUse::TEMPLATE, BROWSER_KEYS_LINE);
     if (target == nullptr) return;
-    DirEntry* entry = selected_entry(position);
+    DirEntry renamed = *selected_entry(position);
+    DirEntry* entry = &renamed;
     machine::FileControlBlock* block = make_entry_block(*entry);
     // The entry takes the name the file now has on disk, which is what DOS
     // made of the typed text: the name cut to 8, the extension after the dot,
@@ -147,7 +148,8 @@ void rename_command(ListPosition& position) {
     runtime::mem_copy(entry->name, applied, NAME_FIELD);
     runtime::mem_copy(entry->ext, applied + NAME_FIELD, EXT_FIELD);
     note_renamed_version(entry);
-    sort_entries(current_entries, entry_count);
+    put_entry(position.top + position.row, entry);
+    sort_entries(current_table);
     redraw_list(position);
     refresh_other_tables(position);
 }
@@ -171,7 +173,7 @@ void delete_command(ListPosition& position) {
         show_message("Could Not Delete File", BROWSER_KEYS_LINE);
         return;
     }
-    int16_t index = static_cast<int16_t>(position.top + position.row);
+    int32_t index = position.top + position.row;
     remove_bytes_used(current_table, selected_entry(position)->size);
     show_totals(current_table);
     remove_entry(index);

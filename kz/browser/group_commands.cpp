@@ -324,17 +324,17 @@ bool delete_folder(uint8_t drive, const char* shown_folder, const char* name, Gr
 
 // Each entry the group names, in the table's order: the tagged ones, or
 // the selected one when none is.
-bool in_group(int16_t index, int16_t selected, bool tagged) {
-    return tagged ? is_tagged(current_entries[index]) : index == selected;
+bool in_group(int32_t index, int32_t selected, bool tagged) {
+    return tagged ? is_tagged(entry_at(index)) : index == selected;
 }
 
 // The first walk over the group: false, with the refused entry named,
 // when anything forbids the deletion.
-bool count_group(int16_t selected, bool tagged, GroupCount* count) {
+bool count_group(int32_t selected, bool tagged, GroupCount* count) {
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
-    for (int16_t i = 0; i < entry_count; i++) {
+    for (int32_t i = 0; i < entry_count; i++) {
         if (!in_group(i, selected, tagged)) continue;
-        DirEntry* entry = current_entries[i];
+        DirEntry* entry = entry_at(i);
         char name[NAME_TEXT_BYTES];
         runtime::text_copy(walk_folder, current_table->folder);
         if (!name_text(entry->name, entry->ext, name)) {
@@ -369,11 +369,11 @@ bool count_group(int16_t selected, bool tagged, GroupCount* count) {
 
 // The second walk: every entry of the group deleted, a folder with all
 // inside it; false at the first surprise.
-bool delete_group(int16_t selected, bool tagged, GroupCount* done) {
+bool delete_group(int32_t selected, bool tagged, GroupCount* done) {
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
-    for (int16_t i = 0; i < entry_count; i++) {
+    for (int32_t i = 0; i < entry_count; i++) {
         if (!in_group(i, selected, tagged)) continue;
-        DirEntry* entry = current_entries[i];
+        DirEntry* entry = entry_at(i);
         char name[NAME_TEXT_BYTES];
         runtime::text_copy(walk_folder, current_table->folder);
         name_text(entry->name, entry->ext, name);
@@ -584,11 +584,13 @@ bool inside_itself(const char* name) {
 
 // Every entry of the group into the destination, a folder with all inside
 // it; false at the first file that fails or once the user stops it.
-bool transfer_group(int16_t selected, bool tagged, GroupCount* done) {
+bool transfer_group(int32_t selected, bool tagged, GroupCount* done) {
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
-    for (int16_t i = 0; i < entry_count; i++) {
+    for (int32_t i = 0; i < entry_count; i++) {
         if (!in_group(i, selected, tagged)) continue;
-        DirEntry* entry = current_entries[i];
+        // A copy of its own: the entries' near slots are lent for a few calls only.
+        DirEntry listed_entry = *entry_at(i);
+        DirEntry* entry = &listed_entry;
         static char name[NAME_TEXT_BYTES], fields[NAME_FIELD_BYTES + EXT_FIELD_BYTES];
         static machine::FileState listed;
         runtime::text_copy(walk_folder, current_table->folder);
@@ -648,7 +650,7 @@ GroupCount group_count;
 }  // namespace
 
 void delete_group_command(ListPosition& position) {
-    int16_t selected = static_cast<int16_t>(position.top + position.row);
+    int32_t selected = position.top + position.row;
     bool tagged = tagged_count(current_table) > 0;
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
     group_count = {0, 0, 0, "", nullptr};
@@ -684,15 +686,16 @@ constexpr uint16_t DESTINATION_ANSWER_MAX = 54;
 // Why the typed destination cannot take the group, or null: a folder that
 // is not there, a folder of the group that would hold its own copy, a
 // file's name for more than one file or for a folder.
-const char* destination_refusal(int16_t selected, bool tagged) {
+const char* destination_refusal(int32_t selected, bool tagged) {
     uint8_t drive = destination_drive();
     if (drive > MAX_DRIVE || set_drive_directory(drive, transfer.place.folder) != 0) return FOLDER_GONE;
     int16_t members = 0;
     bool folders = false;
-    for (int16_t i = 0; i < entry_count; i++) {
+    for (int32_t i = 0; i < entry_count; i++) {
         char name[NAME_TEXT_BYTES];
-        DirEntry* entry = current_entries[i];
         if (!in_group(i, selected, tagged)) continue;
+        DirEntry listed_entry = *entry_at(i);
+        DirEntry* entry = &listed_entry;
         members++;
         folders = folders || is_folder(entry);
         if (is_folder(entry) && name_text(entry->name, entry->ext, name) && inside_itself(name))
@@ -717,7 +720,7 @@ void report_transfer(const GroupCount& done) {
 }  // namespace
 
 void transfer_group_command(ListPosition& position, bool move) {
-    int16_t selected = static_cast<int16_t>(position.top + position.row);
+    int32_t selected = position.top + position.row;
     bool tagged = tagged_count(current_table) > 0;
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
     static char answer[DESTINATION_ANSWER_MAX + 1];
@@ -785,7 +788,7 @@ void make_folder_command(ListPosition& position) {
     }
     mark_drive_stale(current_table->drive);
     refresh_stale_tables(position);
-    show_entry(position, find_entry(name, current_entries));
+    show_entry(position, find_entry(name));
 }
 
 }  // namespace kz

@@ -10,9 +10,9 @@ constexpr int16_t list_top_row = 3;  // first row of the list window
 int16_t list_rows();
 
 // Which entry is on the first list row and which row is selected; the
-// selected entry is current_entries[top + row].
+// selected entry is entry_at(top + row).
 struct ListPosition {
-    int16_t top;  // index of the entry on the first list row
+    int32_t top;  // index of the entry on the first list row
     int16_t row;  // selected window row, 0 to list_rows() - 1
 };
 

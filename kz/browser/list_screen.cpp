@@ -137,12 +137,10 @@ void draw_long_name_column(const DirEntry& entry, uint8_t row, uint16_t attribut
 // left where it was.
 void show_long_name(const ListPosition& position) {
     char text[LONG_NAME_ROOM + 1];
-    int16_t index = static_cast<int16_t>(position.top + position.row);
+    int32_t index = position.top + position.row;
     uint16_t length = 0;
     if (wide_list()) return;
-    if (index < entry_count && current_entries[index] != nullptr) {
-        length = long_name_of(*current_entries[index], text, sizeof text);
-    }
+    if (index < entry_count) length = long_name_of(*entry_at(index), text, sizeof text);
     if (length == 0 && !long_name_shown) return;
     uint8_t row, column;
     get_cursor(&row, &column);
@@ -155,11 +153,10 @@ void show_long_name(const ListPosition& position) {
 
 }  // namespace
 
-void draw_rows(int16_t first_row, int16_t top, int16_t n, uint16_t attribute) {
+void draw_rows(int16_t first_row, int32_t top, int16_t n, uint16_t attribute) {
     int16_t k = 0;
-    for (int16_t i = static_cast<int16_t>(top + first_row); i < top + first_row + n && i < entry_count; i++) {
-        if (current_entries[i] == nullptr) break;
-        draw_entry(current_entries[i], screen_row(static_cast<int16_t>(first_row + k)), attribute);
+    for (int32_t i = top + first_row; i < top + first_row + n && i < entry_count; i++) {
+        draw_entry(entry_at(i), screen_row(static_cast<int16_t>(first_row + k)), attribute);
         k++;
     }
     set_cursor(screen_row(first_row), CURSOR_COLUMN);
@@ -210,6 +207,13 @@ void show_totals(const DirTable* table) {
     if (table->folder[0] == '\0') {
         runtime::format(text, sizeof text, "Drive = %c          No. of Bytes Used = %-8s          Number of Files = %3d",
                         table->drive, bytes, file_count(table));
+        // A count of more digits than the columns hold takes its room from
+        // the gap before "Number of Files", down to two blanks.
+        uint16_t length = runtime::text_length(text);
+        uint16_t gap = static_cast<uint16_t>(runtime::text_length(bytes) > 8 ? 39 + runtime::text_length(bytes) : 47);
+        uint16_t cut = length > TOTALS_COLUMNS ? static_cast<uint16_t>(length - TOTALS_COLUMNS) : 0;
+        if (cut > 8) cut = 8;
+        if (cut != 0) runtime::mem_copy(text + gap, text + gap + cut, static_cast<uint16_t>(length - gap - cut + 1));
     } else {
         char tail[64], place[TOTALS_COLUMNS + 1];
         runtime::format(tail, sizeof tail, "  No. of Bytes Used = %-8s  Number of Files = %3d", bytes, file_count(table));
@@ -232,7 +236,7 @@ void show_column_header() {
 
 namespace {
 
-void show_frame_and_rows(int16_t top) {
+void show_frame_and_rows(int32_t top) {
     set_cursor(COMMAND_ROW, 0);
     show_menu_line(BROWSER_COMMAND_LINE);
     show_totals(current_table);
@@ -255,7 +259,7 @@ void show_whole_screen(const ListPosition& position) {
 void keep_in_window(ListPosition& position) {
     int16_t last = static_cast<int16_t>(list_rows() - 1);
     if (position.row <= last) return;
-    position.top = static_cast<int16_t>(position.top + position.row - last);
+    position.top = position.top + position.row - last;
     position.row = last;
 }
 
@@ -274,13 +278,13 @@ namespace {
 // After a table was read again with fewer entries: the position comes back
 // into the table, the last entry selected when the old one is gone.
 void keep_in_table(ListPosition& position) {
-    int16_t n = entry_count;
+    int32_t n = entry_count;
     if (position.top + position.row < n) return;
     if (n == 0) {
         position = {0, 0};
         return;
     }
-    if (position.top > n - 1) position.top = n > list_rows() ? static_cast<int16_t>(n - list_rows()) : 0;
+    if (position.top > n - 1) position.top = n > list_rows() ? n - list_rows() : 0;
     position.row = static_cast<int16_t>(n - 1 - position.top);
 }
 
@@ -292,15 +296,15 @@ void keep_in_table(ListPosition& position) {
 // given back with the tables above comes back in one piece.
 void refresh_stale_tables(ListPosition& position) {
     DirTable* shown = current_table;
-    if (shown->entries != nullptr && shown->stale != 0) {
+    if (is_loaded(shown) && shown->stale != 0) {
         unload_keeping_tags(shown);
-        current_entries = read_directory(static_cast<uint8_t>(shown->drive - 'A'));
+        read_directory(static_cast<uint8_t>(shown->drive - 'A'));
         keep_in_table(position);
         show_totals(shown);
         clear_window();
         draw_rows(0, position.top, list_rows(), ATTR_NORMAL);
     }
-    current_entries = read_directory(static_cast<uint8_t>(drive_name[0] - 'A'));
+    read_directory(static_cast<uint8_t>(drive_name[0] - 'A'));
     show_totals(current_table);
 }
 
@@ -330,14 +334,14 @@ void move_down(ListPosition& position) {
 
 void page_down(ListPosition& position) {
     if (entry_count <= position.top + list_rows()) return;
-    position.top = static_cast<int16_t>(position.top + list_rows());
+    position.top = position.top + list_rows();
     if (entry_count - position.top <= position.row) position.row = 0;
     redraw_list(position);
 }
 
 void page_up(ListPosition& position) {
     if (position.top == 0) return;
-    position.top = position.top > list_rows() ? static_cast<int16_t>(position.top - list_rows()) : 0;
+    position.top = position.top > list_rows() ? position.top - list_rows() : 0;
     redraw_list(position);
 }
 
@@ -350,7 +354,7 @@ void window_top(ListPosition& position) {
 void window_bottom(ListPosition& position) {
     if (entry_count == 0) return;
     unhighlight(position);
-    int16_t shown = static_cast<int16_t>(entry_count - position.top);
+    int32_t shown = entry_count - position.top;
     position.row = shown >= list_rows() ? static_cast<int16_t>(list_rows() - 1) : static_cast<int16_t>(shown - 1);
     highlight(position);
 }
@@ -367,14 +371,14 @@ void first_file(ListPosition& position) {
 }
 
 void last_file(ListPosition& position) {
-    int16_t n = entry_count;
+    int32_t n = entry_count;
     if (n == 0 || (position.top + position.row == n - 1 && position.row == list_rows() - 1)) return;
-    position.top = n > list_rows() ? static_cast<int16_t>(n - list_rows()) : 0;
+    position.top = n > list_rows() ? n - list_rows() : 0;
     position.row = static_cast<int16_t>(n - 1 - position.top);
     redraw_list(position);
 }
 
-void show_entry(ListPosition& position, int16_t index) {
+void show_entry(ListPosition& position, int32_t index) {
     if (index > position.top + list_rows() - 1 || index < position.top) {
         position.top = index;
         position.row = 0;

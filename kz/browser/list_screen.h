@@ -10,7 +10,7 @@
 namespace kz {
 
 // Draws up to n list rows from window row first_row for entries from top + first_row.
-void draw_rows(int16_t first_row, int16_t top, int16_t n, uint16_t attribute);
+void draw_rows(int16_t first_row, int32_t top, int16_t n, uint16_t attribute);
 void highlight(const ListPosition& position);
 void unhighlight(const ListPosition& position);
 // Clears and redraws the window, then highlights.
@@ -42,6 +42,6 @@ void window_bottom(ListPosition& position);
 void first_file(ListPosition& position);
 void last_file(ListPosition& position);
 // Moves the selection to an index found by Find.
-void show_entry(ListPosition& position, int16_t index);
+void show_entry(ListPosition& position, int32_t index);
 
 }  // namespace kz

@@ -80,7 +80,7 @@ bool folder_of_entry(const DirEntry* entry, char* folder) {
 uint8_t enter_drive_folder(uint8_t drive) {
     const DirTable* topmost = nullptr;
     for (const DirTable* t = first_table; t != nullptr; t = t->next) {
-        if (t->entries != nullptr && t->drive == static_cast<char>('A' + drive)) topmost = t;
+        if (is_loaded(t) && t->drive == static_cast<char>('A' + drive)) topmost = t;
     }
     char letter = static_cast<char>('A' + drive);
     if (topmost == nullptr) {

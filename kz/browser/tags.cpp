@@ -20,16 +20,16 @@ bool is_parent(const DirEntry* entry) { return entry->name[0] == '.'; }
 
 }  // namespace
 
-int16_t tagged_count(const DirTable* table) {
-    int16_t count = 0;
-    for (int16_t i = 0; i < table->count; i++) count += is_tagged(table->entries[i]) ? 1 : 0;
+int32_t tagged_count(const DirTable* table) {
+    int32_t count = 0;
+    for (int32_t i = 0; i < table->count; i++) count += is_tagged(table_entry(table, i)) ? 1 : 0;
     return count;
 }
 
 uint32_t tagged_bytes(const DirTable* table) {
     uint32_t bytes = 0;
-    for (int16_t i = 0; i < table->count; i++) {
-        const DirEntry* entry = table->entries[i];
+    for (int32_t i = 0; i < table->count; i++) {
+        const DirEntry* entry = table_entry(table, i);
         if (!is_tagged(entry) || is_folder(entry)) continue;
         bytes = entry->size > SIZE_SATURATED - bytes ? SIZE_SATURATED : bytes + entry->size;
     }
@@ -38,16 +38,23 @@ uint32_t tagged_bytes(const DirTable* table) {
 
 void toggle_tag(ListPosition& position) {
     if (entry_count == 0) return;
-    DirEntry* entry = current_entries[position.top + position.row];
-    if (!is_parent(entry)) set_tagged(entry, !is_tagged(entry));
+    int32_t index = position.top + position.row;
+    DirEntry* entry = entry_at(index);
+    if (!is_parent(entry)) {
+        set_tagged(entry, !is_tagged(entry));
+        put_entry(index, entry);
+    }
     highlight(position);
     move_down(position);
     show_tag_note();
 }
 
 void invert_file_tags(ListPosition& position) {
-    for (int16_t i = 0; i < entry_count; i++) {
-        if (!is_folder(current_entries[i])) set_tagged(current_entries[i], !is_tagged(current_entries[i]));
+    for (int32_t i = 0; i < entry_count; i++) {
+        DirEntry* entry = entry_at(i);
+        if (is_folder(entry)) continue;
+        set_tagged(entry, !is_tagged(entry));
+        put_entry(i, entry);
     }
     draw_rows(0, position.top, list_rows(), ATTR_NORMAL);
     highlight(position);
@@ -57,7 +64,7 @@ void invert_file_tags(ListPosition& position) {
 // The note reads as the totals line does: "Tagged = 3  Bytes = 1200".
 void show_tag_note() {
     char note[NOTE_BYTES] = "";
-    int16_t count = entry_count > 0 ? tagged_count(current_table) : 0;
+    int32_t count = entry_count > 0 ? tagged_count(current_table) : 0;
     if (count > 0) {
         uint32_t bytes = tagged_bytes(current_table);
         if (bytes == SIZE_SATURATED) {

@@ -13,7 +13,7 @@ namespace kz {
 
 // The tagged entries of the table, and the bytes of their files (folders
 // count none), saturating at SIZE_SATURATED.
-int16_t tagged_count(const DirTable* table);
+int32_t tagged_count(const DirTable* table);
 uint32_t tagged_bytes(const DirTable* table);
 // Space and Ins: tags the selected entry, or untags it, and moves the
 // selection one down; ".." is never tagged.

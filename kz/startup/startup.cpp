@@ -136,7 +136,7 @@ int main(int16_t count, char** arguments) {
         remove_spooler();
         end_program();
     }
-    current_entries = read_directory(static_cast<uint8_t>(drive));
+    read_directory(static_cast<uint8_t>(drive));
     set_cursor(status_row(), 0);
     show_menu_line(BROWSER_KEYS_LINE);
     set_cursor_shape(CURSOR_BLOCK);

@@ -101,6 +101,7 @@ int DosboxPc::recorded_status(const std::string& stem) const {
 
 std::string DosboxPc::configuration() const {
     std::string text = SETTINGS;
+    if (!extended_memory_) text.replace(text.find("xms=true"), 8, "xms=false");
     text += "[autoexec]\n@echo off\n";
     if (c_image_.empty()) {
         text += "mount c \"" + c_.path() + "\"\n";

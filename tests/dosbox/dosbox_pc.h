@@ -38,6 +38,8 @@ public:
         c_image_ = path;
         c_image_options_ = options;
     }
+    // No XMS driver: kz has conventional memory alone.
+    void without_extended_memory() { extended_memory_ = false; }
     // A line of the batch, run after the ones before.
     void command(const std::string& line) { commands_.push_back(line); }
     // Records whether the last program ended with a nonzero exit status, in
@@ -63,6 +65,7 @@ private:
     std::string c_image_;
     std::string c_image_options_;
     std::vector<std::string> commands_;
+    bool extended_memory_ = true;
 };
 
 // The fixture of a DOSBox scenario: skipped where dosbox is not installed.

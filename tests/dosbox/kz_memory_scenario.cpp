@@ -85,17 +85,18 @@ int load_paragraphs(const std::string& exe) {
 class KzMemory : public dosbox::Scenario {};
 
 // HOLDMEM leaves kz this many paragraphs beyond what it needs to load, so
-// that its heap (about 39 KB) does not change with the size of its static
-// data: three tables of 300 files fit and a fourth does not (from about
-// 2,100 to 2,750 paragraphs; the middle, so that a small change either way
-// keeps the test's meaning).
-constexpr int TABLES_PARAGRAPHS = 2450;
+// that its heap (about 34 KB) does not change with the size of its static
+// data: three tables of 300 files fit and a fourth does not (with no XMS
+// driver, so that the entries live in the heap: 2,000 and 2,200 paragraphs
+// both keep the test's meaning, 2,400 lets a fourth in).
+constexpr int TABLES_PARAGRAPHS = 2100;
 
 // The fourth push of a table of 300 files does not fit: the message, the
 // tables all there, the copy and the append exact with the table stack
 // full, and F5 back to the first table.
 TEST_F(KzMemory, ReadDirUntilShortThenCopyAndAppend) {
     dosbox::DosboxPc dos;
+    dos.without_extended_memory();  // the tables' entries live in the data segment
     std::string big = fill_drive(dos.c());
     KeyScript keys;
     keys.type("rc\r").type("rc\r").mark();                          // 1: the third table
@@ -126,6 +127,7 @@ TEST_F(KzMemory, ReadDirUntilShortThenCopyAndAppend) {
 // by tables of E, 120 copies to C mark them all, and kz goes on.
 TEST_F(KzMemory, CopiesToADriveOfManyTablesNeverEndKz) {
     dosbox::DosboxPc dos;
+    dos.without_extended_memory();  // the tables' entries live in the data segment
     harness::TempFolder e;
     for (int i = 0; i < 300; i++) {
         char name[16];
@@ -185,7 +187,9 @@ TEST_F(KzMemory, CopyWithLittleMemoryIsExact) {
 // not reached on the real PC; the emulated PC and the terminal check it.)
 TEST_F(KzMemory, StartUpWithLittleMemoryListsWhatFits) {
     dosbox::DosboxPc dos;
-    for (int i = 0; i < 150; i++) {
+    dos.without_extended_memory();  // the tables' entries live in the data segment
+    const int files = 600;
+    for (int i = 0; i < files; i++) {
         char name[16];
         std::snprintf(name, sizeof name, "F%04d.TXT", i);
         dos.c().write(name, "x");
@@ -201,8 +205,8 @@ TEST_F(KzMemory, StartUpWithLittleMemoryListsWhatFits) {
     std::string totals = row_of(run.marks[1], 1);
     int listed = std::stoi(totals.substr(totals.rfind('=') + 1));
     EXPECT_GT(listed, 0);
-    EXPECT_LT(listed, 150);
-    EXPECT_EQ(listed + std::stoi(message.substr(20)), 150) << "the message counts every entry left out";
+    EXPECT_LT(listed, files);
+    EXPECT_EQ(listed + std::stoi(message.substr(20)), files) << "the message counts every entry left out";
     EXPECT_FALSE(run.nonzero_status);
     EXPECT_EQ(run.after.cursor_shape, 0x0607) << "the underline cursor";
 }

@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// More than the data segment holds entries of: the table lists what fits
-// and names the rest.
-constexpr int TABLE_FILES = 1500;
+// More than the data segment holds entries of: far memory holds them all,
+// and with memory held the table lists what fits and names the rest.
+constexpr int TABLE_FILES = 5000;
 constexpr int BIG_FILE_LINES = 100000;  // a file of more lines than a 16-bit count holds
 constexpr uint16_t MONO_UNDERLINE = 0x0C0D;
 

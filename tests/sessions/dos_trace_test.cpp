@@ -23,9 +23,7 @@ std::vector<std::string> calls_of(const std::vector<std::string>& lines, const s
 
 // kz lists a folder of three files with one search first and a search next
 // for each file after the first and one more that finds none, in name
-// order, and ends with its terminate. FIXME: the table reads its folder
-// twice, a count of the entries and then the entries, where one reading
-// would do: each search below comes twice.
+// order, and ends with its terminate: the folder is read once.
 TEST(DosTraceSession, CountsTheCallsOfAListing) {
     harness::TempFolder c;
     for (const char* name : {"B.TXT", "A.TXT", "C.TXT"}) c.write(name, "text");
@@ -43,13 +41,8 @@ TEST(DosTraceSession, CountsTheCallsOfAListing) {
         "21h/12h search_next" + search + "00h C.TXT attribute=20h",
         "21h/12h search_next" + search + "FFh",
     };
-    auto twice = [](const std::vector<std::string>& calls) {
-        std::vector<std::string> both = calls;
-        both.insert(both.end(), calls.begin(), calls.end());
-        return both;
-    };
-    EXPECT_EQ(calls_of(lines, "search_first"), twice(first));
-    EXPECT_EQ(calls_of(lines, "search_next"), twice(next));
+    EXPECT_EQ(calls_of(lines, "search_first"), first);
+    EXPECT_EQ(calls_of(lines, "search_next"), next);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "21h/4Ch terminate status=00h -> ended terminated");
 }
@@ -78,15 +71,14 @@ void fill_folder(harness::TempFolder& c, int files) {
 
 // Each entry of a folder costs its listing one search next and nothing
 // more: no call of DOS is made per entry (an attribute asked, a file
-// opened), however the folder grows. FIXME: twice, while the table reads
-// its folder twice (above).
+// opened), however the folder grows.
 TEST(DosTraceSession, AListingMakesOneCallAnEntry) {
     harness::TempFolder small, large;
     fill_folder(small, 1);
     fill_folder(large, 60);
     size_t one = session_calls(small, "q").size();
     size_t sixty = session_calls(large, "q").size();
-    EXPECT_EQ(sixty - one, 2 * 59u);
+    EXPECT_EQ(sixty - one, 59u);
 }
 
 // A copy moves its bytes in blocks of thousands: a file of 120 KB takes

@@ -38,6 +38,15 @@ std::string large_file(size_t bytes) {
     return text;
 }
 
+// kz's 64 KiB of data and no memory beyond it (no conventional memory above
+// the data segment, no extended memory): a table's entries live in the data
+// segment, and these sessions find where it runs out.
+constexpr uint16_t DATA_SEGMENT_ONLY = 0x100 + 0x1000;
+void data_segment_only(Session& s, uint16_t paragraphs = DATA_SEGMENT_ONLY) {
+    s.pc().set_extended_memory(0);
+    s.pc().hold_memory(paragraphs);
+}
+
 // The first file of the list shown, as its row begins.
 std::string first_listed_of(const Session& s) { return s.row(3).substr(0, 17); }
 
@@ -53,6 +62,7 @@ protected:
             s.map_drive(letter, folder->path());
         }
         s.set_default_drive('C');
+        data_segment_only(s, 0x100 + 0xE00);  // a data segment of 56 KiB, which three tables of 300 fill
     }
 
     std::string first_listed() const { return first_listed_of(s); }
@@ -134,6 +144,7 @@ TEST(StaleTables, CopiesToADriveOfManyTablesNeverEndKz) {
     s.map_drive('A', a.path());
     s.map_drive('C', c.path());
     s.set_default_drive('C');
+    data_segment_only(s);
     s.start();
     for (int i = 1; i < 8; i++) s.keys("rc\r");
     for (int pushes = 0; s.row(24) != NO_TABLE; pushes++) {
@@ -164,10 +175,13 @@ TEST(StaleTables, CopiesToADriveOfManyTablesNeverEndKz) {
     EXPECT_EQ(s.exit_status(), 0);
 }
 
+// More entries than a data segment of 13 KiB holds.
+constexpr int E_FILES = 600;
+
 class StartUpMemory : public ::testing::Test {
 protected:
     void SetUp() override {
-        fill(e, 'E', 150);
+        fill(e, 'E', E_FILES);
         s.map_drive('C', c.path());
         s.map_drive('E', e.path());
         s.set_default_drive('C');
@@ -181,7 +195,7 @@ protected:
 // With room for part of the first table the files that fit are listed and
 // the user is told; kz goes on.
 TEST_F(StartUpMemory, APartOfTheFirstTableIsListedWithTheMessage) {
-    s.pc().hold_memory(0x100 + 0x340);  // a data segment of 13 KiB
+    data_segment_only(s, 0x100 + 0x340);  // a data segment of 13 KiB
     s.start(" E:");
     ASSERT_FALSE(s.ended());
     std::string message = s.row(24);
@@ -192,8 +206,8 @@ TEST_F(StartUpMemory, APartOfTheFirstTableIsListedWithTheMessage) {
     EXPECT_EQ(first_listed_of(s), "     E0000    TXT");
     int listed = std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1));
     EXPECT_GT(listed, 0);
-    EXPECT_LT(listed, 150);
-    EXPECT_EQ(listed + left_out, 150) << "the message counts every entry left out";
+    EXPECT_LT(listed, E_FILES);
+    EXPECT_EQ(listed + left_out, E_FILES) << "the message counts every entry left out";
     s.keys("q");
     ASSERT_TRUE(s.ended());
     EXPECT_EQ(s.exit_status(), 0);
@@ -203,13 +217,13 @@ TEST_F(StartUpMemory, APartOfTheFirstTableIsListedWithTheMessage) {
 // names the rest; without room for one it lists nothing and says so; kz
 // goes on.
 TEST_F(StartUpMemory, NoRoomForThePointersListsNothing) {
-    s.pc().hold_memory(0x100 + 0x200);  // a data segment of 8 KiB
+    data_segment_only(s, 0x100 + 0x230);  // a data segment of 8.75 KiB
     s.start(" E:");
     ASSERT_FALSE(s.ended());
     std::string message = s.row(24);
     ASSERT_EQ(message.substr(0, 20), "Not Enough Memory - ") << message;
     s.key(Key::Esc);
-    EXPECT_EQ(std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1)) + std::stoi(message.substr(20)), 150);
+    EXPECT_EQ(std::stoi(s.row(1).substr(s.row(1).rfind('=') + 1)) + std::stoi(message.substr(20)), E_FILES);
     s.keys("q");
     ASSERT_TRUE(s.ended());
 
@@ -218,7 +232,7 @@ TEST_F(StartUpMemory, NoRoomForThePointersListsNothing) {
     tight.map_drive('E', e.path());
     tight.set_default_drive('C');
     tight.set_monochrome();
-    tight.pc().hold_memory(0x100 + 0x1F0);  // a data segment of 7.75 KiB
+    data_segment_only(tight, 0x100 + 0x200);  // a data segment of 8 KiB
     tight.start(" E:");
     ASSERT_FALSE(tight.ended()) << tight.console();
     EXPECT_EQ(tight.row(24), NO_TABLE);
@@ -234,7 +248,7 @@ TEST_F(StartUpMemory, NoRoomForThePointersListsNothing) {
 // the words left on its top row, the cursor and the drive given back, and a
 // status that is not 0.
 TEST_F(StartUpMemory, TooLittleForTheFirstTableStopsWithItsStatus) {
-    s.pc().hold_memory(0x100 + 0x1E0);  // a data segment of 7.5 KiB: the static data and the stack's reserve
+    data_segment_only(s, 0x100 + 0x1E0);  // a data segment of 7.5 KiB: the static data and the stack's reserve
     s.start(" E:");
     ASSERT_FALSE(s.ended());
     EXPECT_EQ(s.row(24), "*** MEMORY EXHAUSTED ***.  Press ESC :");
@@ -309,6 +323,7 @@ TEST(LargeFolders, ATableOfAllMemoryCanHoldLeavesRoomToViewAFile) {
     Session s;
     s.map_drive('C', c.path());
     s.set_default_drive('C');
+    data_segment_only(s);
     s.start();
     std::string message = s.row(24);
     ASSERT_EQ(message.substr(0, 20), "Not Enough Memory - ") << message;

@@ -322,6 +322,8 @@ TEST(ScreenRowsTables, AMessageOfATableReadFollowsAResize) {
     Session s;
     s.map_drive('C', c.path());
     s.map_drive('D', d.path());
+    s.pc().set_extended_memory(0);
+    s.pc().hold_memory(0x100 + 0x1000);  // no memory beyond kz's data segment
     s.start();
     s.keys("r");
     s.keys("D\r");

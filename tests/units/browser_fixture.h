@@ -36,7 +36,6 @@ protected:
         kz::drive_name[0] = 'C';
         kz::first_table = nullptr;
         kz::current_table = nullptr;
-        kz::current_entries = nullptr;
         kz::entry_count = 0;
     }
 
@@ -44,10 +43,11 @@ protected:
     // each of size bytes; it is linked after the last table and made current.
     kz::DirTable* make_table(char drive, const std::vector<std::string>& names, uint32_t size = 100) {
         auto* table = static_cast<kz::DirTable*>(kz::allocate(sizeof(kz::DirTable)));
-        auto count = static_cast<uint16_t>(names.size());
-        table->entries = static_cast<kz::DirEntry**>(kz::allocate(static_cast<uint16_t>((count + 1) * sizeof(void*))));
-        for (uint16_t i = 0; i < count; i++) {
-            auto* entry = static_cast<kz::DirEntry*>(kz::allocate(sizeof(kz::DirEntry)));
+        auto count = static_cast<uint32_t>(names.size());
+        table->loaded = 1;
+        for (uint32_t i = 0; i < count; i++) {
+            kz::DirEntry stored{};
+            kz::DirEntry* entry = &stored;
             fill_name_fields(entry->name, entry->ext, names[i]);
             // 01-02-yy (yy the index below 100) and 12:00:ss (ss twice the index below 30)
             entry->date = static_cast<uint16_t>((20 + i % 100) << 9 | 1 << 5 | 2);
@@ -56,9 +56,8 @@ protected:
             entry->hidden = 0;
             entry->version = 0;
             entry->size = size;
-            table->entries[i] = entry;
+            EXPECT_TRUE(kz::append_entry(table, entry));
         }
-        table->count = static_cast<int16_t>(count);
         table->drive = drive;
         if (kz::first_table == nullptr) {
             kz::first_table = table;
@@ -71,7 +70,6 @@ protected:
             table->opener = last;
         }
         kz::current_table = table;
-        kz::current_entries = table->entries;
         kz::entry_count = table->count;
         return table;
     }
@@ -80,8 +78,9 @@ protected:
     static std::vector<std::string> names() {
         std::vector<std::string> out;
         char text[15];
-        for (int16_t i = 0; i < kz::entry_count; i++) {
-            kz::make_file_name(kz::current_entries[i]->name, kz::current_entries[i]->ext, text);
+        for (int32_t i = 0; i < kz::entry_count; i++) {
+            const kz::DirEntry* entry = kz::entry_at(i);
+            kz::make_file_name(entry->name, entry->ext, text);
             out.push_back(text + 2);
         }
         return out;

@@ -32,17 +32,18 @@ TEST_F(DirTable, ReadNamesStandInBlankPaddedFields) {
     for (const Case& k : cases) c.write(k.file, "x");
     pc().map_drive('C', c.path());
     kz::DirTable* table = make_table('A', {});
-    kz::release(table->entries);
-    table->entries = nullptr;
-    kz::DirEntry** entries = kz::read_directory(2);
-    ASSERT_EQ(kz::entry_count, static_cast<int16_t>(std::size(cases)));
+    kz::unload_table(table);
+    kz::read_directory(2);
+    ASSERT_EQ(kz::entry_count, static_cast<int32_t>(std::size(cases)));
     for (const Case& k : cases) {
-        auto found = std::find_if(entries, entries + kz::entry_count,
-                                  [&](const kz::DirEntry* e) { return std::string(e->name) == k.name; });
-        ASSERT_NE(found, entries + kz::entry_count) << k.file;
-        EXPECT_STREQ((*found)->ext, k.ext) << k.file;
+        const kz::DirEntry* found = nullptr;
+        for (int32_t i = 0; i < kz::entry_count && found == nullptr; i++) {
+            if (std::string(kz::entry_at(i)->name) == k.name) found = kz::entry_at(i);
+        }
+        ASSERT_NE(found, nullptr) << k.file;
+        EXPECT_STREQ(found->ext, k.ext) << k.file;
         char text[15];
-        kz::make_file_name((*found)->name, (*found)->ext, text);
+        kz::make_file_name(found->name, found->ext, text);
         EXPECT_EQ(std::string(text), std::string("C:") + k.file);
     }
 }
@@ -60,7 +61,7 @@ TEST_F(DirTable, MakesNamesWithTheDriveOfTheListShown) {
 
 TEST_F(DirTable, SortsByNameTextWithoutBlanks) {
     make_table('C', {"ABC", "AB.C", "A.X", "AB", "A-B"});
-    kz::sort_entries(kz::current_entries, kz::entry_count);
+    kz::sort_entries(kz::current_table);
     EXPECT_EQ(names(), (std::vector<std::string>{"A-B", "A.X", "AB", "AB.C", "ABC"}));
 }
 
@@ -73,30 +74,68 @@ TEST_F(DirTable, SortsAFullTableAsTheNameTextsOrder) {
     std::vector<std::string> shuffled = all;
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     make_table('C', shuffled);
-    kz::sort_entries(kz::current_entries, kz::entry_count);
+    kz::sort_entries(kz::current_table);
     EXPECT_EQ(names(), all);
-    EXPECT_EQ(kz::current_entries[kz::entry_count], nullptr);
+}
+
+// However memory holds the entries (far blocks with room for the sort's
+// second store, far blocks without it, heap blocks alone), the sort gives
+// the same order, and tags and names stay with their entries.
+TEST_F(DirTable, SortsThousandsInEveryMemory) {
+    struct Case {
+        const char* memory;
+        uint32_t extended_bytes;
+        bool conventional;
+        int count;
+    } cases[] = {
+        {"ample", 64u << 20, true, 5000},
+        {"no room for a second store", 160u * 1024, false, 5000},
+        {"the heap alone", 0, false, 900},
+    };
+    for (const Case& c : cases) {
+        reset();
+        pc().set_extended_memory(c.extended_bytes);
+        pc().hold_memory(c.conventional ? 0x9000 : 0x100 + 0x1000);
+        std::mt19937 random(7);
+        std::vector<std::string> all = numbered(c.count);
+        std::vector<std::string> shuffled = all;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        kz::DirTable* table = make_table('C', shuffled);
+        ASSERT_EQ(kz::entry_count, c.count) << c.memory;
+        for (int32_t i = 0; i < kz::entry_count; i++) {
+            kz::DirEntry* entry = kz::entry_at(i);
+            kz::set_tagged(entry, entry->name[4] == '7');
+            entry->size = static_cast<uint32_t>(std::stoi(std::string(entry->name + 1, 4)));
+            kz::put_entry(i, entry);
+        }
+        kz::sort_entries(table);
+        EXPECT_EQ(names(), all) << c.memory;
+        for (int32_t i = 0; i < kz::entry_count; i++) {
+            const kz::DirEntry* entry = kz::entry_at(i);
+            ASSERT_EQ(entry->size, static_cast<uint32_t>(i)) << c.memory << " " << i;
+            ASSERT_EQ(kz::is_tagged(entry), entry->name[4] == '7') << c.memory << " " << i;
+        }
+        kz::unload_table(table);
+    }
 }
 
 TEST_F(DirTable, FindPlacesTheKeyInTheOrder) {
-    EXPECT_EQ(kz::find_entry("ANY", kz::current_entries), 0) << "an empty table";
+    EXPECT_EQ(kz::find_entry("ANY"), 0) << "an empty table";
     make_table('C', {"ALPHA.DOC", "LETTER.TXT", "README.TXT", "ZEBRA"});
     struct Case {
         const char* key;
         int16_t index;
     } cases[] = {{"A", 0}, {"ALPHA.DOC", 0}, {"LET", 1}, {"READ", 2}, {"README.TXT", 2}, {"S", 3}, {"ZZZ", 3}};
-    for (const Case& c : cases) EXPECT_EQ(kz::find_entry(c.key, kz::current_entries), c.index) << c.key;
+    for (const Case& c : cases) EXPECT_EQ(kz::find_entry(c.key), c.index) << c.key;
 }
 
-TEST_F(DirTable, RemovingTheLastEntryKeepsTheArrayNullEnded) {
-    kz::DirTable* table = make_table('C', {"A", "B", "C"});
-    kz::remove_entry(2);
-    EXPECT_EQ(kz::entry_count, 2);
-    EXPECT_EQ(table->count, 2);
-    EXPECT_EQ(kz::current_entries[2], nullptr);
+TEST_F(DirTable, RemovingAnEntryClosesTheGap) {
+    kz::DirTable* table = make_table('C', {"A", "B", "C", "D"});
+    kz::remove_entry(3);
+    EXPECT_EQ(kz::entry_count, 3);
+    EXPECT_EQ(table->count, 3);
     kz::remove_entry(0);
-    EXPECT_EQ(names(), (std::vector<std::string>{"B"}));
-    EXPECT_EQ(kz::current_entries[1], nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "C"}));
 }
 
 // Every loaded table of the drive is marked, wherever it stands in the
@@ -106,9 +145,7 @@ TEST_F(DirTable, StaleMarkGoesOnEveryTableOfTheDrive) {
     kz::DirTable* b1 = make_table('B', {"X"});
     kz::DirTable* b2 = make_table('B', {"X"});
     kz::DirTable* unloaded = make_table('B', {});
-    kz::free_entries(unloaded);
-    kz::release(unloaded->entries);
-    unloaded->entries = nullptr;
+    kz::unload_table(unloaded);
     kz::mark_drive_stale('B');
     EXPECT_EQ(a->stale, 0);
     EXPECT_NE(b1->stale, 0);
@@ -130,27 +167,25 @@ TEST_F(DirTable, ReadingClearsRowOneAndALoadedTableIsNotReadAgain) {
     c.write("A.TXT", std::string(1025, 'a'));
     pc().map_drive('C', c.path());
     kz::DirTable* table = make_table('A', {});
-    kz::release(table->entries);
-    table->entries = nullptr;
+    kz::unload_table(table);
     auto fill_row_1 = [] {
         kz::set_cursor(1, 0);
         kz::fill_chars('X', 80, kz::ATTR_BRIGHT);
     };
     fill_row_1();
-    kz::DirEntry** entries = kz::read_directory(2);
+    kz::read_directory(2);
     EXPECT_EQ(screen_row(1), "");
     for (int column = 0; column < 80; column++) EXPECT_EQ(screen_attribute(1, column), kz::ATTR_NORMAL) << column;
     EXPECT_EQ(state().default_drive, 2);
     EXPECT_EQ(table->drive, 'C');
     EXPECT_EQ(table->bytes_used, 3072u);
-    kz::current_entries = entries;
     EXPECT_EQ(names(), (std::vector<std::string>{"A.TXT", "B.TXT"}));
 
     c.write("C.TXT", "c");
     table->stale = 1;
     fill_row_1();
     pc().set_default_drive(0);
-    EXPECT_EQ(kz::read_directory(2), entries);
+    kz::read_directory(2);
     EXPECT_EQ(kz::entry_count, 2);
     EXPECT_EQ(screen_row(1), std::string(80, 'X')) << "nothing is shown";
     EXPECT_EQ(state().default_drive, 2) << "the drive is selected all the same";
@@ -166,10 +201,13 @@ TEST_F(DirTable, SizesCountInWholeKilobytes) {
 TEST_F(DirTable, FreeingEntriesGivesTheirMemoryBack) {
     uint16_t before = kz::free_list.link;
     uint16_t largest = static_cast<kz::BlockHeader*>(machine::near_pointer(before))->size;
-    kz::DirTable* table = make_table('C', numbered(50));
-    kz::free_entries(table);
-    kz::release(table->entries);
+    pc().set_extended_memory(0);
+    uint32_t far_before = machine::far_largest();
+    kz::DirTable* table = make_table('C', numbered(5000));
+    EXPECT_LT(machine::far_largest(), far_before);
+    kz::unload_table(table);
     kz::release(table);
+    EXPECT_EQ(machine::far_largest(), far_before);
     EXPECT_EQ(kz::free_list.link, before);
     EXPECT_EQ(static_cast<kz::BlockHeader*>(machine::near_pointer(before))->size, largest);
 }
@@ -183,11 +221,13 @@ protected:
     // Marks the entries of the current table named in folders as folders.
     void mark_folders(const std::vector<std::string>& folders) {
         char text[15];
-        for (int16_t i = 0; i < kz::entry_count; i++) {
-            kz::make_file_name(kz::current_entries[i]->name, kz::current_entries[i]->ext, text);
+        for (int32_t i = 0; i < kz::entry_count; i++) {
+            kz::DirEntry* entry = kz::entry_at(i);
+            kz::make_file_name(entry->name, entry->ext, text);
             for (const std::string& f : folders) {
                 if (f == text + 2) {
-                    kz::current_entries[i]->folder = 1;
+                    entry->folder = 1;
+                    kz::put_entry(i, entry);
                     kz::current_table->folders++;
                 }
             }
@@ -195,11 +235,12 @@ protected:
     }
 
     std::vector<std::string> sorted_names() {
-        kz::sort_entries(kz::current_entries, kz::entry_count);
+        kz::sort_entries(kz::current_table);
         std::vector<std::string> names;
         char text[15];
-        for (int16_t i = 0; i < kz::entry_count; i++) {
-            kz::make_file_name(kz::current_entries[i]->name, kz::current_entries[i]->ext, text);
+        for (int32_t i = 0; i < kz::entry_count; i++) {
+            const kz::DirEntry* entry = kz::entry_at(i);
+            kz::make_file_name(entry->name, entry->ext, text);
             names.push_back(text + 2);
         }
         return names;
@@ -212,7 +253,9 @@ protected:
 TEST_F(FolderEntries, FoldersComeFirstAndFindTakesFoldersToo) {
     make_table('C', {"ZETA.TXT", "ZOO", "ALPHA.TXT", "#HASH", "PARENT", "BETA", "!BANG.TXT"});
     mark_folders({"ZOO", "#HASH", "PARENT", "BETA"});
-    std::memcpy(kz::current_entries[4]->name, "..      ", 8);
+    kz::DirEntry* parent = kz::entry_at(4);
+    std::memcpy(parent->name, "..      ", 8);
+    kz::put_entry(4, parent);
     EXPECT_EQ(sorted_names(), (std::vector<std::string>{"..", "#HASH", "BETA", "ZOO", "!BANG.TXT", "ALPHA.TXT",
                                                         "ZETA.TXT"}));
     EXPECT_EQ(kz::file_count(kz::current_table), 3);
@@ -222,7 +265,7 @@ TEST_F(FolderEntries, FoldersComeFirstAndFindTakesFoldersToo) {
     };
     const Case cases[] = {{"A", 5}, {"ZOO", 3}, {"ZO", 3}, {"..", 0}, {"ZZ", 6}, {"BETA", 2},
                           {"B", 2}, {"Z", 6}, {"ZE", 6}, {"#", 1}, {"!", 4}, {"BETAX", 6}};
-    for (const Case& c : cases) EXPECT_EQ(kz::find_entry(c.key, kz::current_entries), c.index) << c.key;
+    for (const Case& c : cases) EXPECT_EQ(kz::find_entry(c.key), c.index) << c.key;
 }
 
 // A folder whose name a path cannot spell as the list shows it is not

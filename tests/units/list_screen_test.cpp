@@ -105,17 +105,23 @@ TEST_F(ListScreen, EveryMoveLeavesTheWindowAsIfDrawnAfresh) {
     }
 }
 
+void set_size(uint32_t size) {
+    kz::DirEntry* entry = kz::entry_at(0);
+    entry->size = size;
+    kz::put_entry(0, entry);
+}
+
 TEST_F(ListScreen, RowsPutTheDateAndTimeAfterTheSize) {
     make_table('C', {"README.TXT"}, 1025);
     make_table('C', {"BIG.DAT"}, 12345678);
-    kz::current_entries[0]->size = 12345678;
+    set_size(12345678);
     kz::draw_rows(0, 0, 21, kz::ATTR_BRIGHT);
     EXPECT_EQ(row(3), "     BIG      DAT       12345678           01-02-00    12:00:00");
     EXPECT_EQ(row(3).find("01-02-00"), 43u);
     EXPECT_EQ(row(3).find("12:00:00"), 55u);
     EXPECT_EQ(attribute(3, 20), kz::ATTR_NORMAL) << "the tab passes over the cells";
     EXPECT_EQ(attribute(3, 24), kz::ATTR_BRIGHT);
-    kz::current_entries[0]->size = 1025;
+    set_size(1025);
     kz::draw_rows(0, 0, 21, kz::ATTR_NORMAL);
     EXPECT_EQ(row(3).find("01-02-00"), 35u);
     EXPECT_EQ(row(3).find("12:00:00"), 47u);
@@ -179,14 +185,11 @@ TEST_F(ListScreen, StaleTablesAreReadAgainAndThePositionKeptInside) {
         pc().map_drive('A', a.path());
         pc().map_drive('C', drive_c.path());
         kz::DirTable* first = make_table('A', {});
-        kz::free_entries(first);
-        kz::release(first->entries);
-        first->entries = nullptr;
-        kz::current_entries = kz::read_directory(0);
+        kz::unload_table(first);
+        kz::read_directory(0);
         kz::DirTable* shown = make_table('C', {});
-        kz::release(shown->entries);
-        shown->entries = nullptr;
-        kz::current_entries = kz::read_directory(2);
+        kz::unload_table(shown);
+        kz::read_directory(2);
         kz::drive_name[0] = 'C';
         ASSERT_EQ(kz::entry_count, 30);
         for (int i = c.remaining; i < 30; i++) std::filesystem::remove(drive_c.file("F" + std::to_string(1000 + i) + ".TXT"));
@@ -199,7 +202,7 @@ TEST_F(ListScreen, StaleTablesAreReadAgainAndThePositionKeptInside) {
         EXPECT_EQ(p.top, c.to.top) << c.remaining;
         EXPECT_EQ(p.row, c.to.row) << c.remaining;
         EXPECT_EQ(kz::entry_count, c.remaining);
-        EXPECT_EQ(kz::current_entries, shown->entries);
+        EXPECT_EQ(kz::current_table, shown);
         EXPECT_EQ(shown->stale, 0);
         EXPECT_EQ(first->count, 1) << "the stale table below is read when it is shown";
         EXPECT_EQ(first->stale, 1);

@@ -23,6 +23,11 @@ using harness::Key;
 using units::free_blocks;
 using units::FreeBlock;
 
+
+// More than MAX_ENTRIES: with the entries denser than a pushed table's
+// reserve counts them, four tables of these do not fit beside the first.
+constexpr int FOLDER_FILES = 360;
+
 class TableMemory : public units::BrowserFixture {
 protected:
     TableMemory() {
@@ -32,12 +37,15 @@ protected:
         pc().map_drive('C', c_.path());
         pc().map_drive('D', d_.path());
         pc().set_default_drive(2);
+        // No memory beyond the data segment: the tables' entries live there.
+        pc().set_extended_memory(0);
+        pc().hold_memory(0x100 + 0x1000);
         kz::init_video_config();
     }
 
-    // MAX_ENTRIES files named after the drive.
+    // FOLDER_FILES files named after the drive.
     static void fill(const harness::TempFolder& folder, char letter) {
-        for (int i = 0; i < kz::MAX_ENTRIES; i++) {
+        for (int i = 0; i < FOLDER_FILES; i++) {
             char name[16];
             std::snprintf(name, sizeof name, "%c%04d.TXT", letter, i);
             folder.write(name, "x");
@@ -50,7 +58,7 @@ protected:
         kz::first_table->opener = kz::first_table;
         kz::current_table = kz::first_table;
         kz::drive_name[0] = 'C';
-        kz::current_entries = kz::read_directory(2);
+        kz::read_directory(2);
     }
 
     void type(const std::string& text) {
@@ -80,7 +88,7 @@ TEST_F(TableMemory, F5BackGivesTheFreeListAndTheEstimateBack) {
 
     EXPECT_EQ(kz::current_table, kz::first_table);
     EXPECT_EQ(kz::first_table->next, nullptr);
-    EXPECT_EQ(kz::entry_count, kz::MAX_ENTRIES);
+    EXPECT_EQ(kz::entry_count, FOLDER_FILES);
     EXPECT_EQ(free_blocks(), before);
     EXPECT_EQ(kz::memory_available, estimate);
     EXPECT_EQ(kz::stack_limit, limit) << "the heap has not grown";

@@ -20,7 +20,7 @@ protected:
 
     // Views entry k; the keys answer what comes up.
     void view(int k, std::initializer_list<uint16_t> keys) {
-        machine::FileControlBlock* block = kz::make_entry_block(*kz::current_entries[k]);
+        machine::FileControlBlock* block = kz::make_entry_block(*kz::entry_at(k));
         ASSERT_NE(block, nullptr);
         for (uint16_t key : keys) pc().push_key(key);
         kz::view_file("C:A.TXT", block, 1, 23);
