@@ -189,10 +189,14 @@ uint8_t name_char(const DirEntry* entry, uint16_t at) {
 }
 
 // The order of the parts, then of the name texts, byte by byte as
-// runtime::text_compare orders them, read in place from the fields.
+// runtime::text_compare orders them, read in place from the fields: first
+// the name fields' common run, which is the texts' too, then character by
+// character.
 int compare_names(const DirEntry* a, const DirEntry* b) {
     if (part_of(a) != part_of(b)) return part_of(a) < part_of(b) ? -1 : 1;
-    for (uint16_t at = 0;; at++) {
+    uint16_t at = 0;
+    while (at < 8 && a->name[at] == b->name[at] && a->name[at] != ' ' && a->name[at] != '\0') at++;
+    for (;; at++) {
         uint8_t x = name_char(a, at), y = name_char(b, at);
         if (x != y) return x < y ? -1 : 1;
         if (x == 0) return 0;
