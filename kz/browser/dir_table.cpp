@@ -222,6 +222,7 @@ void restore_tags(DirTable* table, EntryStore& kept, uint32_t count) {
         if (order == 0) {
             set_tagged(entry, true);
             entry_store(table->store, i, entry);
+            table->tagged++;
         }
         if (order <= 0) i++;
         if (order >= 0 && ++k < count) entry_copy(kept, k, &tagged);
@@ -275,6 +276,7 @@ void read_directory(uint8_t drive) {
     auto kept_count = static_cast<uint32_t>(table->count);
     table->bytes_used = 0;
     table->folders = 0;
+    table->tagged = 0;
     table->count = 0;
     table->store = {};
     // A table read again gets back the room of its old entries, but other
@@ -385,6 +387,7 @@ int32_t find_entry(const char* key) {
 }
 
 void remove_entry(int32_t index) {
+    if (is_tagged(entry_at(index))) current_table->tagged--;
     DirEntry moved;
     for (int32_t i = index; i + 1 < entry_count; i++) {
         entry_copy(current_table->store, static_cast<uint32_t>(i + 1), &moved);

@@ -53,6 +53,7 @@ struct DirTable {
     DirTable* prev;        // previous table in creation order
     uint16_t memory_before;  // memory_available before Read Dir made it; given back when it is closed
     int32_t folders;         // entries that are folders, ".." included; count - folders are files
+    int32_t tagged;          // entries tagged (set_tagged through toggle_tag, invert_file_tags, a reading)
     char folder[FOLDER_BYTES];  // the folder listed: "" for the drive's root, "DOCS\LETTERS" below it
     machine::FolderIdentity identity;  // the folder it lists, as the machine told it when it was read
 };
