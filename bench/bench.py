@@ -17,7 +17,7 @@ Growth says how a cost rises over the sizes measured: the exponent e of
 size^e between the smallest and the largest size, for ours and for the peer
 (0: flat, 1: in step with the size).
 
-    bench/bench.py KZ QUILLIX PROCESS_FIGURES [viewer|list|folder|quillix|large|copy ...]
+    bench/bench.py KZ QUILLIX PROCESS_FIGURES [viewer|list|folder|table|quillix|large|copy ...]
 """
 import curses
 import math
@@ -198,14 +198,14 @@ def list_rows(kz, size):
     return [line, page]
 
 
-def folder_rows(kz, size):
+def folder_rows(kz, size, folder_files=FOLDER_FILES):
     """kz's first screen of a folder against `ls -f | head`, which stops once
     head has its lines, and against `ls | head`, which like kz must see every
     name before it shows the first in order."""
     where = pane_text(size)
     unsorted = Row("start in a folder to the first screen of its list", "kz", "ls -f | head", pane=where)
     ordered = Row("the same, against a sorted first screen", "kz", "ls | head", pane=where)
-    for files in FOLDER_FILES:
+    for files in folder_files:
         with tempfile.TemporaryDirectory() as folder:
             for i in range(files):
                 open(os.path.join(folder, "F%07d.TXT" % i), "w").close()
@@ -230,6 +230,7 @@ def process_figures(launcher, argv, path):
 LOG_MEGABYTES = (10, 100, 1000)
 END_LINES = (20000, 200000, 2000000)
 LARGE_FOLDER_FILES = (1000, 10000, 100000)
+TABLE_FILES = LARGE_FOLDER_FILES  # the part "table": the folder's first screen alone, 80 x 25
 LEFT_OUT = b"Entries are not Listed"  # the note of a table that memory held not whole
 LOG_LINE = b"%07d 2027-01-04 12:00:00 server[4242]: request served in 12 ms from host %05d\n"
 
@@ -465,6 +466,8 @@ def main():
             # Each work's row in one pane beside its row in the other.
             for same_work in zip(*(rows_of(kz, size) for size in PANE_SIZES)):
                 rows += same_work
+    if "table" in parts:
+        rows += folder_rows(kz, PANE_SIZES[0], TABLE_FILES)
     if "quillix" in parts:
         rows += quillix_rows(quillix, launcher)
     if "large" in parts:

@@ -5,7 +5,7 @@
 // 1,000 entries (against DIR to NUL), which includes kz's start-up (a
 // folder of one entry's first screen shows how much).
 //
-//     dos_speed        (make bench-dos)
+//     dos_speed [WORK]   (make bench-dos; WORK: only the works whose name holds it)
 //
 // Times are taken from inside the DOS session: each run's marks are files
 // written to drive D, a host folder, whose modification times the host
@@ -192,18 +192,15 @@ std::vector<Work> works() {
         all.push_back({"search, absent key", disk, bytes, "type BIG.TXT > NUL", "", search_keys(), ""});
     }
     // kz's start-up alone, on a folder of one entry, tells what of the
-    // first screen of 1,000 is the folder's read. The table holds 300
-    // entries in every home: that first screen says so, and waits for Esc.
+    // first screen of 1,000 is the folder's read.
     for (Disk disk : {Disk::FAT16_HARD_DISK, Disk::FOLDER}) {
-        Work one{"1 entry's first screen", disk, 0, "dir > NUL", "", KeyScript().mark().type("q"), ""};
-        one.from_start = true;
-        one.entries = 1;
-        all.push_back(one);
-        Work many{"1,000 entries' first screen", disk, 0, "dir > NUL", "",
-                  KeyScript().mark().press(Key::Esc).type("q"), ""};
-        many.from_start = true;
-        many.entries = MANY_ENTRIES;
-        all.push_back(many);
+        for (int entries : {1, MANY_ENTRIES}) {
+            Work first{entries == 1 ? "1 entry's first screen" : "1,000 entries' first screen", disk, 0, "dir > NUL",
+                       "", KeyScript().mark().type("q"), ""};
+            first.from_start = true;
+            first.entries = entries;
+            all.push_back(first);
+        }
     }
     return all;
 }
@@ -224,7 +221,7 @@ std::string ms(long us) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     if (!dosbox::available() || !dosbox::mtools_available() || !dosbox::dosfstools_available()) {
         std::printf("(kz against DOS's tools needs dosbox, mtools and dosfstools: make deps, as root)\n");
         return 0;
@@ -234,6 +231,7 @@ int main() {
     std::printf("%-29s %-7s %-25s %11s %-6s %11s %7s\n", "work", "size", "disk", "kz", "peer", "peer", "kz/peer");
     std::vector<std::pair<Work, Times>> rows;
     for (const Work& work : works()) {
+        if (argc > 1 && work.what.find(argv[1]) == std::string::npos) continue;
         Times t = measure(work);
         rows.push_back({work, t});
         double ratio = t.kz_us > 0 && t.peer_us > 0 ? static_cast<double>(t.kz_us) / t.peer_us : 0;

@@ -170,69 +170,64 @@ void show_reading(bool reading) {
     }
 }
 
+// The field's characters before its first blank or NUL.
+uint16_t field_length(const char* field, uint16_t width) {
+    uint16_t n = 0;
+    while (n < width && field[n] != ' ' && field[n] != '\0') n++;
+    return n;
+}
+
+// The character at the position of the entry's name text as make_file_name
+// spells it past the drive, NUL at its end and past it.
+uint8_t name_char(const DirEntry* entry, uint16_t at) {
+    uint16_t name = field_length(entry->name, 8);
+    if (at < name) return static_cast<uint8_t>(entry->name[at]);
+    if (entry->ext[0] == ' ') return 0;
+    if (at == name) return '.';
+    at = static_cast<uint16_t>(at - name - 1);
+    return at < field_length(entry->ext, 3) ? static_cast<uint8_t>(entry->ext[at]) : 0;
+}
+
+// The order of the parts, then of the name texts, byte by byte as
+// runtime::text_compare orders them, read in place from the fields: first
+// the name fields' common run, which is the texts' too, then character by
+// character.
 int compare_names(const DirEntry* a, const DirEntry* b) {
     if (part_of(a) != part_of(b)) return part_of(a) < part_of(b) ? -1 : 1;
-    char first[FILE_NAME_BYTES], second[FILE_NAME_BYTES];
-    make_file_name(a->name, a->ext, first);
-    make_file_name(b->name, b->ext, second);
-    return runtime::text_compare(first, second);
+    uint16_t at = 0;
+    while (at < 8 && a->name[at] == b->name[at] && a->name[at] != ' ' && a->name[at] != '\0') at++;
+    for (;; at++) {
+        uint8_t x = name_char(a, at), y = name_char(b, at);
+        if (x != y) return x < y ? -1 : 1;
+        if (x == 0) return 0;
+    }
 }
 
 // Appends the field's characters up to its first blank.
 char* append_field(char* out, const char* field, uint16_t width) {
-    for (uint16_t i = 0; i < width && field[i] != ' ' && field[i] != '\0'; i++) *out++ = field[i];
-    return out;
+    uint16_t n = field_length(field, width);
+    runtime::mem_copy(out, field, n);
+    return out + n;
 }
 
-// A kept tag: the entry's 8 name bytes, 3 extension bytes and whether it
-// is a folder.
-constexpr uint16_t TAG_NAME_BYTES = 12;
-
-// The names of the table's tagged entries, in the table's order, into
-// kept_tags; none kept (and the tags lost) when memory is short.
-void keep_tags(DirTable* table) {
-    uint16_t tagged = 0;
-    for (int32_t i = 0; i < table->count && tagged < 0xFFF0 / TAG_NAME_BYTES; i++) {
-        tagged += is_tagged(table_entry(table, i)) ? 1 : 0;
-    }
-    if (tagged == 0) return;
-    auto* names = static_cast<char*>(allocate_raw(static_cast<uint16_t>(tagged * TAG_NAME_BYTES + 1)));
-    if (names == nullptr) return;
-    char* next = names;
-    char* end = names + tagged * TAG_NAME_BYTES;
-    for (int32_t i = 0; i < table->count && next < end; i++) {
-        const DirEntry* entry = table_entry(table, i);
-        if (!is_tagged(entry)) continue;
-        runtime::mem_copy(next, entry->name, 8);
-        runtime::mem_copy(next + 8, entry->ext, 3);
-        next[11] = static_cast<char>(entry->folder);
-        next += TAG_NAME_BYTES;
-    }
-    *next = '\0';
-    table->kept_tags = names;
-}
-
-// Tags again the entries whose names were kept, and forgets the names. Both
-// lists are in the table's order, so one walk matches them.
-void restore_tags(DirTable* table) {
-    if (table->kept_tags == nullptr) return;
-    const char* name = table->kept_tags;
-    DirEntry kept{};
-    for (int32_t i = 0; i < table->count && *name != '\0';) {
-        runtime::mem_copy(kept.name, name, 8);
-        runtime::mem_copy(kept.ext, name + 8, 3);
-        kept.folder = name[11] != 0 ? 1 : 0;
-        DirEntry* entry = table_entry(table, i);
-        int order = compare_names(entry, &kept);
+// Tags again the entries of the table that the kept store's first count
+// entries name, and gives the kept store back. Both are in the table's
+// order, so one walk matches them.
+void restore_tags(DirTable* table, EntryStore& kept, uint32_t count) {
+    DirEntry tagged;
+    if (count != 0) entry_copy(kept, 0, &tagged);
+    for (uint32_t i = 0, k = 0; i < uint32_t(table->count) && k < count;) {
+        DirEntry* entry = table_entry(table, static_cast<int32_t>(i));
+        int order = compare_names(entry, &tagged);
         if (order == 0) {
             set_tagged(entry, true);
-            entry_store(table->store, static_cast<uint32_t>(i), entry);
+            entry_store(table->store, i, entry);
+            table->tagged++;
         }
         if (order <= 0) i++;
-        if (order >= 0) name += TAG_NAME_BYTES;
+        if (order >= 0 && ++k < count) entry_copy(kept, k, &tagged);
     }
-    release(table->kept_tags);
-    table->kept_tags = nullptr;
+    store_release(kept);
 }
 
 }  // namespace
@@ -275,8 +270,13 @@ void read_directory(uint8_t drive) {
         return;
     }
     show_reading(true);
+    // What an unloaded table still holds are its tagged entries
+    // (unload_keeping_tags).
+    EntryStore kept = table->store;
+    auto kept_count = static_cast<uint32_t>(table->count);
     table->bytes_used = 0;
     table->folders = 0;
+    table->tagged = 0;
     table->count = 0;
     table->store = {};
     // A table read again gets back the room of its old entries, but other
@@ -286,7 +286,7 @@ void read_directory(uint8_t drive) {
     uint32_t left_out = entered ? collect_entries(table, &no_search) : 0;
     store_trim(table->store, static_cast<uint32_t>(table->count));
     sort_entries(table);
-    restore_tags(table);
+    restore_tags(table, kept, kept_count);
     show_reading(false);
     table->drive = static_cast<char>('A' + drive);
     // The identity of the folder read, which the drive's directory is now;
@@ -387,6 +387,7 @@ int32_t find_entry(const char* key) {
 }
 
 void remove_entry(int32_t index) {
+    if (is_tagged(entry_at(index))) current_table->tagged--;
     DirEntry moved;
     for (int32_t i = index; i + 1 < entry_count; i++) {
         entry_copy(current_table->store, static_cast<uint32_t>(i + 1), &moved);
@@ -396,9 +397,20 @@ void remove_entry(int32_t index) {
     current_table->count--;
 }
 
+// The tagged entries move to the front of the store, in the table's order,
+// and what holds none of them is given back: no memory is taken, however
+// many are tagged.
 void unload_keeping_tags(DirTable* table) {
-    if (is_loaded(table) && table->kept_tags == nullptr) keep_tags(table);
-    unload_table(table);
+    if (!is_loaded(table)) return;
+    uint32_t kept = 0;
+    for (int32_t i = 0; i < table->count; i++) {
+        const DirEntry* entry = table_entry(table, i);
+        if (is_tagged(entry)) entry_store(table->store, kept++, entry);
+    }
+    store_trim(table->store, kept);
+    table->loaded = 0;
+    table->stale = 0;
+    table->count = static_cast<int32_t>(kept);
 }
 
 void unload_table(DirTable* table) {

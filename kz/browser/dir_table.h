@@ -42,7 +42,7 @@ struct DirEntry {
 
 // One listing of one folder of one drive.
 struct DirTable {
-    int32_t count;         // entries, as many as memory holds
+    int32_t count;         // entries, as many as memory holds; unloaded: its tagged entries kept (unload_keeping_tags)
     EntryStore store;      // the entries, sorted
     uint8_t loaded;        // 1 while store holds the folder's entries
     uint8_t stale;         // a file was written to this drive since it was read
@@ -53,9 +53,9 @@ struct DirTable {
     DirTable* prev;        // previous table in creation order
     uint16_t memory_before;  // memory_available before Read Dir made it; given back when it is closed
     int32_t folders;         // entries that are folders, ".." included; count - folders are files
+    int32_t tagged;          // entries tagged (set_tagged through toggle_tag, invert_file_tags, a reading)
     char folder[FOLDER_BYTES];  // the folder listed: "" for the drive's root, "DOCS\LETTERS" below it
     machine::FolderIdentity identity;  // the folder it lists, as the machine told it when it was read
-    char* kept_tags;       // the names (11 bytes each, a NUL after the last) tagged when it was unloaded to be read again; null: none
 };
 
 extern DirTable* first_table;
@@ -127,8 +127,8 @@ inline bool is_folder(const DirEntry* entry) { return entry->folder != 0; }
 // Whether the user tagged the entry, and tagging or untagging it.
 inline bool is_tagged(const DirEntry* entry) { return entry->tagged != 0; }
 inline void set_tagged(DirEntry* entry, bool tagged) { entry->tagged = tagged ? 1 : 0; }
-// Unloads the table to be read again, keeping the names of its tagged
-// entries: read_directory tags again those still there.
+// Unloads the table to be read again, keeping its tagged entries in its
+// store (far memory): read_directory tags again those still there.
 void unload_keeping_tags(DirTable* table);
 // Frees the table's entries: the table is not loaded,
 // and not stale, until read_directory loads it again.

@@ -156,25 +156,21 @@ void entry_store(EntryStore& store, uint32_t index, const DirEntry* entry) {
 }
 
 void store_trim(EntryStore& store, uint32_t count) {
-    if (store.blocks == 0 || store.near[store.blocks - 1] == nullptr) return;
-    uint16_t last = static_cast<uint16_t>(store.blocks - 1);
-    uint32_t used = count - (held_entries(store) - store.capacity[last]);
-    if (used == 0) {
-        release(store.near[last]);
-        store.blocks = last;
-    } else {
-        shrink_block(store.near[last], static_cast<uint16_t>(used * sizeof(DirEntry)));
-        store.capacity[last] = used;
-    }
-}
-
-void store_release(EntryStore& store) {
-    for (uint16_t b = 0; b < store.blocks; b++) {
+    uint16_t kept = 0;
+    uint32_t held = 0;
+    while (held < count) held += store.capacity[kept++];
+    for (uint16_t b = kept; b < store.blocks; b++) {
         if (store.near[b] != nullptr) release(store.near[b]);
         machine::far_release(store.far[b]);
     }
-    store.blocks = 0;
+    store.blocks = kept;
+    if (kept == 0 || store.near[kept - 1] == nullptr) return;
+    uint32_t used = store.capacity[kept - 1] - (held - count);
+    shrink_block(store.near[kept - 1], static_cast<uint16_t>(used * sizeof(DirEntry)));
+    store.capacity[kept - 1] = used;
 }
+
+void store_release(EntryStore& store) { store_trim(store, 0); }
 
 void store_sort(EntryStore& store, uint32_t count, int (*compare)(const DirEntry*, const DirEntry*)) {
     if (count < 2) return;

@@ -41,7 +41,8 @@ bool store_room(EntryStore& store, uint32_t index, bool near_allowed);
 // Copies the entry at the index into out, or out into the entry.
 void entry_copy(const EntryStore& store, uint32_t index, DirEntry* out);
 void entry_store(EntryStore& store, uint32_t index, const DirEntry* entry);
-// Gives back the unused end of a last heap block, past count entries.
+// Gives back what holds no entry of the first count: the blocks past them
+// and the unused end of a heap block that holds the last of them.
 void store_trim(EntryStore& store, uint32_t count);
 // Gives every block back; the store holds nothing.
 void store_release(EntryStore& store);

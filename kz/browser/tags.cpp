@@ -18,13 +18,16 @@ char shown_note[NOTE_BYTES];
 
 bool is_parent(const DirEntry* entry) { return entry->name[0] == '.'; }
 
+// Tags the entry at the index of the table shown, or untags it, counting it.
+void flip_tag(int32_t index, DirEntry* entry) {
+    current_table->tagged += is_tagged(entry) ? -1 : 1;
+    set_tagged(entry, !is_tagged(entry));
+    put_entry(index, entry);
+}
+
 }  // namespace
 
-int32_t tagged_count(const DirTable* table) {
-    int32_t count = 0;
-    for (int32_t i = 0; i < table->count; i++) count += is_tagged(table_entry(table, i)) ? 1 : 0;
-    return count;
-}
+int32_t tagged_count(const DirTable* table) { return is_loaded(table) ? table->tagged : 0; }
 
 uint32_t tagged_bytes(const DirTable* table) {
     uint32_t bytes = 0;
@@ -40,10 +43,7 @@ void toggle_tag(ListPosition& position) {
     if (entry_count == 0) return;
     int32_t index = position.top + position.row;
     DirEntry* entry = entry_at(index);
-    if (!is_parent(entry)) {
-        set_tagged(entry, !is_tagged(entry));
-        put_entry(index, entry);
-    }
+    if (!is_parent(entry)) flip_tag(index, entry);
     highlight(position);
     move_down(position);
     show_tag_note();
@@ -52,9 +52,7 @@ void toggle_tag(ListPosition& position) {
 void invert_file_tags(ListPosition& position) {
     for (int32_t i = 0; i < entry_count; i++) {
         DirEntry* entry = entry_at(i);
-        if (is_folder(entry)) continue;
-        set_tagged(entry, !is_tagged(entry));
-        put_entry(i, entry);
+        if (!is_folder(entry)) flip_tag(i, entry);
     }
     draw_rows(0, position.top, list_rows(), ATTR_NORMAL);
     highlight(position);

@@ -97,3 +97,63 @@ TEST(DosTraceSession, ACopyMovesItsBytesInLargeBlocks) {
     EXPECT_LE(many.size(), few.size() + MOST_EXTRA_CALLS);
     EXPECT_EQ(calls_of(many, "open").size(), calls_of(few, "open").size());
 }
+
+namespace {
+
+// The calls that look a file's name up in its folder (DOS searches the
+// folder through for each, on a FAT disk entry by entry): a search for
+// the name, an open, a create, a delete.
+int lookups_of(const std::vector<std::string>& lines, const std::string& file) {
+    int count = 0;
+    for (const std::string& line : lines) {
+        size_t service = line.find(' ') + 1;
+        bool looks = line.compare(service, 13, "search_first ") == 0 || line.compare(service, 5, "open ") == 0 ||
+                     line.compare(service, 7, "create ") == 0 || line.compare(service, 7, "delete ") == 0;
+        if (looks && line.compare(line.find(' ', service) + 1, file.size() + 1, file + " ") == 0) count++;
+    }
+    return count;
+}
+
+}  // namespace
+
+// How many times a copy and a delete look each file's name up: a delete
+// once to check that the file is still the one listed and once to delete it
+// (a group's first walk checks each before anything is deleted); a copy no
+// more than it does now, on the source's side and on the destination's.
+TEST(DosTraceSession, NameLookupsPerFile) {
+    struct Case {
+        const char* keys;
+        int files;        // of the three, those acted on
+        int source;       // lookups of each on drive C
+        int destination;  // on drive D
+        bool least;       // the count is the least that is safe
+    } cases[] = {
+        {"dy", 1, 2, 0, true},
+        {"*dy", 3, 3, 0, true},
+        {"cD:\r", 1, 3, 4, false},
+        {"*cD:\ry", 3, 4, 4, false},
+    };
+    for (const Case& k : cases) {
+        harness::TempFolder c, d;
+        fill_folder(c, 3);
+        Session s;
+        s.map_drive('C', c.path());
+        s.map_drive('D', d.path());
+        s.trace_dos_calls();
+        s.start();
+        s.keys(k.keys);
+        s.keys("q");
+        ASSERT_TRUE(s.ended()) << k.keys;
+        std::vector<std::string> lines = s.dos_calls();
+        for (int i = 0; i < k.files; i++) {
+            const std::string name = "F" + std::to_string(1000 + i) + ".TXT";
+            int source = lookups_of(lines, "C:" + name), destination = lookups_of(lines, "D:" + name);
+            if (k.least) {
+                EXPECT_EQ(source, k.source) << k.keys << " " << name;
+            } else {
+                EXPECT_LE(source, k.source) << k.keys << " " << name;
+            }
+            EXPECT_LE(destination, k.destination) << k.keys << " " << name;
+        }
+    }
+}

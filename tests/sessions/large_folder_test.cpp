@@ -85,6 +85,52 @@ TEST_P(LargeFolder, EveryCommandReachesTheLastEntry) {
 INSTANTIATE_TEST_SUITE_P(Sizes, LargeFolder, ::testing::Values(5000, 100000),
                          [](const auto& info) { return "Entries" + std::to_string(info.param); });
 
+// "*" tags every file of a folder of n, the keys line counts them and
+// their bytes, and F7 makes a folder, after which the table read again keeps
+// every tag.
+class LargeFolderTags : public ::testing::Test {
+protected:
+    void tag_all_and_read_again(int n) {
+        fill(c, n);
+        s.map_drive('C', c.path());
+        s.set_default_drive('C');
+        s.start();
+        const std::string tagged = tagged_line(n);
+        s.keys("*");
+        EXPECT_EQ(s.row(24), tagged);
+        s.key(Key::F7);
+        s.keys("NEW\r");
+        EXPECT_EQ(sessions::listed(s, 0), "NEW");
+        EXPECT_EQ(s.row(24), tagged);
+    }
+
+    static std::string tagged_line(int n) {
+        return KEYS_LINE + "      Tagged = " + std::to_string(n) + "  Bytes = " + std::to_string(n);
+    }
+
+    harness::TempFolder c;
+    Session s;
+};
+
+TEST_F(LargeFolderTags, EveryFileOf100000IsTaggedAndKeepsItsTag) {
+    tag_all_and_read_again(100000);
+    s.key(Key::F2);
+    s.keys(" ");
+    EXPECT_EQ(s.row(24), tagged_line(99999)) << "the last was tagged";
+    s.keys("*");
+    EXPECT_EQ(s.row(24), tagged_line(1));
+}
+
+// More tags than a table's names once held in kz's data segment (5,461):
+// a group command's walk counts them all.
+TEST_F(LargeFolderTags, AGroupCommandReachesEveryKeptTag) {
+    tag_all_and_read_again(5500);
+    s.keys("d");
+    EXPECT_EQ(s.row(0), "DELETE 5500 FILES, 5500 BYTES :  Yes, No []");
+    s.keys("n");
+    EXPECT_TRUE(c.exists(numbered(5499)));
+}
+
 // With no memory beyond kz's data segment and room there for part of the
 // folder, the table lists what fits and counts the rest; F2 and Find reach
 // what is listed.

@@ -59,10 +59,14 @@ TEST_F(DirTable, MakesNamesWithTheDriveOfTheListShown) {
     EXPECT_STREQ(text, "H:ABCDEFGH.XYZ");
 }
 
+// The texts' order, byte by byte and unsigned: characters below "." in a
+// name ("!", "-") go before the extension's dot, those from 80h after every
+// letter.
 TEST_F(DirTable, SortsByNameTextWithoutBlanks) {
-    make_table('C', {"ABC", "AB.C", "A.X", "AB", "A-B"});
+    make_table('C', {"ABC", "AB.C", "A.X", "AB", "A-B", "AB-", "AB!.Z", "\x82" "B", "ABCDEFGH.A", "ABCDEFGH", "AB.\x82"});
     kz::sort_entries(kz::current_table);
-    EXPECT_EQ(names(), (std::vector<std::string>{"A-B", "A.X", "AB", "AB.C", "ABC"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"A-B", "A.X", "AB", "AB!.Z", "AB-", "AB.C", "AB.\x82", "ABC",
+                                                 "ABCDEFGH", "ABCDEFGH.A", "\x82" "B"}));
 }
 
 TEST_F(DirTable, SortsAFullTableAsTheNameTextsOrder) {
