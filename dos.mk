@@ -151,11 +151,14 @@ KZ_ENTRY_OBJECTS := $(DOS_OBJ)/machine/dos/kz_entry.S.o
 # stop nothing: each file's own were errors when it was compiled. The
 # output keeps its relocations (--emit-relocs), which tools/dos/check-placed
 # reads to see that a placed handler calls nothing outside its copy.
+# The link would make every name that no assembly entry uses local, and the
+# map lists only global names: the benchmarks read these from KZ.MAP.
+DOS_KZ_MAP_NAMES := _ZN2kz11stack_limitE _ZN2kz13stack_ceilingE
 comma := ,
 DOS_KZ_LINK_FLAGS := $(filter-out -Werror -MMD -MP -include machine/dos/inline.h -I.,$(DOS_CHECKED_CXXFLAGS)) \
     -flto-partition=none -nostdlib -nostartfiles -static -no-pie \
     $(patsubst %,-Wl$(comma)%,$(DOS_LDFLAGS) -T machine/dos/kz.ld --oformat elf32-i386 -z noexecstack \
-        --undefined=__fentry__ --build-id=none --emit-relocs)
+        --undefined=__fentry__ $(addprefix --undefined=,$(DOS_KZ_MAP_NAMES)) --build-id=none --emit-relocs)
 $(DOS_OUT)/KZ.EXE: machine/dos/kz.ld $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) \
         $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine_kz.a tools/dos/check-placed tools/dos/patch-entry-checks
 	@echo '  LD   $@'
