@@ -58,7 +58,20 @@ DOS_ENTRY_CHECK := -fpatchable-function-entry=3,0
 # their arguments both ways. QUILLIX.COM and the other tools keep the usual
 # calls.
 DOS_KZ_CALLS := -mregparm=3
-DOS_CHECKED_CXXFLAGS := $(DOS_CXXFLAGS) $(DOS_ENTRY_CHECK) $(DOS_KZ_CALLS)
+# KZ.EXE is optimised whole at its link (link-time optimisation): routines
+# used once go into their callers across files, and constants and unused
+# results are followed across calls, which takes about a twentieth of its
+# code. Small routines are not copied into their callers, where their one
+# copy is shorter. The objects keep their ordinary code as well (fat
+# objects), for SPOOLCHK's plain link and for the compiler's warnings at
+# compile time. Each routine keeps the options of its own file: the entry
+# pads of kz and its runtime, none in the machine layer. The passes left
+# out after it each made the code longer here, measured on the whole of
+# KZ.EXE: together they take another 1,000 bytes.
+DOS_KZ_WHOLE := -flto -ffat-lto-objects -fno-inline-small-functions \
+    -fno-if-conversion -fno-caller-saves -fno-shrink-wrap -fno-expensive-optimizations -fno-tree-dominator-opts
+DOS_KZ_CXXFLAGS := $(DOS_CXXFLAGS) $(DOS_KZ_CALLS) $(DOS_KZ_WHOLE)
+DOS_CHECKED_CXXFLAGS := $(DOS_KZ_CXXFLAGS) $(DOS_ENTRY_CHECK)
 $(DOS_OBJ)/kz/%.cpp.o: kz/%.cpp dos.mk
 	@mkdir -p $(@D)
 	@echo '  CXX  $<'
@@ -85,7 +98,7 @@ $(DOS_OBJ)/kz-machine/machine/dos/libc.cpp.o: machine/dos/libc.cpp dos.mk
 $(DOS_OBJ)/kz-machine/%.cpp.o: %.cpp dos.mk
 	@mkdir -p $(@D)
 	@echo '  CXX  $< (kz)'
-	$(Q)g++ $(DOS_CXXFLAGS) $(DOS_KZ_CALLS) -c $< -o $@
+	$(Q)g++ $(DOS_KZ_CXXFLAGS) -c $< -o $@
 
 $(DOS_OBJ)/%.cpp.o: %.cpp dos.mk
 	@mkdir -p $(@D)
@@ -132,12 +145,26 @@ $(DOS_OBJ)/libkz.a: $(KZ_DOS_OBJECTS)
 
 KZ_ENTRY_OBJECTS := $(DOS_OBJ)/machine/dos/kz_entry.S.o
 
+# The compiler drives the link, as link-time optimisation needs: one
+# partition, so that the code does not depend on how the work is split.
+# Warnings that only the whole program's inlining brings up are shown but
+# stop nothing: each file's own were errors when it was compiled. The
+# output keeps its relocations (--emit-relocs), which tools/dos/check-placed
+# reads to see that a placed handler calls nothing outside its copy.
+# The link would make every name that no assembly entry uses local, and the
+# map lists only global names: the benchmarks read these from KZ.MAP.
+DOS_KZ_MAP_NAMES := _ZN2kz11stack_limitE _ZN2kz13stack_ceilingE
+comma := ,
+DOS_KZ_LINK_FLAGS := $(filter-out -Werror -MMD -MP -include machine/dos/inline.h -I.,$(DOS_CHECKED_CXXFLAGS)) \
+    -flto-partition=none -nostdlib -nostartfiles -static -no-pie \
+    $(patsubst %,-Wl$(comma)%,$(DOS_LDFLAGS) -T machine/dos/kz.ld --oformat elf32-i386 -z noexecstack \
+        --undefined=__fentry__ $(addprefix --undefined=,$(DOS_KZ_MAP_NAMES)) --build-id=none --emit-relocs)
 $(DOS_OUT)/KZ.EXE: machine/dos/kz.ld $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) \
         $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine_kz.a tools/dos/check-placed tools/dos/patch-entry-checks
-	@tools/dos/check-placed $(KZ_DOS_OBJECTS)
 	@echo '  LD   $@'
-	$(Q)ld $(DOS_LDFLAGS) -T machine/dos/kz.ld --oformat elf32-i386 -z noexecstack --undefined=__fentry__ -Map $(DOS_OUT)/KZ.MAP -o $(DOS_OUT)/KZ.ELF \
-	    $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) --start-group $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine_kz.a --end-group
+	$(Q)g++ $(DOS_KZ_LINK_FLAGS) -Wl,-Map,$(DOS_OUT)/KZ.MAP -o $(DOS_OUT)/KZ.ELF \
+	    $(KZ_ENTRY_OBJECTS) $(KZ_DOS_OBJECTS) -Wl,--start-group $(DOS_OBJ)/libruntime_kz.a $(DOS_OBJ)/libmachine_kz.a -Wl,--end-group
+	@tools/dos/check-placed $(DOS_OUT)/KZ.ELF
 	$(Q)objcopy -O binary --remove-section=.entry_checks $(DOS_OUT)/KZ.ELF $@.part
 	$(Q)tools/dos/patch-entry-checks $(DOS_OUT)/KZ.ELF $@.part
 	$(Q)mv $@.part $@

@@ -16,10 +16,12 @@ namespace runtime {
 }
 
 // The viewer calls it for every byte of a line, so it has no stack check of
-// its own (kz/core/stack_check.cpp).
+// its own (kz/core/stack_check.cpp). The compiler's own clear, memset, does
+// the work: on the real PC a string instruction four bytes a step
+// (machine/dos/libc.cpp), where a loop of bytes made the clear of the heap
+// at start-up most of kz's start.
 [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void mem_fill(void* destination, uint8_t value, uint16_t bytes) {
-    auto* to = static_cast<uint8_t*>(destination);
-    for (uint16_t i = 0; i < bytes; i++) to[i] = value;
+    __builtin_memset(destination, value, bytes);
 }
 
 int mem_compare(const void* a, const void* b, uint16_t bytes) {
