@@ -139,17 +139,17 @@ std::string current_folder(int drive) {
     return host_folder;
 }
 
-bool EmulatedPc::set_current_directory(char letter, const std::string& dos_path) {
+bool PcDrives::set_current_directory(char letter, const std::string& dos_path) {
     int drive = (letter | 0x20) - 'a';
     if (!drive_exists(static_cast<uint8_t>(drive))) return false;
     EmulatedPc* previous = &current_pc();
-    make_current();
+    whole().make_current();
     bool done = change_directory(drive, "\\" + dos_path) == DONE;
     previous->make_current();
     return done;
 }
 
-std::string EmulatedPc::current_directory(char letter) const {
+std::string PcDrives::current_directory(char letter) const {
     int drive = (letter | 0x20) - 'a';
     return drive >= 0 && drive < 8 ? state_->current_directories[drive] : "";
 }
