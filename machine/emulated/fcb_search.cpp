@@ -229,11 +229,16 @@ bool folder_stamp(const std::string& folder, FolderStamp* stamp, bool* settled) 
 // Keeps the listing read with the stamp, or lets the folder's last one go.
 void keep_listing(const std::string& folder, const SharedListing& listing, const FolderStamp& stamp, bool keep) {
     auto& kept = files().kept_listings;
-    if (!keep || !listing->keepable()) {
-        kept.erase(folder);
-        return;
-    }
-    if (kept.size() >= MAX_KEPT_LISTINGS && kept.count(folder) == 0) kept.erase(kept.begin());
+    kept.erase(folder);
+    size_t entries = listing->entries().size();
+    if (!keep || !listing->keepable() || entries > MAX_KEPT_ENTRIES) return;
+    auto held = [&] {
+        size_t sum = 0;
+        for (const auto& [_, other] : kept) sum += other.listing->entries().size();
+        return sum;
+    };
+    while (!kept.empty() && (kept.size() >= MAX_KEPT_LISTINGS || held() + entries > MAX_KEPT_ENTRIES))
+        kept.erase(kept.begin());
     kept[folder] = {listing, stamp};
 }
 

@@ -104,8 +104,11 @@ struct KeptListing {
 // is kept: longer than the steps of the host's file times, so that a change
 // after the reading can never leave the stamp as it was.
 constexpr int64_t SETTLED_NANOSECONDS = 1000000000;
-// The most listings kept at once.
+// The most listings kept at once, and the most entries they hold together:
+// a folder larger than that is read for every lookup, as its listing would
+// hold the host's memory while the program sorts and shows it.
 constexpr size_t MAX_KEPT_LISTINGS = 8;
+constexpr size_t MAX_KEPT_ENTRIES = 16384;
 
 // A search under way: the folder as search first read it, and which of its
 // entries matched. The hits are a heap with the least name on top, taken
