@@ -65,10 +65,10 @@ std::string path_text(const std::vector<DosName>& names) {
 bool walk(int drive, const std::vector<DosName>& names, std::string* host_folder) {
     std::string folder = current_pc().drive_folder(static_cast<uint8_t>(drive));
     for (const DosName& name : names) {
-        FolderListing listing = listing_of_folder(drive, folder);
-        const FolderEntry* entry = listing.find(name);
+        SharedListing listing = listing_of_folder(drive, folder);
+        const FolderEntry* entry = listing->find(name);
         if (entry == nullptr || entry->kind != EntryKind::Folder) return false;
-        folder = listing.path_of(entry->host_name);
+        folder = listing->path_of(entry->host_name);
     }
     *host_folder = folder;
     return true;
@@ -139,17 +139,17 @@ std::string current_folder(int drive) {
     return host_folder;
 }
 
-bool EmulatedPc::set_current_directory(char letter, const std::string& dos_path) {
+bool PcDrives::set_current_directory(char letter, const std::string& dos_path) {
     int drive = (letter | 0x20) - 'a';
     if (!drive_exists(static_cast<uint8_t>(drive))) return false;
     EmulatedPc* previous = &current_pc();
-    make_current();
+    whole().make_current();
     bool done = change_directory(drive, "\\" + dos_path) == DONE;
     previous->make_current();
     return done;
 }
 
-std::string EmulatedPc::current_directory(char letter) const {
+std::string PcDrives::current_directory(char letter) const {
     int drive = (letter | 0x20) - 'a';
     return drive >= 0 && drive < 8 ? state_->current_directories[drive] : "";
 }
@@ -204,9 +204,9 @@ uint8_t dos_make_directory(const char* path) {
     if (!emulated::resolve_path(path, &drive, &names) || !emulated::parent_listing(drive, names, &parent)) {
         return emulated::REFUSED;
     }
-    emulated::FolderListing listing = emulated::listing_of_folder(drive, parent);
-    if (listing.find(names.back()) != nullptr) return emulated::REFUSED;
-    std::string host_path = listing.path_of(emulated::host_text(names.back()));
+    emulated::SharedListing listing = emulated::listing_of_folder(drive, parent);
+    if (listing->find(names.back()) != nullptr) return emulated::REFUSED;
+    std::string host_path = listing->path_of(emulated::host_text(names.back()));
     if (host_path.empty() || mkdir(host_path.c_str(), 0777) != 0) return emulated::REFUSED;
     return emulated::DONE;
 }
@@ -242,18 +242,18 @@ uint8_t dos_move_file(const char* from, const char* to) {
         !emulated::parent_listing(drive, new_names, &new_parent)) {
         return emulated::REFUSED;
     }
-    emulated::FolderListing old_listing = emulated::listing_of_folder(drive, old_parent);
-    emulated::FolderListing new_listing = emulated::listing_of_folder(drive, new_parent);
-    const emulated::FolderEntry* entry = old_listing.find(old_names.back());
+    emulated::SharedListing old_listing = emulated::listing_of_folder(drive, old_parent);
+    emulated::SharedListing new_listing = emulated::listing_of_folder(drive, new_parent);
+    const emulated::FolderEntry* entry = old_listing->find(old_names.back());
     emulated::FileFacts facts;
-    if (entry == nullptr || entry->kind != emulated::EntryKind::File || new_listing.find(new_names.back()) != nullptr)
+    if (entry == nullptr || entry->kind != emulated::EntryKind::File || new_listing->find(new_names.back()) != nullptr)
         return emulated::REFUSED;
-    std::string old_path = old_listing.path_of(entry->host_name);
+    std::string old_path = old_listing->path_of(entry->host_name);
     if (!emulated::file_facts(old_path, &facts) || facts.read_only) return emulated::REFUSED;
     std::string host_name = old_names.back() == new_names.back()
                                 ? entry->host_name
-                                : emulated::new_host_name(new_listing, new_names.back());
-    std::string new_path = new_listing.path_of(host_name);
+                                : emulated::new_host_name(*new_listing, new_names.back());
+    std::string new_path = new_listing->path_of(host_name);
     if (new_path.empty() || !emulated::rename_no_replace(old_path, new_path)) return emulated::REFUSED;
     emulated::give_name_in(new_parent, new_names.back(), host_name);
     return emulated::DONE;

@@ -53,12 +53,12 @@ std::string host_path_of(const machine::FileControlBlock& block, bool* lent, boo
     DosName name = block_name(block);
     *lent = false;
     if (drive < 0 || !exact_name(name)) return {};
-    FolderListing listing = listing_of(drive);
-    if (const FolderEntry* entry = find_file(listing, name)) return listing.path_of(entry->host_name);
-    const FolderEntry* found = listing.find(name);
+    SharedListing listing = listing_of(drive);
+    if (const FolderEntry* entry = find_file(*listing, name)) return listing->path_of(entry->host_name);
+    const FolderEntry* found = listing->find(name);
     if (hidden != nullptr && found != nullptr && found->kind == EntryKind::Hidden) {
         *hidden = true;
-        return listing.path_of(found->host_name);
+        return listing->path_of(found->host_name);
     }
     *lent = true;
     return current_pc().lent_file(static_cast<uint8_t>(drive), host_text(name));
@@ -303,11 +303,11 @@ uint8_t dos_create(FileControlBlock* block) {
     if (DeviceOpen opened = open_device(block, drive, name); opened != DeviceOpen::NotDevice) {
         return device_result(opened);
     }
-    FolderListing listing = listing_of(drive);
-    const FolderEntry* entry = listing.find(name);
+    SharedListing listing = listing_of(drive);
+    const FolderEntry* entry = listing->find(name);
     if (entry && entry->kind != EntryKind::File) return REFUSED;
-    std::string host_name = entry ? entry->host_name : new_host_name(listing, name);
-    std::string path = listing.path_of(host_name);
+    std::string host_name = entry ? entry->host_name : new_host_name(*listing, name);
+    std::string path = listing->path_of(host_name);
     FileFacts facts;
     if (entry && (!file_facts(path, &facts) || facts.read_only)) return REFUSED;
     HostIdentity identity;
@@ -331,11 +331,11 @@ uint8_t dos_delete(FileControlBlock* block) {
     int drive = block_drive(*block);
     DosName pattern = block_name(*block);
     if (drive < 0 || !pattern_name(pattern)) return REFUSED;
-    FolderListing listing = listing_of(drive);
+    SharedListing listing = listing_of(drive);
     bool deleted = false;
-    for (const FolderEntry& entry : listing.entries()) {
+    for (const FolderEntry& entry : listing->entries()) {
         if (entry.kind != EntryKind::File || !name_matches(pattern, entry.name)) continue;
-        std::string path = listing.path_of(entry.host_name);
+        std::string path = listing->path_of(entry.host_name);
         FileFacts facts;
         if (!file_facts(path, &facts) || facts.read_only) continue;
         if (unlink(path.c_str()) == 0) deleted = true;
@@ -348,16 +348,16 @@ uint8_t dos_rename(FileControlBlock* block) {
     DosName old_name = block_name(*block);
     DosName template_name = rename_target(*block);
     if (drive < 0 || !exact_name(old_name) || !pattern_name(template_name)) return REFUSED;
-    FolderListing listing = listing_of(drive);
-    const FolderEntry* entry = find_file(listing, old_name);
+    SharedListing listing = listing_of(drive);
+    const FolderEntry* entry = find_file(*listing, old_name);
     if (!entry) return REFUSED;
-    std::string old_path = listing.path_of(entry->host_name);
+    std::string old_path = listing->path_of(entry->host_name);
     FileFacts facts;
     if (!file_facts(old_path, &facts) || facts.read_only) return REFUSED;
     DosName new_name = apply_template(template_name, old_name);
-    if (!exact_name(new_name) || device_of(new_name) != Device::None || listing.find(new_name)) return REFUSED;
-    std::string host_name = new_host_name(listing, new_name);
-    if (!rename_no_replace(old_path, listing.path_of(host_name))) return REFUSED;
+    if (!exact_name(new_name) || device_of(new_name) != Device::None || listing->find(new_name)) return REFUSED;
+    std::string host_name = new_host_name(*listing, new_name);
+    if (!rename_no_replace(old_path, listing->path_of(host_name))) return REFUSED;
     give_name(drive, new_name, host_name);
     return DONE;
 }
@@ -369,11 +369,11 @@ uint8_t dos_replace_file(const FileControlBlock* fresh, const FileControlBlock* 
     DosName fresh_name = block_name(*fresh);
     DosName place_name = block_name(*place);
     if (drive < 0 || block_drive(*fresh) != drive || !exact_name(fresh_name) || !exact_name(place_name)) return REFUSED;
-    FolderListing listing = listing_of(drive);
-    const FolderEntry* from = find_file(listing, fresh_name);
-    const FolderEntry* to = find_file(listing, place_name);
+    SharedListing listing = listing_of(drive);
+    const FolderEntry* from = find_file(*listing, fresh_name);
+    const FolderEntry* to = find_file(*listing, place_name);
     if (!from || !to) return REFUSED;
-    std::string from_path = listing.path_of(from->host_name), to_path = listing.path_of(to->host_name);
+    std::string from_path = listing->path_of(from->host_name), to_path = listing->path_of(to->host_name);
     FileFacts facts;
     struct stat old_file;
     if (!file_facts(to_path, &facts) || facts.read_only || stat(to_path.c_str(), &old_file) != 0) return REFUSED;

@@ -15,6 +15,8 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -102,11 +104,11 @@ uint8_t deliver_next(const machine::FileControlBlock* block) {
     Search& search = found->second;
     while (!search.hits.empty()) {
         std::pop_heap(search.hits.begin(), search.hits.end(), std::greater<SearchHit>());
-        const FolderEntry& entry = search.listing.entries()[search.hits.back().entry];
+        const FolderEntry& entry = search.listing->entries()[search.hits.back().entry];
         search.hits.pop_back();
         FileFacts facts;
-        if (!entry_facts(search.listing.path_of(entry.host_name), entry.kind, &facts)) continue;
-        uint8_t attribute = entry_attribute(search.listing, entry, facts.read_only);
+        if (!entry_facts(search.listing->path_of(entry.host_name), entry.kind, &facts)) continue;
+        uint8_t attribute = entry_attribute(*search.listing, entry, facts.read_only);
         put_record(search, search_record(search.drive, entry.name, facts, attribute));
         search.found_version = facts.version;
         return FOUND;
@@ -138,9 +140,10 @@ uint8_t search_first(machine::FileControlBlock* block, bool extended, uint8_t at
 
     Search search{static_cast<uint8_t>(drive), listing_of(drive), {}, extended, attribute};
     if (extended && attribute == machine::ATTRIBUTE_VOLUME_LABEL) return deliver_label(search, pattern);
-    const std::vector<FolderEntry>& entries = search.listing.entries();
+    const std::vector<FolderEntry>& entries = search.listing->entries();
+    search.hits.reserve(entries.size());
     for (uint32_t i = 0; i < entries.size(); i++) {
-        if (search_sees(search.listing, entries[i], search) && name_matches(pattern, entries[i].name))
+        if (search_sees(*search.listing, entries[i], search) && name_matches(pattern, entries[i].name))
             search.hits.push_back(search_hit(entries[i].name, i));
     }
     std::make_heap(search.hits.begin(), search.hits.end(), std::greater<SearchHit>());
@@ -183,11 +186,80 @@ const std::string& drive_root(int drive) {
     return resolved_folder(current_pc().drive_folder(static_cast<uint8_t>(drive)));
 }
 
-FolderListing listing_of_folder(int drive, const std::string& folder) {
-    return FolderListing(folder, names_of(folder), drive_root(drive));
+namespace {
+
+// File systems whose times come from this machine's clock in steps of a
+// jiffy or finer: only there does a stamp that stayed the same tell that
+// nothing changed. On any other (a network's, a FAT disk's two-second
+// steps) every lookup reads the folder.
+bool fine_local_times(const std::string& folder) {
+    constexpr long KNOWN[] = {
+        0xEF53,      // ext2, ext3, ext4
+        0x01021994,  // tmpfs
+        0x858458F6,  // ramfs
+        0x9123683E,  // btrfs
+        0x58465342,  // xfs
+        0xF2F52010,  // f2fs
+        0x2FC12FC1,  // zfs
+    };
+    struct statfs fs;
+    if (statfs(folder.c_str(), &fs) != 0) return false;
+    return std::find(std::begin(KNOWN), std::end(KNOWN), static_cast<long>(fs.f_type)) != std::end(KNOWN);
 }
 
-FolderListing listing_of(int drive) { return listing_of_folder(drive, current_folder(drive)); }
+int64_t nanoseconds(int64_t seconds, int64_t nanoseconds) { return seconds * 1000000000 + nanoseconds; }
+
+// The folder's stamp; false when it has none that can be trusted. Settled
+// tells whether its entries had stood unchanged for settled_nanoseconds at
+// a moment before the stamp was taken, so that a change after it, even one
+// made while the folder is read, gets another time than the stamp holds.
+bool folder_stamp(const std::string& folder, FolderStamp* stamp, bool* settled) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st;
+    if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !fine_local_times(folder))
+        return false;
+    *stamp = {st.st_dev, st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+    int64_t last = std::max(nanoseconds(st.st_mtim.tv_sec, st.st_mtim.tv_nsec),
+                            nanoseconds(st.st_ctim.tv_sec, st.st_ctim.tv_nsec));
+    *settled = nanoseconds(now.tv_sec, now.tv_nsec) - last > files().settled_nanoseconds;
+    return true;
+}
+
+// Keeps the listing read with the stamp, or lets the folder's last one go.
+void keep_listing(const std::string& folder, const SharedListing& listing, const FolderStamp& stamp, bool keep) {
+    auto& kept = files().kept_listings;
+    kept.erase(folder);
+    size_t entries = listing->entries().size();
+    if (!keep || !listing->keepable() || entries > MAX_KEPT_ENTRIES) return;
+    auto held = [&] {
+        size_t sum = 0;
+        for (const auto& [_, other] : kept) sum += other.listing->entries().size();
+        return sum;
+    };
+    while (!kept.empty() && (kept.size() >= MAX_KEPT_LISTINGS || held() + entries > MAX_KEPT_ENTRIES))
+        kept.erase(kept.begin());
+    kept[folder] = {listing, stamp};
+}
+
+}  // namespace
+
+// The stamp is taken before the folder is read, so that a change made while
+// it is read moves the folder's times past the stamp and the listing is read
+// again at the next lookup.
+SharedListing listing_of_folder(int drive, const std::string& folder) {
+    FolderStamp stamp;
+    bool settled = false;
+    bool stamped = folder_stamp(folder, &stamp, &settled);
+    auto& kept = files().kept_listings;
+    auto found = kept.find(folder);
+    if (stamped && found != kept.end() && found->second.stamp == stamp) return found->second.listing;
+    auto listing = std::make_shared<const FolderListing>(folder, names_of(folder), drive_root(drive));
+    keep_listing(folder, listing, stamp, stamped && settled);
+    return listing;
+}
+
+SharedListing listing_of(int drive) { return listing_of_folder(drive, current_folder(drive)); }
 
 void give_name(int drive, const DosName& name, const std::string& host_name) {
     names_of(current_folder(drive)).give(name, host_name);

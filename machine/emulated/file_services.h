@@ -79,13 +79,44 @@ struct SearchHit {
     }
 };
 
+// A folder's listing, shared by the lookups and searches that read it
+// while it holds.
+using SharedListing = std::shared_ptr<const FolderListing>;
+
+// What the host tells of a folder when it is listed: which folder it is and
+// when its entries last changed. Any change to its entries (a file made,
+// removed or renamed, by kz or by another program) moves its change time on.
+struct FolderStamp {
+    uint64_t device = 0, inode = 0;
+    int64_t modified_seconds = 0, modified_nanoseconds = 0;
+    int64_t changed_seconds = 0, changed_nanoseconds = 0;
+    bool operator==(const FolderStamp&) const = default;
+};
+
+// A listing kept for the lookups that follow it, and the folder's stamp
+// when it was read.
+struct KeptListing {
+    SharedListing listing;
+    FolderStamp stamp;
+};
+
+// How long a folder's entries must have stood unchanged before its listing
+// is kept: longer than the steps of the host's file times, so that a change
+// after the reading can never leave the stamp as it was.
+constexpr int64_t SETTLED_NANOSECONDS = 1000000000;
+// The most listings kept at once, and the most entries they hold together:
+// a folder larger than that is read for every lookup, as its listing would
+// hold the host's memory while the program sorts and shows it.
+constexpr size_t MAX_KEPT_LISTINGS = 8;
+constexpr size_t MAX_KEPT_ENTRIES = 16384;
+
 // A search under way: the folder as search first read it, and which of its
 // entries matched. The hits are a heap with the least name on top, taken
 // off one by one: a program that reads only the first few hundred entries
 // of a large folder has them in name order without the whole being sorted.
 struct Search {
     uint8_t drive;  // 0 = A
-    FolderListing listing;
+    SharedListing listing;
     std::vector<SearchHit> hits;  // the matches not handed out yet, a heap
     bool extended = false;       // an extended block's search: it delivers ExtendedSearchRecords
     uint8_t attribute = 0;       // the extended block's search attribute
@@ -106,6 +137,8 @@ struct FileServices {
     std::map<const machine::FileControlBlock*, Search> searches;
     std::map<std::string, NameTable> name_tables;  // host folder (resolved) to the names given there
     std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
+    std::map<std::string, KeptListing> kept_listings;  // host folder as spelled to its last listing
+    int64_t settled_nanoseconds = SETTLED_NANOSECONDS;  // tests may shorten it
     std::array<FoundDirectory, 8> directories;      // each drive's current directory on the host
     std::map<std::string, uint8_t> marked_attributes;  // host path to the hidden and system bits a test gave it
     std::array<std::optional<DosName>, 8> volume_labels;  // a drive's label, when a test gave one
@@ -132,10 +165,13 @@ std::string current_folder(int drive);
 // The drive's folder resolved: what no folder of the drive lies outside.
 const std::string& drive_root(int drive);
 // The folder of the drive's current directory as it is now, named through
-// the folder's one table.
-FolderListing listing_of(int drive);
+// the folder's one table. The listing read last is given again while the
+// folder's stamp is the one it was read with and its entries had stood
+// unchanged for settled_nanoseconds when it was read; any other lookup reads
+// the folder anew.
+SharedListing listing_of(int drive);
 // Any folder of the drive (its folder or one inside it), named so.
-FolderListing listing_of_folder(int drive, const std::string& folder);
+SharedListing listing_of_folder(int drive, const std::string& folder);
 // Gives a name to a host name of the drive's current directory (after a
 // create or rename).
 void give_name(int drive, const DosName& name, const std::string& host_name);

@@ -40,7 +40,8 @@ EntryKind linked_folder_kind(const std::string& path, const std::string& drive_r
 
 // The kind from the directory entry, with a stat only where the entry does
 // not tell (a symbolic link is taken as what it points to).
-bool kind_of(const std::string& folder, const dirent& d, const std::string& drive_root, EntryKind* kind) {
+bool kind_of(const std::string& folder, const dirent& d, const std::string& drive_root, EntryKind* kind,
+             bool* followed) {
     if (d.d_type == DT_DIR || d.d_type == DT_REG) {
         *kind = kind_of_mode(d.d_type == DT_DIR ? S_IFDIR : S_IFREG, d.d_name);
         return true;
@@ -49,6 +50,7 @@ bool kind_of(const std::string& folder, const dirent& d, const std::string& driv
         *kind = EntryKind::Other;
         return true;
     }
+    *followed = true;
     std::string path = folder + "/" + d.d_name;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return false;  // a dangling link
@@ -229,7 +231,10 @@ void FolderListing::read_entries(const NameTable& names, const std::string& driv
     while (const dirent* d = readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
         EntryKind kind;
-        if (!kind_of(folder_, *d, drive_root, &kind)) continue;
+        bool followed = false;
+        bool known_kind = kind_of(folder_, *d, drive_root, &kind, &followed);
+        if (followed) keepable_ = false;
+        if (!known_kind) continue;
         std::string_view host_name = d->d_name;
         const DosName* known = names.name_of(host_name);
         entries_.push_back({known ? *known : DosName{}, std::string(host_name), kind});

@@ -109,6 +109,10 @@ public:
 
     const std::string& folder() const { return folder_; }
     const std::vector<FolderEntry>& entries() const { return entries_; }
+    // False when an entry's kind came from the file it leads to (a symbolic
+    // link, or a host that does not tell kinds): what it leads to may change
+    // while the folder stays as it is, so such a listing is never kept.
+    bool keepable() const { return keepable_; }
     // The entry of that name, of any kind, or null.
     const FolderEntry* find(const DosName& name) const;
     // The host path of an entry, or of a new file of that name; "" (which
@@ -130,6 +134,7 @@ private:
     uint32_t index_of(const DosName& name, uint32_t hash) const;
 
     std::string folder_;
+    bool keepable_ = true;
     std::vector<FolderEntry> entries_;
     FlatIndex index_;  // name to entry
 };

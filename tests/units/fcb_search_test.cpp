@@ -4,8 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
+#include "machine/emulated/file_services.h"
 #include "tests/units/drive_fixture.h"
 
 namespace units {
@@ -244,6 +249,62 @@ TEST_F(DriveTest, DriveThatIsNotMappedDoesNotExist) {
     EXPECT_EQ(listed("C:A.TXT"), Names{"A.TXT"});
     pc_.set_default_drive(3);
     EXPECT_EQ(listed("A.TXT"), Names{}) << "drive byte 0 names the default drive, here D";
+}
+
+// A folder's listing is given again to the lookups that follow it while
+// the folder stays as it was read; each change that another program makes
+// between two lookups is seen by the second, never the listing kept.
+TEST_F(DriveTest, AListingKeptIsNeverServedOnceAnotherProgramChangedTheFolder) {
+    emulated::FileServices& files = pc_.files();
+    files.settled_nanoseconds = 20 * 1000 * 1000;
+    // Waits until a lookup keeps the folder's listing (its entries stood
+    // unchanged long enough); false where the host's file system keeps none.
+    auto kept = [&] {
+        for (int i = 0; i < 3000; i++) {
+            listed();
+            if (!files.kept_listings.empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    auto opens = [&](const std::string& name) {
+        machine::FileControlBlock block = control_block(name);
+        bool opened = machine::dos_open(&block) == 0;
+        if (opened) machine::dos_close(&block);
+        return opened;
+    };
+    struct Change {
+        const char* what;
+        std::function<void(const std::string& folder)> make;
+        Names listed_after;
+    };
+    const Change changes[] = {
+        {"a file made", [](const std::string& f) { std::ofstream(f + "/c.txt") << "third"; },
+         {"A.TXT", "B.TXT", "C.TXT"}},
+        {"a file removed", [](const std::string& f) { std::filesystem::remove(f + "/a.txt"); },
+         {"B.TXT", "C.TXT"}},
+        {"a file renamed", [](const std::string& f) { std::filesystem::rename(f + "/b.txt", f + "/d.txt"); },
+         {"C.TXT", "D.TXT"}},
+        {"a name taken by a folder",
+         [](const std::string& f) {
+             std::filesystem::remove(f + "/c.txt");
+             std::filesystem::create_directory(f + "/c.txt");
+         },
+         {"D.TXT"}},
+    };
+    c_.write("a.txt", "first");
+    c_.write("b.txt", "second");
+    for (const Change& change : changes) {
+        if (!kept()) GTEST_SKIP() << "the host's file system keeps no listing";
+        change.make(c_.path());
+        EXPECT_EQ(sorted(listed()), change.listed_after) << change.what;
+        for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) {
+            bool there = std::find(change.listed_after.begin(), change.listed_after.end(), name) !=
+                         change.listed_after.end();
+            EXPECT_EQ(opens(name), there) << change.what << ": " << name;
+        }
+    }
+    EXPECT_EQ(c_.read("d.txt"), "second") << "the renamed file is reached under its new name";
 }
 
 }  // namespace
