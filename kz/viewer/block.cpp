@@ -4,12 +4,12 @@
 // buffer, so that the destination holds exactly what the viewed file holds.
 #include "kz/viewer/block.h"
 
-#include "kz/screen/key_codes.h"
-#include "kz/screen/prompts.h"
+#include "kz/core/drives.h"
 #include "kz/core/heap.h"
 #include "kz/files/destination.h"
-#include "kz/files/drives.h"
 #include "kz/files/typed_destination.h"
+#include "kz/screen/key_codes.h"
+#include "kz/screen/prompts.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/view_render.h"
 #include "runtime/file_handle.h"
@@ -120,30 +120,30 @@ bool write_records(FileControlBlock* destination, uint16_t count) {
 // Copies length bytes of the viewed file from start, read through the
 // viewer's own open file, to the destination's position through the buffer,
 // then one 1Ah; an appended file ends there. The destination is closed in
-// every case. COPY_DONE, COPY_WRITE_FAILED or COPY_READ_FAILED.
-int copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* destination, uint32_t start, uint32_t length,
-               int16_t appending) {
-    int result = COPY_DONE;
+// every case. DONE, WRITE_FAILED or READ_FAILED.
+CopyResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* destination, uint32_t start,
+                      uint32_t length, bool appending) {
+    CopyResult result = CopyResult::DONE;
     destination->record_size = 1;
-    while (result == COPY_DONE && length > 0) {
+    while (result == CopyResult::DONE && length > 0) {
         uint16_t piece = length < size ? static_cast<uint16_t>(length) : size;
         uint16_t count = runtime::file_read_at(viewed_file.handle, start, buffer, piece);
         machine::dos_set_transfer_area(buffer);
         if (count != 0 && !write_records(destination, count)) {
-            result = COPY_WRITE_FAILED;
+            result = CopyResult::WRITE_FAILED;
         } else if (count != piece) {
-            result = COPY_READ_FAILED;  // the file is shorter than when it was opened
+            result = CopyResult::READ_FAILED;  // the file is shorter than when it was opened
         }
         start += count;
         length -= count;
     }
-    if (result == COPY_DONE) {
+    if (result == CopyResult::DONE) {
         buffer[0] = END_OF_TEXT;
         machine::dos_set_transfer_area(buffer);
-        if (!write_records(destination, 1)) result = COPY_WRITE_FAILED;
+        if (!write_records(destination, 1)) result = CopyResult::WRITE_FAILED;
     }
     // A write of no records sets the size: no old byte stays after the mark.
-    if (result == COPY_DONE && appending != 0) write_records(destination, 0);
+    if (result == CopyResult::DONE && appending) write_records(destination, 0);
     machine::dos_close(destination);
     return result;
 }
@@ -159,14 +159,14 @@ const char* viewed_file_changed(FileControlBlock*) {
 // opened, since the marked lines are found through its index: a file that
 // another program changed since is refused before the destination is asked
 // about, and again after the question, before it is created or cut.
-int put_between(FileControlBlock* source, FileControlBlock* destination, uint32_t first, uint32_t last) {
+bool put_between(FileControlBlock* source, FileControlBlock* destination, uint32_t first, uint32_t last) {
     if (same_file(source, destination)) {
         show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);
-        return 0;
+        return false;
     }
     if (viewed_file_changed(source) != nullptr) {
         show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
-        return 0;
+        return false;
     }
     uint32_t start = 0;
     uint32_t end = 0;
@@ -178,14 +178,14 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, uint32_
     // may have changed them while the question waited.
     CopyBuffer buffer{};
     WriteTarget target{};
-    if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, PUT_SLACK, &buffer, {source, viewed_file_changed},
-                         &target) == 0) {
-        return 0;
+    if (!open_destination(destination, put_bytes, VIEWER_KEYS_LINE, PUT_SLACK, &buffer, {source, viewed_file_changed},
+                          &target)) {
+        return false;
     }
-    int result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, target.appending);
+    CopyResult result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, target.appending);
     if (const char* failure = finish_destination(destination, target, result)) show_message(failure, VIEWER_KEYS_LINE);
     release(buffer.bytes);
-    return 1;
+    return true;
 }
 
 }  // namespace
@@ -227,7 +227,7 @@ void put_command() {
         return;
     }
     char entry[PUT_NAME_CHARACTERS + 1];
-    if (prompt_line("Put Block to File : ", entry, PUT_NAME_CHARACTERS, 1, SCAN_F5) != 0) return;
+    if (!prompt_line("Put Block to File : ", entry, PUT_NAME_CHARACTERS, true, SCAN_F5)) return;
     if (runtime::text_compare(entry, "PRN:") == 0) {
         show_message(NO_PRINTING, VIEWER_KEYS_LINE);
         return;
@@ -244,18 +244,18 @@ void put_command() {
     char target[DESTINATION_FILE_TEXT_BYTES], before[FOLDER_BYTES];
     destination_file_text(place, entry, own_name(viewed_file.file_name), target);
     if (!enter_destination(place, drive_name[0], before, VIEWER_KEYS_LINE)) return;
-    if (put_block(viewed_file.file_name, viewed_file.file_block, target, block_first, last) == 1) {
+    if (put_block(viewed_file.file_name, viewed_file.file_block, target, block_first, last)) {
         note_drive_change(place.drive);
     }
     leave_destination(place, before);
 }
 
-int put_block(const char* source_name, const FileControlBlock* source_block, const char* destination_name,
-              uint32_t first, uint32_t last) {
+bool put_block(const char* source_name, const FileControlBlock* source_block, const char* destination_name,
+               uint32_t first, uint32_t last) {
     FileControlBlock* destination = make_typed_block(destination_name, runtime::NameUse::ONE_FILE, VIEWER_KEYS_LINE);
-    if (destination == nullptr) return 0;
+    if (destination == nullptr) return false;
     FileControlBlock* source = source_block != nullptr ? copy_of(*source_block) : make_control_block(source_name);
-    int result = 0;
+    bool result = false;
     if (source != nullptr && file_destination(*destination)) result = put_between(source, destination, first, last);
     if (source != nullptr) release(source);
     release(destination);

@@ -99,7 +99,7 @@ void reset_search() { search_key[0] = '\0'; }
 
 void search_command() {
     char entry[SEARCH_KEY_BYTES];
-    if (prompt_line("Enter Searchkey : ", entry, KEY_CHARACTERS, 0, SCAN_F5) != 0) return;
+    if (!prompt_line("Enter Searchkey : ", entry, KEY_CHARACTERS, false, SCAN_F5)) return;
     runtime::text_copy(search_key, entry);
     search_view(SEARCH_FORWARD);
     set_cursor(status_row(), 0);
