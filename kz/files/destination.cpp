@@ -81,6 +81,10 @@ bool room_for(const FileControlBlock* block, uint32_t final_bytes,
 // The destination under its own name while the caller's block names the
 // scratch file written beside it.
 FileControlBlock kept;
+// The old bytes an append in place writes over, from its start to the old
+// end.
+uint8_t old_tail[TEXT_END_RECORD_BYTES];
+uint16_t old_tail_bytes;
 // The scratch files' names, one of SCRATCH_PATTERN's family, its last
 // digit counted up until no entry of the folder has it.
 const char SCRATCH_FIELDS[] = "#$&0000 TM ";  // the name and extension fields
@@ -377,10 +381,23 @@ Plan plan_writing(uint32_t write_bytes, const char** refusal) {
     return Plan::IN_PLACE;
 }
 
-// The open file made ready for an append in place from start.
+// The open file made ready for an append in place from start. The old
+// bytes from there on (the mark and any tail after it, within the last
+// TEXT_END_RECORD_BYTES) are kept first, for destination_whole to put back
+// should the append not end whole; without them nothing is written.
 bool append_in_place() {
-    opening.block->record_size = 1;
-    opening.block->random_record = opening.start;
+    FileControlBlock* block = opening.block;
+    block->record_size = 1;
+    block->random_record = opening.start;
+    old_tail_bytes = static_cast<uint16_t>(opening.facts.size_bytes - opening.start);
+    uint16_t count = old_tail_bytes;
+    machine::dos_set_transfer_area(old_tail);
+    if (count != 0) machine::dos_random_block_read(block, &count);
+    if (count != old_tail_bytes) {
+        machine::dos_close(block);
+        return refuse(READ_FAILED_MESSAGE);
+    }
+    block->random_record = opening.start;
     opening.target->appending = true;
     opening.target->start = opening.start;
     return true;
@@ -486,11 +503,16 @@ bool destination_whole(FileControlBlock* destination, bool appending, uint32_t s
         machine::dos_delete(destination);
         return false;
     }
-    // The appended file is cut back to where its old text ended: a write
-    // of no records there sets its size.
+    // The appended file gets back the old bytes it wrote over (an append
+    // in place kept them), and is cut back to its old end: a write of no
+    // records there sets its size.
     if (machine::dos_open(destination) == 0) {
         destination->record_size = 1;
         destination->random_record = start;
+        machine::dos_set_transfer_area(old_tail);
+        uint16_t count = old_tail_bytes;
+        machine::dos_random_block_write(destination, &count);
+        destination->random_record = start + old_tail_bytes;
         uint16_t none = 0;
         machine::dos_random_block_write(destination, &none);
         machine::dos_close(destination);

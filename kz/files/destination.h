@@ -124,7 +124,8 @@ const char* finish_destination(machine::FileControlBlock* block, const WriteTarg
 // where writing ended (its random record). A short write that DOS reported
 // as done is caught so. When not whole, a file that open_destination
 // created (new or replaced) is deleted again, as DOS's COPY does, and an
-// appended one is cut back to start, the end of its old text. A device is
+// appended one gets back the old bytes from start on that open_destination
+// kept (its mark and any tail) and is cut back to its old end. A device is
 // only as whole as its writes.
 bool destination_whole(machine::FileControlBlock* destination, bool appending, uint32_t start,
                        bool write_failed);

@@ -270,4 +270,31 @@ TEST(LongCopy, AGroupMoveStoppedInsideAFileKeepsItAtItsSource) {
     EXPECT_EQ(c.read("B.TXT"), "bbbb");
 }
 
+// An append stopped inside its copy, on a disk with room for the appended
+// file alone, so that it is written in place over the old file's mark and
+// the bytes after it: the old file comes back whole, mark and tail too.
+TEST(LongCopy, AnAppendStoppedInPlaceGivesBackTheOldFileWhole) {
+    const std::string big(3 << 20, 'y');
+    const std::string old = std::string("old text\x1a") + "tail after the mark";
+    harness::TempFolder c, b;
+    c.write("AA.DAT", big);
+    b.write("OLD.TXT", old);
+    Session s;
+    s.map_drive('C', c.path());
+    s.map_drive('B', b.path());
+    s.pc().set_drive_quota('B', old.size() + big.size());
+    s.set_default_drive('C');
+    s.start();
+    s.keys(" ");  // AA.DAT tagged: a group of one, which shows progress and stops at F5
+    s.keys("cB:OLD.TXT\r");
+    s.type("ya");
+    s.press(Key::F5);
+    s.run();
+    EXPECT_EQ(s.row(24), "Copy Stopped - the File was not Written.  Press ESC :");
+    s.key(Key::Esc);
+    s.key(Key::Esc);
+    EXPECT_TRUE(b.read("OLD.TXT") == old) << b.read("OLD.TXT").size() << " bytes";
+    EXPECT_EQ(files_below(b).size(), 1u) << "no scratch file is left";
+}
+
 }  // namespace
