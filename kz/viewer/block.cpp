@@ -153,18 +153,26 @@ const char* viewed_file_changed(FileControlBlock*) {
     return runtime::file_unchanged(viewed_file.handle) ? nullptr : VIEWED_FILE_CHANGED;
 }
 
+// A viewed file held open from another folder is looked at before that
+// folder becomes current: DOS tells its state only by its name there.
+const char* held_file_checked(FileControlBlock*) { return nullptr; }
+
 // put_block once both names are control blocks. The bytes come from the
 // file the viewer opened and indexed, through its own open file, never from
 // a file opened again by its name; and only while that file is as it was
 // opened, since the marked lines are found through its index: a file that
 // another program changed since is refused before the destination is asked
-// about, and again after the question, before it is created or cut.
-bool put_between(FileControlBlock* source, FileControlBlock* destination, uint32_t first, uint32_t last) {
-    if (same_file(source, destination)) {
+// about, and again after the question, before it is created or cut. A
+// held source is open from another folder of the destination's drive: only
+// the machine's state of the two open files tells whether they are one,
+// and the caller looked at the viewed file before.
+bool put_between(FileControlBlock* source, FileControlBlock* destination, uint32_t first, uint32_t last,
+                 bool held) {
+    if (!held && same_file(source, destination)) {
         show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);
         return false;
     }
-    if (viewed_file_changed(source) != nullptr) {
+    if (!held && viewed_file_changed(source) != nullptr) {
         show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
         return false;
     }
@@ -178,14 +186,29 @@ bool put_between(FileControlBlock* source, FileControlBlock* destination, uint32
     // may have changed them while the question waited.
     CopyBuffer buffer{};
     WriteTarget target{};
-    if (!open_destination(destination, put_bytes, VIEWER_KEYS_LINE, PUT_SLACK, &buffer, {source, viewed_file_changed},
-                          &target)) {
+    if (!open_destination(destination, put_bytes, VIEWER_KEYS_LINE, PUT_SLACK, &buffer,
+                          {source, held ? held_file_checked : viewed_file_changed, held}, &target)) {
         return false;
     }
     CopyResult result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, target.appending);
     if (const char* failure = finish_destination(destination, target, result)) show_message(failure, VIEWER_KEYS_LINE);
     release(buffer.bytes);
     return true;
+}
+
+// put_block with the source's block made: the destination named and put.
+bool put_from(FileControlBlock* source, const char* destination_name, uint32_t first, uint32_t last, bool held) {
+    FileControlBlock* destination = make_typed_block(destination_name, runtime::NameUse::ONE_FILE, VIEWER_KEYS_LINE);
+    if (destination == nullptr) return false;
+    bool result = file_destination(*destination) && put_between(source, destination, first, last, held);
+    release(destination);
+    return result;
+}
+
+// The viewed file as a control block: the entry's own name bytes, or its
+// name without one.
+FileControlBlock* viewed_source(const char* source_name, const FileControlBlock* source_block) {
+    return source_block != nullptr ? copy_of(*source_block) : make_control_block(source_name);
 }
 
 }  // namespace
@@ -243,22 +266,30 @@ void put_command() {
     if (!typed_destination(entry, drive_name[0], VIEWER_KEYS_LINE, &place)) return;
     char target[DESTINATION_FILE_TEXT_BYTES], before[FOLDER_BYTES];
     destination_file_text(place, entry, own_name(viewed_file.file_name), target);
-    if (!enter_destination(place, drive_name[0], before, VIEWER_KEYS_LINE)) return;
-    if (put_block(viewed_file.file_name, viewed_file.file_block, target, block_first, last)) {
-        note_drive_change(place.drive);
+    // Another folder of the viewed file's drive becomes its current
+    // directory for the destination's name; the source is opened before,
+    // in its own, as Copy opens it.
+    bool held = other_folder_of(place, drive_name[0]);
+    FileControlBlock* source = viewed_source(viewed_file.file_name, viewed_file.file_block);
+    if (source == nullptr) return;
+    bool opened = held && machine::dos_open(source) == 0;
+    const char* refusal = held && !opened ? SOURCE_UNOPENED_MESSAGE : held ? viewed_file_changed(source) : nullptr;
+    if (refusal != nullptr) {
+        show_message(refusal, VIEWER_KEYS_LINE);
+    } else if (enter_destination(place, drive_name[0], before, VIEWER_KEYS_LINE, held)) {
+        if (put_from(source, target, block_first, last, held)) note_drive_change(place.drive);
+        leave_destination(place, before);
     }
-    leave_destination(place, before);
+    if (opened) machine::dos_close(source);
+    release(source);
 }
 
 bool put_block(const char* source_name, const FileControlBlock* source_block, const char* destination_name,
                uint32_t first, uint32_t last) {
-    FileControlBlock* destination = make_typed_block(destination_name, runtime::NameUse::ONE_FILE, VIEWER_KEYS_LINE);
-    if (destination == nullptr) return false;
-    FileControlBlock* source = source_block != nullptr ? copy_of(*source_block) : make_control_block(source_name);
-    bool result = false;
-    if (source != nullptr && file_destination(*destination)) result = put_between(source, destination, first, last);
-    if (source != nullptr) release(source);
-    release(destination);
+    FileControlBlock* source = viewed_source(source_name, source_block);
+    if (source == nullptr) return false;
+    bool result = put_from(source, destination_name, first, last, false);
+    release(source);
     return result;
 }
 
