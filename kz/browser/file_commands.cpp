@@ -2,6 +2,7 @@
 
 #include "kz/browser/dir_table.h"
 #include "kz/browser/file_ops.h"
+#include "kz/browser/group_commands.h"
 #include "kz/browser/list_screen.h"
 #include "kz/browser/table_stack.h"
 #include "kz/screen/key_codes.h"
@@ -213,7 +214,9 @@ void copy_command(ListPosition& position) {
         release(source);
         return;
     }
+    single_copy_progress(name);
     Copied copied = copy_file(source, target, BROWSER_KEYS_LINE, COPY_PROMPT, held);
+    single_copy_progress(nullptr);
     release(source);
     if (copied != Copied::NOTHING) mark_drive_stale(place.drive);
     leave_destination(place, before);

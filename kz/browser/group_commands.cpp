@@ -431,11 +431,13 @@ void full_path(uint8_t drive, const char* folder, const char* name, char* out) {
 
 // What the status row tells while a group runs: the file, its place in
 // the group and, once its copy has taken a while, how much of it is done.
+// A single copy is a group of no count (transfer.total 0).
 struct Progress {
     const char* name;
     uint32_t done_files;
     uint32_t start_ticks;
     bool stopped;  // F5 or Esc stopped a file between its blocks
+    bool shown;    // the status row tells it
 };
 Progress progress;
 
@@ -445,8 +447,14 @@ constexpr uint32_t NO_PERCENT = 101;
 
 [[gnu::noinline]] void show_progress(uint32_t percent) {
     char text[64];
-    runtime::format(text, sizeof text, "%s %lu of %u: %s", transfer.move ? "Moving" : "Copying",
-                    progress.done_files + 1, transfer.total, progress.name);
+    const char* verb = transfer.move ? "Moving" : "Copying";
+    if (transfer.total != 0) {
+        runtime::format(text, sizeof text, "%s %lu of %u: %s", verb, progress.done_files + 1, transfer.total,
+                        progress.name);
+    } else {
+        runtime::format(text, sizeof text, "%s %s", verb, progress.name);
+    }
+    progress.shown = true;
     if (percent < NO_PERCENT) runtime::format(text + runtime::text_length(text), 8, " %lu%%", percent);
     clear_row(status_row());
     show_bottom_text(text, 0);
@@ -479,7 +487,7 @@ bool block_done(uint32_t done_bytes, uint32_t total_bytes) {
 Outcome transfer_file(const char* fields, const char* name, const char* folder, const machine::FileState* listed,
                       GroupCount* count) {
     uint8_t source_drive = static_cast<uint8_t>(current_table->drive - 'A'), drive = destination_drive();
-    progress = {name, count->files, read_ticks(), false};
+    progress = {name, count->files, read_ticks(), false, false};
     show_progress(NO_PERCENT);
     // In static data, as the other large records of a group: the browser's
     // stack is small, and a copy's question and help run above this frame.
@@ -759,6 +767,17 @@ void transfer_group_command(ListPosition& position, bool move) {
     refresh_stale_tables(position);
     highlight(position);
     show_tag_note();
+}
+
+void single_copy_progress(const char* name) {
+    if (name == nullptr && progress.shown) {
+        set_cursor(status_row(), 0);
+        show_menu_line(BROWSER_KEYS_LINE);
+    }
+    transfer.total = 0;
+    transfer.move = false;
+    progress = {name, 0, read_ticks(), false, false};
+    copy_progress = name != nullptr ? block_done : nullptr;
 }
 
 // The name goes through the checks of every typed name; a drive other than

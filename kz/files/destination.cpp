@@ -384,19 +384,16 @@ Plan plan_writing(uint32_t write_bytes, const char** refusal) {
 // The open file made ready for an append in place from start. The old
 // bytes from there on (the mark and any tail after it, within the last
 // TEXT_END_RECORD_BYTES) are kept first, for destination_whole to put back
-// should the append not end whole; without them nothing is written.
+// should the append not end whole: as many as the file holds now, which
+// a file cut since it was opened has fewer of.
 bool append_in_place() {
     FileControlBlock* block = opening.block;
     block->record_size = 1;
     block->random_record = opening.start;
-    old_tail_bytes = static_cast<uint16_t>(opening.facts.size_bytes - opening.start);
-    uint16_t count = old_tail_bytes;
+    uint16_t count = static_cast<uint16_t>(opening.facts.size_bytes - opening.start);
     machine::dos_set_transfer_area(old_tail);
     if (count != 0) machine::dos_random_block_read(block, &count);
-    if (count != old_tail_bytes) {
-        machine::dos_close(block);
-        return refuse(READ_FAILED_MESSAGE);
-    }
+    old_tail_bytes = count;
     block->random_record = opening.start;
     opening.target->appending = true;
     opening.target->start = opening.start;

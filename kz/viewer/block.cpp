@@ -27,6 +27,7 @@ uint16_t mark_presses = 1;
 
 namespace {
 
+constexpr uint16_t NAME_FIELDS_BYTES = 1 + NAME_FIELD_BYTES + EXT_FIELD_BYTES;  // the drive byte, name and extension
 constexpr uint16_t PUT_NAME_CHARACTERS = 54;  // a path to a folder; the prompt and it fit the row
 // The put's copy buffer takes all free memory but this.
 constexpr uint16_t PUT_SLACK = 1024;
@@ -89,17 +90,6 @@ char destination_drive(const char* entry) {
 
 // The viewed file's name without its drive: "D:NAME.EXT" gives NAME.EXT.
 const char* own_name(const char* file_name) { return file_name[0] != '\0' && file_name[1] == ':' ? file_name + 2 : file_name; }
-
-// A fresh block naming the same file: the name text of an entry can name
-// another file than its own bytes do (a blank inside, "A B", gives "A").
-FileControlBlock* copy_of(const FileControlBlock& block) {
-    auto* copy = static_cast<FileControlBlock*>(allocate_zeroed(1, sizeof(FileControlBlock)));
-    if (copy == nullptr) return nullptr;
-    copy->drive = block.drive;
-    runtime::mem_copy(copy->name, block.name, sizeof block.name);
-    runtime::mem_copy(copy->ext, block.ext, sizeof block.ext);
-    return copy;
-}
 
 // Byte positions of the start of line first and of the end of line last
 // (after its line feed, or the end of the text).
@@ -205,10 +195,14 @@ bool put_from(FileControlBlock* source, const char* destination_name, uint32_t f
     return result;
 }
 
-// The viewed file as a control block: the entry's own name bytes, or its
-// name without one.
+// The viewed file as a fresh control block: the entry's own name bytes
+// (the name text of an entry can name another file than its bytes do: a
+// blank inside, "A B", gives "A"), or its name without an entry.
 FileControlBlock* viewed_source(const char* source_name, const FileControlBlock* source_block) {
-    return source_block != nullptr ? copy_of(*source_block) : make_control_block(source_name);
+    if (source_block == nullptr) return make_control_block(source_name);
+    FileControlBlock* copy = new_control_block();
+    if (copy != nullptr) runtime::mem_copy(copy, source_block, NAME_FIELDS_BYTES);
+    return copy;
 }
 
 }  // namespace

@@ -270,6 +270,32 @@ TEST(LongCopy, AGroupMoveStoppedInsideAFileKeepsItAtItsSource) {
     EXPECT_EQ(c.read("B.TXT"), "bbbb");
 }
 
+// One long copy, untagged, goes by the group's progress: F5 stops it
+// between blocks (once it has run about a second and shows how far it is)
+// with nothing partial left, and the status row gets the keys line back.
+TEST(LongCopy, OneLongCopyStopsAtF5) {
+    const std::string big(3 << 20, 'y');
+    harness::TempFolder c, b;
+    c.write("AA.DAT", big);
+    Session s;
+    s.map_drive('C', c.path());
+    s.map_drive('B', b.path());
+    s.set_default_drive('C');
+    s.start();
+    s.key(Key::F1);
+    s.keys("c");
+    s.type("B:\r");
+    s.press(Key::F5);  // seen once the copy has run a while
+    s.run();
+    EXPECT_EQ(s.row(24), "Copy Stopped - the File was not Written.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(24), KEYS_LINE);
+    EXPECT_TRUE(fs::is_empty(b.path())) << "nothing partial is left";
+    EXPECT_EQ(c.read("AA.DAT"), big);
+    s.keys("cB:\r");
+    EXPECT_EQ(b.read("AA.DAT"), big) << "a copy not stopped is whole";
+}
+
 // An append stopped inside its copy, on a disk with room for the appended
 // file alone, so that it is written in place over the old file's mark and
 // the bytes after it: the old file comes back whole, mark and tail too.
