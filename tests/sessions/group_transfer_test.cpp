@@ -244,6 +244,15 @@ TEST_F(Transfer, F5StopsAMoveBetweenFiles) {
 
 namespace {
 
+// Drives C and B mapped (B with a quota of bytes where given), C shown.
+void start_on(Session& s, const harness::TempFolder& c, const harness::TempFolder& b, int64_t b_quota = -1) {
+    s.map_drive('C', c.path());
+    s.map_drive('B', b.path());
+    if (b_quota >= 0) s.pc().set_drive_quota('B', static_cast<uint64_t>(b_quota));
+    s.set_default_drive('C');
+    s.start();
+}
+
 // A group stopped inside a file: that file is removed at its destination
 // and stays whole at its source; the files before it are done.
 TEST(LongCopy, AGroupMoveStoppedInsideAFileKeepsItAtItsSource) {
@@ -252,10 +261,7 @@ TEST(LongCopy, AGroupMoveStoppedInsideAFileKeepsItAtItsSource) {
     c.write("AA.DAT", big);
     c.write("B.TXT", "bbbb");
     Session s;
-    s.map_drive('C', c.path());
-    s.map_drive('B', b.path());
-    s.set_default_drive('C');
-    s.start();
+    start_on(s, c, b);
     s.keys("*");
     s.keys("mB:\r");
     s.type("y");
@@ -278,10 +284,7 @@ TEST(LongCopy, OneLongCopyStopsAtF5) {
     harness::TempFolder c, b;
     c.write("AA.DAT", big);
     Session s;
-    s.map_drive('C', c.path());
-    s.map_drive('B', b.path());
-    s.set_default_drive('C');
-    s.start();
+    start_on(s, c, b);
     s.key(Key::F1);
     s.keys("c");
     s.type("B:\r");
@@ -306,11 +309,7 @@ TEST(LongCopy, AnAppendStoppedInPlaceGivesBackTheOldFileWhole) {
     c.write("AA.DAT", big);
     b.write("OLD.TXT", old);
     Session s;
-    s.map_drive('C', c.path());
-    s.map_drive('B', b.path());
-    s.pc().set_drive_quota('B', old.size() + big.size());
-    s.set_default_drive('C');
-    s.start();
+    start_on(s, c, b, static_cast<int64_t>(old.size() + big.size()));
     s.keys(" ");  // AA.DAT tagged: a group of one, which shows progress and stops at F5
     s.keys("cB:OLD.TXT\r");
     s.type("ya");
