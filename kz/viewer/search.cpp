@@ -242,7 +242,7 @@ void search_view(int16_t direction) {
     // Lines that the user stopped the search before, or that a changed file
     // no longer gives, were not searched: "not found" would be wrong about
     // the file.
-    bool cut_short = stopped || viewed_file.changed != 0;
+    bool cut_short = stopped || viewed_file.changed;
     show_message(cut_short ? NOT_ALL_SEARCHED : NOT_FOUND, VIEWER_KEYS_LINE);
 }
 
