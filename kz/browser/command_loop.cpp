@@ -63,7 +63,7 @@ bool entry_reachable() {
         show_message(NO_FILE, BROWSER_KEYS_LINE);
         return false;
     }
-    if (enter_drive_folder(shown_drive()) != 0) {
+    if (!enter_drive_folder(shown_drive())) {
         show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
         return false;
     }
@@ -98,7 +98,7 @@ void tag(BrowserState& s) { toggle_tag(s.position); }
 void invert_tags(BrowserState& s) { invert_file_tags(s.position); }
 
 void make_folder(BrowserState& s) {
-    if (enter_drive_folder(shown_drive()) != 0) {
+    if (!enter_drive_folder(shown_drive())) {
         show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
         return;
     }
@@ -141,7 +141,7 @@ void open_folder(BrowserState& s) {
         show_message(PATH_TOO_LONG, BROWSER_KEYS_LINE);
     } else if (!room_for_table()) {
         show_message(NO_ROOM_FOR_TABLE, BROWSER_KEYS_LINE);
-    } else if (set_drive_directory(drive, folder) != 0) {
+    } else if (!set_drive_directory(drive, folder)) {
         show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
     } else if (!machine::dos_directory_readable(static_cast<uint8_t>(drive + 1))) {
         show_message(FOLDER_UNREADABLE, BROWSER_KEYS_LINE);
@@ -182,7 +182,7 @@ void view(BrowserState& s) {
 
 void find(BrowserState& s) {
     char answer[ANSWER_BYTES];
-    if (prompt_line("Filename to Search for : ", answer, FIND_ANSWER_LIMIT, 1, SCAN_F5) != 0) return;
+    if (!prompt_line("Filename to Search for : ", answer, FIND_ANSWER_LIMIT, true, SCAN_F5)) return;
     show_entry(s.position, find_entry(answer));
 }
 
@@ -192,7 +192,7 @@ void find(BrowserState& s) {
 // and the shown table stays as it was.
 void read_dir(BrowserState& s) {
     char answer[ANSWER_BYTES];
-    if (prompt_line("Enter Drive Letter : ", answer, DRIVE_ANSWER_LIMIT, 1, SCAN_F5) == 0) {
+    if (prompt_line("Enter Drive Letter : ", answer, DRIVE_ANSWER_LIMIT, true, SCAN_F5)) {
         int16_t drive = static_cast<int16_t>(static_cast<uint8_t>(answer[0]) - 'A');
         if (drive < 0 || drive > static_cast<int16_t>(MAX_DRIVE) || drive_present(static_cast<uint8_t>(drive)) == 0) {
             show_message(INCORRECT_DRIVE, BROWSER_KEYS_LINE);
@@ -255,7 +255,7 @@ void close_or_quit(BrowserState& s) {
         close_table(s);
         return;
     }
-    if (ask_yes_no(quit_question()) == 1) {
+    if (ask_yes_no(quit_question())) {
         s.leaving = true;
         return;
     }

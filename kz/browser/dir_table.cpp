@@ -264,7 +264,7 @@ bool append_entry(DirTable* table, const DirEntry* entry) {
 void read_directory(uint8_t drive) {
     machine::dos_select_drive(drive);
     DirTable* table = current_table;
-    bool entered = set_drive_directory(drive, table->folder) == 0;
+    bool entered = set_drive_directory(drive, table->folder);
     if (is_loaded(table)) {
         entry_count = table->count;
         return;

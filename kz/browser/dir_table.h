@@ -12,7 +12,7 @@
 
 #include "kz/browser/entry_store.h"
 #include "kz/core/drive_directories.h"
-#include "kz/files/drives.h"
+#include "kz/core/drives.h"
 #include "kz/files/file_blocks.h"
 
 namespace kz {

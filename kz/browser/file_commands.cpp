@@ -2,6 +2,7 @@
 
 #include "kz/browser/dir_table.h"
 #include "kz/browser/file_ops.h"
+#include "kz/browser/group_commands.h"
 #include "kz/browser/list_screen.h"
 #include "kz/browser/table_stack.h"
 #include "kz/screen/key_codes.h"
@@ -94,7 +95,7 @@ char destination_drive(const char* answer) {
 // one: when that folder cannot be made current, the copy goes nowhere else.
 bool destination_folder_entered(char drive_letter) {
     uint8_t drive = static_cast<uint8_t>(drive_letter - 'A');
-    if (drive > MAX_DRIVE || enter_drive_folder(drive) == 0) return true;
+    if (drive > MAX_DRIVE || enter_drive_folder(drive)) return true;
     show_message(FOLDER_GONE, BROWSER_KEYS_LINE);
     return false;
 }
@@ -123,7 +124,7 @@ void note_renamed_version(DirEntry* entry) {
 void rename_command(ListPosition& position) {
     if (!has_selection(position)) return;
     char answer[RENAME_ANSWER_MAX + 1];
-    if (prompt_line(RENAME_PROMPT, answer, RENAME_ANSWER_MAX, 1, SCAN_F5) != 0) return;
+    if (!prompt_line(RENAME_PROMPT, answer, RENAME_ANSWER_MAX, true, SCAN_F5)) return;
     machine::FileControlBlock* target = make_typed_block(answer, runtime::NameUse::TEMPLATE, BROWSER_KEYS_LINE);
     if (target == nullptr) return;
     DirEntry renamed = *selected_entry(position);
@@ -134,14 +135,14 @@ void rename_command(ListPosition& position) {
     // a "?" keeping the old character, a typed drive left out.
     char applied[NAME_FIELD + EXT_FIELD];
     machine::FileState listed = listed_state(entry);
-    int result = block != nullptr ? rename_file(block, target, &listed, applied) : -1;
+    FileChange result = block != nullptr ? rename_file(block, target, &listed, applied) : FileChange::REFUSED;
     if (block != nullptr) release(block);
     release(target);
-    if (result == FILE_CHANGED) {
+    if (result == FileChange::CHANGED) {
         show_file_changed(position);
         return;
     }
-    if (result != 0) {
+    if (result != FileChange::DONE) {
         show_message("Could not Rename File", BROWSER_KEYS_LINE);
         return;
     }
@@ -156,20 +157,22 @@ void rename_command(ListPosition& position) {
 
 void delete_command(ListPosition& position) {
     if (!has_selection(position)) return;
-    if (ask_yes_no(DELETE_QUESTION) == 0) return;
+    if (!ask_yes_no(DELETE_QUESTION)) return;
     machine::FileControlBlock* block = make_entry_block(*selected_entry(position));
     machine::FileState listed = listed_state(selected_entry(position));
     // While the tour plays it deletes only a file it made and that is still
     // as it left it; any other stays, without a word, and the script goes on.
-    bool tour = demo_state.demo_mode != 0;
-    int result = block == nullptr ? -1 : tour ? delete_demo_file(block) : delete_one_file(block, &listed);
+    bool tour = demo_state.demo_mode;
+    FileChange result = block == nullptr ? FileChange::REFUSED
+                        : tour           ? delete_demo_file(block)
+                                         : delete_one_file(block, &listed);
     if (block != nullptr) release(block);
-    if (result != 0 && tour) return;
-    if (result == FILE_CHANGED) {
+    if (result != FileChange::DONE && tour) return;
+    if (result == FileChange::CHANGED) {
         show_file_changed(position);
         return;
     }
-    if (result != 0) {
+    if (result != FileChange::DONE) {
         show_message("Could Not Delete File", BROWSER_KEYS_LINE);
         return;
     }
@@ -190,7 +193,7 @@ void delete_command(ListPosition& position) {
 void copy_command(ListPosition& position) {
     if (!has_selection(position)) return;
     char answer[COPY_ANSWER_MAX + 1];
-    if (prompt_line(COPY_PROMPT, answer, COPY_ANSWER_MAX, 1, SCAN_F5) != 0) return;
+    if (!prompt_line(COPY_PROMPT, answer, COPY_ANSWER_MAX, true, SCAN_F5)) return;
     if (!destination_folder_entered(destination_drive(answer))) return;
     DestinationPath place;
     if (!typed_destination(answer, current_table->drive, BROWSER_KEYS_LINE, &place)) return;
@@ -211,11 +214,13 @@ void copy_command(ListPosition& position) {
         release(source);
         return;
     }
-    int copied = copy_file(source, target, BROWSER_KEYS_LINE, COPY_PROMPT, held);
+    single_copy_progress(name);
+    Copied copied = copy_file(source, target, BROWSER_KEYS_LINE, COPY_PROMPT, held);
+    single_copy_progress(nullptr);
     release(source);
-    if (copied != 0) mark_drive_stale(place.drive);
+    if (copied != Copied::NOTHING) mark_drive_stale(place.drive);
     leave_destination(place, before);
-    if (copied == 0) return;
+    if (copied == Copied::NOTHING) return;
     refresh_stale_tables(position);
     highlight(position);
     if (names_a_device(target)) show_whole_screen(position);

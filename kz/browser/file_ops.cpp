@@ -40,25 +40,24 @@ const char* source_held(FileControlBlock*) { return nullptr; }
 
 // Copies through the buffer that open_destination took and reports a failed
 // write or read; a destination not written whole is undone
-// (finish_destination). 1 when the destination was opened, COPIED_WHOLE
-// when it holds the whole source.
-int copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line,
-                        bool held) {
+// (finish_destination).
+Copied copy_to_destination(FileControlBlock* source, FileControlBlock* destination, const char* menu_line,
+                           bool held) {
     CopyBuffer buffer{};
     WriteTarget target{};
     SourceCheck check{source, held ? source_held : source_gone, held};
     // A group's walk stands below the copy on the stack: its buffer leaves
     // the room that walk takes too.
     uint16_t slack = copy_progress != nullptr ? COPY_SLACK + GROUP_SLACK : COPY_SLACK;
-    if (open_destination(destination, source->file_size, menu_line, slack, &buffer, check, &target) == 0) {
+    if (!open_destination(destination, source->file_size, menu_line, slack, &buffer, check, &target)) {
         if (held) machine::dos_close(source);
-        return 0;
+        return Copied::NOTHING;
     }
-    int result = copy_blocks(buffer.size, buffer.bytes, source, destination, target.appending, held);
+    CopyResult result = copy_blocks(buffer.size, buffer.bytes, source, destination, target.appending, held);
     const char* failure = finish_destination(destination, target, result);
     if (failure != nullptr) show_message(failure, menu_line);
     release(buffer.bytes);
-    return failure != nullptr ? 1 : COPIED_WHOLE;
+    return failure != nullptr ? Copied::FAILED : Copied::WHOLE;
 }
 
 // Whether the copy may go ahead: the two names are different files and the
@@ -101,18 +100,18 @@ FileControlBlock* make_entry_block(const DirEntry& entry) {
     return block;
 }
 
-int copy_file(FileControlBlock* source, const char* destination, const char* menu_line, const char* prompt,
-              bool held) {
+Copied copy_file(FileControlBlock* source, const char* destination, const char* menu_line, const char* prompt,
+                 bool held) {
     FileControlBlock* destination_block = make_typed_block(destination, runtime::NameUse::ONE_FILE, menu_line);
     if (destination_block == nullptr) {
         if (held) machine::dos_close(source);
-        return 0;
+        return Copied::NOTHING;
     }
     if (!copy_allowed(source, destination_block, menu_line, held)) {
         release(destination_block);
-        return 0;
+        return Copied::NOTHING;
     }
-    int opened = copy_to_destination(source, destination_block, menu_line, held);
+    Copied opened = copy_to_destination(source, destination_block, menu_line, held);
     echo_destination_drive(destination, prompt);
     release(destination_block);
     return opened;

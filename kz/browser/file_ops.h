@@ -16,20 +16,19 @@ namespace kz {
 // holds and which a lax DOS would take as a pattern or a path.
 machine::FileControlBlock* make_entry_block(const DirEntry& entry);
 
-// What copy_file answers when the destination holds the whole source.
-constexpr int COPIED_WHOLE = 2;
+// What copy_file did: NOTHING (no destination was opened), FAILED (it was
+// opened but the copy failed: nothing partial is left), WHOLE (the
+// destination holds the whole source).
+enum class Copied : uint8_t { NOTHING, FAILED, WHOLE };
 
 // The whole copy of the source block (the caller's) to the typed
-// destination, with its question and messages. COPIED_WHOLE, 1 when the
-// destination was opened but the copy failed (nothing partial is left), 0
-// otherwise; without
-// room for a buffer of one record it says so and touches no file. When the
+// destination, with its question and messages; without room for a buffer of one record it says so and touches no file. When the
 // destination names a drive, the command row then shows the prompt and that
 // drive letter while tables are read again. A held source is one the
 // caller opened in the folder shown before the drive's current directory
 // became another folder of it, the destination's; it is closed here on
 // every way back.
-int copy_file(machine::FileControlBlock* source, const char* destination, const char* menu_line,
-              const char* prompt, bool held = false);
+Copied copy_file(machine::FileControlBlock* source, const char* destination, const char* menu_line,
+                 const char* prompt, bool held = false);
 
 }  // namespace kz

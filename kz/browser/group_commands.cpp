@@ -13,9 +13,9 @@
 #include "kz/browser/list_screen.h"
 #include "kz/browser/table_stack.h"
 #include "kz/browser/tags.h"
+#include "kz/core/drives.h"
 #include "kz/core/heap.h"
 #include "kz/files/destination.h"
-#include "kz/files/drives.h"
 #include "kz/files/name_facts.h"
 #include "kz/files/typed_destination.h"
 #include "kz/screen/key_codes.h"
@@ -122,9 +122,13 @@ void name_refused(GroupCount* count, const char* shown_folder, const char* name,
     count->reason = reason;
 }
 
+// Why a file of the group is refused, for each FileFault after NONE.
+const char* const FAULT_REASONS[] = {nullptr, "Is Gone", "Is Read-Only", "Is Hidden or System",
+                                     "Changed Since Directory Was Read"};
+
 const char* refusal_of(uint8_t attribute) {
-    if ((attribute & kept_bits & machine::ATTRIBUTE_READ_ONLY) != 0) return "Is Read-Only";
-    return "Is Hidden or System";
+    bool read_only = (attribute & kept_bits & machine::ATTRIBUTE_READ_ONLY) != 0;
+    return FAULT_REASONS[static_cast<uint8_t>(read_only ? FileFault::READ_ONLY : FileFault::UNSEEN)];
 }
 
 // "D:NAME", in the drive's current directory.
@@ -153,7 +157,7 @@ bool step_in(uint8_t drive, const char* name) {
     if (length + 1 + runtime::text_length(name) >= FOLDER_BYTES) return false;
     if (length > 0) walk_folder[length++] = '\\';
     runtime::text_copy(walk_folder + length, name);
-    if (set_drive_directory(drive, walk_folder) == 0) return true;
+    if (set_drive_directory(drive, walk_folder)) return true;
     walk_folder[length > 0 ? length - 1 : 0] = '\0';
     return false;
 }
@@ -288,7 +292,7 @@ bool delete_tree(uint8_t drive, const char* shown_folder, GroupCount* count) {
         machine::FileControlBlock block{};
         block.drive = static_cast<uint8_t>(drive + 1);
         runtime::mem_copy(block.name, entry.name, NAME_FIELD_BYTES + EXT_FIELD_BYTES);
-        if (delete_one_file(&block, nullptr) != 0) {
+        if (delete_one_file(&block, nullptr) != FileChange::DONE) {
             name_refused(count, shown_folder, name, "Could Not be Deleted");
             return false;
         }
@@ -346,15 +350,10 @@ bool count_group(int32_t selected, bool tagged, GroupCount* count) {
             block.drive = static_cast<uint8_t>(drive + 1);
             runtime::mem_copy(block.name, entry->name, NAME_FIELD_BYTES);
             runtime::mem_copy(block.ext, entry->ext, EXT_FIELD_BYTES);
-            NameFacts facts = name_facts(&block);
-            const char* reason = !facts.present || names_no_file(facts) ? "Is Gone"
-                                 : (kept_bits & machine::ATTRIBUTE_READ_ONLY) != 0 && read_only_file(facts)
-                                     ? "Is Read-Only"
-                                 : unseen_file(facts)                   ? "Is Hidden or System"
-                                 : !same_file_state(facts, listed_state(entry)) ? "Changed Since Directory Was Read"
-                                                                                : nullptr;
-            if (reason != nullptr) {
-                name_refused(count, current_table->folder, name, reason);
+            machine::FileState listed = listed_state(entry);
+            FileFault fault = file_fault(&block, &listed, (kept_bits & machine::ATTRIBUTE_READ_ONLY) != 0);
+            if (fault != FileFault::NONE) {
+                name_refused(count, current_table->folder, name, FAULT_REASONS[static_cast<uint8_t>(fault)]);
                 return false;
             }
             count->files++;
@@ -380,9 +379,9 @@ bool delete_group(int32_t selected, bool tagged, GroupCount* done) {
         if (!is_folder(entry)) {
             machine::FileControlBlock* block = make_entry_block(*entry);
             machine::FileState listed = listed_state(entry);
-            int result = block != nullptr ? delete_one_file(block, &listed) : -1;
+            FileChange result = block != nullptr ? delete_one_file(block, &listed) : FileChange::REFUSED;
             if (block != nullptr) release(block);
-            if (result != 0) {
+            if (result != FileChange::DONE) {
                 name_refused(done, current_table->folder, name, "Could Not be Deleted");
                 return false;
             }
@@ -432,11 +431,13 @@ void full_path(uint8_t drive, const char* folder, const char* name, char* out) {
 
 // What the status row tells while a group runs: the file, its place in
 // the group and, once its copy has taken a while, how much of it is done.
+// A single copy is a group of no count (transfer.total 0).
 struct Progress {
     const char* name;
     uint32_t done_files;
     uint32_t start_ticks;
     bool stopped;  // F5 or Esc stopped a file between its blocks
+    bool shown;    // the status row tells it
 };
 Progress progress;
 
@@ -446,8 +447,14 @@ constexpr uint32_t NO_PERCENT = 101;
 
 [[gnu::noinline]] void show_progress(uint32_t percent) {
     char text[64];
-    runtime::format(text, sizeof text, "%s %lu of %u: %s", transfer.move ? "Moving" : "Copying",
-                    progress.done_files + 1, transfer.total, progress.name);
+    const char* verb = transfer.move ? "Moving" : "Copying";
+    if (transfer.total != 0) {
+        runtime::format(text, sizeof text, "%s %lu of %u: %s", verb, progress.done_files + 1, transfer.total,
+                        progress.name);
+    } else {
+        runtime::format(text, sizeof text, "%s %s", verb, progress.name);
+    }
+    progress.shown = true;
     if (percent < NO_PERCENT) runtime::format(text + runtime::text_length(text), 8, " %lu%%", percent);
     clear_row(status_row());
     show_bottom_text(text, 0);
@@ -458,7 +465,7 @@ constexpr uint32_t NO_PERCENT = 101;
 // the command loop, as keys typed ahead do.
 bool stop_asked() {
     uint16_t word = 0;
-    if (key_ready() == 0 || machine::keyboard_peek(&word) == 0) return false;
+    if (!key_ready() || machine::keyboard_peek(&word) == 0) return false;
     bool stop = (word & 0xFF) == KEY_ESC || word == static_cast<uint16_t>(SCAN_F5 << 8);
     if (stop) machine::keyboard_read();
     return stop;
@@ -480,7 +487,7 @@ bool block_done(uint32_t done_bytes, uint32_t total_bytes) {
 Outcome transfer_file(const char* fields, const char* name, const char* folder, const machine::FileState* listed,
                       GroupCount* count) {
     uint8_t source_drive = static_cast<uint8_t>(current_table->drive - 'A'), drive = destination_drive();
-    progress = {name, count->files, read_ticks(), false};
+    progress = {name, count->files, read_ticks(), false, false};
     show_progress(NO_PERCENT);
     // In static data, as the other large records of a group: the browser's
     // stack is small, and a copy's question and help run above this frame.
@@ -502,22 +509,22 @@ Outcome transfer_file(const char* fields, const char* name, const char* folder, 
     }
     static char target[DESTINATION_FILE_TEXT_BYTES];
     runtime::format(target, sizeof target, "%c:%s", transfer.place.drive, new_name);
-    bool entered = set_drive_directory(drive, folder) == 0;
-    int copied = entered ? copy_file(&source, target, BROWSER_KEYS_LINE, transfer.prompt, held) : 0;
+    bool entered = set_drive_directory(drive, folder);
+    Copied copied = entered ? copy_file(&source, target, BROWSER_KEYS_LINE, transfer.prompt, held) : Copied::NOTHING;
     if (!entered && held) machine::dos_close(&source);
     set_drive_directory(source_drive, walk_folder);
-    if (copied != COPIED_WHOLE) {
+    if (copied != Copied::WHOLE) {
         if (progress.stopped) {
             count->reason = nullptr;
             return Outcome::STOP;
         }
-        if (entered && copied == 0 && destination_declined != Declined::NO) {
+        if (entered && copied == Copied::NOTHING && destination_declined != Declined::NO) {
             return destination_declined == Declined::QUIT ? Outcome::LEFT : Outcome::STOP;
         }
         name_refused(count, current_table->folder, name, "Not Copied");
         return Outcome::STOP;
     }
-    if (transfer.move && delete_one_file(&source, listed) != 0) {
+    if (transfer.move && delete_one_file(&source, listed) != FileChange::DONE) {
         name_refused(count, current_table->folder, name, "Copied, but Not Deleted");
         return Outcome::STOP;
     }
@@ -535,7 +542,7 @@ bool transfer_files(uint8_t drive, const char* shown_folder, GroupCount* count) 
     }
     runtime::format(path, sizeof path, "%c:\\%s", transfer.place.drive, folder);
     if (folder[0] != '\0' && machine::dos_make_directory(path) != 0 &&
-        set_drive_directory(destination_drive(), folder) != 0) {
+        !set_drive_directory(destination_drive(), folder)) {
         name_refused(count, shown_folder, "", "Folder Could Not be Made");
         return false;
     }
@@ -631,7 +638,7 @@ bool ask_group(const GroupCount& count, const char* verb) {
     }
     runtime::format(question, sizeof question, "%s %lu %s%s, %s %s :  Y%%es, %%N%%o []%%", verb, count.files,
                     counted(count.files, "FILE", "FILES"), folders, bytes, counted(count.bytes, "BYTE", "BYTES"));
-    return ask_yes_no(question) == 1;
+    return ask_yes_no(question);
 }
 
 void show_refused(const GroupCount& count, const char* outcome) {
@@ -688,7 +695,7 @@ constexpr uint16_t DESTINATION_ANSWER_MAX = 54;
 // file's name for more than one file or for a folder.
 const char* destination_refusal(int32_t selected, bool tagged) {
     uint8_t drive = destination_drive();
-    if (drive > MAX_DRIVE || set_drive_directory(drive, transfer.place.folder) != 0) return FOLDER_GONE;
+    if (drive > MAX_DRIVE || !set_drive_directory(drive, transfer.place.folder)) return FOLDER_GONE;
     int16_t members = 0;
     bool folders = false;
     for (int32_t i = 0; i < entry_count; i++) {
@@ -726,7 +733,7 @@ void transfer_group_command(ListPosition& position, bool move) {
     static char answer[DESTINATION_ANSWER_MAX + 1];
     transfer.move = move;
     transfer.prompt = move ? MOVE_TO_PROMPT : COPY_TO_PROMPT;
-    if (prompt_line(transfer.prompt, answer, DESTINATION_ANSWER_MAX, 1, SCAN_F5) != 0) return;
+    if (!prompt_line(transfer.prompt, answer, DESTINATION_ANSWER_MAX, true, SCAN_F5)) return;
     enter_drive_folders();
     if (!typed_destination(answer, current_table->drive, BROWSER_KEYS_LINE, &transfer.place)) return;
     const char* refusal = destination_refusal(selected, tagged);
@@ -762,11 +769,22 @@ void transfer_group_command(ListPosition& position, bool move) {
     show_tag_note();
 }
 
+void single_copy_progress(const char* name) {
+    if (name == nullptr && progress.shown) {
+        set_cursor(status_row(), 0);
+        show_menu_line(BROWSER_KEYS_LINE);
+    }
+    transfer.total = 0;
+    transfer.move = false;
+    progress = {name, 0, read_ticks(), false, false};
+    copy_progress = name != nullptr ? block_done : nullptr;
+}
+
 // The name goes through the checks of every typed name; a drive other than
 // the one shown, a device and a name already taken are refused.
 void make_folder_command(ListPosition& position) {
     char answer[FOLDER_ANSWER_MAX + 1];
-    if (prompt_line(FOLDER_PROMPT, answer, FOLDER_ANSWER_MAX, 1, SCAN_F5) != 0) return;
+    if (!prompt_line(FOLDER_PROMPT, answer, FOLDER_ANSWER_MAX, true, SCAN_F5)) return;
     machine::FileControlBlock* block = make_typed_block(answer, runtime::NameUse::ONE_FILE, BROWSER_KEYS_LINE);
     if (block == nullptr) return;
     char name[NAME_TEXT_BYTES];

@@ -20,6 +20,11 @@ void delete_group_command(ListPosition& position);
 // that fails stops the group and is named with the count done; a moved
 // file's source is deleted only once its copy is whole.
 void transfer_group_command(ListPosition& position, bool move);
+// Around a single copy of the named file: once it has taken about a second
+// the status row tells how far it is, as a group's copy does ("Copying
+// NAME 45%"), and F5 or Esc stops it between blocks. Null ends it, and
+// gives the status row back the keys line where the progress showed.
+void single_copy_progress(const char* name);
 // F7: asks for a name and makes a folder of it in the folder shown.
 void make_folder_command(ListPosition& position);
 

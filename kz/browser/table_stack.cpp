@@ -77,7 +77,7 @@ bool folder_of_entry(const DirEntry* entry, char* folder) {
     return true;
 }
 
-uint8_t enter_drive_folder(uint8_t drive) {
+bool enter_drive_folder(uint8_t drive) {
     const DirTable* topmost = nullptr;
     for (const DirTable* t = first_table; t != nullptr; t = t->next) {
         if (is_loaded(t) && t->drive == static_cast<char>('A' + drive)) topmost = t;
@@ -86,14 +86,13 @@ uint8_t enter_drive_folder(uint8_t drive) {
     if (topmost == nullptr) {
         expect_drive_folder(letter, {{0, 0}});
         restore_drive_directory(drive);
-        return 0;
+        return true;
     }
     // The path may now reach another folder than the one read (the host
     // moved it away and put another, or a link, under its name): that one's
     // files are not the ones listed.
     expect_drive_folder(letter, topmost->identity);
-    if (set_drive_directory(drive, topmost->folder) != 0) return 0xFF;
-    return drive_folder_expected(letter) ? 0 : 0xFF;
+    return set_drive_directory(drive, topmost->folder) && drive_folder_expected(letter);
 }
 
 void enter_drive_folders() {

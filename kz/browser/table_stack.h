@@ -25,8 +25,8 @@ bool usable_folder_name(const DirEntry* entry);
 bool folder_of_entry(const DirEntry* entry, char* folder);
 // Makes the folder of the drive's topmost table (the one shown, for its
 // drive) the drive's current directory; a drive without tables gets back
-// the directory it had. 0, or FFh when the folder cannot be made current.
-uint8_t enter_drive_folder(uint8_t drive);
+// the directory it had. False when the folder cannot be made current.
+bool enter_drive_folder(uint8_t drive);
 // The same for every drive, before every command that reads or changes
 // files: so a name on any drive is in the folder of that drive's topmost
 // table.

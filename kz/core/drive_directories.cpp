@@ -24,31 +24,31 @@ void make_path(uint8_t drive, const char* folder, char* path) {
     runtime::text_copy(path + 3, folder);
 }
 
-uint8_t change_directory(uint8_t drive, const char* folder) {
+bool change_directory(uint8_t drive, const char* folder) {
     char path[PATH_BYTES];
     make_path(drive, folder, path);
-    return machine::dos_set_directory(path);
+    return machine::dos_set_directory(path) == 0;
 }
 
 }  // namespace
 
-uint8_t drive_directory(uint8_t drive, char* folder) {
-    uint8_t result = machine::dos_get_directory(static_cast<uint8_t>(drive + 1), folder);
-    if (result != 0) folder[0] = '\0';
-    return result;
+bool drive_directory(uint8_t drive, char* folder) {
+    bool known = machine::dos_get_directory(static_cast<uint8_t>(drive + 1), folder) == 0;
+    if (!known) folder[0] = '\0';
+    return known;
 }
 
-uint8_t found_directory(uint8_t drive, char* folder) {
+bool found_directory(uint8_t drive, char* folder) {
     if (drive >= DRIVES || !kept(drive)) return drive_directory(drive, folder);
     runtime::text_copy(folder, kept_folders[drive]);
-    return 0;
+    return true;
 }
 
-uint8_t set_drive_directory(uint8_t drive, const char* folder) {
-    if (drive >= DRIVES) return 0xFF;
+bool set_drive_directory(uint8_t drive, const char* folder) {
+    if (drive >= DRIVES) return false;
     char now[FOLDER_BYTES];
-    if (drive_directory(drive, now) != 0) return 0xFF;
-    if (runtime::text_compare(now, folder) == 0) return 0;
+    if (!drive_directory(drive, now)) return false;
+    if (runtime::text_compare(now, folder) == 0) return true;
     if (!kept(drive)) {
         runtime::text_copy(kept_folders[drive], now);
         kept_drives = static_cast<uint8_t>(kept_drives | (1u << drive));

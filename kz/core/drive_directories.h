@@ -14,16 +14,16 @@ namespace kz {
 // the root, "DOCS\LETTERS" below it), with its NUL.
 constexpr uint16_t FOLDER_BYTES = machine::DIRECTORY_PATH_BYTES;
 
-// The drive's (0 = A) current directory into folder (FOLDER_BYTES). 0, or
-// FFh when the drive does not exist (folder is then "").
-uint8_t drive_directory(uint8_t drive, char* folder);
+// The drive's (0 = A) current directory into folder (FOLDER_BYTES); false
+// when the drive does not exist (folder is then "").
+bool drive_directory(uint8_t drive, char* folder);
 // The directory the drive had before kz first changed it (its current one
 // while kz has not), into folder as drive_directory gives it.
-uint8_t found_directory(uint8_t drive, char* folder);
+bool found_directory(uint8_t drive, char* folder);
 // Makes the folder the drive's current directory, unless it is already;
-// the directory the drive had before kz first changed it is kept. 0, or FFh
+// the directory the drive had before kz first changed it is kept. False
 // when DOS refuses (no such folder): the directory is then as it was.
-uint8_t set_drive_directory(uint8_t drive, const char* folder);
+bool set_drive_directory(uint8_t drive, const char* folder);
 // Gives the drive back the directory it had before kz changed it, if kz did.
 void restore_drive_directory(uint8_t drive);
 // The same for every drive kz changed: on every way out.

@@ -1,7 +1,7 @@
 #include "kz/files/demo_files.h"
 
+#include "kz/core/drives.h"
 #include "kz/core/heap.h"
-#include "kz/files/drives.h"
 #include "kz/files/file_blocks.h"
 #include "kz/files/name_facts.h"
 #include "kz/screen/demo.h"
@@ -20,7 +20,7 @@ constexpr uint16_t NAME_FIELDS_BYTES = 1 + NAME_FIELD_BYTES + EXT_FIELD_BYTES;  
 // entry when the tour's writing of it ended.
 struct DemoFile {
     uint8_t fields[NAME_FIELDS_BYTES];
-    uint8_t written;           // 1 once a writing of it ended whole, 0 again once the tour deleted it
+    bool written;              // once a writing of it ended whole; false again once the tour deleted it
     machine::FileState state;  // size, date, time and version (0 where the machine tells none)
 };
 
@@ -41,13 +41,13 @@ bool same_name(const DemoFile& file, const uint8_t* fields) {
 }  // namespace
 
 void note_demo_file(const machine::FileControlBlock* block) {
-    if (demo_state.demo_mode == 0 || demo_file_count == DEMO_FILES_KEPT) return;
+    if (!demo_state.demo_mode || demo_file_count == DEMO_FILES_KEPT) return;
     if (runtime::names_device(*block)) return;
     DemoFile& file = demo_files[demo_file_count++];
     // A name without a drive is on the drive of the list, which may change
     // before the pass ends.
     name_fields(block, file.fields);
-    file.written = 0;
+    file.written = false;
 }
 
 void note_demo_file_written(const machine::FileControlBlock* block) {
@@ -62,33 +62,33 @@ void note_demo_file_written(const machine::FileControlBlock* block) {
         // tour costs no search more.
         if (!looked) facts = name_facts(block);
         looked = true;
-        file.written = facts.present && facts.spelt_as_asked ? 1 : 0;
+        file.written = facts.present && facts.spelt_as_asked;
         file.state = {facts.size_bytes, facts.date, facts.time, facts.version};
     }
 }
 
-int delete_demo_file(machine::FileControlBlock* block) {
+FileChange delete_demo_file(machine::FileControlBlock* block) {
     uint8_t fields[NAME_FIELDS_BYTES];
     name_fields(block, fields);
-    int result = -1;
+    FileChange result = FileChange::REFUSED;
     for (uint16_t i = 0; i < demo_file_count; i++) {
         DemoFile& file = demo_files[i];
         if (!same_name(file, fields)) continue;
-        if (result != 0 && file.written != 0) result = delete_one_file(block, &file.state);
+        if (result != FileChange::DONE && file.written) result = delete_one_file(block, &file.state);
         // A file that another program puts under the name later is no
         // longer the tour's, whatever its entry holds.
-        if (result == 0) file.written = 0;
+        if (result == FileChange::DONE) file.written = false;
     }
     return result;
 }
 
 void remove_demo_files() {
     for (uint16_t i = 0; i < demo_file_count; i++) {
-        if (demo_files[i].written == 0) continue;
+        if (!demo_files[i].written) continue;
         machine::FileControlBlock* block = new_control_block();
         if (block == nullptr) break;
         runtime::mem_copy(block, demo_files[i].fields, NAME_FIELDS_BYTES);
-        if (delete_demo_file(block) == 0)
+        if (delete_demo_file(block) == FileChange::DONE)
             note_drive_change(static_cast<char>('A' + demo_files[i].fields[0] - 1));
         release(block);
     }

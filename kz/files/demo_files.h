@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 
+#include "kz/files/file_blocks.h"
 #include "machine/files.h"
 
 namespace kz {
@@ -23,11 +24,11 @@ void note_demo_file(const machine::FileControlBlock* block);
 // After a writing of a file ended whole: notes what its directory entry
 // holds under the block's name, when that name was noted.
 void note_demo_file_written(const machine::FileControlBlock* block);
-// The tour's delete of the file the block names: 0 when it was a file the
-// tour made in this pass and still stood as the tour's writing left it,
+// The tour's delete of the file the block names: DONE when it was a file
+// the tour made in this pass and still stood as the tour's writing left it,
 // and is now deleted (and forgotten); otherwise nothing is done and the
-// answer is -1 (not the tour's) or what delete_one_file answered.
-int delete_demo_file(machine::FileControlBlock* block);
+// answer is REFUSED (not the tour's) or what delete_one_file answered.
+FileChange delete_demo_file(machine::FileControlBlock* block);
 // Deletes every file noted that is still as the tour's last writing left it
 // (those gone, never written whole, put there by another program or
 // written since are passed over), leaves a drive-change notice for each

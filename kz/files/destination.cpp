@@ -1,12 +1,12 @@
 #include "kz/files/destination.h"
 
+#include "kz/core/drives.h"
 #include "kz/core/heap.h"
 #include "kz/files/demo_files.h"
-#include "kz/files/drives.h"
 #include "kz/files/name_facts.h"
 #include "kz/help/help.h"
-#include "kz/screen/key_codes.h"
 #include "kz/screen/demo.h"
+#include "kz/screen/key_codes.h"
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/prompts.h"
@@ -81,6 +81,10 @@ bool room_for(const FileControlBlock* block, uint32_t final_bytes,
 // The destination under its own name while the caller's block names the
 // scratch file written beside it.
 FileControlBlock kept;
+// The old bytes an append in place writes over, from its start to the old
+// end.
+uint8_t old_tail[TEXT_END_RECORD_BYTES];
+uint16_t old_tail_bytes;
 // The scratch files' names, one of SCRATCH_PATTERN's family, its last
 // digit counted up until no entry of the folder has it.
 const char SCRATCH_FIELDS[] = "#$&0000 TM ";  // the name and extension fields
@@ -118,7 +122,7 @@ enum class Choice : uint8_t { APPEND, REPLACE, QUIT };
 // its names is the user's (the tour takes its own away between passes), so
 // the tour leaves it as Quit would and goes on.
 Choice ask_about_existing(const char* menu_line) {
-    if (demo_state.demo_mode != 0) return Choice::QUIT;
+    if (demo_state.demo_mode) return Choice::QUIT;
     if (group_question == GroupQuestion::REPLACE_ALL) return Choice::REPLACE;
     bool group = group_question == GroupQuestion::ASK;
     char* question = const_cast<char*>(group ? GROUP_DESTINATION_QUESTION : DESTINATION_QUESTION);
@@ -156,16 +160,15 @@ Choice ask_about_existing(const char* menu_line) {
 
 // Creates the destination (an existing file is cut to nothing) for writing
 // from its start.
-int create_destination(FileControlBlock* block, const char* menu_line, int16_t* appending) {
+bool create_destination(FileControlBlock* block, const char* menu_line) {
     runtime::mem_fill(bytes_of(block) + CREATE_CLEARED_FROM, 0,
                       static_cast<uint16_t>(CONTROL_BLOCK_BYTES - CREATE_CLEARED_FROM));
     if (machine::dos_create(block) != 0) {
         show_message(CREATE_FAILED_MESSAGE, menu_line);
-        return 0;
+        return false;
     }
     block->record_size = 1;
-    *appending = 0;
-    return 1;
+    return true;
 }
 
 bool take_buffer(uint16_t slack, CopyBuffer* buffer, const char* menu_line) {
@@ -177,8 +180,8 @@ bool take_buffer(uint16_t slack, CopyBuffer* buffer, const char* menu_line) {
 
 // Copies from the source's random record on to the destination's, through
 // the buffer, until the source ends or its random record reaches end:
-// COPY_DONE, or COPY_WRITE_FAILED when a write failed or came up short.
-int transfer(uint16_t size, uint8_t* buffer, FileControlBlock* source,
+// CopyResult::DONE, or CopyResult::WRITE_FAILED when a write failed or came up short.
+CopyResult transfer(uint16_t size, uint8_t* buffer, FileControlBlock* source,
                                              FileControlBlock* destination, uint32_t end, bool reported = false) {
     machine::dos_set_transfer_area(buffer);
     source->record_size = 1;
@@ -189,10 +192,10 @@ int transfer(uint16_t size, uint8_t* buffer, FileControlBlock* source,
         uint8_t read = count != 0 ? machine::dos_random_block_read(source, &count) : 0;
         uint16_t written = count;
         if (count != 0 && (machine::dos_random_block_write(destination, &written) != 0 || written != count))
-            return COPY_WRITE_FAILED;
-        if (read != 0 || count == 0) return COPY_DONE;
+            return CopyResult::WRITE_FAILED;
+        if (read != 0 || count == 0) return CopyResult::DONE;
         if (reported && copy_progress != nullptr && copy_progress(source->random_record, source->file_size))
-            return COPY_STOPPED;
+            return CopyResult::STOPPED;
     }
 }
 
@@ -218,14 +221,17 @@ bool same_open_file(const FileControlBlock* a, const FileControlBlock* b) {
 // How the destination is to be written.
 enum class Plan : uint8_t { NEW, IN_PLACE, BESIDE, NO_ROOM };
 
+// What open_beside did: OPEN; FAILED after a message, with the block named
+// as the destination and no scratch file left; NO_SCRATCH without a message
+// when no scratch file could be made (every name of the family taken, or a
+// folder without room for one more entry).
+enum class Beside : uint8_t { OPEN, FAILED, NO_SCRATCH };
+
 // Makes the block a new scratch file beside the destination, of a name
 // that no entry of the folder has, with the old text before start copied
 // in first when appending (and the old file's date and time, as an append
-// in place keeps them); 1, or 0 after a message with the block named as
-// the destination and no scratch file left, or -1 without a message when
-// no scratch file could be made (every name of the family taken, or a
-// folder without room for one more entry).
-int open_beside(FileControlBlock* block, const CopyBuffer& buffer,
+// in place keeps them).
+Beside open_beside(FileControlBlock* block, const CopyBuffer& buffer,
                                                 uint32_t start, const char* menu_line, WriteTarget* target) {
     name_block(block, SCRATCH_FIELDS);
     while (name_facts(block).present && block->name[SCRATCH_DIGIT] < SCRATCH_LAST) block->name[SCRATCH_DIGIT]++;
@@ -234,16 +240,16 @@ int open_beside(FileControlBlock* block, const CopyBuffer& buffer,
                       static_cast<uint16_t>(CONTROL_BLOCK_BYTES - CREATE_CLEARED_FROM));
     if (taken || machine::dos_create(block) != 0) {
         name_block(block, kept.name);
-        return -1;
+        return Beside::NO_SCRATCH;
     }
     block->record_size = 1;
     bool whole = true;
-    if (target->appending != 0) {
+    if (target->appending) {
         whole = machine::dos_open(&kept) == 0;
         block->date = kept.date;
         block->time = kept.time;
         kept.random_record = 0;
-        whole = whole && transfer(buffer.size, buffer.bytes, &kept, block, start) == COPY_DONE &&
+        whole = whole && transfer(buffer.size, buffer.bytes, &kept, block, start) == CopyResult::DONE &&
                 kept.random_record == start;
         machine::dos_close(&kept);
     }
@@ -252,164 +258,222 @@ int open_beside(FileControlBlock* block, const CopyBuffer& buffer,
         machine::dos_delete(block);
         name_block(block, kept.name);
         show_message(READ_FAILED_MESSAGE, menu_line);
-        return 0;
+        return Beside::FAILED;
     }
     block->random_record = start;
     target->beside = true;
     target->start = start;
-    return 1;
+    return Beside::OPEN;
+}
+
+// What open_destination has learnt of the destination, step by step.
+struct Opening {
+    FileControlBlock* block;
+    const char* menu_line;
+    WriteTarget* target;
+    NameFacts facts;  // what stands under the name; size_bytes is the size now, for an append
+    bool device;      // opened as a new file is, and written once from the start
+    Choice choice;    // REPLACE for a new file or a device
+    uint32_t start;   // where writing starts
+    uint32_t end;     // and where it ends
+};
+
+// Static, as kept is: a call of open_destination is never within another,
+// and the steps reach it without a pointer.
+Opening opening;
+
+// Ends a step with the message that says why nothing is written.
+bool refuse(const char* message) {
+    show_message(message, opening.menu_line);
+    return false;
+}
+
+// An existing file, opened for the question, is closed on every way back.
+void close_existing() {
+    if (opening.facts.present) machine::dos_close(opening.block);
+}
+
+// Step 1, what stands under the name and what the user wants done with it:
+// a name of no one file, a directory, the label, a file that does not open
+// (never asked about, nor cut to nothing), a hidden, system or read-only
+// file are refused; a device is never asked about, so that Append never
+// searches it for an end. False when nothing is to be written; otherwise an
+// existing file is left open.
+bool choose_action() {
+    if (runtime::has_wildcard(*opening.block)) return refuse(CREATE_FAILED_MESSAGE);
+    opening.facts = name_facts(opening.block);
+    opening.choice = Choice::REPLACE;
+    if (!opening.facts.present) {
+        opening.facts.size_bytes = 0;
+        return true;
+    }
+    if (names_no_file(opening.facts)) return refuse(CREATE_FAILED_MESSAGE);
+    if (machine::dos_open(opening.block) != 0) return refuse(DESTINATION_UNOPENED_MESSAGE);
+    opening.device = runtime::opened_device(*opening.block);
+    if (!opening.device) {
+        if (const char* refusal = entry_refusal(opening.facts)) {
+            machine::dos_close(opening.block);
+            return refuse(refusal);
+        }
+        // What the question is asked about, for the check before the file
+        // is cut or a scratch file takes its place.
+        opening.target->asked_known = machine::dos_file_state(opening.block, &opening.target->asked) == 0;
+        opening.choice = ask_about_existing(opening.menu_line);
+    }
+    if (opening.choice == Choice::QUIT) close_existing();
+    return opening.choice != Choice::QUIT;
+}
+
+// Step 2, the source looked at again once the question is answered: the
+// same file as the destination, or the check's refusal, ends it.
+bool source_still_allowed(const SourceCheck& source) {
+    bool one_file = source.held ? opening.facts.present && same_open_file(source.source, opening.block)
+                                : same_file(source.source, opening.block);
+    const char* refusal = one_file ? SAME_FILE_MESSAGE : source.refusal(source.source);
+    if (refusal == nullptr) return true;
+    close_existing();
+    return refuse(refusal);
+}
+
+// Step 3, for Append: the file closed and opened again for its size now,
+// since another program may have written it while the question waited (a
+// log), and an append from the size it had then would write over what that
+// program added. DOSBox keeps a handle of its own per open block, which
+// only a close gives up.
+bool reopen_for_append() {
+    machine::dos_close(opening.block);
+    if (machine::dos_open(opening.block) != 0) return refuse(DESTINATION_UNOPENED_MESSAGE);
+    opening.facts.size_bytes = opening.block->file_size;
+    opening.target->asked_known = machine::dos_file_state(opening.block, &opening.target->asked) == 0;
+    if (opening.block->file_size != SIZE_SATURATED) return true;
+    machine::dos_close(opening.block);
+    return refuse(TOO_LARGE_MESSAGE);
+}
+
+// Whether the file may be written in place on a disk without room for a
+// scratch file beside it: a Replace, or an append that covers the old end,
+// with room for the file's new size alone.
+bool fits_alone() {
+    bool covers_old_end = opening.choice == Choice::APPEND && opening.end >= opening.facts.size_bytes;
+    return (covers_old_end || opening.choice == Choice::REPLACE) && room_for(opening.block, opening.end, opening.facts.size_bytes, false);
+}
+
+// Step 4, where the bytes go: a new file needs a new entry; a replaced
+// file, and an appended one whose mark (and any tail after it) the new
+// bytes would cover, are written beside themselves where there is room for
+// both, so that a failure leaves every old byte; an append onto a file
+// without a mark grows in place, and so does a file that fits_alone. A file
+// cut in place is cut only while it is the file asked about. NO_ROOM comes
+// with the refusal.
+Plan plan_writing(uint32_t write_bytes, const char** refusal) {
+    bool grows_in_place = opening.choice == Choice::APPEND && opening.start == opening.facts.size_bytes;
+    if (write_bytes > SIZE_SATURATED - opening.start) {
+        *refusal = TOO_LARGE_MESSAGE;
+        return Plan::NO_ROOM;
+    }
+    if (opening.device || (!grows_in_place && room_for(opening.block, opening.end, 0, true)))
+        return opening.facts.present && !opening.device ? Plan::BESIDE : Plan::NEW;
+    if (!opening.facts.present || !fits_alone()) {
+        *refusal = NO_DISK_ROOM_MESSAGE;
+        return Plan::NO_ROOM;
+    }
+    if (opening.choice == Choice::REPLACE && !still_as_asked(*opening.target)) *refusal = DESTINATION_CHANGED_MESSAGE;
+    return Plan::IN_PLACE;
+}
+
+// The open file made ready for an append in place from start. The old
+// bytes from there on (the mark and any tail after it, within the last
+// TEXT_END_RECORD_BYTES) are kept first, for destination_whole to put back
+// should the append not end whole: as many as the file holds now, which
+// a file cut since it was opened has fewer of.
+bool append_in_place() {
+    FileControlBlock* block = opening.block;
+    block->record_size = 1;
+    block->random_record = opening.start;
+    uint16_t count = static_cast<uint16_t>(opening.facts.size_bytes - opening.start);
+    machine::dos_set_transfer_area(old_tail);
+    if (count != 0) machine::dos_random_block_read(block, &count);
+    old_tail_bytes = count;
+    block->random_record = opening.start;
+    opening.target->appending = true;
+    opening.target->start = opening.start;
+    return true;
+}
+
+// When no scratch file could be made (every name of the family taken, a
+// full folder): the file is written in place where it fits alone and is
+// still the one asked about, as on a disk without room for both.
+bool write_in_place_instead(const char** refusal) {
+    if (!fits_alone()) {
+        *refusal = CREATE_FAILED_MESSAGE;
+    } else if (!still_as_asked(*opening.target)) {
+        *refusal = DESTINATION_CHANGED_MESSAGE;
+    } else if (opening.choice == Choice::REPLACE) {
+        return create_destination(opening.block, opening.menu_line);
+    } else if (machine::dos_open(opening.block) == 0) {
+        return append_in_place();
+    } else {
+        *refusal = DESTINATION_UNOPENED_MESSAGE;
+    }
+    return false;
+}
+
+// Step 5, the file to be written opened as the plan says. The file opened
+// for the question is closed before it is made again, so that no open file
+// is left behind the create.
+bool begin_writing(Plan plan, const CopyBuffer& buffer, const char** refusal) {
+    if (*refusal == nullptr && plan == Plan::IN_PLACE && opening.choice == Choice::APPEND) return append_in_place();
+    close_existing();
+    if (*refusal != nullptr) return false;
+    if (plan == Plan::BESIDE) {
+        opening.target->appending = opening.choice == Choice::APPEND;
+        Beside beside = open_beside(opening.block, buffer, opening.start, opening.menu_line, opening.target);
+        if (beside == Beside::NO_SCRATCH) return write_in_place_instead(refusal);
+        return beside == Beside::OPEN;
+    }
+    if (!create_destination(opening.block, opening.menu_line)) return false;
+    if (!opening.facts.present) note_demo_file(opening.block);
+    return true;
 }
 
 }  // namespace
 
-int open_destination(FileControlBlock* block, uint32_t write_bytes,
-                                                     const char* menu_line, uint16_t slack, CopyBuffer* buffer,
-                                                     const SourceCheck& source, WriteTarget* target) {
+bool open_destination(FileControlBlock* block, uint32_t write_bytes, const char* menu_line, uint16_t slack,
+                      CopyBuffer* buffer, const SourceCheck& source, WriteTarget* target) {
     *target = {};
     destination_declined = Declined::NO;
-    if (runtime::has_wildcard(*block)) {
-        show_message(CREATE_FAILED_MESSAGE, menu_line);
-        return 0;
+    opening = {block, menu_line, target, {}, false, Choice::REPLACE, 0, 0};
+    if (!choose_action() || !source_still_allowed(source)) return false;
+    if (opening.choice == Choice::APPEND && !reopen_for_append()) return false;
+    // The buffer comes before the file is created, cut or searched for its
+    // end: without room for one record no file is touched.
+    if (!take_buffer(slack, buffer, menu_line)) {
+        close_existing();
+        return false;
     }
-    NameFacts facts = name_facts(block);
-    bool device = false;
-    Choice choice = Choice::REPLACE;
-    if (facts.present) {
-        if (names_no_file(facts)) {
-            show_message(CREATE_FAILED_MESSAGE, menu_line);
-            return 0;
-        }
-        // A file that is there but does not open is neither asked about nor
-        // cut to nothing.
-        if (machine::dos_open(block) != 0) {
-            show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
-            return 0;
-        }
-        device = runtime::opened_device(*block);
-        if (!device) {
-            if (const char* refusal = entry_refusal(facts)) {
-                machine::dos_close(block);
-                show_message(refusal, menu_line);
-                return 0;
-            }
-            // What the question is asked about, for the check before the
-            // file is cut or a scratch file takes its place; an append notes
-            // it again once the file is opened for the size it has now.
-            target->asked_known = machine::dos_file_state(block, &target->asked) == 0;
-            choice = ask_about_existing(menu_line);
-        }
-    } else {
-        facts.size_bytes = 0;
+    if (opening.choice == Choice::APPEND) {
+        find_text_end(buffer->bytes, block, buffer->size);
+        opening.start = block->random_record;
     }
-    if (choice == Choice::QUIT) {
-        if (facts.present) machine::dos_close(block);
-        return 0;
-    }
-    bool one_file = source.held ? facts.present && same_open_file(source.source, block) : same_file(source.source, block);
-    if (const char* refusal = one_file ? SAME_FILE_MESSAGE : source.refusal(source.source)) {
-        if (facts.present) machine::dos_close(block);
-        show_message(refusal, menu_line);
-        return 0;
-    }
-    // Closed and opened again for its size now: another program may have
-    // written it while the question waited (a log), and an append from the
-    // size it had then would write over what that program added. DOSBox
-    // keeps a handle of its own per open block, which only a close gives up.
-    if (choice == Choice::APPEND) {
-        machine::dos_close(block);
-        if (machine::dos_open(block) != 0) {
-            show_message(DESTINATION_UNOPENED_MESSAGE, menu_line);
-            return 0;
-        }
-        facts.size_bytes = block->file_size;
-        target->asked_known = machine::dos_file_state(block, &target->asked) == 0;
-    }
-    if (choice == Choice::APPEND && block->file_size == SIZE_SATURATED) {
-        show_message(TOO_LARGE_MESSAGE, menu_line);
-        choice = Choice::QUIT;
-    }
-    // The file opened for the question is closed on every way back, so that
-    // no control block of it stays open in DOS's tables.
-    if (choice == Choice::QUIT || !take_buffer(slack, buffer, menu_line)) {
-        if (facts.present) machine::dos_close(block);
-        return 0;
-    }
-    if (choice == Choice::APPEND) find_text_end(buffer->bytes, block, buffer->size);
-    uint32_t start = choice == Choice::APPEND ? block->random_record : 0;
-    // Where the bytes go: a new file needs a new entry; a replaced file, and
-    // an appended one whose mark (and any tail after it) the new bytes
-    // would cover, are written beside themselves where there is room for
-    // both, so that a failure leaves every old byte; an append onto a file
-    // without a mark grows in place, and a replaced file, or an append that
-    // covers the old end, is written in place only where there is room for
-    // it alone.
-    uint32_t end = start + write_bytes;
+    opening.end = opening.start + write_bytes;
     runtime::mem_fill(&kept, 0, CONTROL_BLOCK_BYTES);
     runtime::mem_copy(&kept, block, NAME_FIELDS_BYTES);
-    bool covers_old_end = choice == Choice::APPEND && end >= facts.size_bytes;
-    bool grows_in_place = covers_old_end && start == facts.size_bytes;
-    Plan plan = Plan::NO_ROOM;
     const char* refusal = nullptr;
-    if (write_bytes > SIZE_SATURATED - start) {
-        refusal = TOO_LARGE_MESSAGE;
-    } else if (device || (!grows_in_place && room_for(block, end, 0, true))) {
-        plan = facts.present && !device ? Plan::BESIDE : Plan::NEW;
-    } else if (facts.present && (covers_old_end || choice == Choice::REPLACE) &&
-               room_for(block, end, facts.size_bytes, false)) {
-        plan = Plan::IN_PLACE;
-    } else {
-        refusal = NO_DISK_ROOM_MESSAGE;
-    }
-    // A file cut in place is cut only while it is the file asked about.
-    if (plan == Plan::IN_PLACE && choice == Choice::REPLACE && !still_as_asked(*target))
-        refusal = DESTINATION_CHANGED_MESSAGE;
-    if (refusal == nullptr && plan == Plan::IN_PLACE && choice == Choice::APPEND) {
-        target->appending = 1;
-        target->start = start;
-        return 1;
-    }
-    // The file opened for the question is closed before it is made again,
-    // so that no open file is left behind the create.
-    if (facts.present) machine::dos_close(block);
-    if (refusal == nullptr && plan == Plan::BESIDE) {
-        target->appending = choice == Choice::APPEND ? 1 : 0;
-        int beside = open_beside(block, *buffer, start, menu_line, target);
-        if (beside > 0) return 1;
-        // No scratch file could be made (a full folder): the file is
-        // written in place where it fits alone and is still the one asked
-        // about, as on a disk without room for both.
-        bool fits_alone = (covers_old_end || choice == Choice::REPLACE) && room_for(block, end, facts.size_bytes, false);
-        if (beside < 0 && !fits_alone) refusal = CREATE_FAILED_MESSAGE;
-        else if (beside < 0 && !still_as_asked(*target)) refusal = DESTINATION_CHANGED_MESSAGE;
-        else if (beside < 0 && choice == Choice::APPEND) {
-            if (machine::dos_open(block) == 0) {
-                block->record_size = 1;
-                block->random_record = start;
-                target->start = start;
-                return 1;
-            }
-            refusal = DESTINATION_UNOPENED_MESSAGE;
-        } else if (beside < 0 && create_destination(block, menu_line, &target->appending) != 0) {
-            return 1;
-        }
-    } else if (refusal == nullptr && create_destination(block, menu_line, &target->appending) != 0) {
-        if (!facts.present) note_demo_file(block);
-        return 1;
-    }
+    Plan plan = plan_writing(write_bytes, &refusal);
+    if (begin_writing(plan, *buffer, &refusal)) return true;
     if (refusal != nullptr) show_message(refusal, menu_line);
     release(buffer->bytes);
     buffer->bytes = nullptr;
-    return 0;
+    return false;
 }
 
-const char* finish_destination(FileControlBlock* block,
-                                                               const WriteTarget& target, int result) {
-    const char* failure = result == COPY_READ_FAILED    ? READ_FAILED_MESSAGE
-                          : result == COPY_WRITE_FAILED ? WRITE_FAILED_MESSAGE
-                          : result == COPY_STOPPED      ? STOPPED_MESSAGE
+const char* finish_destination(FileControlBlock* block, const WriteTarget& target, CopyResult result) {
+    const char* failure = result == CopyResult::READ_FAILED    ? READ_FAILED_MESSAGE
+                          : result == CopyResult::WRITE_FAILED ? WRITE_FAILED_MESSAGE
+                          : result == CopyResult::STOPPED      ? STOPPED_MESSAGE
                                                         : nullptr;
     // A scratch file not written whole is deleted, as a new file is.
-    bool whole = destination_whole(block, target.beside ? 0 : target.appending, target.start, failure != nullptr);
+    bool whole = destination_whole(block, !target.beside && target.appending, target.start, failure != nullptr);
     if (failure == nullptr && !whole) failure = WRITE_FAILED_MESSAGE;
     if (!target.beside) return failure;
     if (failure == nullptr) {
@@ -425,22 +489,27 @@ const char* finish_destination(FileControlBlock* block,
     return failure;
 }
 
-bool destination_whole(FileControlBlock* destination, int16_t appending, uint32_t start, bool write_failed) {
+bool destination_whole(FileControlBlock* destination, bool appending, uint32_t start, bool write_failed) {
     if (runtime::names_device(*destination)) return !write_failed;
     NameFacts facts = name_facts(destination);
     if (!write_failed && facts.present && facts.size_bytes == destination->random_record) {
         note_demo_file_written(destination);
         return true;
     }
-    if (appending == 0) {
+    if (!appending) {
         machine::dos_delete(destination);
         return false;
     }
-    // The appended file is cut back to where its old text ended: a write
-    // of no records there sets its size.
+    // The appended file gets back the old bytes it wrote over (an append
+    // in place kept them), and is cut back to its old end: a write of no
+    // records there sets its size.
     if (machine::dos_open(destination) == 0) {
         destination->record_size = 1;
         destination->random_record = start;
+        machine::dos_set_transfer_area(old_tail);
+        uint16_t count = old_tail_bytes;
+        machine::dos_random_block_write(destination, &count);
+        destination->random_record = start + old_tail_bytes;
         uint16_t none = 0;
         machine::dos_random_block_write(destination, &none);
         machine::dos_close(destination);
@@ -470,26 +539,26 @@ void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size
     destination->random_record = position;
 }
 
-int copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,
-                int16_t appending, bool source_open) {
+CopyResult copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,
+                       bool appending, bool source_open) {
     bool read_opened = source_open || machine::dos_open(source) == 0;
     source->random_record = 0;
-    int result = read_opened ? transfer(size, buffer, source, destination, SIZE_SATURATED, true) : COPY_READ_FAILED;
+    CopyResult result = read_opened ? transfer(size, buffer, source, destination, SIZE_SATURATED, true) : CopyResult::READ_FAILED;
     // A source that ends before the size it opened with was not read whole.
-    if (result == COPY_DONE && source->random_record < source->file_size) result = COPY_READ_FAILED;
-    if (result == COPY_DONE && appending == 0) {
+    if (result == CopyResult::DONE && source->random_record < source->file_size) result = CopyResult::READ_FAILED;
+    if (result == CopyResult::DONE && !appending) {
         destination->date = source->date;
         destination->time = source->time;
     }
     // An appended file ends where the appended bytes end: a write of no
     // records sets its size, so that no old byte after the mark is left.
     uint16_t none = 0;
-    if (result == COPY_DONE && appending != 0) machine::dos_random_block_write(destination, &none);
+    if (result == CopyResult::DONE && appending) machine::dos_random_block_write(destination, &none);
     // A device's close that fails did not take what it was given (a
     // printer's job): the copy did not succeed. A file is judged by what
     // stands under its name afterwards (destination_whole).
     bool closed = machine::dos_close(destination) == 0;
-    if (!closed && result == COPY_DONE && runtime::names_device(*destination)) result = COPY_WRITE_FAILED;
+    if (!closed && result == CopyResult::DONE && runtime::names_device(*destination)) result = CopyResult::WRITE_FAILED;
     // The source was only read: its close writes nothing, and gives back the
     // file entry DOS holds for it (DOSBox ran out of them within 24 copies
     // that left their sources open).

@@ -57,11 +57,19 @@ struct SourceCheck {
 // How open_destination left the destination for the caller's writing and
 // for finish_destination.
 struct WriteTarget {
-    int16_t appending;         // nonzero: written at the old file's end of text
+    bool appending;            // written at the old file's end of text
     uint32_t start;            // where writing starts (the block's random record)
     bool beside;               // the block names a scratch file beside the destination, to take its place
     bool asked_known;          // asked holds the destination's state
     machine::FileState asked;  // the destination as the question found it
+};
+
+// What copy_blocks reports.
+enum class CopyResult : uint8_t {
+    DONE,
+    WRITE_FAILED,  // what fitted stays written
+    READ_FAILED,   // the source did not open or ended before its size
+    STOPPED,       // the user stopped it between blocks (copy_progress)
 };
 
 // How the destination question of a group is answered: outside a group
@@ -74,76 +82,58 @@ extern GroupQuestion group_question;
 enum class Declined : uint8_t { NO, QUIT, STOP };
 extern Declined destination_declined;
 
-// Opens the destination for writing write_bytes: a new file is created; for
-// an existing one the user chooses Append, Replace, Help or Quit on the
-// command row. 1 when open, with *appending set and the random record where
-// writing starts; 0 when nothing is to be written (after a message of its
-// own where there was a failure). What stands under the name is asked first
-// with a search that sees every attribute: a directory or the volume label
-// is never created over ("Could not Create File"), a hidden or system file
-// never written to, a read-only one neither (as DOS refuses it, also where
-// DOS would let it through). A name holding "?" or "*" names no one file
-// and is refused as a file that cannot be created; a file in the directory
-// that does not open is refused too. A device (NUL, PRN, CON, ...) is never
-// asked about: it is opened as a new file is, and written once from the
-// start, so that Append never searches a device for its end. Once the user
-// has chosen, and before the file is created, cut or searched for its end,
-// the buffer of all memory but slack bytes is taken (allocate_buffer);
-// without room for one record the answer is a message and 0, and no file is
-// touched; so it is when the source check refuses (the same file as the
-// destination, or its refusal), which runs first, and an appended file is
-// opened again then for the size it has now. Before a file is created or
-// cut, and after the append position is found, the drive must have room
-// for the file's new size in whole clusters, and a new entry for the
-// cluster its folder may need (machine::dos_entry_clusters): otherwise a
-// message and 0, with every file as it was. A replaced file, and an
-// appended one that holds a mark (the new bytes would write over it and
-// any tail after it, which a failure could not give back; a tail longer
-// than the new bytes only a cut would take away, which DOSBox's FAT driver
-// cannot make), is written beside itself: the block is made to name a
-// scratch file of SCRATCH_PATTERN's family that no entry has, which holds
-// the old text before the mark first when appending. Only a Replace, or an
-// append that covers the old end, on a disk with room for the new file
-// alone, or in a folder where no scratch file can be made (its entries
-// full, every scratch name taken), is written in place, and then only
-// while it is the file asked about. On 1 the caller
-// writes through *buffer from target->start and releases it, then calls
-// finish_destination. The transfer area is left changed: the caller sets
-// its own before writing. On 0 no block is left open and the block names
-// the destination.
-int open_destination(machine::FileControlBlock* block, uint32_t write_bytes, const char* menu_line,
-                     uint16_t slack, CopyBuffer* buffer, const SourceCheck& source, WriteTarget* target);
+// Opens the destination for writing write_bytes, in five steps, each of
+// which may end it with a message (or the user's Quit) and no file touched:
+// 1. what stands under the name, asked with a search that sees every
+//    attribute: a name holding "?" or "*", a directory or the label, a file
+//    that does not open, a hidden, system or read-only one (also where DOS
+//    would let it through) are refused; a device (NUL, PRN, ...) is opened
+//    as a new file and written once from the start; an existing file gets
+//    the question (Append, Replace, Help, Quit on the command row);
+// 2. the source looked at again (the same file, or its check's refusal);
+// 3. for Append, the file opened again for the size it has now;
+// 4. the buffer of all memory but slack bytes taken (allocate_buffer), then
+//    the append position found;
+// 5. where the bytes go: the drive must have room for the file's new size
+//    in whole clusters and a new entry's cluster (machine::dos_entry_clusters).
+//    A replaced file, and an appended one that holds a mark (which the new
+//    bytes would write over and a failure could not give back), is written
+//    beside itself: the block names a scratch file of SCRATCH_PATTERN's
+//    family, which holds the old text before the mark first when appending.
+//    A file is written in place where it grows at its end, or fits alone
+//    where there is no room or no scratch name for both, and then only while
+//    it is the file asked about.
+// True when open: the caller writes through *buffer from target->start,
+// releases it, then calls finish_destination; the transfer area is left
+// changed. False: no block is left open and the block names the destination.
+bool open_destination(machine::FileControlBlock* block, uint32_t write_bytes, const char* menu_line,
+                      uint16_t slack, CopyBuffer* buffer, const SourceCheck& source, WriteTarget* target);
 
 // After the caller's writing closed the block, with the copy's result
-// (COPY_DONE and on): null when the destination holds what was written, or
+// null when the destination holds what was written, or
 // the message that says why not. A file written in place is judged and
 // undone by destination_whole, also after a read that failed. A scratch
 // file takes the destination's place only when it is whole and the
 // destination is still the file the question was asked about (its state as
 // machine::dos_file_state told it then); otherwise it is deleted and the
 // destination stays as it was. The block names the destination again.
-const char* finish_destination(machine::FileControlBlock* block, const WriteTarget& target, int result);
+const char* finish_destination(machine::FileControlBlock* block, const WriteTarget& target, CopyResult result);
 
 // After the destination was closed: whether it holds all that was written,
 // which is when no write failed and its directory entry holds the size
 // where writing ended (its random record). A short write that DOS reported
 // as done is caught so. When not whole, a file that open_destination
 // created (new or replaced) is deleted again, as DOS's COPY does, and an
-// appended one is cut back to start, the end of its old text. A device is
+// appended one gets back the old bytes from start on that open_destination
+// kept (its mark and any tail) and is cut back to its old end. A device is
 // only as whole as its writes.
-bool destination_whole(machine::FileControlBlock* destination, int16_t appending, uint32_t start,
+bool destination_whole(machine::FileControlBlock* destination, bool appending, uint32_t start,
                        bool write_failed);
 
 // Sets the block's random record to the append position: the first 1Ah of
 // the file's last TEXT_END_RECORD_BYTES, or its end when they hold none,
 // whatever the buffer's size (at least 1).
 void find_text_end(uint8_t* buffer, machine::FileControlBlock* destination, uint16_t size);
-
-// What copy_blocks reports.
-constexpr int COPY_DONE = 0;
-constexpr int COPY_WRITE_FAILED = 1;  // what fitted stays written
-constexpr int COPY_READ_FAILED = 2;   // the source did not open or ended before its size
-constexpr int COPY_STOPPED = 3;       // the user stopped it between blocks (copy_progress)
 
 // Called by copy_blocks after each block written with the bytes done and
 // the source's size, where set: true stops the copy there, and the
@@ -160,7 +150,7 @@ bool same_file(const machine::FileControlBlock* a, const machine::FileControlBlo
 // time, an appended one ends where the source's bytes end. A source_open
 // source is the caller's open block (held from another folder), read from
 // its start; any other is opened here.
-int copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
-                machine::FileControlBlock* destination, int16_t appending, bool source_open = false);
+CopyResult copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
+                       machine::FileControlBlock* destination, bool appending, bool source_open = false);
 
 }  // namespace kz

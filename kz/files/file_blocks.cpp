@@ -19,20 +19,14 @@ constexpr uint16_t RENAME_NEW_NAME_BYTES = 16;
 
 uint8_t* bytes_of(FileControlBlock* block) { return reinterpret_cast<uint8_t*>(block); }
 
-// Whether the one file the block names may be renamed or deleted: an
-// ordinary file that is not read-only, in every home, even where DOS would
-// let the change through (DOSBox on a FAT image); and, when the caller
-// listed it, still the file it listed. This is the last look before DOS
-// acts, so that another program has the least time to put another file
-// under the name: 0, -1 refused, FILE_CHANGED. A listed name whose search
-// hands out another entry (DOSBox's, for some names it lists) reaches no
-// file of its own: refused, as it always was, and not taken for a change.
-int check_changeable(const FileControlBlock* block, const machine::FileState* listed) {
-    NameFacts facts = name_facts(block);
-    if (!facts.present || names_no_file(facts) || unseen_file(facts) || read_only_file(facts)) return -1;
-    if (listed == nullptr) return 0;
-    if (!facts.spelt_as_asked) return -1;
-    return same_file_state(facts, *listed) ? 0 : FILE_CHANGED;
+// Whether the one file the block names may be renamed or deleted
+// (file_fault): the last look before DOS acts, so that another program has
+// the least time to put another file under the name.
+FileChange check_changeable(const FileControlBlock* block, const machine::FileState* listed) {
+    FileFault fault = file_fault(block, listed, true);
+    return fault == FileFault::NONE      ? FileChange::DONE
+           : fault == FileFault::CHANGED ? FileChange::CHANGED
+                                         : FileChange::REFUSED;
 }
 
 // Whether no entry of any kind (a hidden file, a directory, the label) has
@@ -81,9 +75,9 @@ FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const
     return nullptr;
 }
 
-int rename_file(FileControlBlock* old_block, const FileControlBlock* new_block,
-                const machine::FileState* listed, char* applied_name) {
-    if (runtime::has_wildcard(*old_block) || runtime::names_device(*new_block)) return -1;
+FileChange rename_file(FileControlBlock* old_block, const FileControlBlock* new_block,
+                       const machine::FileState* listed, char* applied_name) {
+    if (runtime::has_wildcard(*old_block) || runtime::names_device(*new_block)) return FileChange::REFUSED;
     // The old name names one file (it holds no "?"), so its characters are
     // the ones that DOS keeps where the new name has a "?".
     FileControlBlock applied{};
@@ -94,26 +88,26 @@ int rename_file(FileControlBlock* old_block, const FileControlBlock* new_block,
     for (uint16_t i = 0; i < NAME_FIELD_BYTES + EXT_FIELD_BYTES; i++) {
         fields[i] = typed[i] == '?' ? kept[i] : typed[i];
     }
-    if (!name_free(&applied)) return -1;
+    if (!name_free(&applied)) return FileChange::REFUSED;
     runtime::mem_copy(bytes_of(old_block) + RENAME_NEW_NAME_OFFSET, new_block, RENAME_NEW_NAME_BYTES);
-    if (int checked = check_changeable(old_block, listed); checked != 0) return checked;
-    if (machine::dos_rename(old_block) != 0) return -1;
+    if (FileChange checked = check_changeable(old_block, listed); checked != FileChange::DONE) return checked;
+    if (machine::dos_rename(old_block) != 0) return FileChange::REFUSED;
     if (applied_name != nullptr) runtime::mem_copy(applied_name, fields, NAME_FIELD_BYTES + EXT_FIELD_BYTES);
-    return 0;
+    return FileChange::DONE;
 }
 
-int delete_file(const char* pattern) {
+bool delete_file(const char* pattern) {
     FileControlBlock* block = make_control_block(pattern);
-    if (block == nullptr) return -1;
-    int result = machine::dos_delete(block) == 0 ? 0 : -1;
+    if (block == nullptr) return false;
+    bool deleted = machine::dos_delete(block) == 0;
     release(block);
-    return result;
+    return deleted;
 }
 
-int delete_one_file(FileControlBlock* block, const machine::FileState* listed) {
-    if (runtime::has_wildcard(*block)) return -1;
-    if (int checked = check_changeable(block, listed); checked != 0) return checked;
-    return machine::dos_delete(block) == 0 ? 0 : -1;
+FileChange delete_one_file(FileControlBlock* block, const machine::FileState* listed) {
+    if (runtime::has_wildcard(*block)) return FileChange::REFUSED;
+    if (FileChange checked = check_changeable(block, listed); checked != FileChange::DONE) return checked;
+    return machine::dos_delete(block) == 0 ? FileChange::DONE : FileChange::REFUSED;
 }
 
 }  // namespace kz

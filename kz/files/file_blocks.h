@@ -33,29 +33,28 @@ const char* name_fault_message(runtime::NameFault fault);
 // their names through this one check.
 machine::FileControlBlock* make_typed_block(const char* text, runtime::NameUse use, const char* menu_line);
 
-// What rename_file and delete_one_file answer when the file under the name
-// is no longer the one listed: nothing was done.
-constexpr int FILE_CHANGED = -2;
+// What rename_file and delete_one_file answer: DONE; REFUSED; CHANGED when
+// the file under the name is no longer the one listed (nothing was done).
+enum class FileChange : uint8_t { DONE, REFUSED, CHANGED };
 
 // Renames the file of the old block to the new block's name ("?" keeping
-// the old character): 0 done, -1 refused (no such file, the new name exists
-// as an entry of any kind, a device name, a read-only file), FILE_CHANGED
-// when listed is given and the file under the old name is not of that state
-// (size, date, time and, where the machine tells one, version: another file
-// put there, or this one written since). When done and applied_name is given, it receives the 11
-// name and extension bytes the file now has.
-int rename_file(machine::FileControlBlock* old_block, const machine::FileControlBlock* new_block,
+// the old character). REFUSED: no such file, the new name exists as an
+// entry of any kind, a device name, a read-only file. CHANGED when listed
+// is given and the file under the old name is not of that state (size,
+// date, time and, where the machine tells one, version: another file put
+// there, or this one written since). When done and applied_name is given,
+// it receives the 11 name and extension bytes the file now has.
+FileChange rename_file(machine::FileControlBlock* old_block, const machine::FileControlBlock* new_block,
                 const machine::FileState* listed, char* applied_name = nullptr);
 
 // Deletes the files that the pattern matches ("?" matches any character):
-// 0 done, -1 nothing deleted. Only the scratch files at shutdown go this way.
-int delete_file(const char* pattern);
+// false when nothing was deleted. Only the scratch files at shutdown go this way.
+bool delete_file(const char* pattern);
 
-// Deletes the one file the block names: 0 done, -1 refused, FILE_CHANGED
-// as rename_file tells it. A block holding a wildcard, and a file that is
+// Deletes the one file the block names, with rename_file's answers. A block holding a wildcard, and a file that is
 // read-only, hidden, system or no file at all, are refused without asking
 // DOS. A null listed deletes whatever file has the name. The tour's delete
 // passes the entry its writing left (kz/files/demo_files.h).
-int delete_one_file(machine::FileControlBlock* block, const machine::FileState* listed);
+FileChange delete_one_file(machine::FileControlBlock* block, const machine::FileState* listed);
 
 }  // namespace kz

@@ -71,4 +71,14 @@ bool same_file_state(const NameFacts& facts, const machine::FileState& state) {
            facts.time == state.time && facts.version == state.version;
 }
 
+FileFault file_fault(const machine::FileControlBlock* block, const machine::FileState* listed, bool read_only_kept) {
+    NameFacts facts = name_facts(block);
+    if (!facts.present || names_no_file(facts)) return FileFault::GONE;
+    if (read_only_kept && read_only_file(facts)) return FileFault::READ_ONLY;
+    if (unseen_file(facts)) return FileFault::UNSEEN;
+    if (listed == nullptr) return FileFault::NONE;
+    if (!facts.spelt_as_asked) return FileFault::GONE;
+    return same_file_state(facts, *listed) ? FileFault::NONE : FileFault::CHANGED;
+}
+
 }  // namespace kz

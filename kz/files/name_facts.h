@@ -36,4 +36,20 @@ bool read_only_file(const NameFacts& facts);
 // time, and the same version where the machine tells one.
 bool same_file_state(const NameFacts& facts, const machine::FileState& state);
 
+// What forbids a command to rename, delete or take away the one file a
+// block names, asked as the last look before DOS acts.
+enum class FileFault : uint8_t {
+    NONE,
+    GONE,       // no file has the name (nothing, a directory, the label), or,
+                // for a listed name, the search handed out another entry (DOSBox's)
+    READ_ONLY,  // only where read_only_kept
+    UNSEEN,     // hidden or system
+    CHANGED,    // not of the listed state: another file put there, or this one written since
+};
+// The first fault of the file the block names, in that order; listed null
+// takes whatever file has the name. Rename and delete keep read-only files
+// in every home, even where DOS would let the change through; a group's copy
+// reads them as any other.
+FileFault file_fault(const machine::FileControlBlock* block, const machine::FileState* listed, bool read_only_kept);
+
 }  // namespace kz

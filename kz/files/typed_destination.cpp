@@ -1,6 +1,6 @@
 #include "kz/files/typed_destination.h"
 
-#include "kz/files/drives.h"
+#include "kz/core/drives.h"
 #include "kz/files/file_blocks.h"
 #include "kz/screen/prompts.h"
 #include "runtime/text.h"
@@ -16,14 +16,14 @@ const char SAME_DRIVE_MESSAGE[] = "Another Folder of the Same Drive Cannot be Wr
 uint8_t number_of(char drive) { return static_cast<uint8_t>(drive - 'A'); }
 
 void current_folder(char drive, char* folder) {
-    if (drive_directory(number_of(drive), folder) != 0) folder[0] = '\0';
+    if (!drive_directory(number_of(drive), folder)) folder[0] = '\0';
 }
 
 // Tried as the drive's current directory, which is then put back.
 bool folder_there(char drive, const char* folder) {
     char before[FOLDER_BYTES];
-    if (number_of(drive) > MAX_DRIVE || drive_directory(number_of(drive), before) != 0) return false;
-    bool there = set_drive_directory(number_of(drive), folder) == 0;
+    if (number_of(drive) > MAX_DRIVE || !drive_directory(number_of(drive), before)) return false;
+    bool there = set_drive_directory(number_of(drive), folder);
     set_drive_directory(number_of(drive), before);
     return there;
 }
@@ -63,7 +63,7 @@ bool enter_destination(const DestinationPath& place, char shown_drive, char* bef
     if (runtime::text_compare(before, place.folder) == 0) return true;
     if (place.drive == shown_drive && !source_held) {
         message = SAME_DRIVE_MESSAGE;
-    } else if (set_drive_directory(number_of(place.drive), place.folder) != 0) {
+    } else if (!set_drive_directory(number_of(place.drive), place.folder)) {
         message = FOLDER_GONE;
     }
     if (message != nullptr) show_message(message, menu_line);

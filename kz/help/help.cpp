@@ -188,7 +188,7 @@ int16_t open_beside_program(uint8_t* buffer) {
 // folder the user walks into holds no help file of kz's.
 int16_t open_where_started(uint8_t* buffer) {
     char folder[3 + FOLDER_BYTES] = {static_cast<char>('A' + start_drive), ':', '\\'};
-    if (found_directory(static_cast<uint8_t>(start_drive), folder + 3) != 0) return 0;
+    if (!found_directory(static_cast<uint8_t>(start_drive), folder + 3)) return 0;
     return open_in_folder(folder, buffer);
 }
 

@@ -28,12 +28,12 @@ bool stop_waiting() {
 }
 
 // A key typed during the demonstration: "q" or "Q" stops it; anything else
-// is dropped. Returns 1 when it stopped.
-int stopped_by_keyboard() {
-    if (key_ready() == 0) return 0;
+// is dropped. True when it stopped.
+bool stopped_by_keyboard() {
+    if (!key_ready()) return false;
     uint8_t key = read_key();
-    if (!stops(key)) return 0;
-    demo_state.demo_mode = 0;
+    if (!stops(key)) return false;
+    demo_state.demo_mode = false;
     demo_state.position = nullptr;
     return 1;
 }
@@ -59,8 +59,8 @@ void choose_next_script() {
 // lasts what its digit says instead of until the same count the next day. A
 // "q" ends it at once and stops the tour, so that the key after the wait
 // (the Enter that completes a prompt) is not played once the user has
-// asked to stop. Returns 1 when it stopped.
-int wait_digit(uint8_t digit) {
+// asked to stop. True when it stopped.
+bool wait_digit(uint8_t digit) {
     uint32_t wait = static_cast<uint32_t>(digit - '0') * DEMO_TICKS_PER_DIGIT;
     uint32_t start = read_ticks();
     while (ticks_since(start) < wait && !stop_waiting()) {
@@ -68,7 +68,7 @@ int wait_digit(uint8_t digit) {
         idle_hook();
         follow_screen_size();
     }
-    return stop_waiting() ? stopped_by_keyboard() : 0;
+    return stop_waiting() && stopped_by_keyboard();
 }
 
 uint8_t translated(uint8_t symbol) {
@@ -84,27 +84,27 @@ uint8_t translated(uint8_t symbol) {
     }
 }
 
-// The next script key into *key; 0 when the user stopped the tour during
-// its wait.
-int script_key(uint8_t* key) {
+// The next script key into *key; false when the user stopped the tour
+// during its wait.
+bool script_key(uint8_t* key) {
     if (demo_state.position == nullptr || *demo_state.position == '\0') choose_next_script();
     uint8_t symbol = static_cast<uint8_t>(*demo_state.position++);
     if (symbol == 'W') {
-        if (wait_digit(static_cast<uint8_t>(*demo_state.position++)) != 0) return 0;
+        if (wait_digit(static_cast<uint8_t>(*demo_state.position++))) return false;
         symbol = static_cast<uint8_t>(*demo_state.position++);
     }
     *key = translated(symbol);
-    return 1;
+    return true;
 }
 
 }  // namespace
 
-bool demo_key(uint8_t* key) { return stopped_by_keyboard() == 0 && script_key(key) != 0; }
+bool demo_key(uint8_t* key) { return !stopped_by_keyboard() && script_key(key); }
 
 void start_demo(const char* start_script) {
     demo_state.start_script = start_script;
     demo_state.position = nullptr;
-    demo_state.demo_mode = 1;
+    demo_state.demo_mode = true;
 }
 
 void start_demo_from_environment() {

@@ -22,7 +22,7 @@ constexpr uint8_t DEMO_TICKS_PER_DIGIT = 18;  // a "W" digit counts about second
 
 // The demonstration's state, all clear when the program starts.
 struct DemoState {
-    uint8_t demo_mode;         // nonzero: get_key plays script keys
+    bool demo_mode;            // get_key plays script keys
     const char* start_script;  // DEMO_SCRIPT_1, or null: scripts 2 and 3 in turn
     const char* position;      // next script character to play, or null
     uint8_t alternation;       // 0: DEMO_SCRIPT_2 comes next, 1: DEMO_SCRIPT_3

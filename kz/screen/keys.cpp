@@ -16,7 +16,7 @@ namespace {
 // What the mouse does meanwhile is dropped.
 uint8_t keyboard_key() {
     set_cursor_shape(CURSOR_BLOCK);
-    while (key_ready() == 0) {
+    while (!key_ready()) {
         drop_mouse_input();
         idle_hook();
         follow_screen_size();
@@ -28,7 +28,7 @@ uint8_t keyboard_key() {
 }  // namespace
 
 uint8_t get_key() {
-    if (demo_state.demo_mode == 0) return keyboard_key();
+    if (!demo_state.demo_mode) return keyboard_key();
     drop_mouse_input();
     set_cursor_shape(CURSOR_BLOCK);
     follow_screen_size();
@@ -39,14 +39,14 @@ uint8_t get_key() {
 }
 
 uint16_t wait_for_command(const char* keys_line) {
-    if (demo_state.demo_mode != 0) return 0;
+    if (demo_state.demo_mode) return 0;
     // The block cursor stands before the keyboard is first asked, as in
     // get_key's own wait, which takes a key that is there already.
     set_cursor_shape(CURSOR_BLOCK);
-    if (key_ready() != 0) return 0;
+    if (key_ready()) return 0;
     show_mouse_cursor(true);
     uint16_t command = 0;
-    while (key_ready() == 0 && (command = next_mouse_command(keys_line)) == 0) {
+    while (!key_ready() && (command = next_mouse_command(keys_line)) == 0) {
         idle_hook();
         follow_screen_size();
     }

@@ -26,14 +26,14 @@ ScreenLayer::ScreenLayer(DrawLayer draw_layer, void* layer_context, bool covers)
 // one below it.
 ScreenLayer::~ScreenLayer() { top_layer = below; }
 
-int follow_screen_size() {
+bool follow_screen_size() {
     uint8_t rows = machine_rows();
     uint8_t columns = machine_columns();
-    if (rows == video_config.rows && columns == video_config.columns) return 0;
+    if (rows == video_config.rows && columns == video_config.columns) return false;
     video_config.rows = rows;
     video_config.columns = columns;
     redraw_layers();
-    return 1;
+    return true;
 }
 
 void redraw_layers() {

@@ -31,8 +31,8 @@ struct ScreenLayer {
 };
 
 // When the machine's rows or columns are no longer video_config's: takes
-// them and draws every layer anew (redraw_layers). 1 when the size changed, else 0.
-int follow_screen_size();
+// them and draws every layer anew (redraw_layers). True when the size changed.
+bool follow_screen_size();
 // Clears the screen and draws every layer, the bottom one first.
 void redraw_layers();
 

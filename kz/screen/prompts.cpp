@@ -115,14 +115,14 @@ void upcase_string(char* text) {
     for (char* p = text; *p != '\0'; p++) *p = static_cast<char>(to_upper(static_cast<uint8_t>(*p)));
 }
 
-int edit_line(LineEditor& editor, uint16_t maximum, int upper_case, uint8_t cancel_scan_code) {
+bool edit_line(LineEditor& editor, uint16_t maximum, bool upper_case, uint8_t cancel_scan_code) {
     ScreenLayer layer(draw_editor, &editor);
     for (;;) {
         uint8_t key = get_key();
         if (key == KEY_ENTER) {
             editor.buffer[editor.length] = '\0';
             if (upper_case) upcase_string(editor.buffer);
-            return 0;
+            return true;
         }
         if (key == KEY_ESC) {
             erase_all(editor);
@@ -130,7 +130,7 @@ int edit_line(LineEditor& editor, uint16_t maximum, int upper_case, uint8_t canc
             erase_last(editor);
         } else if (key == 0) {
             uint8_t scan = get_key();
-            if (scan == cancel_scan_code) return 1;
+            if (scan == cancel_scan_code) return false;
             if (scan == SCAN_LEFT) erase_last(editor);
             if (scan == SCAN_FOREIGN_CHARACTER) refuse_foreign_character();
         } else {
@@ -221,28 +221,28 @@ void show_message(const char* text, const char* menu_line) {
     set_cursor(message.row, message.column);
 }
 
-int prompt_line(const char* prompt, char* buffer, uint16_t maximum, int upper_case,
-                uint8_t cancel_scan_code) {
+bool prompt_line(const char* prompt, char* buffer, uint16_t maximum, bool upper_case,
+                 uint8_t cancel_scan_code) {
     LineEditor editor{prompt, buffer, 0, 0, 0, ATTR_BRIGHT};
     draw_editor(&editor);
     return edit_line(editor, maximum, upper_case, cancel_scan_code);
 }
 
-int ask_yes_no(const char* question) {
+bool ask_yes_no(const char* question) {
     draw_question(const_cast<char*>(question));
     ScreenLayer layer(draw_question, const_cast<char*>(question));
     return read_yes_no();
 }
 
-int read_yes_no() {
+bool read_yes_no() {
     for (;;) {
         uint8_t key = to_upper(get_key());
         if (key == 'Y' || key == 'N') {
             char echo = static_cast<char>(key);
             write_chars(&echo, 1, ATTR_BRIGHT);
-            return key == 'Y' ? 1 : 0;
+            return key == 'Y';
         }
-        if (key == 0 && get_key() == SCAN_F5) return 0;
+        if (key == 0 && get_key() == SCAN_F5) return false;
         show_message(INCORRECT_COMMAND, BROWSER_KEYS_LINE);
     }
 }

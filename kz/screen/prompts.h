@@ -61,15 +61,15 @@ void show_bottom_text(const char* text, uint8_t column);
 // Shows the message on the status row with MESSAGE_SUFFIX, beeps, waits for Esc,
 // then puts the menu line back and the cursor where it was.
 void show_message(const char* message, const char* menu_line);
-// Shows the prompt on the command row and reads a line: 0 on Enter, 1 when
-// the cancel key was pressed.
-int prompt_line(const char* prompt, char* buffer, uint16_t maximum, int upper_case,
-                uint8_t cancel_scan_code);
-// 1 for Y, 0 for N or F5, echoing the letter bright.
-int read_yes_no();
+// Shows the prompt on the command row and reads a line: true on Enter,
+// false when the cancel key was pressed.
+bool prompt_line(const char* prompt, char* buffer, uint16_t maximum, bool upper_case,
+                 uint8_t cancel_scan_code);
+// True for Y, false for N or F5, echoing the letter bright.
+bool read_yes_no();
 // Shows the yes-or-no question (a command line) on the command row and
 // reads the answer with read_yes_no.
-int ask_yes_no(const char* question);
+bool ask_yes_no(const char* question);
 // Shows a command line on the command row, the cursor after it; a
 // ScreenLayer's draw for a question that waits there.
 void draw_question(void* markup);

@@ -62,14 +62,14 @@ uint8_t read_key() {
 
 // Ctrl-Break's key words waiting at the head of the buffer are taken out,
 // so that they never count as a key waiting.
-int key_ready() {
-    if (scan_pending) return 1;
+bool key_ready() {
+    if (scan_pending) return true;
     uint16_t word;
     while (machine::keyboard_peek(&word)) {
-        if (word != BREAK_KEY_WORD) return 1;
+        if (word != BREAK_KEY_WORD) return true;
         machine::keyboard_read();
     }
-    return 0;
+    return false;
 }
 
 void set_cursor(uint8_t row, uint8_t column) { machine::video_set_cursor(row, column); }

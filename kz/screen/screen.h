@@ -62,8 +62,8 @@ uint8_t last_column();
 // code the next call returns. Waits for a key when none is pending. The key
 // word 0000h that Ctrl-Break leaves is no key: it is passed over.
 uint8_t read_key();
-// 1 when a scan code is pending or a key waits in the BIOS buffer, else 0.
-int key_ready();
+// Whether a scan code is pending or a key waits in the BIOS buffer.
+bool key_ready();
 
 void set_cursor(uint8_t row, uint8_t column);
 void get_cursor(uint8_t* row, uint8_t* column);

@@ -22,7 +22,7 @@
 namespace kz {
 
 const char SCRATCH_PATTERN[] = "#$&????.??";
-int16_t scratch_files_flag;
+bool scratch_files_flag;
 
 namespace {
 
@@ -142,7 +142,7 @@ int main(int16_t count, char** arguments) {
     set_cursor_shape(CURSOR_BLOCK);
     command_loop();
     shutdown();
-    if (scratch_files_flag != 0) delete_file(SCRATCH_PATTERN);
+    if (scratch_files_flag) delete_file(SCRATCH_PATTERN);
     return 0;
 }
 

@@ -18,8 +18,8 @@ constexpr uint16_t MAX_ARGUMENT_SLOTS = 20;
 constexpr uint8_t ARGUMENT_EXIT_STATUS = 2;  // a drive refused, too many arguments
 extern const char SCRATCH_PATTERN[];       // "#$&????.??"
 
-// Nonzero: the scratch files are deleted at the end of the run.
-extern int16_t scratch_files_flag;
+// The scratch files are deleted at the end of the run.
+extern bool scratch_files_flag;
 
 // The DOS program entry: frame, video configuration, arguments, main, end.
 [[noreturn]] void start_up();

@@ -4,12 +4,12 @@
 // buffer, so that the destination holds exactly what the viewed file holds.
 #include "kz/viewer/block.h"
 
-#include "kz/screen/key_codes.h"
-#include "kz/screen/prompts.h"
+#include "kz/core/drives.h"
 #include "kz/core/heap.h"
 #include "kz/files/destination.h"
-#include "kz/files/drives.h"
 #include "kz/files/typed_destination.h"
+#include "kz/screen/key_codes.h"
+#include "kz/screen/prompts.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/view_render.h"
 #include "runtime/file_handle.h"
@@ -27,6 +27,7 @@ uint16_t mark_presses = 1;
 
 namespace {
 
+constexpr uint16_t NAME_FIELDS_BYTES = 1 + NAME_FIELD_BYTES + EXT_FIELD_BYTES;  // the drive byte, name and extension
 constexpr uint16_t PUT_NAME_CHARACTERS = 54;  // a path to a folder; the prompt and it fit the row
 // The put's copy buffer takes all free memory but this.
 constexpr uint16_t PUT_SLACK = 1024;
@@ -90,17 +91,6 @@ char destination_drive(const char* entry) {
 // The viewed file's name without its drive: "D:NAME.EXT" gives NAME.EXT.
 const char* own_name(const char* file_name) { return file_name[0] != '\0' && file_name[1] == ':' ? file_name + 2 : file_name; }
 
-// A fresh block naming the same file: the name text of an entry can name
-// another file than its own bytes do (a blank inside, "A B", gives "A").
-FileControlBlock* copy_of(const FileControlBlock& block) {
-    auto* copy = static_cast<FileControlBlock*>(allocate_zeroed(1, sizeof(FileControlBlock)));
-    if (copy == nullptr) return nullptr;
-    copy->drive = block.drive;
-    runtime::mem_copy(copy->name, block.name, sizeof block.name);
-    runtime::mem_copy(copy->ext, block.ext, sizeof block.ext);
-    return copy;
-}
-
 // Byte positions of the start of line first and of the end of line last
 // (after its line feed, or the end of the text).
 void block_range(uint32_t first, uint32_t last, uint32_t* start, uint32_t* end) {
@@ -120,30 +110,30 @@ bool write_records(FileControlBlock* destination, uint16_t count) {
 // Copies length bytes of the viewed file from start, read through the
 // viewer's own open file, to the destination's position through the buffer,
 // then one 1Ah; an appended file ends there. The destination is closed in
-// every case. COPY_DONE, COPY_WRITE_FAILED or COPY_READ_FAILED.
-int copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* destination, uint32_t start, uint32_t length,
-               int16_t appending) {
-    int result = COPY_DONE;
+// every case. DONE, WRITE_FAILED or READ_FAILED.
+CopyResult copy_range(uint8_t* buffer, uint16_t size, FileControlBlock* destination, uint32_t start,
+                      uint32_t length, bool appending) {
+    CopyResult result = CopyResult::DONE;
     destination->record_size = 1;
-    while (result == COPY_DONE && length > 0) {
+    while (result == CopyResult::DONE && length > 0) {
         uint16_t piece = length < size ? static_cast<uint16_t>(length) : size;
         uint16_t count = runtime::file_read_at(viewed_file.handle, start, buffer, piece);
         machine::dos_set_transfer_area(buffer);
         if (count != 0 && !write_records(destination, count)) {
-            result = COPY_WRITE_FAILED;
+            result = CopyResult::WRITE_FAILED;
         } else if (count != piece) {
-            result = COPY_READ_FAILED;  // the file is shorter than when it was opened
+            result = CopyResult::READ_FAILED;  // the file is shorter than when it was opened
         }
         start += count;
         length -= count;
     }
-    if (result == COPY_DONE) {
+    if (result == CopyResult::DONE) {
         buffer[0] = END_OF_TEXT;
         machine::dos_set_transfer_area(buffer);
-        if (!write_records(destination, 1)) result = COPY_WRITE_FAILED;
+        if (!write_records(destination, 1)) result = CopyResult::WRITE_FAILED;
     }
     // A write of no records sets the size: no old byte stays after the mark.
-    if (result == COPY_DONE && appending != 0) write_records(destination, 0);
+    if (result == CopyResult::DONE && appending) write_records(destination, 0);
     machine::dos_close(destination);
     return result;
 }
@@ -153,20 +143,28 @@ const char* viewed_file_changed(FileControlBlock*) {
     return runtime::file_unchanged(viewed_file.handle) ? nullptr : VIEWED_FILE_CHANGED;
 }
 
+// A viewed file held open from another folder is looked at before that
+// folder becomes current: DOS tells its state only by its name there.
+const char* held_file_checked(FileControlBlock*) { return nullptr; }
+
 // put_block once both names are control blocks. The bytes come from the
 // file the viewer opened and indexed, through its own open file, never from
 // a file opened again by its name; and only while that file is as it was
 // opened, since the marked lines are found through its index: a file that
 // another program changed since is refused before the destination is asked
-// about, and again after the question, before it is created or cut.
-int put_between(FileControlBlock* source, FileControlBlock* destination, uint32_t first, uint32_t last) {
-    if (same_file(source, destination)) {
+// about, and again after the question, before it is created or cut. A
+// held source is open from another folder of the destination's drive: only
+// the machine's state of the two open files tells whether they are one,
+// and the caller looked at the viewed file before.
+bool put_between(FileControlBlock* source, FileControlBlock* destination, uint32_t first, uint32_t last,
+                 bool held) {
+    if (!held && same_file(source, destination)) {
         show_message(SAME_FILE_MESSAGE, VIEWER_KEYS_LINE);
-        return 0;
+        return false;
     }
-    if (viewed_file_changed(source) != nullptr) {
+    if (!held && viewed_file_changed(source) != nullptr) {
         show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
-        return 0;
+        return false;
     }
     uint32_t start = 0;
     uint32_t end = 0;
@@ -178,14 +176,33 @@ int put_between(FileControlBlock* source, FileControlBlock* destination, uint32_
     // may have changed them while the question waited.
     CopyBuffer buffer{};
     WriteTarget target{};
-    if (open_destination(destination, put_bytes, VIEWER_KEYS_LINE, PUT_SLACK, &buffer, {source, viewed_file_changed},
-                         &target) == 0) {
-        return 0;
+    if (!open_destination(destination, put_bytes, VIEWER_KEYS_LINE, PUT_SLACK, &buffer,
+                          {source, held ? held_file_checked : viewed_file_changed, held}, &target)) {
+        return false;
     }
-    int result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, target.appending);
+    CopyResult result = copy_range(buffer.bytes, buffer.size, destination, start, end - start, target.appending);
     if (const char* failure = finish_destination(destination, target, result)) show_message(failure, VIEWER_KEYS_LINE);
     release(buffer.bytes);
-    return 1;
+    return true;
+}
+
+// put_block with the source's block made: the destination named and put.
+bool put_from(FileControlBlock* source, const char* destination_name, uint32_t first, uint32_t last, bool held) {
+    FileControlBlock* destination = make_typed_block(destination_name, runtime::NameUse::ONE_FILE, VIEWER_KEYS_LINE);
+    if (destination == nullptr) return false;
+    bool result = file_destination(*destination) && put_between(source, destination, first, last, held);
+    release(destination);
+    return result;
+}
+
+// The viewed file as a fresh control block: the entry's own name bytes
+// (the name text of an entry can name another file than its bytes do: a
+// blank inside, "A B", gives "A"), or its name without an entry.
+FileControlBlock* viewed_source(const char* source_name, const FileControlBlock* source_block) {
+    if (source_block == nullptr) return make_control_block(source_name);
+    FileControlBlock* copy = new_control_block();
+    if (copy != nullptr) runtime::mem_copy(copy, source_block, NAME_FIELDS_BYTES);
+    return copy;
 }
 
 }  // namespace
@@ -227,7 +244,7 @@ void put_command() {
         return;
     }
     char entry[PUT_NAME_CHARACTERS + 1];
-    if (prompt_line("Put Block to File : ", entry, PUT_NAME_CHARACTERS, 1, SCAN_F5) != 0) return;
+    if (!prompt_line("Put Block to File : ", entry, PUT_NAME_CHARACTERS, true, SCAN_F5)) return;
     if (runtime::text_compare(entry, "PRN:") == 0) {
         show_message(NO_PRINTING, VIEWER_KEYS_LINE);
         return;
@@ -243,22 +260,30 @@ void put_command() {
     if (!typed_destination(entry, drive_name[0], VIEWER_KEYS_LINE, &place)) return;
     char target[DESTINATION_FILE_TEXT_BYTES], before[FOLDER_BYTES];
     destination_file_text(place, entry, own_name(viewed_file.file_name), target);
-    if (!enter_destination(place, drive_name[0], before, VIEWER_KEYS_LINE)) return;
-    if (put_block(viewed_file.file_name, viewed_file.file_block, target, block_first, last) == 1) {
-        note_drive_change(place.drive);
+    // Another folder of the viewed file's drive becomes its current
+    // directory for the destination's name; the source is opened before,
+    // in its own, as Copy opens it.
+    bool held = other_folder_of(place, drive_name[0]);
+    FileControlBlock* source = viewed_source(viewed_file.file_name, viewed_file.file_block);
+    if (source == nullptr) return;
+    bool opened = held && machine::dos_open(source) == 0;
+    const char* refusal = held && !opened ? SOURCE_UNOPENED_MESSAGE : held ? viewed_file_changed(source) : nullptr;
+    if (refusal != nullptr) {
+        show_message(refusal, VIEWER_KEYS_LINE);
+    } else if (enter_destination(place, drive_name[0], before, VIEWER_KEYS_LINE, held)) {
+        if (put_from(source, target, block_first, last, held)) note_drive_change(place.drive);
+        leave_destination(place, before);
     }
-    leave_destination(place, before);
+    if (opened) machine::dos_close(source);
+    release(source);
 }
 
-int put_block(const char* source_name, const FileControlBlock* source_block, const char* destination_name,
-              uint32_t first, uint32_t last) {
-    FileControlBlock* destination = make_typed_block(destination_name, runtime::NameUse::ONE_FILE, VIEWER_KEYS_LINE);
-    if (destination == nullptr) return 0;
-    FileControlBlock* source = source_block != nullptr ? copy_of(*source_block) : make_control_block(source_name);
-    int result = 0;
-    if (source != nullptr && file_destination(*destination)) result = put_between(source, destination, first, last);
-    if (source != nullptr) release(source);
-    release(destination);
+bool put_block(const char* source_name, const FileControlBlock* source_block, const char* destination_name,
+               uint32_t first, uint32_t last) {
+    FileControlBlock* source = viewed_source(source_name, source_block);
+    if (source == nullptr) return false;
+    bool result = put_from(source, destination_name, first, last, false);
+    release(source);
     return result;
 }
 

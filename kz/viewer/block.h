@@ -25,9 +25,9 @@ void put_command();
 // (the entry the viewer opened by its own name bytes), or source_name
 // without one, names it for the same-file refusal. A viewed file that
 // changed since it was opened is refused with VIEWED_FILE_CHANGED before the
-// destination is touched. 1 when the destination was made ready (also after
-// a failed write), else 0.
-int put_block(const char* source_name, const machine::FileControlBlock* source_block,
-              const char* destination_name, uint32_t first, uint32_t last);
+// destination is touched. True when the destination was made ready (also
+// after a failed write).
+bool put_block(const char* source_name, const machine::FileControlBlock* source_block,
+               const char* destination_name, uint32_t first, uint32_t last);
 
 }  // namespace kz

@@ -196,11 +196,11 @@ bool stop_pressed() {
 // bytes are no longer the lines the index holds, and the viewer says so once.
 uint16_t read_viewed_text() {
     int16_t handle = viewed_file.handle;
-    if (viewed_file.changed == 0 && !runtime::file_unchanged(handle)) {
-        viewed_file.changed = 1;
+    if (!viewed_file.changed && !runtime::file_unchanged(handle)) {
+        viewed_file.changed = true;
         show_message(VIEWED_FILE_CHANGED, VIEWER_KEYS_LINE);
     }
-    if (viewed_file.changed != 0) return 0;
+    if (viewed_file.changed) return 0;
     return runtime::file_read(handle, block_cache.text, block_cache.block_bytes);
 }
 

@@ -71,7 +71,7 @@ struct ViewedFile {
     int16_t handle;           // from opening it for reading; 0: no file open
     const char* file_name;    // its name as the caller gave it ("D:NAME.EXT")
     const machine::FileControlBlock* file_block;  // the caller's block it was opened by; null: by file_name
-    uint8_t changed;          // 1 once the file was seen changed since it was opened: said once, no more read
+    bool changed;             // once the file was seen changed since it was opened: said once, no more read
     uint32_t size_bytes;      // its size when it was opened: nothing past it is read (a device's is 0)
     LineMarks marks;
     LineCount count;

@@ -99,7 +99,7 @@ void reset_search() { search_key[0] = '\0'; }
 
 void search_command() {
     char entry[SEARCH_KEY_BYTES];
-    if (prompt_line("Enter Searchkey : ", entry, KEY_CHARACTERS, 0, SCAN_F5) != 0) return;
+    if (!prompt_line("Enter Searchkey : ", entry, KEY_CHARACTERS, false, SCAN_F5)) return;
     runtime::text_copy(search_key, entry);
     search_view(SEARCH_FORWARD);
     set_cursor(status_row(), 0);
@@ -242,7 +242,7 @@ void search_view(int16_t direction) {
     // Lines that the user stopped the search before, or that a changed file
     // no longer gives, were not searched: "not found" would be wrong about
     // the file.
-    bool cut_short = stopped || viewed_file.changed != 0;
+    bool cut_short = stopped || viewed_file.changed;
     show_message(cut_short ? NOT_ALL_SEARCHED : NOT_FOUND, VIEWER_KEYS_LINE);
 }
 

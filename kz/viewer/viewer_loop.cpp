@@ -79,7 +79,7 @@ uint32_t parse_number(const char* text, uint32_t limit) {
 // Parameter"; ENTRY_CANCELLED when F5 ended the prompt.
 uint32_t ask_number(const char* prompt, uint16_t digits, uint32_t limit) {
     char answer[NUMBER_DIGITS + 1];
-    if (prompt_line(prompt, answer, digits, 1, SCAN_F5) != 0) return ENTRY_CANCELLED;
+    if (!prompt_line(prompt, answer, digits, true, SCAN_F5)) return ENTRY_CANCELLED;
     uint32_t value = parse_number(answer, limit);
     if (value == 0) show_message(BAD_NUMBER, VIEWER_KEYS_LINE);
     return value;

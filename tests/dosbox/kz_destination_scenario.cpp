@@ -18,6 +18,7 @@
 #include "tests/dosbox/fat_image.h"
 #include "tests/dosbox/kz_comparison.h"
 #include "tests/harness/fixed_lines.h"
+#include "tests/sessions/viewer_lines.h"
 
 using browser_lines::COMMAND_LINE;
 using browser_lines::KEYS_LINE;
@@ -59,14 +60,15 @@ TEST_F(KzDestinations, EntriesThatAreNoVisibleWritableFileAreNeverTouched) {
     for (const Step& step : steps) keys.type(step.keys).mark().press(Key::Esc);
     keys.press(Key::Down).type("dy").mark().press(Key::Esc);
     keys.type("nFREE.TXT\r").mark().press(Key::Esc);
-    keys.press(Key::Up).type("v").press(Key::F3).type("pSUB\r").mark().press(Key::Esc);
+    // The put takes the block into the folder SUB of the same drive.
+    keys.press(Key::Up).type("v").press(Key::F3).type("pSUB\r").mark();
     keys.type("pRO.TXT\r").mark().press(Key::Esc).type("q").type("q");
     std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
     std::vector<std::string> expected;
     for (const Step& step : steps) expected.push_back(message(step.shown));
-    for (const char* shown : {"Could Not Delete File", "Could not Rename File",
-                              "Another Folder of the Same Drive Cannot be Written", "Could not Create File"})
-        expected.push_back(message(shown));
+    for (const char* shown : {"Could Not Delete File", "Could not Rename File"}) expected.push_back(message(shown));
+    expected.push_back(viewer_lines::indicator(0));
+    expected.push_back(message("Could not Create File"));
     std::vector<std::string> shown;
     for (const dosbox::ScreenDump& mark : marks) shown.push_back(dosbox::row_of(mark, 24));
     EXPECT_EQ(shown, expected);
@@ -74,6 +76,7 @@ TEST_F(KzDestinations, EntriesThatAreNoVisibleWritableFileAreNeverTouched) {
     EXPECT_EQ(disk.entries(), entries) << "no entry made beside the directory, none renamed or deleted";
     std::map<std::string, dosbox::DiskFile> files = disk.files();
     for (const char* name : {"H.TXT", "S.TXT", "RO.TXT"}) EXPECT_EQ(files[name].bytes, std::string("kept ") + name);
+    EXPECT_EQ(files["SUB/LETTER.TXT"].bytes, "Dear Sir,\r\n\x1a");
 }
 
 // The diskette's clusters are 512 bytes. BIG.DAT holds 3,000 bytes (6

@@ -211,7 +211,7 @@ char drive_named_before = ANY_DRIVE;  // by the last name given for a copy or a 
 // typed ahead behind others meets a prompt that is not on the screen yet, so
 // any confirming character may write anywhere.
 char write_allowed(emulated::EmulatedPc& pc, uint16_t key, bool typed_ahead) {
-    if (kz::demo_state.demo_mode != 0) return ANY_DRIVE;
+    if (kz::demo_state.demo_mode) return ANY_DRIVE;
     char c = static_cast<char>(key & 0xFF);
     if (c == '\0' || std::strchr(CONFIRMING_CHARACTERS, c) == nullptr) return NO_DRIVE;
     if (typed_ahead) return ANY_DRIVE;
@@ -330,7 +330,7 @@ public:
             return;
         }
         if (!checked_) {
-            check_files(kz::demo_state.demo_mode != 0 ? ANY_DRIVE : allowed_);
+            check_files(kz::demo_state.demo_mode ? ANY_DRIVE : allowed_);
             check_list(pc, check_heap(pc));
             checked_ = true;
         }
@@ -349,7 +349,7 @@ public:
         } else if (waited > END_TICKS) {
             // What kz wrote since the last key (the demonstration plays on)
             // is checked, and so made again after the run.
-            check_files(kz::demo_state.demo_mode != 0 ? ANY_DRIVE : allowed_);
+            check_files(kz::demo_state.demo_mode ? ANY_DRIVE : allowed_);
             throw KeysPlayed{};
         }
     }
@@ -360,7 +360,7 @@ public:
         // DOS's own ways out: Ctrl-Break, and a critical error answered Abort.
         bool dos_ended = s.run_state == emulated::RunState::BreakEnded || s.run_state == emulated::RunState::Aborted;
         if (s.run_state != emulated::RunState::Terminated && !dos_ended) fail("kz ended without terminating");
-        check_files(kz::demo_state.demo_mode != 0 ? ANY_DRIVE : allowed_);
+        check_files(kz::demo_state.demo_mode ? ANY_DRIVE : allowed_);
         for (int n = 0; n < 256; n++) {
             if (std::memcmp(s.memory + n * 4, before_.vectors + n * 4, 4) != 0) {
                 fail("vector " + std::to_string(n) + " was not put back");
@@ -398,7 +398,7 @@ private:
     // screen, the tables of Read Dir, closed again) gave back all it took.
     void check_list(emulated::EmulatedPc& pc, HeapUse use) {
         wrote_ |= allowed_ != NO_DRIVE;
-        if (kz::demo_state.demo_mode != 0 || kz::current_table == nullptr) return;
+        if (kz::demo_state.demo_mode || kz::current_table == nullptr) return;
         if (row_text(pc, 0).rfind(BROWSER_LINE, 0) != 0 || row_text(pc, kz::last_row()).rfind(LIST_KEYS_LINE, 0) != 0) return;
         if (wrote_ || hidden_shown_ != kz::hidden_entries_shown()) at_depth_.clear();
         wrote_ = false;

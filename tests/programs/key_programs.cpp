@@ -33,7 +33,7 @@ void show_key(uint16_t index, uint8_t key) {
     for (uint16_t index = 0;; index++) {
         uint8_t key = kz::get_key();
         show_key(index, key);
-        if (key == CTRL_D && kz::demo_state.demo_mode == 0) kz::start_demo(kz::demo_state.start_script);
+        if (key == CTRL_D && !kz::demo_state.demo_mode) kz::start_demo(kz::demo_state.start_script);
     }
 }
 

@@ -48,11 +48,11 @@ void show_result(const char* text) {
 // after Enter and "1" after F5.
 [[noreturn]] void prompt_mode(const Arguments& a) {
     uint16_t maximum = number(a[2]);
-    int upper_case = a[3][0] == 'U' ? 1 : 0;
+    bool upper_case = a[3][0] == 'U';
     for (;;) {
         char buffer[128];
         char shown[140];
-        if (kz::prompt_line(a[4], buffer, maximum, upper_case, 0x3F) == 0) {
+        if (kz::prompt_line(a[4], buffer, maximum, upper_case, 0x3F)) {
             runtime::format(shown, sizeof shown, "0[%s]", buffer);
         } else {
             runtime::text_copy(shown, "1");

@@ -10,7 +10,7 @@ namespace {
 // Every run starts from a fresh program image, so the flag set here is the
 // one main finds when the user quits.
 [[noreturn]] void run_kz_deleting_scratch_files() {
-    kz::scratch_files_flag = 1;
+    kz::scratch_files_flag = true;
     kz::start_up();
 }
 

@@ -24,6 +24,8 @@ using harness::DESTINATION_QUESTION;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const char NO_BLOCK[] = "No Block Selected.  Press ESC :";
 const std::string EOT = "\x1a";
 
@@ -220,11 +222,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"DeviceWithAColon", "aux:", "Invalid Character in Filename"},
                       Refusal{"Wildcard", "a?b.txt", "Wildcards are not Allowed Here"},
                       Refusal{"NoName", ".txt", "Filename Has No Name Before the Extension"},
-                      Refusal{"Path", "b\\x.txt", "Another Folder of the Same Drive Cannot be Written"},
+                      Refusal{"PathToNoFolder", "b\\x.txt", "Folder Not Found"},
                       Refusal{"Clock", "b:clock$", "Cannot Put a Block to a Device"},
                       Refusal{"TheViewedFile", "T.TXT", "Cannot Copy a File to Itself"},
                       Refusal{"TheViewedFileWithItsDrive", "c:t.txt", "Cannot Copy a File to Itself"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Into another folder of the viewed file's own drive, as Copy does: the
+// viewed file is read through its open file, a file of its name in that
+// folder is another file, and the folder's table is read again.
+TEST_F(Block, IntoAnotherFolderOfItsOwnDrive) {
+    fs::create_directories(c.file("SUB"));
+    c.write("SUB/T.TXT", "other\r\n");
+    view(numbered(5));
+    s.key(Key::F3);
+    put("sub\\out.txt");
+    EXPECT_EQ(s.row(0), COMMAND_LINE) << s.row(24);
+    EXPECT_EQ(c.read("SUB/OUT.TXT"), "line 0\r\n" + EOT);
+    put("SUB");
+    ASSERT_EQ(s.row(0), DESTINATION_QUESTION) << "SUB\\T.TXT is not the viewed file";
+    s.keys("a");
+    EXPECT_EQ(c.read("SUB/T.TXT"), "other\r\nline 0\r\n" + EOT);
+    EXPECT_EQ(c.read("T.TXT"), numbered(5));
+    s.keys("q");
+    s.keys("fSUB\r");
+    s.key(Key::Enter);
+    EXPECT_NE(s.row(1).find("Number of Files =   2"), std::string::npos) << s.row(1);
+}
 
 TEST_F(Block, AnotherDrivesListingIsReadAgain) {
     harness::TempFolder b;

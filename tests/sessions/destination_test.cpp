@@ -193,6 +193,7 @@ TEST_F(Entries, CopyAndPutNeverWriteThem) {
     s.keys("v");
     s.key(Key::F3);
     for (const Refusal& r : refusals) {
+        if (r.shown == SAME_DRIVE_FOLDER) continue;  // the put takes the block into it
         SCOPED_TRACE(r.name);
         s.keys("p");
         s.keys(std::string(r.name) + "\r");

@@ -244,6 +244,15 @@ TEST_F(Transfer, F5StopsAMoveBetweenFiles) {
 
 namespace {
 
+// Drives C and B mapped (B with a quota of bytes where given), C shown.
+void start_on(Session& s, const harness::TempFolder& c, const harness::TempFolder& b, int64_t b_quota = -1) {
+    s.map_drive('C', c.path());
+    s.map_drive('B', b.path());
+    if (b_quota >= 0) s.pc().set_drive_quota('B', static_cast<uint64_t>(b_quota));
+    s.set_default_drive('C');
+    s.start();
+}
+
 // A group stopped inside a file: that file is removed at its destination
 // and stays whole at its source; the files before it are done.
 TEST(LongCopy, AGroupMoveStoppedInsideAFileKeepsItAtItsSource) {
@@ -252,10 +261,7 @@ TEST(LongCopy, AGroupMoveStoppedInsideAFileKeepsItAtItsSource) {
     c.write("AA.DAT", big);
     c.write("B.TXT", "bbbb");
     Session s;
-    s.map_drive('C', c.path());
-    s.map_drive('B', b.path());
-    s.set_default_drive('C');
-    s.start();
+    start_on(s, c, b);
     s.keys("*");
     s.keys("mB:\r");
     s.type("y");
@@ -268,6 +274,52 @@ TEST(LongCopy, AGroupMoveStoppedInsideAFileKeepsItAtItsSource) {
     EXPECT_TRUE(fs::is_empty(b.path())) << "nothing partial is left";
     EXPECT_EQ(c.read("AA.DAT"), big);
     EXPECT_EQ(c.read("B.TXT"), "bbbb");
+}
+
+// One long copy, untagged, goes by the group's progress: F5 stops it
+// between blocks (once it has run about a second and shows how far it is)
+// with nothing partial left, and the status row gets the keys line back.
+TEST(LongCopy, OneLongCopyStopsAtF5) {
+    const std::string big(3 << 20, 'y');
+    harness::TempFolder c, b;
+    c.write("AA.DAT", big);
+    Session s;
+    start_on(s, c, b);
+    s.key(Key::F1);
+    s.keys("c");
+    s.type("B:\r");
+    s.press(Key::F5);  // seen once the copy has run a while
+    s.run();
+    EXPECT_EQ(s.row(24), "Copy Stopped - the File was not Written.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(24), KEYS_LINE);
+    EXPECT_TRUE(fs::is_empty(b.path())) << "nothing partial is left";
+    EXPECT_EQ(c.read("AA.DAT"), big);
+    s.keys("cB:\r");
+    EXPECT_EQ(b.read("AA.DAT"), big) << "a copy not stopped is whole";
+}
+
+// An append stopped inside its copy, on a disk with room for the appended
+// file alone, so that it is written in place over the old file's mark and
+// the bytes after it: the old file comes back whole, mark and tail too.
+TEST(LongCopy, AnAppendStoppedInPlaceGivesBackTheOldFileWhole) {
+    const std::string big(3 << 20, 'y');
+    const std::string old = std::string("old text\x1a") + "tail after the mark";
+    harness::TempFolder c, b;
+    c.write("AA.DAT", big);
+    b.write("OLD.TXT", old);
+    Session s;
+    start_on(s, c, b, static_cast<int64_t>(old.size() + big.size()));
+    s.keys(" ");  // AA.DAT tagged: a group of one, which shows progress and stops at F5
+    s.keys("cB:OLD.TXT\r");
+    s.type("ya");
+    s.press(Key::F5);
+    s.run();
+    EXPECT_EQ(s.row(24), "Copy Stopped - the File was not Written.  Press ESC :");
+    s.key(Key::Esc);
+    s.key(Key::Esc);
+    EXPECT_TRUE(b.read("OLD.TXT") == old) << b.read("OLD.TXT").size() << " bytes";
+    EXPECT_EQ(files_below(b).size(), 1u) << "no scratch file is left";
 }
 
 }  // namespace

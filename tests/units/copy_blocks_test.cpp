@@ -81,7 +81,7 @@ TEST_F(CopyBlocks, CopiesEveryPieceAndCarriesTheSourcesTime) {
         machine::FileControlBlock* source = kz::make_control_block("SRC.TXT");
         machine::FileControlBlock* destination = kz::make_control_block("DST.TXT");
         ASSERT_EQ(machine::dos_create(destination), 0);
-        EXPECT_EQ(kz::copy_blocks(PIECE, buffer_, source, destination, 0), 0);
+        EXPECT_EQ(kz::copy_blocks(PIECE, buffer_, source, destination, false), kz::CopyResult::DONE);
         EXPECT_EQ(read("DST.TXT"), text);
         EXPECT_EQ(units::host_mtime(folder_.found("DST.TXT")), units::local_time(1987, 12, 24, 13, 45, 58));
         kz::release(source);
@@ -95,7 +95,7 @@ TEST_F(CopyBlocks, AppendStartsAtTheRandomRecord) {
     machine::FileControlBlock* source = kz::make_control_block("SRC.TXT");
     machine::FileControlBlock* destination = opened("DST.TXT");
     kz::find_text_end(buffer_, destination, PIECE);
-    EXPECT_EQ(kz::copy_blocks(PIECE, buffer_, source, destination, 1), 0);
+    EXPECT_EQ(kz::copy_blocks(PIECE, buffer_, source, destination, true), kz::CopyResult::DONE);
     EXPECT_EQ(read("DST.TXT"), "old123456789");
     kz::release(source);
     kz::release(destination);
@@ -184,8 +184,8 @@ TEST_F(CopyBlocks, ALittleMemoryCopiesThroughASmallBufferNoneTouchesNoFile) {
         kz::memory_available = 0x8000;  // an estimate far above the truth
         if (c.existing) pc().push_key(harness::key_word_for('r'));
         if (!c.copied) pc().push_key(static_cast<uint16_t>(harness::Key::Esc));
-        int opened = kz::copy_file(source_block, "A:DEST.TXT", "F1% First File%", "Destination Filename : ");
-        EXPECT_EQ(opened, c.copied ? kz::COPIED_WHOLE : 0);
+        kz::Copied opened = kz::copy_file(source_block, "A:DEST.TXT", "F1% First File%", "Destination Filename : ");
+        EXPECT_EQ(opened, c.copied ? kz::Copied::WHOLE : kz::Copied::NOTHING);
         if (c.copied) {
             EXPECT_EQ(read("DEST.TXT"), source);
         } else if (c.existing) {

@@ -326,7 +326,7 @@ TEST_F(LineIndex, AFileCutWhileCountedEndsTheCountWithAMessage) {
         folder.write("T.TXT", replacement);
         pc().push_key(units::ESC_KEY);  // answers the message
         uint32_t lines = kz::count_all_lines();
-        EXPECT_EQ(kz::viewed_file.changed, 1) << replacement;
+        EXPECT_TRUE(kz::viewed_file.changed) << replacement;
         EXPECT_FALSE(kz::lines_may_follow()) << "the count is over";
         EXPECT_GE(lines, before);
         EXPECT_LT(lines, 4000u);

@@ -39,7 +39,7 @@ TEST_F(PutBlock, NextToNoMemory) {
         kz::memory_available = 500;
         if (c.existing) pc().push_key(harness::key_word_for('r'));
         if (!c.written) pc().push_key(units::ESC_KEY);
-        EXPECT_EQ(kz::put_block("C:T.TXT", nullptr, "OUT.TXT", 0, 299), c.written ? 1 : 0);
+        EXPECT_EQ(kz::put_block("C:T.TXT", nullptr, "OUT.TXT", 0, 299), c.written);
         if (c.written) {
             EXPECT_EQ(folder.read("OUT.TXT"), text + "\x1a");
         } else if (c.existing) {
@@ -61,10 +61,10 @@ TEST_F(PutBlock, TheSourceIsTheFileTheViewerOpened) {
     folder.write("A.TXT", "the text of A, a longer file\r\n");
     machine::FileControlBlock* shown = kz::make_control_block("C:T.TXT");  // as the entry's own bytes name it
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(kz::put_block("C:A.TXT", shown, "OUT.TXT", 1, 1), 1);
+    EXPECT_TRUE(kz::put_block("C:A.TXT", shown, "OUT.TXT", 1, 1));
     ASSERT_EQ(folder.read("OUT.TXT"), "line 1\r\n\x1a");
     pc().push_key(units::ESC_KEY);
-    EXPECT_EQ(kz::put_block("C:A.TXT", shown, "T.TXT", 0, 1), 0) << "Cannot Copy a File to Itself";
+    EXPECT_FALSE(kz::put_block("C:A.TXT", shown, "T.TXT", 0, 1)) << "Cannot Copy a File to Itself";
     EXPECT_EQ(folder.read("T.TXT"), "line 0\r\nline 1\r\n");
     EXPECT_EQ(folder.read("A.TXT"), "the text of A, a longer file\r\n");
     EXPECT_EQ(state().keys.head, state().keys.tail) << "every key was read";

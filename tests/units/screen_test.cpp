@@ -126,13 +126,13 @@ TEST_F(Screen, ExtendedKeysArriveInTwoValues) {
     pc().push_key(kz::key_word(kz::SCAN_DOWN));
     pc().push_key(kz::BREAK_KEY_WORD);  // neither character nor scan code
     pc().push_key(harness::key_word_for('a'));
-    EXPECT_EQ(kz::key_ready(), 1);
+    EXPECT_TRUE(kz::key_ready());
     EXPECT_EQ(kz::read_key(), 0);
     // The scan code is pending: ready although the buffer holds another key.
-    EXPECT_EQ(kz::key_ready(), 1);
+    EXPECT_TRUE(kz::key_ready());
     EXPECT_EQ(kz::read_key(), kz::SCAN_DOWN);
     EXPECT_EQ(kz::read_key(), 'a') << "Ctrl-Break's word is no key";
-    EXPECT_EQ(kz::key_ready(), 0);
+    EXPECT_FALSE(kz::key_ready());
 }
 
 TEST_F(Screen, CtrlBreakIsNoKeyAndNoPendingScanCode) {
@@ -141,11 +141,11 @@ TEST_F(Screen, CtrlBreakIsNoKeyAndNoPendingScanCode) {
     pc().push_key(harness::key_word_for('?'));
     EXPECT_EQ(kz::read_key(), '?');
     pc().push_key(kz::BREAK_KEY_WORD);
-    EXPECT_EQ(kz::key_ready(), 0) << "a buffer that holds only Ctrl-Break's word holds no key";
+    EXPECT_FALSE(kz::key_ready()) << "a buffer that holds only Ctrl-Break's word holds no key";
     EXPECT_FALSE(pc().key_waiting());
     pc().push_key(kz::BREAK_KEY_WORD);
     pc().push_key(kz::key_word(kz::SCAN_UP));
-    EXPECT_EQ(kz::key_ready(), 1);
+    EXPECT_TRUE(kz::key_ready());
     EXPECT_EQ(kz::read_key(), 0);
     EXPECT_EQ(kz::read_key(), kz::SCAN_UP);
 }
@@ -154,9 +154,9 @@ TEST_F(Screen, PendingScanCodeMakesKeyReadyWithAnEmptyBuffer) {
     pc().push_key(kz::key_word(kz::SCAN_F5));
     EXPECT_EQ(kz::read_key(), 0);
     EXPECT_FALSE(pc().key_waiting());
-    EXPECT_EQ(kz::key_ready(), 1);
+    EXPECT_TRUE(kz::key_ready());
     EXPECT_EQ(kz::read_key(), kz::SCAN_F5);
-    EXPECT_EQ(kz::key_ready(), 0);
+    EXPECT_FALSE(kz::key_ready());
 }
 
 TEST_F(Screen, BeepWritesNothing) {

@@ -1,4 +1,4 @@
-#include "kz/files/drives.h"
+#include "kz/core/drives.h"
 
 namespace kz {
 
