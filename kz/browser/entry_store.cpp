@@ -111,6 +111,12 @@ void merge_pass(const EntryStore& from, EntryStore& to, uint32_t count, uint32_t
     }
 }
 
+template <typename T> void swap_values(T& a, T& b) {
+    T kept = a;
+    a = b;
+    b = kept;
+}
+
 void shell_sort(EntryStore& store, uint32_t count, int (*compare)(const DirEntry*, const DirEntry*)) {
     DirEntry moving, other;
     for (uint32_t gap = count / 2; gap > 0; gap /= 2) {
@@ -192,10 +198,16 @@ void store_sort(EntryStore& store, uint32_t count, int (*compare)(const DirEntry
         from = to;
         to = swap;
     }
+    // The sorted entries stand in the blocks of `from`: the store takes
+    // those and `other` the rest, swapped field by field, since a copy of a
+    // whole store would double this frame.
     if (from != &store) {
-        EntryStore sorted = other;
-        other = store;
-        store = sorted;
+        for (uint16_t b = 0; b < STORE_BLOCKS; b++) {
+            swap_values(store.far[b], other.far[b]);
+            swap_values(store.near[b], other.near[b]);
+            swap_values(store.capacity[b], other.capacity[b]);
+        }
+        swap_values(store.blocks, other.blocks);
     }
     store_release(other);
 }

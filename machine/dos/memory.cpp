@@ -14,9 +14,15 @@ uint16_t stack_pointer() {
     return sp;
 }
 
-// The largest frame a routine of kz reserves, with its saved registers,
-// rounded up (the totals line's is 252 bytes of locals).
-constexpr uint16_t FRAME_ALLOWANCE = 320;
+// The largest frame a routine of kz reserves below its entry, with its
+// saved registers. tools/dos/patch-entry-checks reads it from KZ.ELF as the
+// absolute symbol __frame_allowance and stops the build where a checked
+// routine's prologue reserves more.
+#define KZ_FRAME_ALLOWANCE 320
+constexpr uint16_t FRAME_ALLOWANCE = KZ_FRAME_ALLOWANCE;
+#define KZ_STRINGIFY(x) #x
+#define KZ_SYMBOL_VALUE(x) KZ_STRINGIFY(x)
+asm(".globl __frame_allowance\n\t.set __frame_allowance, " KZ_SYMBOL_VALUE(KZ_FRAME_ALLOWANCE));
 
 // SP is read here as stack_pointer() reads it, one call below the caller.
 // Here the check at a routine's entry comes before the routine has reserved
