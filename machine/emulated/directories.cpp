@@ -66,9 +66,9 @@ bool walk(int drive, const std::vector<DosName>& names, std::string* host_folder
     std::string folder = current_pc().drive_folder(static_cast<uint8_t>(drive));
     for (const DosName& name : names) {
         SharedListing listing = listing_of_folder(drive, folder);
-        const FolderEntry* entry = listing->find(name);
-        if (entry == nullptr || entry->kind != EntryKind::Folder) return false;
-        folder = listing->path_of(entry->host_name);
+        FolderEntry entry;
+        if (!listing->find(name, &entry) || entry.kind != EntryKind::Folder) return false;
+        folder = listing->path_of(entry.host_name);
     }
     *host_folder = folder;
     return true;
@@ -205,7 +205,7 @@ uint8_t dos_make_directory(const char* path) {
         return emulated::REFUSED;
     }
     emulated::SharedListing listing = emulated::listing_of_folder(drive, parent);
-    if (listing->find(names.back()) != nullptr) return emulated::REFUSED;
+    if (listing->holds(names.back())) return emulated::REFUSED;
     std::string host_path = listing->path_of(emulated::host_text(names.back()));
     if (host_path.empty() || mkdir(host_path.c_str(), 0777) != 0) return emulated::REFUSED;
     return emulated::DONE;
@@ -244,14 +244,15 @@ uint8_t dos_move_file(const char* from, const char* to) {
     }
     emulated::SharedListing old_listing = emulated::listing_of_folder(drive, old_parent);
     emulated::SharedListing new_listing = emulated::listing_of_folder(drive, new_parent);
-    const emulated::FolderEntry* entry = old_listing->find(old_names.back());
+    emulated::FolderEntry entry;
     emulated::FileFacts facts;
-    if (entry == nullptr || entry->kind != emulated::EntryKind::File || new_listing->find(new_names.back()) != nullptr)
+    if (!old_listing->find(old_names.back(), &entry) || entry.kind != emulated::EntryKind::File ||
+        new_listing->holds(new_names.back()))
         return emulated::REFUSED;
-    std::string old_path = old_listing->path_of(entry->host_name);
+    std::string old_path = old_listing->path_of(entry.host_name);
     if (!emulated::file_facts(old_path, &facts) || facts.read_only) return emulated::REFUSED;
     std::string host_name = old_names.back() == new_names.back()
-                                ? entry->host_name
+                                ? std::string(entry.host_name)
                                 : emulated::new_host_name(*new_listing, new_names.back());
     std::string new_path = new_listing->path_of(host_name);
     if (new_path.empty() || !emulated::rename_no_replace(old_path, new_path)) return emulated::REFUSED;

@@ -38,10 +38,9 @@ constexpr uint8_t REFUSED = 0xFF;
 
 FileServices& files() { return current_pc().files(); }
 
-// The ordinary file of that name, or null.
-const FolderEntry* find_file(const FolderListing& listing, const DosName& name) {
-    const FolderEntry* entry = listing.find(name);
-    return entry && entry->kind == EntryKind::File ? entry : nullptr;
+// The ordinary file of that name; false when there is none.
+bool find_file(const FolderListing& listing, const DosName& name, FolderEntry* entry) {
+    return listing.find(name, entry) && entry->kind == EntryKind::File;
 }
 
 // The host file an ordinary control block names: the file of its folder (a
@@ -54,11 +53,12 @@ std::string host_path_of(const machine::FileControlBlock& block, bool* lent, boo
     *lent = false;
     if (drive < 0 || !exact_name(name)) return {};
     SharedListing listing = listing_of(drive);
-    if (const FolderEntry* entry = find_file(*listing, name)) return listing->path_of(entry->host_name);
-    const FolderEntry* found = listing->find(name);
-    if (hidden != nullptr && found != nullptr && found->kind == EntryKind::Hidden) {
+    FolderEntry found;
+    bool listed = listing->find(name, &found);
+    if (listed && found.kind == EntryKind::File) return listing->path_of(found.host_name);
+    if (hidden != nullptr && listed && found.kind == EntryKind::Hidden) {
         *hidden = true;
-        return listing->path_of(found->host_name);
+        return listing->path_of(found.host_name);
     }
     *lent = true;
     return current_pc().lent_file(static_cast<uint8_t>(drive), host_text(name));
@@ -304,17 +304,18 @@ uint8_t dos_create(FileControlBlock* block) {
         return device_result(opened);
     }
     SharedListing listing = listing_of(drive);
-    const FolderEntry* entry = listing->find(name);
-    if (entry && entry->kind != EntryKind::File) return REFUSED;
-    std::string host_name = entry ? entry->host_name : new_host_name(*listing, name);
+    FolderEntry entry;
+    bool listed = listing->find(name, &entry);
+    if (listed && entry.kind != EntryKind::File) return REFUSED;
+    std::string host_name = listed ? std::string(entry.host_name) : new_host_name(*listing, name);
     std::string path = listing->path_of(host_name);
     FileFacts facts;
-    if (entry && (!file_facts(path, &facts) || facts.read_only)) return REFUSED;
+    if (listed && (!file_facts(path, &facts) || facts.read_only)) return REFUSED;
     HostIdentity identity;
     note_finished_file(block);
-    if (!make_empty(path, entry != nullptr, &identity)) return REFUSED;
-    if (!entry) give_name(drive, name, host_name);
-    if (!entry) note_unfinished_file(block, path, identity);
+    if (!make_empty(path, listed, &identity)) return REFUSED;
+    if (!listed) give_name(drive, name, host_name);
+    if (!listed) note_unfinished_file(block, path, identity);
     uint16_t date, time;
     pack_dos_time(std::time(nullptr), &date, &time);
     fill_opened(block, drive, 0, date, time);
@@ -333,7 +334,8 @@ uint8_t dos_delete(FileControlBlock* block) {
     if (drive < 0 || !pattern_name(pattern)) return REFUSED;
     SharedListing listing = listing_of(drive);
     bool deleted = false;
-    for (const FolderEntry& entry : listing->entries()) {
+    for (size_t i = 0; i < listing->size(); i++) {
+        FolderEntry entry = listing->entry(i);
         if (entry.kind != EntryKind::File || !name_matches(pattern, entry.name)) continue;
         std::string path = listing->path_of(entry.host_name);
         FileFacts facts;
@@ -349,13 +351,13 @@ uint8_t dos_rename(FileControlBlock* block) {
     DosName template_name = rename_target(*block);
     if (drive < 0 || !exact_name(old_name) || !pattern_name(template_name)) return REFUSED;
     SharedListing listing = listing_of(drive);
-    const FolderEntry* entry = find_file(*listing, old_name);
-    if (!entry) return REFUSED;
-    std::string old_path = listing->path_of(entry->host_name);
+    FolderEntry entry;
+    if (!find_file(*listing, old_name, &entry)) return REFUSED;
+    std::string old_path = listing->path_of(entry.host_name);
     FileFacts facts;
     if (!file_facts(old_path, &facts) || facts.read_only) return REFUSED;
     DosName new_name = apply_template(template_name, old_name);
-    if (!exact_name(new_name) || device_of(new_name) != Device::None || listing->find(new_name)) return REFUSED;
+    if (!exact_name(new_name) || device_of(new_name) != Device::None || listing->holds(new_name)) return REFUSED;
     std::string host_name = new_host_name(*listing, new_name);
     if (!rename_no_replace(old_path, listing->path_of(host_name))) return REFUSED;
     give_name(drive, new_name, host_name);
@@ -370,10 +372,9 @@ uint8_t dos_replace_file(const FileControlBlock* fresh, const FileControlBlock* 
     DosName place_name = block_name(*place);
     if (drive < 0 || block_drive(*fresh) != drive || !exact_name(fresh_name) || !exact_name(place_name)) return REFUSED;
     SharedListing listing = listing_of(drive);
-    const FolderEntry* from = find_file(*listing, fresh_name);
-    const FolderEntry* to = find_file(*listing, place_name);
-    if (!from || !to) return REFUSED;
-    std::string from_path = listing->path_of(from->host_name), to_path = listing->path_of(to->host_name);
+    FolderEntry from, to;
+    if (!find_file(*listing, fresh_name, &from) || !find_file(*listing, place_name, &to)) return REFUSED;
+    std::string from_path = listing->path_of(from.host_name), to_path = listing->path_of(to.host_name);
     FileFacts facts;
     struct stat old_file;
     if (!file_facts(to_path, &facts) || facts.read_only || stat(to_path.c_str(), &old_file) != 0) return REFUSED;

@@ -104,7 +104,7 @@ uint8_t deliver_next(const machine::FileControlBlock* block) {
     Search& search = found->second;
     while (!search.hits.empty()) {
         std::pop_heap(search.hits.begin(), search.hits.end(), std::greater<SearchHit>());
-        const FolderEntry& entry = search.listing->entries()[search.hits.back().entry];
+        FolderEntry entry = search.listing->entry(search.hits.back().entry);
         search.hits.pop_back();
         FileFacts facts;
         if (!entry_facts(search.listing->path_of(entry.host_name), entry.kind, &facts)) continue;
@@ -140,11 +140,12 @@ uint8_t search_first(machine::FileControlBlock* block, bool extended, uint8_t at
 
     Search search{static_cast<uint8_t>(drive), listing_of(drive), {}, extended, attribute};
     if (extended && attribute == machine::ATTRIBUTE_VOLUME_LABEL) return deliver_label(search, pattern);
-    const std::vector<FolderEntry>& entries = search.listing->entries();
-    search.hits.reserve(entries.size());
-    for (uint32_t i = 0; i < entries.size(); i++) {
-        if (search_sees(*search.listing, entries[i], search) && name_matches(pattern, entries[i].name))
-            search.hits.push_back(search_hit(entries[i].name, i));
+    const FolderListing& listing = *search.listing;
+    search.hits.reserve(listing.size());
+    for (uint32_t i = 0; i < listing.size(); i++) {
+        FolderEntry entry = listing.entry(i);
+        if (search_sees(listing, entry, search) && name_matches(pattern, entry.name))
+            search.hits.push_back(search_hit(entry.name, i));
     }
     std::make_heap(search.hits.begin(), search.hits.end(), std::greater<SearchHit>());
     state.searches.insert_or_assign(block, std::move(search));
@@ -230,11 +231,11 @@ bool folder_stamp(const std::string& folder, FolderStamp* stamp, bool* settled) 
 void keep_listing(const std::string& folder, const SharedListing& listing, const FolderStamp& stamp, bool keep) {
     auto& kept = files().kept_listings;
     kept.erase(folder);
-    size_t entries = listing->entries().size();
+    size_t entries = listing->size();
     if (!keep || !listing->keepable() || entries > MAX_KEPT_ENTRIES) return;
     auto held = [&] {
         size_t sum = 0;
-        for (const auto& [_, other] : kept) sum += other.listing->entries().size();
+        for (const auto& [_, other] : kept) sum += other.listing->size();
         return sum;
     };
     while (!kept.empty() && (kept.size() >= MAX_KEPT_LISTINGS || held() + entries > MAX_KEPT_ENTRIES))

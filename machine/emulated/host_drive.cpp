@@ -121,80 +121,115 @@ bool folder_inside(const std::string& folder, const std::string& drive_root) {
 }
 
 uint32_t NameTable::host_of(std::string_view host_name, uint32_t hash) const {
-    return host_index_.find(hash, [&](uint32_t i) { return hosts_[i].host_name == host_name; });
+    return host_index_.find(hash, [&](uint32_t i) { return host_name_in(i) == host_name; });
 }
 
 uint32_t NameTable::given_of(const DosName& name) const {
-    return given_index_.find(name_hash(name), [&](uint32_t i) { return given_[i].name == name; });
+    return given_index_.find(name_hash(name), [&](uint32_t i) { return record(i).name == name; });
 }
 
-// A record for a host name the table does not hold yet, its bytes copied
-// into the table's blocks, which never move, so that its view stays true.
-uint32_t NameTable::add_host(std::string_view host_name, uint32_t hash) {
-    constexpr size_t BLOCK_BYTES = 64 * 1024;
-    if (host_name.size() > block_free_) {
-        block_free_ = std::max(BLOCK_BYTES, host_name.size());
-        blocks_.push_back(std::make_unique<char[]>(block_free_));
-        block_next_ = blocks_.back().get();
+std::string_view NameTable::host_name_in(uint32_t number) const {
+    const Record& r = record(number);
+    return {blocks_[r.at >> BLOCK_BITS].get() + (r.at & ((1u << BLOCK_BITS) - 1)), r.length};
+}
+
+// The host name's bytes copied into the table's blocks, which never move,
+// so that every view of them stays true. A host name is at most 255 bytes,
+// far less than a block.
+uint32_t NameTable::copy_host_name(std::string_view host_name) {
+    constexpr uint32_t BLOCK_BYTES = 1u << BLOCK_BITS;
+    if (host_name.size() > BLOCK_BYTES - block_used_) {
+        blocks_.push_back(std::make_unique<char[]>(BLOCK_BYTES));
+        block_used_ = 0;
     }
-    std::memcpy(block_next_, host_name.data(), host_name.size());
-    auto host = static_cast<uint32_t>(hosts_.size());
-    hosts_.push_back({{block_next_, host_name.size()}, {}, false});
-    host_index_.insert(hash, host);
-    block_next_ += host_name.size();
-    block_free_ -= host_name.size();
-    return host;
+    std::memcpy(blocks_.back().get() + block_used_, host_name.data(), host_name.size());
+    uint32_t at = static_cast<uint32_t>(blocks_.size() - 1) << BLOCK_BITS | block_used_;
+    block_used_ += static_cast<uint32_t>(host_name.size());
+    return at;
 }
 
-// The vectors grow at least twofold, so that readings that each bring a
-// few new names do not copy the table every time.
+uint32_t NameTable::add_record(uint32_t at, uint16_t length, const DosName& name) {
+    constexpr uint32_t CHUNK_RECORDS = 1u << CHUNK_BITS;
+    if (records_ == chunks_.size() * CHUNK_RECORDS) chunks_.push_back(std::make_unique<Record[]>(CHUNK_RECORDS));
+    uint32_t number = records_++;
+    record(number) = {at, length, false, name};
+    return number;
+}
+
+void NameTable::hold(uint32_t number, bool held) {
+    Record& r = record(number);
+    if (r.held != held) held ? named_++ : named_--;
+    r.held = held;
+}
+
+// The indexes grow ahead of the names a reading brings; the records and
+// the bytes lie in chunks and blocks that grow as they fill.
 void NameTable::reserve_more(size_t host_names) {
-    auto grow = [](auto& records, size_t more) {
-        if (records.size() + more > records.capacity())
-            records.reserve(std::max(records.size() + more, records.capacity() * 2));
-    };
-    grow(hosts_, host_names);
-    grow(given_, host_names);
-    host_index_.reserve(hosts_.size() + host_names);
-    given_index_.reserve(given_.size() + host_names);
+    host_index_.reserve_more(host_names);
+    given_index_.reserve_more(host_names);
+}
+
+uint32_t NameTable::named_record(std::string_view host_name) const {
+    uint32_t host = host_of(host_name, text_hash(host_name));
+    return host != NONE && record(host).held ? host : NONE;
 }
 
 const DosName* NameTable::name_of(std::string_view host_name) const {
-    uint32_t host = host_of(host_name, text_hash(host_name));
-    return host != FlatIndex::NONE && hosts_[host].named ? &hosts_[host].name : nullptr;
+    uint32_t host = named_record(host_name);
+    return host != NONE ? &record(host).name : nullptr;
 }
 
 std::string_view NameTable::holder_of(const DosName& name) const {
     uint32_t given = given_of(name);
-    if (given == FlatIndex::NONE) return {};
-    const Host& host = hosts_[given_[given].host];
-    return host.named && host.name == name ? host.host_name : std::string_view();
+    return given != NONE && record(given).held ? host_name_in(given) : std::string_view();
 }
 
 bool NameTable::free_for(const DosName& name, std::string_view host_name) const {
     uint32_t given = given_of(name);
-    return given == FlatIndex::NONE || hosts_[given_[given].host].host_name == host_name;
+    return given == NONE || host_name_in(given) == host_name;
+}
+
+uint32_t NameTable::draft_record(std::string_view host_name) {
+    return add_record(copy_host_name(host_name), static_cast<uint16_t>(host_name.size()), DosName{});
 }
 
 void NameTable::give(const DosName& name, std::string_view host_name) {
-    uint32_t hash = text_hash(host_name);
-    uint32_t host = host_of(host_name, hash);
-    if (host == FlatIndex::NONE) host = add_host(host_name, hash);
+    uint32_t host = host_of(host_name, text_hash(host_name));
+    uint32_t at = host != NONE ? record(host).at : copy_host_name(host_name);
+    given_record(add_record(at, static_cast<uint16_t>(host_name.size()), name));
+}
+
+// A record is held while it is both its host name's last record and its
+// name's: so a host name holds at most one name and a name has at most one
+// holder.
+uint32_t NameTable::given_record(uint32_t draft) {
+    const DosName name = record(draft).name;
+    std::string_view host_name = host_name_in(draft);
+    uint32_t host_hash = text_hash(host_name), name_hash_of = name_hash(name);
     uint32_t given = given_of(name);
-    if (given == FlatIndex::NONE) {
-        given = static_cast<uint32_t>(given_.size());
-        given_.push_back({name, host});
-        given_index_.insert(name_hash(name), given);
-    } else if (given_[given].host != host) {
-        // The host name that held the name loses whatever name it has.
-        Host& held = hosts_[given_[given].host];
-        if (held.named) named_--;
-        held.named = false;
-        given_[given].host = host;
+    uint32_t host = host_of(host_name, host_hash);
+    uint32_t now = draft;
+    if (given != NONE && host_name_in(given) == host_name) {
+        now = given;  // the host name takes back the name it was last given
+    } else {
+        if (given != NONE) {
+            // The host name that held the name loses whatever name it has.
+            std::string_view held = host_name_in(given);
+            uint32_t last = host_of(held, text_hash(held));
+            if (last != NONE) hold(last, false);
+            given_index_.replace(name_hash_of, given, draft);
+        } else {
+            given_index_.insert(name_hash_of, draft);
+        }
     }
-    if (!hosts_[host].named) named_++;
-    hosts_[host].name = name;
-    hosts_[host].named = true;
+    if (host == NONE) {
+        host_index_.insert(host_hash, now);
+    } else if (host != now) {
+        hold(host, false);
+        host_index_.replace(host_hash, host, now);
+    }
+    hold(now, true);
+    return now;
 }
 
 uint32_t NameTable::first_suffix(const std::string& stem) const {
@@ -207,7 +242,7 @@ uint32_t NameTable::first_suffix(const std::string& stem) const {
 // they are read. Only the entries that want a generated name are put in
 // the byte order of their host names; the rest need no sort.
 FolderListing::FolderListing(const std::string& folder, NameTable& names, const std::string& drive_root)
-    : folder_(folder) {
+    : folder_(folder), names_(&names) {
     std::vector<Naming> naming;
     read_entries(names, drive_root, &naming);
     size_t fresh = 0;
@@ -218,12 +253,13 @@ FolderListing::FolderListing(const std::string& folder, NameTable& names, const 
     drop_unnamed(naming);
     names.reserve_more(fresh);
     for (size_t i = 0; i < entries_.size(); i++) {
-        if (naming[i] != Naming::Known) names.give(entries_[i].name, entries_[i].host_name);
+        if (naming[i] != Naming::Known) set_record(i, names.given_record(record_of(i)));
     }
 }
 
-// Every entry in the folder's order; those the table names are indexed.
-void FolderListing::read_entries(const NameTable& names, const std::string& drive_root, std::vector<Naming>* naming) {
+// Every entry in the folder's order; those the table names are indexed, the
+// rest get a draft record of their host name.
+void FolderListing::read_entries(NameTable& names, const std::string& drive_root, std::vector<Naming>* naming) {
     DIR* dir = opendir(folder_.c_str());
     if (!dir) return;
     entries_.reserve(names.size());
@@ -236,34 +272,34 @@ void FolderListing::read_entries(const NameTable& names, const std::string& driv
         if (followed) keepable_ = false;
         if (!known_kind) continue;
         std::string_view host_name = d->d_name;
-        const DosName* known = names.name_of(host_name);
-        entries_.push_back({known ? *known : DosName{}, std::string(host_name), kind});
-        naming->push_back(known ? Naming::Known : Naming::None);
+        uint32_t known = names.named_record(host_name);
+        uint32_t record = known != NameTable::NONE ? known : names.draft_record(host_name);
+        entries_.push_back(static_cast<uint32_t>(kind) << KIND_SHIFT | record);
+        naming->push_back(known != NameTable::NONE ? Naming::Known : Naming::None);
     }
     closedir(dir);
     index_.reserve(entries_.size());
     for (uint32_t i = 0; i < entries_.size(); i++) {
         if ((*naming)[i] != Naming::Known) continue;
-        uint32_t hash = name_hash(entries_[i].name);
-        if (index_of(entries_[i].name, hash) == FlatIndex::NONE) index_.insert(hash, i);
+        uint32_t hash = name_hash(name_of(i));
+        if (index_of(name_of(i), hash) == FlatIndex::NONE) index_.insert(hash, i);
     }
 }
 
 uint32_t FolderListing::index_of(const DosName& name, uint32_t hash) const {
-    return index_.find(hash, [&](uint32_t i) { return entries_[i].name == name; });
+    return index_.find(hash, [&](uint32_t i) { return name_of(i) == name; });
 }
 
 // A valid 8.3 host name goes by itself in upper case unless an entry holds
 // that name or it was given to another host name; of names differing only in
 // case, the byte-smaller keeps it. The rest, returned, stay unnamed.
-std::vector<uint32_t> FolderListing::place_own_names(std::vector<Naming>& naming, const NameTable& names) {
+std::vector<uint32_t> FolderListing::place_own_names(std::vector<Naming>& naming, NameTable& names) {
     std::vector<uint32_t> rest;
     for (uint32_t i = 0; i < entries_.size(); i++) {
         if (naming[i] != Naming::None) continue;
-        FolderEntry& entry = entries_[i];
+        std::string_view host_name = host_name_of(i);
         DosName own;
-        if (entry.host_name[0] == '.' || !dos_name_of_host(entry.host_name, &own) ||
-            !names.free_for(own, entry.host_name)) {
+        if (host_name[0] == '.' || !dos_name_of_host(host_name, &own) || !names.free_for(own, host_name)) {
             rest.push_back(i);
             continue;
         }
@@ -271,7 +307,7 @@ std::vector<uint32_t> FolderListing::place_own_names(std::vector<Naming>& naming
         uint32_t holder = index_of(own, hash);
         if (holder == FlatIndex::NONE) {
             index_.insert(hash, i);
-        } else if (naming[holder] == Naming::Own && entry.host_name < entries_[holder].host_name) {
+        } else if (naming[holder] == Naming::Own && host_name < host_name_of(holder)) {
             index_.replace(hash, holder, i);
             naming[holder] = Naming::None;
             rest.push_back(holder);
@@ -279,7 +315,7 @@ std::vector<uint32_t> FolderListing::place_own_names(std::vector<Naming>& naming
             rest.push_back(i);
             continue;
         }
-        entry.name = own;
+        names.name_draft(record_of(i), own);
         naming[i] = Naming::Own;
     }
     return rest;
@@ -287,11 +323,10 @@ std::vector<uint32_t> FolderListing::place_own_names(std::vector<Naming>& naming
 
 void FolderListing::place_generated_names(std::vector<uint32_t>& unnamed, std::vector<Naming>& naming,
                                           NameTable& names) {
-    std::sort(unnamed.begin(), unnamed.end(),
-              [&](uint32_t a, uint32_t b) { return entries_[a].host_name < entries_[b].host_name; });
+    std::sort(unnamed.begin(), unnamed.end(), [&](uint32_t a, uint32_t b) { return host_name_of(a) < host_name_of(b); });
     for (uint32_t i : unnamed) {
-        FolderEntry& entry = entries_[i];
-        std::string_view host = entry.host_name;
+        std::string_view host_name = host_name_of(i);
+        std::string_view host = host_name;
         host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
         size_t dot = host.rfind('.');
         std::string base = allowed_upper(host.substr(0, dot), GENERATED_BASE);
@@ -301,9 +336,9 @@ void FolderListing::place_generated_names(std::vector<uint32_t>& unnamed, std::v
         for (uint32_t n = names.first_suffix(stem); n <= MAX_GENERATED; n++) {
             DosName name = generated_name(base, ext, n);
             uint32_t hash = name_hash(name);
-            if (index_of(name, hash) != FlatIndex::NONE || !names.free_for(name, entry.host_name)) continue;
+            if (index_of(name, hash) != FlatIndex::NONE || !names.free_for(name, host_name)) continue;
             names.suffix_taken(stem, n);
-            entry.name = name;
+            names.name_draft(record_of(i), name);
             index_.insert(hash, i);
             naming[i] = Naming::Generated;
             break;
@@ -318,19 +353,23 @@ void FolderListing::drop_unnamed(std::vector<Naming>& naming) {
     size_t kept = 0;
     for (size_t i = 0; i < entries_.size(); i++) {
         if (naming[i] == Naming::None) continue;
-        entries_[kept] = std::move(entries_[i]);
+        entries_[kept] = entries_[i];
         naming[kept++] = naming[i];
     }
     entries_.resize(kept);
     naming.resize(kept);
     index_.clear();
     index_.reserve(kept);
-    for (uint32_t i = 0; i < kept; i++) index_.insert(name_hash(entries_[i].name), i);
+    for (uint32_t i = 0; i < kept; i++) index_.insert(name_hash(name_of(i)), i);
 }
 
-const FolderEntry* FolderListing::find(const DosName& name) const {
+bool FolderListing::holds(const DosName& name) const { return index_of(name, name_hash(name)) != FlatIndex::NONE; }
+
+bool FolderListing::find(const DosName& name, FolderEntry* entry) const {
     uint32_t found = index_of(name, name_hash(name));
-    return found == FlatIndex::NONE ? nullptr : &entries_[found];
+    if (found == FlatIndex::NONE) return false;
+    *entry = this->entry(found);
+    return true;
 }
 
 bool file_facts(const std::string& path, FileFacts* facts) {

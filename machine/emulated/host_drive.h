@@ -41,18 +41,30 @@ enum class EntryKind : uint8_t {
              // drive's folder: no service reaches it
 };
 
+// An entry of a listing as its users read it: the name DOS sees, the name
+// in the host folder (its bytes in the folder's NameTable, which outlives
+// every listing) and its kind.
 struct FolderEntry {
-    DosName name;           // the name DOS sees
-    std::string host_name;  // the name in the host folder
+    DosName name;
+    std::string_view host_name;
     EntryKind kind;
 };
 
 // Every DOS name given in one folder during the run, and to which host name.
-// Its records lie in flat vectors in the order they were made, the folder's
-// own order on its first reading, indexed by hash: a folder of tens of
-// thousands of files is named without an allocation for each.
+// Each record pairs one name with one host name and never changes once
+// given: a name moved to another host name, or a host name given another
+// name, gets a new record, so that a listing that holds a record's number
+// reads the entry as it was when it was read. The records lie in chunks in
+// the order they were made, the folder's own order on its first reading,
+// indexed by hash (a host name to its last record, a name to its last
+// record): a folder of tens of thousands of files is named without an
+// allocation for each.
 class NameTable {
 public:
+    NameTable() = default;
+    NameTable(const NameTable&) = delete;  // listings hold its address
+    NameTable& operator=(const NameTable&) = delete;
+
     // The name given to the host name, or null when it has none yet.
     const DosName* name_of(std::string_view host_name) const;
     // The host name that holds the name now, or "" when none does.
@@ -70,73 +82,107 @@ public:
     // Room for this many more host names without growing again.
     void reserve_more(size_t host_names);
 
-private:
-    struct Host {
-        std::string_view host_name;  // in blocks_
-        DosName name;                // its name, while named
-        bool named;                  // false once another host name took its name
-    };
-    struct Given {
-        DosName name;
-        uint32_t host;  // the host name it was last given to, in hosts_
-    };
+    // The records a listing reads, by number.
+    static constexpr uint32_t NONE = FlatIndex::NONE;
+    // The record of the name the host name holds now, or NONE.
+    uint32_t named_record(std::string_view host_name) const;
+    // A record of the host name for a name not chosen yet: no lookup finds
+    // it until given_record.
+    uint32_t draft_record(std::string_view host_name);
+    void name_draft(uint32_t draft, const DosName& name) { record(draft).name = name; }
+    // Gives a draft's name to its host name, as give does; the record that
+    // holds the pair now (the draft, or an earlier record of the same pair).
+    uint32_t given_record(uint32_t draft);
+    const DosName& name_in(uint32_t number) const { return record(number).name; }
+    std::string_view host_name_in(uint32_t number) const;
 
-    // The record of a host name (of that hash) or of a name; FlatIndex::NONE for none.
+private:
+    struct Record {
+        uint32_t at;      // where the host name's bytes begin: block << 16 | offset
+        uint16_t length;  // of the host name
+        bool held;        // the host name holds the name now
+        DosName name;
+    };
+    static constexpr uint32_t CHUNK_BITS = 12;  // records a chunk
+    static constexpr uint32_t BLOCK_BITS = 16;  // host-name bytes a block
+
+    Record& record(uint32_t number) { return chunks_[number >> CHUNK_BITS][number & ((1u << CHUNK_BITS) - 1)]; }
+    const Record& record(uint32_t number) const {
+        return chunks_[number >> CHUNK_BITS][number & ((1u << CHUNK_BITS) - 1)];
+    }
+    // The last record of a host name (of that hash) or of a name; NONE for none.
     uint32_t host_of(std::string_view host_name, uint32_t hash) const;
     uint32_t given_of(const DosName& name) const;
-    uint32_t add_host(std::string_view host_name, uint32_t hash);
+    uint32_t add_record(uint32_t at, uint16_t length, const DosName& name);
+    uint32_t copy_host_name(std::string_view host_name);
+    void hold(uint32_t number, bool held);
 
-    std::vector<Host> hosts_;                      // every host name that was given a name
-    FlatIndex host_index_;                         // host name to its record
-    std::vector<Given> given_;                     // every name given
-    FlatIndex given_index_;                        // name to its record
-    std::vector<std::unique_ptr<char[]>> blocks_;  // the host names' bytes, never moved
-    char* block_next_ = nullptr;                   // the first free byte of the last block
-    size_t block_free_ = 0;                        // and how many follow it
-    size_t named_ = 0;                             // host names with a name
+    std::vector<std::unique_ptr<Record[]>> chunks_;  // the records, never moved
+    uint32_t records_ = 0;
+    FlatIndex host_index_;                           // host name to its last record
+    FlatIndex given_index_;                          // name to its last record
+    std::vector<std::unique_ptr<char[]>> blocks_;    // the host names' bytes, never moved
+    uint32_t block_used_ = 1u << BLOCK_BITS;         // bytes taken in the last block
+    size_t named_ = 0;                               // host names with a name
     std::unordered_map<std::string, uint32_t> next_suffix_;  // base and extension to a suffix
 };
 
 // All entries of a folder at the moment it was read, named through the
-// folder's table.
+// folder's table: each entry is the number of its record there and its kind,
+// four bytes.
 class FolderListing {
 public:
     // Reads the folder; an unreadable folder gives an empty listing. Entries
     // that the table does not know yet are given names there. A symbolic
     // link to a folder is a folder only when the folder it reaches lies
-    // inside `drive_root` (a resolved path), the folder of the drive.
+    // inside `drive_root` (a resolved path), the folder of the drive. The
+    // table outlives the listing.
     FolderListing(const std::string& folder, NameTable& names, const std::string& drive_root);
 
     const std::string& folder() const { return folder_; }
-    const std::vector<FolderEntry>& entries() const { return entries_; }
+    size_t size() const { return entries_.size(); }
+    FolderEntry entry(size_t i) const {
+        return {names_->name_in(record_of(i)), names_->host_name_in(record_of(i)), kind_at(i)};
+    }
     // False when an entry's kind came from the file it leads to (a symbolic
     // link, or a host that does not tell kinds): what it leads to may change
     // while the folder stays as it is, so such a listing is never kept.
     bool keepable() const { return keepable_; }
-    // The entry of that name, of any kind, or null.
-    const FolderEntry* find(const DosName& name) const;
+    // The entry of that name, of any kind; false when there is none.
+    bool find(const DosName& name, FolderEntry* entry) const;
+    bool holds(const DosName& name) const;
     // The host path of an entry, or of a new file of that name; "" (which
     // no host call takes) in a listing of no folder, the one a current
     // directory that cannot be reached gives.
-    std::string path_of(const std::string& host_name) const {
-        return folder_.empty() ? std::string() : folder_ + "/" + host_name;
+    std::string path_of(std::string_view host_name) const {
+        return folder_.empty() ? std::string() : folder_ + "/" + std::string(host_name);
     }
 
 private:
     // How an entry of this reading came by its name: the table knew it, it
     // took its own or a generated one now, or it has none (yet).
     enum class Naming : uint8_t { Known, Own, Generated, None };
+    static constexpr uint32_t KIND_SHIFT = 30;  // an entry: its kind above its record's number
 
-    void read_entries(const NameTable& names, const std::string& drive_root, std::vector<Naming>* naming);
-    std::vector<uint32_t> place_own_names(std::vector<Naming>& naming, const NameTable& names);
+    uint32_t record_of(size_t i) const { return entries_[i] & ((1u << KIND_SHIFT) - 1); }
+    EntryKind kind_at(size_t i) const { return static_cast<EntryKind>(entries_[i] >> KIND_SHIFT); }
+    const DosName& name_of(size_t i) const { return names_->name_in(record_of(i)); }
+    std::string_view host_name_of(size_t i) const { return names_->host_name_in(record_of(i)); }
+    void set_record(size_t i, uint32_t record) {
+        entries_[i] = (entries_[i] & ~((1u << KIND_SHIFT) - 1)) | record;
+    }
+
+    void read_entries(NameTable& names, const std::string& drive_root, std::vector<Naming>* naming);
+    std::vector<uint32_t> place_own_names(std::vector<Naming>& naming, NameTable& names);
     void place_generated_names(std::vector<uint32_t>& unnamed, std::vector<Naming>& naming, NameTable& names);
     void drop_unnamed(std::vector<Naming>& naming);
     uint32_t index_of(const DosName& name, uint32_t hash) const;
 
     std::string folder_;
+    const NameTable* names_;
     bool keepable_ = true;
-    std::vector<FolderEntry> entries_;
-    FlatIndex index_;  // name to entry
+    std::vector<uint32_t> entries_;  // kind << KIND_SHIFT | record
+    FlatIndex index_;                // name to entry
 };
 
 // Whether the folder, resolved now, is the drive's folder (resolved) or
