@@ -3,9 +3,12 @@
 // disk images and a mounted host folder; a view to the end and a search for
 // an absent key (against TYPE to NUL); the first screen of a folder of
 // 1,000 entries (against DIR to NUL), which includes kz's start-up (a
-// folder of one entry's first screen shows how much).
+// folder of one entry's first screen shows how much); a copy out of and a
+// copy within a folder of 5,000 entries on FAT16, where DOS searches the
+// whole folder for each name kz looks up.
 //
 //     dos_speed [WORK]   (make bench-dos; WORK: only the works whose name holds it)
+//     KZ_DOS_PROGRAMS=FOLDER dos_speed   (another build's KZ.EXE and tools)
 //
 // Times are taken from inside the DOS session: each run's marks are files
 // written to drive D, a host folder, whose modification times the host
@@ -44,6 +47,7 @@ constexpr size_t LARGE_BYTES = 4 * 1024 * 1024 + 123;
 // within that.
 constexpr size_t LARGE_VIEW_BYTES = 1536 * 1024 + 123;
 constexpr int MANY_ENTRIES = 1000;
+constexpr int LARGE_FOLDER_ENTRIES = 5000;
 
 enum class Disk { DISKETTE, FAT12_HARD_DISK, FAT16_HARD_DISK, FOLDER };
 
@@ -163,7 +167,10 @@ Times measure(const Work& work) {
         kz_pairs.push_back({work.from_start ? dos.d().file(start) : first, second});
     }
     dos.d().write("KEYS.KEY", keys.file_bytes());
-    if (!dos.run(RUN_SECONDS)) return {};
+    if (!dos.run(RUN_SECONDS)) {
+        std::fprintf(stderr, "(%s: DOSBox did not end within %d s)\n", work.what.c_str(), RUN_SECONDS);
+        return {};
+    }
     return {least(kz_pairs), least(peer_pairs)};
 }
 
@@ -201,6 +208,21 @@ std::vector<Work> works() {
             first.entries = entries;
             all.push_back(first);
         }
+    }
+    // The first file of the folder (below ".."), copied out of the folder
+    // and within it.
+    const char* first_file = "F0000000.TXT";
+    Work large[] = {
+        {"copy out of 5,000 entries", Disk::FAT16_HARD_DISK, 0, std::string("copy ") + first_file + " D:\\PEER.TXT > NUL",
+         "del D:\\PEER.TXT", KeyScript().press(Key::Down).mark().type("c").type("D:\\COPY.TXT\r").mark().type("q"),
+         "del D:\\COPY.TXT"},
+        {"copy within 5,000 entries", Disk::FAT16_HARD_DISK, 0, std::string("copy ") + first_file + " PEER.TXT > NUL",
+         "del PEER.TXT", KeyScript().press(Key::Down).mark().type("c").type("COPY.TXT\r").mark().type("q"),
+         "del COPY.TXT"},
+    };
+    for (Work& work : large) {
+        work.entries = LARGE_FOLDER_ENTRIES;
+        all.push_back(work);
     }
     return all;
 }

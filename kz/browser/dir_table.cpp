@@ -220,9 +220,8 @@ void restore_tags(DirTable* table, EntryStore& kept, uint32_t count) {
         DirEntry* entry = table_entry(table, static_cast<int32_t>(i));
         int order = compare_names(entry, &tagged);
         if (order == 0) {
-            set_tagged(entry, true);
+            tag_entry(table, entry, true);
             entry_store(table->store, i, entry);
-            table->tagged++;
         }
         if (order <= 0) i++;
         if (order >= 0 && ++k < count) entry_copy(kept, k, &tagged);
@@ -277,6 +276,8 @@ void read_directory(uint8_t drive) {
     table->bytes_used = 0;
     table->folders = 0;
     table->tagged = 0;
+    table->tagged_bytes = 0;
+    table->tagged_carries = 0;
     table->count = 0;
     table->store = {};
     // A table read again gets back the room of its old entries, but other
@@ -386,8 +387,19 @@ int32_t find_entry(const char* key) {
     }
 }
 
+void tag_entry(DirTable* table, DirEntry* entry, bool tagged) {
+    if (is_tagged(entry) == tagged) return;
+    entry->tagged = tagged ? 1 : 0;
+    table->tagged += tagged ? 1 : -1;
+    if (is_folder(entry)) return;
+    uint32_t before = table->tagged_bytes;
+    table->tagged_bytes = tagged ? before + entry->size : before - entry->size;
+    if (tagged && table->tagged_bytes < before) table->tagged_carries++;
+    if (!tagged && table->tagged_bytes > before) table->tagged_carries--;
+}
+
 void remove_entry(int32_t index) {
-    if (is_tagged(entry_at(index))) current_table->tagged--;
+    tag_entry(current_table, entry_at(index), false);
     DirEntry moved;
     for (int32_t i = index; i + 1 < entry_count; i++) {
         entry_copy(current_table->store, static_cast<uint32_t>(i + 1), &moved);

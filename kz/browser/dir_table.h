@@ -53,7 +53,9 @@ struct DirTable {
     DirTable* prev;        // previous table in creation order
     uint16_t memory_before;  // memory_available before Read Dir made it; given back when it is closed
     int32_t folders;         // entries that are folders, ".." included; count - folders are files
-    int32_t tagged;          // entries tagged (set_tagged through toggle_tag, invert_file_tags, a reading)
+    int32_t tagged;          // entries tagged (tag_entry through toggle_tag, invert_file_tags, a reading)
+    uint32_t tagged_bytes;   // the tagged files' bytes, modulo 2^32 (tag_entry)
+    uint32_t tagged_carries; // how often tagged_bytes passed 2^32, so that the sum stays exact as tags come and go
     char folder[FOLDER_BYTES];  // the folder listed: "" for the drive's root, "DOCS\LETTERS" below it
     machine::FolderIdentity identity;  // the folder it lists, as the machine told it when it was read
 };
@@ -124,9 +126,11 @@ inline int32_t file_count(const DirTable* table) { return table->count - table->
 // Whether the entry is a folder (".." among them), which file commands
 // never act on.
 inline bool is_folder(const DirEntry* entry) { return entry->folder != 0; }
-// Whether the user tagged the entry, and tagging or untagging it.
+// Whether the user tagged the entry.
 inline bool is_tagged(const DirEntry* entry) { return entry->tagged != 0; }
-inline void set_tagged(DirEntry* entry, bool tagged) { entry->tagged = tagged ? 1 : 0; }
+// Tags or untags the entry (the caller stores it) of the table, which
+// counts its tags and their files' bytes as they change.
+void tag_entry(DirTable* table, DirEntry* entry, bool tagged);
 // Unloads the table to be read again, keeping its tagged entries in its
 // store (far memory): read_directory tags again those still there.
 void unload_keeping_tags(DirTable* table);

@@ -24,14 +24,19 @@ void echo_destination_drive(const char* destination, const char* prompt) {
     fill_chars(' ', DRIVE_ECHO_BLANKS, ATTR_NORMAL);
 }
 
-// The source still opens once the destination question is answered, or the
-// message that refuses the copy: a source that another program took away
-// while the question waited would leave a replaced destination empty. It is
-// closed again, as copy_allowed closes it: copy_blocks opens it for the copy.
-const char* source_gone(FileControlBlock* source) {
-    if (machine::dos_open(source) != 0) return SOURCE_UNOPENED_MESSAGE;
+// Whether the source block is open: from copy_allowed on, until the copy
+// or a refusal closes it.
+bool source_open = false;
+
+// Once the destination question is answered, the source is opened again by
+// its name, or the message that refuses the copy: a source that another
+// program took away or made unreadable while the question waited would
+// leave a replaced destination empty, and one written since is read as it
+// is now.
+const char* source_reopened(FileControlBlock* source) {
     machine::dos_close(source);
-    return nullptr;
+    source_open = machine::dos_open(source) == 0;
+    return source_open ? nullptr : SOURCE_UNOPENED_MESSAGE;
 }
 
 // A source held open from another folder stays readable whatever happens
@@ -45,15 +50,15 @@ Copied copy_to_destination(FileControlBlock* source, FileControlBlock* destinati
                            bool held) {
     CopyBuffer buffer{};
     WriteTarget target{};
-    SourceCheck check{source, held ? source_held : source_gone, held};
+    SourceCheck check{source, held ? source_held : source_reopened, held};
     // A group's walk stands below the copy on the stack: its buffer leaves
     // the room that walk takes too.
     uint16_t slack = copy_progress != nullptr ? COPY_SLACK + GROUP_SLACK : COPY_SLACK;
     if (!open_destination(destination, source->file_size, menu_line, slack, &buffer, check, &target)) {
-        if (held) machine::dos_close(source);
+        if (source_open) machine::dos_close(source);
         return Copied::NOTHING;
     }
-    CopyResult result = copy_blocks(buffer.size, buffer.bytes, source, destination, target.appending, held);
+    CopyResult result = copy_blocks(buffer.size, buffer.bytes, source, destination, target.appending);
     const char* failure = finish_destination(destination, target, result);
     if (failure != nullptr) show_message(failure, menu_line);
     release(buffer.bytes);
@@ -62,7 +67,9 @@ Copied copy_to_destination(FileControlBlock* source, FileControlBlock* destinati
 
 // Whether the copy may go ahead: the two names are different files and the
 // source opens and fits DOS's sizes, so that no destination is touched for a
-// copy that cannot happen or cannot be whole.
+// copy that cannot happen or cannot be whole. The source is left open for
+// the copy, which reads the file this open found: no lookup of its name
+// comes between this look and the reads but the one after a question.
 bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const char* menu_line, bool held) {
     const char* refusal = nullptr;
     if (!held && same_file(source, destination)) {
@@ -77,9 +84,10 @@ bool copy_allowed(FileControlBlock* source, FileControlBlock* destination, const
         } else if (source->file_size == SIZE_SATURATED) {
             refusal = TOO_LARGE_MESSAGE;
         }
-        // copy_blocks opens it again; an open left behind would hold one
-        // of DOS's file entries for the rest of the run.
-        if (!held || refusal != nullptr) machine::dos_close(source);
+        // An open left behind would hold one of DOS's file entries for the
+        // rest of the run.
+        source_open = refusal == nullptr;
+        if (!source_open) machine::dos_close(source);
     }
     if (refusal != nullptr) show_message(refusal, menu_line);
     return refusal == nullptr;

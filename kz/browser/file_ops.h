@@ -24,10 +24,11 @@ enum class Copied : uint8_t { NOTHING, FAILED, WHOLE };
 // The whole copy of the source block (the caller's) to the typed
 // destination, with its question and messages; without room for a buffer of one record it says so and touches no file. When the
 // destination names a drive, the command row then shows the prompt and that
-// drive letter while tables are read again. A held source is one the
-// caller opened in the folder shown before the drive's current directory
-// became another folder of it, the destination's; it is closed here on
-// every way back.
+// drive letter while tables are read again. The source is opened here and
+// kept open from its first look to the copy's last read. A held source is
+// one the caller opened in the folder shown before the drive's current
+// directory became another folder of it, the destination's. Either is
+// closed here on every way back.
 Copied copy_file(machine::FileControlBlock* source, const char* destination, const char* menu_line,
                  const char* prompt, bool held = false);
 

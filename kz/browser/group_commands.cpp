@@ -403,7 +403,7 @@ bool delete_group(int32_t selected, bool tagged, GroupCount* done) {
 struct Transfer {
     DestinationPath place;  // the destination's drive and folder, and a file's new name ("" for its own)
     bool move;
-    uint16_t total;         // the files the group holds, for the progress
+    uint32_t total;         // the files the group holds, for the progress
     const char* prompt;     // the command's prompt, which Copy echoes
 };
 Transfer transfer;
@@ -449,7 +449,7 @@ constexpr uint32_t NO_PERCENT = 101;
     char text[64];
     const char* verb = transfer.move ? "Moving" : "Copying";
     if (transfer.total != 0) {
-        runtime::format(text, sizeof text, "%s %lu of %u: %s", verb, progress.done_files + 1, transfer.total,
+        runtime::format(text, sizeof text, "%s %lu of %lu: %s", verb, progress.done_files + 1, transfer.total,
                         progress.name);
     } else {
         runtime::format(text, sizeof text, "%s %s", verb, progress.name);
@@ -551,8 +551,8 @@ bool transfer_files(uint8_t drive, const char* shown_folder, GroupCount* count) 
     static char name[NAME_TEXT_BYTES];
     // The folder is searched again for each file: DOSBox keeps one search
     // of control blocks, which the copy's own searches would take over.
-    for (uint16_t n = 0;;) {
-        uint16_t seen = 0;
+    for (uint32_t n = 0;;) {
+        uint32_t seen = 0;
         bool more = search_entry(false);
         while (more && (is_folder_record(found()) || seen++ < n)) more = search_entry(true);
         if (!more) return true;
@@ -696,7 +696,7 @@ constexpr uint16_t DESTINATION_ANSWER_MAX = 54;
 const char* destination_refusal(int32_t selected, bool tagged) {
     uint8_t drive = destination_drive();
     if (drive > MAX_DRIVE || !set_drive_directory(drive, transfer.place.folder)) return FOLDER_GONE;
-    int16_t members = 0;
+    int32_t members = 0;
     bool folders = false;
     for (int32_t i = 0; i < entry_count; i++) {
         char name[NAME_TEXT_BYTES];
@@ -715,7 +715,7 @@ const char* destination_refusal(int32_t selected, bool tagged) {
 // "Stopped".
 void report_transfer(const GroupCount& done) {
     static char outcome[48];
-    runtime::format(outcome, sizeof outcome, "%s%lu of %u Files %s", done.reason == nullptr ? "Stopped, " : "",
+    runtime::format(outcome, sizeof outcome, "%s%lu of %lu Files %s", done.reason == nullptr ? "Stopped, " : "",
                     done.files, transfer.total, transfer.move ? "Moved" : "Copied");
     if (done.reason == nullptr) {
         show_message(outcome, BROWSER_KEYS_LINE);
@@ -751,7 +751,7 @@ void transfer_group_command(ListPosition& position, bool move) {
         return;
     }
     if (!ask_group(group_count, move ? "MOVE" : "COPY")) return;
-    transfer.total = static_cast<uint16_t>(group_count.files);
+    transfer.total = group_count.files;
     group_question = group_count.files > 1 ? GroupQuestion::ASK : GroupQuestion::NONE;
     group_count = {0, 0, 0, "", nullptr};
     copy_progress = block_done;

@@ -20,8 +20,7 @@ bool is_parent(const DirEntry* entry) { return entry->name[0] == '.'; }
 
 // Tags the entry at the index of the table shown, or untags it, counting it.
 void flip_tag(int32_t index, DirEntry* entry) {
-    current_table->tagged += is_tagged(entry) ? -1 : 1;
-    set_tagged(entry, !is_tagged(entry));
+    tag_entry(current_table, entry, !is_tagged(entry));
     put_entry(index, entry);
 }
 
@@ -30,13 +29,7 @@ void flip_tag(int32_t index, DirEntry* entry) {
 int32_t tagged_count(const DirTable* table) { return is_loaded(table) ? table->tagged : 0; }
 
 uint32_t tagged_bytes(const DirTable* table) {
-    uint32_t bytes = 0;
-    for (int32_t i = 0; i < table->count; i++) {
-        const DirEntry* entry = table_entry(table, i);
-        if (!is_tagged(entry) || is_folder(entry)) continue;
-        bytes = entry->size > SIZE_SATURATED - bytes ? SIZE_SATURATED : bytes + entry->size;
-    }
-    return bytes;
+    return table->tagged_carries != 0 ? SIZE_SATURATED : table->tagged_bytes;
 }
 
 void toggle_tag(ListPosition& position) {

@@ -325,11 +325,14 @@ bool choose_action() {
 }
 
 // Step 2, the source looked at again once the question is answered: the
-// same file as the destination, or the check's refusal, ends it.
+// same file as the destination, or the check's refusal, ends it. Without a
+// question nothing came between the caller's look and this one, and the
+// check is not repeated: in a large folder each look is a search of it.
 bool source_still_allowed(const SourceCheck& source) {
     bool one_file = source.held ? opening.facts.present && same_open_file(source.source, opening.block)
                                 : same_file(source.source, opening.block);
-    const char* refusal = one_file ? SAME_FILE_MESSAGE : source.refusal(source.source);
+    bool asked = opening.facts.present && !opening.device;
+    const char* refusal = one_file ? SAME_FILE_MESSAGE : asked ? source.refusal(source.source) : nullptr;
     if (refusal == nullptr) return true;
     close_existing();
     return refuse(refusal);
@@ -540,10 +543,9 @@ void find_text_end(uint8_t* buffer, FileControlBlock* destination, uint16_t size
 }
 
 CopyResult copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source, FileControlBlock* destination,
-                       bool appending, bool source_open) {
-    bool read_opened = source_open || machine::dos_open(source) == 0;
+                       bool appending) {
     source->random_record = 0;
-    CopyResult result = read_opened ? transfer(size, buffer, source, destination, SIZE_SATURATED, true) : CopyResult::READ_FAILED;
+    CopyResult result = transfer(size, buffer, source, destination, SIZE_SATURATED, true);
     // A source that ends before the size it opened with was not read whole.
     if (result == CopyResult::DONE && source->random_record < source->file_size) result = CopyResult::READ_FAILED;
     if (result == CopyResult::DONE && !appending) {
@@ -562,7 +564,7 @@ CopyResult copy_blocks(uint16_t size, uint8_t* buffer, FileControlBlock* source,
     // The source was only read: its close writes nothing, and gives back the
     // file entry DOS holds for it (DOSBox ran out of them within 24 copies
     // that left their sources open).
-    if (read_opened) machine::dos_close(source);
+    machine::dos_close(source);
     return result;
 }
 

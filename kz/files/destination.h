@@ -68,7 +68,7 @@ struct WriteTarget {
 enum class CopyResult : uint8_t {
     DONE,
     WRITE_FAILED,  // what fitted stays written
-    READ_FAILED,   // the source did not open or ended before its size
+    READ_FAILED,   // the source ended before its size
     STOPPED,       // the user stopped it between blocks (copy_progress)
 };
 
@@ -90,7 +90,8 @@ extern Declined destination_declined;
 //    would let it through) are refused; a device (NUL, PRN, ...) is opened
 //    as a new file and written once from the start; an existing file gets
 //    the question (Append, Replace, Help, Quit on the command row);
-// 2. the source looked at again (the same file, or its check's refusal);
+// 2. the source looked at again: the same file as the destination; once a
+//    question was answered, also its check's refusal;
 // 3. for Append, the file opened again for the size it has now;
 // 4. the buffer of all memory but slack bytes taken (allocate_buffer), then
 //    the append position found;
@@ -145,12 +146,11 @@ extern bool (*copy_progress)(uint32_t done_bytes, uint32_t total_bytes);
 // tells is one file (one host file; on the real PC one true name).
 bool same_file(const machine::FileControlBlock* a, const machine::FileControlBlock* b);
 
-// Copies the source to the destination from its random record on, then
-// closes both; a replaced or new file takes the source's date and
-// time, an appended one ends where the source's bytes end. A source_open
-// source is the caller's open block (held from another folder), read from
-// its start; any other is opened here.
+// Copies the source, the caller's open block, from its start to the
+// destination from its random record on, then closes both; a replaced or
+// new file takes the source's date and time, an appended one ends where the
+// source's bytes end.
 CopyResult copy_blocks(uint16_t size, uint8_t* buffer, machine::FileControlBlock* source,
-                       machine::FileControlBlock* destination, bool appending, bool source_open = false);
+                       machine::FileControlBlock* destination, bool appending);
 
 }  // namespace kz

@@ -4,10 +4,13 @@
 // volume label is asked for on its own
 // (attribute 08h alone), since a search that asks for it with other
 // attributes finds it on some DOS versions and not on others; DOSBox hands
-// the label out whatever the pattern, so its name is compared here.
+// the label out whatever the pattern, so its name is compared here. The
+// label lives in the root alone: below it, that second search of the whole
+// folder is left out.
 #include "kz/files/name_facts.h"
 
 #include "kz/files/file_blocks.h"
+#include "machine/directories.h"
 #include "runtime/memory.h"
 
 namespace kz {
@@ -42,12 +45,20 @@ bool same_name(const machine::SearchRecord& entry, const FileControlBlock* block
     return runtime::mem_compare(entry.name, block->name, NAME_BYTES) == 0;
 }
 
+// Whether the block's drive (0: the default) has its root as its current
+// directory, where the control-block services look the name up; a drive
+// whose directory DOS does not tell counts as at its root.
+bool in_root(const FileControlBlock* block) {
+    static char folder[machine::DIRECTORY_PATH_BYTES];
+    return machine::dos_get_directory(block->drive, folder) != 0 || folder[0] == '\0';
+}
+
 }  // namespace
 
 NameFacts name_facts(const FileControlBlock* block) {
     NameFacts facts{false, 0, 0, 0, 0, 0, false};
     if (search_once(&look, block, EVERY_ENTRY) ||
-        (search_once(&look, block, machine::ATTRIBUTE_VOLUME_LABEL) && same_name(look.record.entry, block))) {
+        (in_root(block) && search_once(&look, block, machine::ATTRIBUTE_VOLUME_LABEL) && same_name(look.record.entry, block))) {
         const machine::SearchRecord& entry = look.record.entry;
         facts = {true,       entry.attribute, entry.size, entry.date, entry.time,
                  machine::dos_found_version(&look.block), same_name(entry, block)};

@@ -64,7 +64,12 @@ ipx=false
 
 }  // namespace
 
-std::string programs_folder() { return KZ_DOS_PROGRAMS; }
+// KZ_DOS_PROGRAMS in the environment names another build's programs, for a
+// benchmark of one build against another.
+std::string programs_folder() {
+    const char* other = std::getenv("KZ_DOS_PROGRAMS");
+    return other != nullptr && *other != '\0' ? other : KZ_DOS_PROGRAMS;
+}
 
 bool available() { return access(DOSBOX, X_OK) == 0; }
 

@@ -2,6 +2,7 @@
 // the program's process wrote it, read by the test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,24 +119,33 @@ int lookups_of(const std::vector<std::string>& lines, const std::string& file) {
 
 // How many times a copy and a delete look each file's name up: a delete
 // once to check that the file is still the one listed and once to delete it
-// (a group's first walk checks each before anything is deleted); a copy no
-// more than it does now, on the source's side and on the destination's.
+// (a group's first walk checks each before anything is deleted); a copy
+// opens the source once and reads it through that open, and on the
+// destination's side searches for the name, creates it and checks its size
+// after the write. Only in a root may a volume label share a name that the
+// first search did not find, and only there is it searched for. An
+// existing destination's question makes the source looked at again after.
 TEST(DosTraceSession, NameLookupsPerFile) {
     struct Case {
         const char* keys;
         int files;        // of the three, those acted on
         int source;       // lookups of each on drive C
         int destination;  // on drive D
-        bool least;       // the count is the least that is safe
+        bool existing;    // the destination holds the files already
     } cases[] = {
-        {"dy", 1, 2, 0, true},
-        {"*dy", 3, 3, 0, true},
-        {"cD:\r", 1, 3, 4, false},
-        {"*cD:\ry", 3, 4, 4, false},
+        {"dy", 1, 2, 0, false},
+        {"*dy", 3, 3, 0, false},
+        {"cD:\r", 1, 1, 4, false},
+        {"cD:SUB\r", 1, 1, 3, false},
+        {"*cD:\ry", 3, 2, 4, false},
+        {"*cD:SUB\ry", 3, 2, 3, false},
+        {"cD:SUB\rr", 1, 2, 3, true},
     };
     for (const Case& k : cases) {
         harness::TempFolder c, d;
         fill_folder(c, 3);
+        std::filesystem::create_directory(d.file("SUB"));
+        if (k.existing) d.write("SUB/F1000.TXT", "old");
         Session s;
         s.map_drive('C', c.path());
         s.map_drive('D', d.path());
@@ -147,13 +157,12 @@ TEST(DosTraceSession, NameLookupsPerFile) {
         std::vector<std::string> lines = s.dos_calls();
         for (int i = 0; i < k.files; i++) {
             const std::string name = "F" + std::to_string(1000 + i) + ".TXT";
-            int source = lookups_of(lines, "C:" + name), destination = lookups_of(lines, "D:" + name);
-            if (k.least) {
-                EXPECT_EQ(source, k.source) << k.keys << " " << name;
-            } else {
-                EXPECT_LE(source, k.source) << k.keys << " " << name;
-            }
-            EXPECT_LE(destination, k.destination) << k.keys << " " << name;
+            EXPECT_EQ(lookups_of(lines, "C:" + name), k.source) << k.keys << " " << name;
+            EXPECT_EQ(lookups_of(lines, "D:" + name), k.destination) << k.keys << " " << name;
+        }
+        std::string keys = k.keys;
+        if (k.destination != 0) {
+            EXPECT_EQ(d.read(keys.find("SUB") != keys.npos ? "SUB/F1000.TXT" : "F1000.TXT"), "text") << keys;
         }
     }
 }

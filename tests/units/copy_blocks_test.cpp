@@ -78,7 +78,7 @@ TEST_F(CopyBlocks, CopiesEveryPieceAndCarriesTheSourcesTime) {
         SCOPED_TRACE(text);
         write("SRC.TXT", text);
         units::set_host_mtime(folder_.file("SRC.TXT"), units::local_time(1987, 12, 24, 13, 45, 58));
-        machine::FileControlBlock* source = kz::make_control_block("SRC.TXT");
+        machine::FileControlBlock* source = opened("SRC.TXT");
         machine::FileControlBlock* destination = kz::make_control_block("DST.TXT");
         ASSERT_EQ(machine::dos_create(destination), 0);
         EXPECT_EQ(kz::copy_blocks(PIECE, buffer_, source, destination, false), kz::CopyResult::DONE);
@@ -92,7 +92,7 @@ TEST_F(CopyBlocks, CopiesEveryPieceAndCarriesTheSourcesTime) {
 TEST_F(CopyBlocks, AppendStartsAtTheRandomRecord) {
     write("SRC.TXT", "123456789");
     write("DST.TXT", "old\x1a");
-    machine::FileControlBlock* source = kz::make_control_block("SRC.TXT");
+    machine::FileControlBlock* source = opened("SRC.TXT");
     machine::FileControlBlock* destination = opened("DST.TXT");
     kz::find_text_end(buffer_, destination, PIECE);
     EXPECT_EQ(kz::copy_blocks(PIECE, buffer_, source, destination, true), kz::CopyResult::DONE);

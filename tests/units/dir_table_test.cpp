@@ -6,6 +6,7 @@
 #include <random>
 
 #include "kz/browser/table_stack.h"
+#include "kz/browser/tags.h"
 #include "kz/screen/screen.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/units/browser_fixture.h"
@@ -108,8 +109,8 @@ TEST_F(DirTable, SortsThousandsInEveryMemory) {
         ASSERT_EQ(kz::entry_count, c.count) << c.memory;
         for (int32_t i = 0; i < kz::entry_count; i++) {
             kz::DirEntry* entry = kz::entry_at(i);
-            kz::set_tagged(entry, entry->name[4] == '7');
             entry->size = static_cast<uint32_t>(std::stoi(std::string(entry->name + 1, 4)));
+            kz::tag_entry(table, entry, entry->name[4] == '7');
             kz::put_entry(i, entry);
         }
         kz::sort_entries(table);
@@ -140,6 +141,30 @@ TEST_F(DirTable, RemovingAnEntryClosesTheGap) {
     EXPECT_EQ(table->count, 3);
     kz::remove_entry(0);
     EXPECT_EQ(names(), (std::vector<std::string>{"B", "C"}));
+}
+
+// The table keeps its tags' count and bytes as tags come and go: past
+// 4 GiB the bytes read as saturated, and untagging or removing an entry
+// brings them back exact; a folder is counted without bytes.
+TEST_F(DirTable, TagsKeepTheirCountAndBytes) {
+    kz::DirTable* table = make_table('C', {"A", "B", "C", "D"});
+    const uint32_t sizes[] = {0xC0000000u, 0x80000000u, 7, 0};
+    for (int32_t i = 0; i < 4; i++) {
+        kz::DirEntry* entry = kz::entry_at(i);
+        entry->size = sizes[i];
+        entry->folder = i == 3 ? 1 : 0;
+        kz::tag_entry(table, entry, true);
+        kz::put_entry(i, entry);
+    }
+    EXPECT_EQ(kz::tagged_count(table), 4);
+    EXPECT_EQ(kz::tagged_bytes(table), kz::SIZE_SATURATED);
+    kz::DirEntry* b = kz::entry_at(1);
+    kz::tag_entry(table, b, false);
+    kz::put_entry(1, b);
+    EXPECT_EQ(kz::tagged_bytes(table), 0xC0000007u);
+    kz::remove_entry(0);
+    EXPECT_EQ(kz::tagged_count(table), 2);
+    EXPECT_EQ(kz::tagged_bytes(table), 7u);
 }
 
 // Every loaded table of the drive is marked, wherever it stands in the
