@@ -1,7 +1,7 @@
 // A folder of 5,000 files under DOSBox, on a mounted host folder and in a
 // folder of a FAT16 hard disk image, screen for screen as on the emulated PC:
 // the first screen, F2 to the last entry, Find of the last name, a copy of
-// it and the last entry tagged and deleted (on the host folder).
+// it and the entry before the last tagged and deleted, on either disk.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,24 +46,17 @@ std::string numbered(int i) {
 
 TEST_P(KzLargeFolder, SameScreensAndFiles) {
     dosbox::KzCase run{.folders = {"BIG"}, .directory = "BIG"};
-    for (int i = 0; i < FOLDER_FILES; i++) run.files["BIG/" + numbered(i)] = "x";
+    for (int i = 0; i < FOLDER_FILES; i++) run.files["BIG/" + numbered(i)] = numbered(i);
     const std::string last = numbered(FOLDER_FILES - 1);
     run.keys.mark().press(Key::F2).mark();
     run.keys.press(Key::F1).type("f" + last.substr(0, 5) + "\r").mark();
-    // FIXME: under DOSBox a copy or a delete in a FAT folder of 5,000
-    // entries takes minutes (each look at a name searches the folder
-    // through with the control-block search), so the image's run stops
-    // after Find.
-    if (GetParam().disk == Disk::FOLDER) {
-        run.keys.type("cCOPY.TXT\r").mark();
-        run.keys.press(Key::F2).type(" ").type("d").type("y").mark();
-    }
+    run.keys.type("cCOPY.TXT\r").mark();
+    // Each file holds its own name and the entry deleted is not the one
+    // copied, so that the copy never looks like a rename of a file deleted.
+    run.keys.press(Key::F2).press(Key::Up).type(" ").type("d").type("y").mark();
     run.keys.type("q");
-    if (GetParam().disk == Disk::FOLDER) {
-        run.written_times_differ = true;
-    } else {
-        run.image = dosbox::hard_disk(16, 20);
-    }
+    run.written_times_differ = true;
+    if (GetParam().disk == Disk::FAT16_HARD_DISK) run.image = dosbox::hard_disk(16, 20);
     dosbox::compare_kz(run);
 }
 
