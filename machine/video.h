@@ -32,4 +32,17 @@ uint8_t video_rows();
 // the cursor's column byte reaches.
 uint8_t video_columns();
 
+// Cells of characters beyond the screen's character set, where a terminal
+// shows the screen: a cell that holds CHARACTER_CELL shows the Unicode
+// character last given for it with video_show_character, and a cell that
+// holds CHARACTER_TAIL is the right half of a two-cell character before it.
+// The bytes themselves stand for nothing else on a screen of kz's (control
+// characters are shown as 7Fh and a letter), and a cell's character stays
+// with the cell as a scroll moves it.
+constexpr uint8_t CHARACTER_CELL = 0x01;
+constexpr uint8_t CHARACTER_TAIL = 0x02;
+// The cell under the cursor is to show the Unicode character. Nothing on
+// the real PC, whose screen shows its own character set.
+void video_show_character(uint32_t code_point);
+
 }  // namespace machine

@@ -7,11 +7,12 @@
 #include "kz/screen/prompts.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/text_view.h"
+#include "machine/video.h"
 #include "runtime/memory.h"
 
 namespace kz {
 
-LineBuffer line_buffer{nullptr, 0, 0, FIRST_GROWTH_STEP};
+LineBuffer line_buffer{nullptr, 0, 0, FIRST_GROWTH_STEP, nullptr};
 
 namespace {
 
@@ -55,10 +56,29 @@ constexpr int16_t NO_BYTE = -1;
     l.line_length = static_cast<uint16_t>(l.line_length + count);
 }
 
-// A character of UTF-8 from its lead byte, as one cell: the continuation
-// bytes that follow are taken with it. A lead byte without its sequence is
-// shown as the 8-bit view shows it; of a sequence cut short, the bytes
-// taken show as one "?".
+// The characters beside the cells, as many as the line buffer holds cells.
+uint32_t* allocate_characters(uint16_t capacity) {
+    return static_cast<uint32_t*>(allocate(static_cast<uint16_t>((capacity + 1) * sizeof(uint32_t))));
+}
+
+// A character that code page 437 has not, in its cells with the character
+// beside the first; a combining mark takes none.
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void store_character(uint32_t point) {
+    LineBuffer& l = line_buffer;
+    uint16_t cells = machine::terminal_character_cells(point);
+    if (cells == 0) return;
+    if (l.line_capacity <= l.line_length + cells) grow_line_buffer(static_cast<uint16_t>(l.line_length + cells + 1));
+    if (l.line_characters == nullptr) l.line_characters = allocate_characters(l.line_capacity);
+    l.line_characters[l.line_length] = point;
+    l.line_text[l.line_length++] = static_cast<char>(machine::CHARACTER_CELL);
+    if (cells == 2) l.line_text[l.line_length++] = static_cast<char>(machine::CHARACTER_TAIL);
+}
+
+// A character of UTF-8 from its lead byte: the continuation bytes that
+// follow are taken with it. A lead byte without its sequence is shown as the
+// 8-bit view shows it; of a sequence cut short, the bytes taken show as one
+// "?". A character that code page 437 has is its byte; any other goes to the
+// line buffer itself, and nothing is left to store.
 [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] uint16_t expand_utf8(uint8_t lead, char* out) {
     uint16_t length = utf8_length(lead);
     uint32_t point = lead & (0x7F >> length);
@@ -72,8 +92,14 @@ constexpr int16_t NO_BYTE = -1;
         block_cache.read_index++;
         point = point << 6 | (static_cast<uint32_t>(next) & 0x3F);
     }
-    if (length != 0) out[0] = character_cell(point);
-    return 1;
+    if (length == 0) return 1;
+    int16_t byte = machine::terminal_character_byte(point);
+    if (byte >= 0x80) {
+        out[0] = static_cast<char>(byte);
+        return 1;
+    }
+    store_character(point);
+    return 0;
 }
 
 // The characters a byte is shown as; their count. A carriage return is
@@ -187,13 +213,20 @@ void grow_line_buffer(uint16_t needed) {
         runtime::mem_copy(text, l.line_text, l.line_capacity);
         release(l.line_text);
     }
+    if (l.line_characters != nullptr) {
+        uint32_t* characters = allocate_characters(capacity);
+        runtime::mem_copy(characters, l.line_characters, l.line_capacity * sizeof(uint32_t));
+        release(l.line_characters);
+        l.line_characters = characters;
+    }
     l.line_text = text;
     l.line_capacity = capacity;
 }
 
 void release_line_buffer() {
     if (line_buffer.line_text != nullptr) release(line_buffer.line_text);
-    line_buffer = {nullptr, 0, 0, FIRST_GROWTH_STEP};
+    if (line_buffer.line_characters != nullptr) release(line_buffer.line_characters);
+    line_buffer = {nullptr, 0, 0, FIRST_GROWTH_STEP, nullptr};
 }
 
 }  // namespace kz

@@ -20,6 +20,10 @@ struct LineBuffer {
     uint16_t line_capacity;  // characters it can hold
     uint16_t line_length;    // characters it holds
     uint16_t growth_step;    // the next enlargement; grows by half of itself each time
+    // Beside each cell of line_text (capacity + 1 of them), the Unicode
+    // character of a machine::CHARACTER_CELL; null until the UTF-8 view
+    // shows one.
+    uint32_t* line_characters;
 };
 
 extern LineBuffer line_buffer;

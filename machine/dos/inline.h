@@ -45,4 +45,15 @@ extern "C" char __resident_start[];
 
 [[gnu::always_inline, gnu::no_instrument_function]] inline void* resident_part() { return __resident_start; }
 
+// The real PC shows the program on its own screen, in its own character
+// set: the text view never reads UTF-8 there, and the code that would is
+// left out of the program.
+[[gnu::always_inline, gnu::no_instrument_function]] inline bool shown_in_terminal() { return false; }
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline int16_t terminal_character_byte(uint32_t) { return -1; }
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline uint16_t terminal_character_cells(uint32_t) { return 1; }
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline void video_show_character(uint32_t) {}
+
 }  // namespace machine

@@ -6,6 +6,7 @@
 #include "machine/equipment.h"
 #include "machine/home.h"
 #include "machine/video.h"
+#include "machine/emulated/cell_characters.h"
 #include "machine/emulated/cp437.h"
 #include "machine/emulated/pc.h"
 
@@ -29,6 +30,7 @@ void scroll(emulated::EmulatedPc& pc, int lines, uint8_t attribute, int top, int
     if (top > bottom || left > right) return;
     int height = bottom - top + 1;
     if (lines == 0 || lines > height) lines = height;
+    emulated::scroll_cell_characters(pc, lines, top, left, bottom, right, up);
     uint8_t* page = pc.text_page();
     size_t span = static_cast<size_t>(right - left + 1) * 2;
     for (int k = 0; k < height; k++) {
