@@ -5,7 +5,7 @@
 // 1,000 entries (against DIR to NUL), which includes kz's start-up (a
 // folder of one entry's first screen shows how much).
 //
-//     dos_speed        (make bench-dos)
+//     dos_speed [WORK]   (make bench-dos; WORK: only the works whose name holds it)
 //
 // Times are taken from inside the DOS session: each run's marks are files
 // written to drive D, a host folder, whose modification times the host
@@ -224,7 +224,8 @@ std::string ms(long us) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
     if (!dosbox::available() || !dosbox::mtools_available() || !dosbox::dosfstools_available()) {
         std::printf("(kz against DOS's tools needs dosbox, mtools and dosfstools: make deps, as root)\n");
         return 0;
@@ -234,6 +235,7 @@ int main() {
     std::printf("%-29s %-7s %-25s %11s %-6s %11s %7s\n", "work", "size", "disk", "kz", "peer", "peer", "kz/peer");
     std::vector<std::pair<Work, Times>> rows;
     for (const Work& work : works()) {
+        if (work.what.find(only) == std::string::npos) continue;
         Times t = measure(work);
         rows.push_back({work, t});
         double ratio = t.kz_us > 0 && t.peer_us > 0 ? static_cast<double>(t.kz_us) / t.peer_us : 0;

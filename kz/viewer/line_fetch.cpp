@@ -182,25 +182,23 @@ void fetch_line_at(ViewPosition& view, uint32_t n) {
 
 // Follows expand: a blank comes of a blank or a tab, a letter from 40h to
 // 5Fh of itself or of the control character it marks, any character of
-// itself; each also of itself with the top bit set.
+// itself; in the 7-bit view each also of itself with the top bit set. In
+// the other views a byte from 80h never shows as a character below 80h.
 uint16_t bytes_shown_as(uint8_t x, uint8_t* bytes) {
-    uint16_t count = 2;
+    uint16_t count = 1;
+    bytes[0] = x;
     if (x == ' ') {
-        bytes[2] = TAB;
-        bytes[3] = TAB | 0x80;
-        count = SHOWN_AS_BYTES;
+        bytes[count++] = TAB;
     } else if (x < ' ' || x >= CONTROL_MARK || x == '?') {
         // "?" is left to the fetch too: it is what a view shows for a
-        // character it has no cell for, from bytes of any value.
+        // sequence cut short, from bytes of any value.
         return 0;
     } else if (x >= 0x40 && x < 0x60) {
-        bytes[2] = static_cast<uint8_t>(x - 0x40);
-        bytes[3] = static_cast<uint8_t>((x - 0x40) | 0x80);
-        count = SHOWN_AS_BYTES;
+        bytes[count++] = static_cast<uint8_t>(x - 0x40);
     }
-    bytes[0] = x;
-    bytes[1] = static_cast<uint8_t>(x | 0x80);
-    return count;
+    if (!seven_bit_view) return count;
+    for (uint16_t i = 0; i < count; i++) bytes[count + i] = static_cast<uint8_t>(bytes[i] | 0x80);
+    return static_cast<uint16_t>(2 * count);
 }
 
 void grow_line_buffer(uint16_t needed) {
