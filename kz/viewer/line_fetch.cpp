@@ -20,7 +20,6 @@ constexpr uint8_t TAB = 0x09;
 constexpr uint8_t LINE_FEED = 0x0A;
 constexpr uint8_t CARRIAGE_RETURN = 0x0D;
 constexpr uint8_t END_OF_TEXT = 0x1A;
-constexpr uint8_t CONTROL_MARK = 0x7F;
 constexpr uint16_t TAB_COLUMNS = 8;
 constexpr int16_t NO_BYTE = -1;
 
@@ -184,7 +183,7 @@ void fetch_line_at(ViewPosition& view, uint32_t n) {
 // 5Fh of itself or of the control character it marks, any character of
 // itself; in the 7-bit view each also of itself with the top bit set. In
 // the other views a byte from 80h never shows as a character below 80h.
-uint16_t bytes_shown_as(uint8_t x, uint8_t* bytes) {
+uint16_t bytes_shown_as(uint8_t x, bool marked, uint8_t* bytes) {
     uint16_t count = 1;
     bytes[0] = x;
     if (x == ' ') {
@@ -193,7 +192,7 @@ uint16_t bytes_shown_as(uint8_t x, uint8_t* bytes) {
         // "?" is left to the fetch too: it is what a view shows for a
         // sequence cut short, from bytes of any value.
         return 0;
-    } else if (x >= 0x40 && x < 0x60) {
+    } else if (x >= 0x40 && x < 0x60 && marked) {
         bytes[count++] = static_cast<uint8_t>(x - 0x40);
     }
     if (!seven_bit_view) return count;

@@ -120,13 +120,16 @@ Filter filter;
 uint32_t clear_from;
 uint32_t clear_to;
 
-// The key's character shown from the fewest bytes.
+// The key's character shown from the fewest bytes. Only the first, or one
+// after a 7Fh, can be shown by a control character's mark (7Fh and the
+// letter) in a match.
 void choose_filter(uint16_t k) {
     filter.count = 0;
     clear_from = clear_to = 0;
     for (uint16_t i = 0; i < k; i++) {
         uint8_t bytes[SHOWN_AS_BYTES];
-        uint16_t count = bytes_shown_as(static_cast<uint8_t>(search_key[i]), bytes);
+        bool marked = i == 0 || static_cast<uint8_t>(search_key[i - 1]) == CONTROL_MARK;
+        uint16_t count = bytes_shown_as(static_cast<uint8_t>(search_key[i]), marked, bytes);
         if (count != 0 && (filter.count == 0 || count < filter.count)) {
             filter.count = count;
             runtime::mem_copy(filter.bytes, bytes, count);
