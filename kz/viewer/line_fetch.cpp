@@ -70,7 +70,10 @@ uint32_t* allocate_characters(uint16_t capacity) {
     if (l.line_characters == nullptr) l.line_characters = allocate_characters(l.line_capacity);
     l.line_characters[l.line_length] = point;
     l.line_text[l.line_length++] = static_cast<char>(machine::CHARACTER_CELL);
-    if (cells == 2) l.line_text[l.line_length++] = static_cast<char>(machine::CHARACTER_TAIL);
+    if (cells == 2) {
+        l.line_characters[l.line_length] = machine::RIGHT_HALF;
+        l.line_text[l.line_length++] = static_cast<char>(machine::CHARACTER_TAIL);
+    }
 }
 
 // A character of UTF-8 from its lead byte: the continuation bytes that

@@ -53,7 +53,8 @@ void show_characters(int16_t row, int16_t column_offset, int16_t length) {
     const LineBuffer& l = line_buffer;
     if (!utf8_view()) return;
     for (int16_t i = 0; i < length; i++) {
-        if (static_cast<uint8_t>(l.line_text[column_offset + i]) != machine::CHARACTER_CELL) continue;
+        auto cell = static_cast<uint8_t>(l.line_text[column_offset + i]);
+        if (cell != machine::CHARACTER_CELL && cell != machine::CHARACTER_TAIL) continue;
         place_cursor(row, i);
         machine::video_show_character(l.line_characters[column_offset + i]);
     }

@@ -4,6 +4,7 @@
 // which a test or a pipeline need not have).
 #include "machine/emulated/cell_characters.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "machine/home.h"
@@ -72,6 +73,13 @@ int character_cells(char32_t c) {
     return in_ranges(WIDE, c) ? 2 : 1;
 }
 
+void cells_written(EmulatedPc& pc, uint32_t first, uint32_t count) {
+    constexpr uint32_t CELLS = TEXT_MEMORY_BYTES / 2;
+    if (first >= CELLS) return;
+    if (count > CELLS - first) count = CELLS - first;
+    std::fill_n(pc.state().cell_characters + first, count, 0u);
+}
+
 void scroll_cell_characters(EmulatedPc& pc, int lines, int top, int left, int bottom, int right, bool up) {
     uint32_t* table = pc.state().cell_characters;
     const int columns = pc.screen_columns();
@@ -89,8 +97,8 @@ void shown_characters(EmulatedPc& pc, std::vector<uint32_t>& out) {
     const uint32_t* table = pc.state().cell_characters;
     out.assign(cells, 0);
     for (size_t i = 0; i < cells; i++) {
-        if (page[i * 2] == machine::CHARACTER_CELL) out[i] = table[i];
-        if (page[i * 2] == machine::CHARACTER_TAIL) out[i] = CELL_TAIL;
+        if (page[i * 2] == machine::CHARACTER_CELL && table[i] != CELL_TAIL) out[i] = table[i];
+        if (page[i * 2] == machine::CHARACTER_TAIL && table[i] == CELL_TAIL) out[i] = CELL_TAIL;
     }
 }
 

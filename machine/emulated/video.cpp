@@ -69,6 +69,7 @@ void video_write_char(uint8_t character, uint8_t attribute, uint16_t count) {
     auto& pc = emulated::current_pc();
     uint8_t* page = pc.text_page();
     uint32_t offset = (pc.state().cursor_row * pc.screen_columns() + pc.state().cursor_column) * 2u;
+    emulated::cells_written(pc, offset / 2, count);
     for (uint16_t i = 0; i < count && offset + 1 < TEXT_MEMORY_BYTES; i++, offset += 2) {
         page[offset] = character;
         page[offset + 1] = attribute;
@@ -124,6 +125,7 @@ void EmulatedPc::teletype(uint8_t c) {
         break;
     default:
         cell(*this, row, column)[0] = c;  // the teletype keeps the cell's attribute
+        cells_written(*this, static_cast<uint32_t>(row * screen_columns() + column), 1);
         if (++column >= screen_columns()) {
             column = 0;
             row++;
