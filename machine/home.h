@@ -14,5 +14,9 @@ bool shown_in_terminal();
 // terminal shows for the Unicode character, or -1 where none has it. Asked
 // only where shown_in_terminal holds: the real PC answers -1.
 int16_t terminal_character_byte(uint32_t code_point);
+// The cells the terminal takes for the Unicode character: 2 for a wide one
+// (CJK), 0 for one that joins the character before it (a combining mark)
+// or shows nothing, else 1. The real PC answers 1.
+uint16_t terminal_character_cells(uint32_t code_point);
 
 }  // namespace machine

@@ -32,4 +32,19 @@ uint8_t video_rows();
 // the cursor's column byte reaches.
 uint8_t video_columns();
 
+// Cells of characters beyond the screen's character set, where a terminal
+// shows the screen: a cell that holds CHARACTER_CELL shows the Unicode
+// character given for it with video_show_character since it was written,
+// and a cell that holds CHARACTER_TAIL and was given RIGHT_HALF is the
+// right half of the two-cell character before it (alone, a blank).
+// The bytes themselves stand for nothing else on a screen of kz's (control
+// characters are shown as 7Fh and a letter), and a cell's character stays
+// with the cell as a scroll moves it.
+constexpr uint8_t CHARACTER_CELL = 0x01;
+constexpr uint8_t CHARACTER_TAIL = 0x02;
+constexpr uint32_t RIGHT_HALF = 0x110000;  // beyond Unicode
+// The cell under the cursor is to show the Unicode character. Nothing on
+// the real PC, whose screen shows its own character set.
+void video_show_character(uint32_t code_point);
+
 }  // namespace machine

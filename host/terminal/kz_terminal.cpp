@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "host/terminal/real_clock.h"
+#include "machine/emulated/cell_characters.h"
 #include "machine/emulated/mouse_driver.h"
 #include "host/terminal/terminal_restore.h"
 
@@ -115,7 +116,10 @@ void TerminalHost::show(emulated::EmulatedPc& pc) {
         screen_.ring_bell();
         beeps_rung_ = s.beeps;
     }
-    screen_.show({pc.text_page(), pc.screen_rows(), s.cursor_row, s.cursor_column, s.cursor_shape, pc.screen_columns()});
+    std::vector<uint32_t> characters;
+    emulated::shown_characters(pc, characters);
+    screen_.show({pc.text_page(), pc.screen_rows(), s.cursor_row, s.cursor_column, s.cursor_shape, pc.screen_columns(),
+                  characters.data()});
 }
 
 void TerminalHost::take_input(emulated::EmulatedPc& pc, int timeout_ms) {

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "machine/emulated/cell_characters.h"
+#include "machine/emulated/cp437.h"
+
 namespace host {
 
 namespace {
@@ -55,7 +58,8 @@ void append_parameters(std::string& out, const std::string& format, int first, i
 // A row's cells folded into a number, so that rows are compared with each
 // other in the search for a scroll without going through all their bytes.
 // A row of an odd number of cells ends in one cell of its own.
-uint32_t TerminalFrame::row_hash(const uint8_t* row) const {
+// A cell's own character goes in with its column.
+uint32_t TerminalFrame::row_hash(const uint8_t* row, const uint32_t* characters) const {
     uint32_t hash = 2166136261u;
     int i = 0;
     for (; i + 4 <= row_bytes_; i += 4) {
@@ -64,7 +68,28 @@ uint32_t TerminalFrame::row_hash(const uint8_t* row) const {
         hash = (hash ^ word) * 16777619u;
     }
     if (i < row_bytes_) hash = (hash ^ (row[i] | row[i + 1] << 8)) * 16777619u;
+    for (int column = 0; column < row_bytes_ / 2; column++) {
+        if (characters[column] != 0) hash = (hash ^ characters[column] ^ static_cast<uint32_t>(column) << 22) * 16777619u;
+    }
     return hash;
+}
+
+// Row row of the page is what the terminal shows on row from.
+bool TerminalFrame::same_row(const uint8_t* cells, int row, int from) const {
+    int columns = row_bytes_ / 2;
+    return std::memcmp(cells + row * row_bytes_, shown_ + from * row_bytes_, row_bytes_) == 0 &&
+           std::memcmp(want_characters_.data() + row * columns, shown_characters_ + from * columns,
+                       columns * sizeof(uint32_t)) == 0;
+}
+
+// The page's own characters, or none.
+void TerminalFrame::take_characters(const PageView& page, int rows) {
+    size_t cells = static_cast<size_t>(rows) * (row_bytes_ / 2);
+    if (page.characters == nullptr) {
+        want_characters_.assign(cells, 0);
+    } else {
+        want_characters_.assign(page.characters, page.characters + cells);
+    }
 }
 
 CursorLook cursor_look(uint16_t shape) {
@@ -111,13 +136,16 @@ void TerminalFrame::cleared() {
 // does in colour, where every cell has its colours).
 bool TerminalFrame::cell_shown(const uint8_t* cells, int row, int column) const {
     const uint8_t* want = cells + row * row_bytes_ + column * 2;
-    if (blank_[row]) return !controls_.colours && glyph_blank_[want[0]] && look_of(want[1]) == 0;
+    size_t at = static_cast<size_t>(row) * (row_bytes_ / 2) + column;
+    if (blank_[row]) {
+        return !controls_.colours && glyph_blank_[want[0]] && look_of(want[1]) == 0 && want_characters_[at] == 0;
+    }
     const uint8_t* have = shown_ + row * row_bytes_ + column * 2;
-    return have[0] == want[0] && have[1] == want[1];
+    return have[0] == want[0] && have[1] == want[1] && shown_characters_[at] == want_characters_[at];
 }
 
 bool TerminalFrame::row_shown(const uint8_t* cells, int row) const {
-    if (!blank_[row]) return std::memcmp(shown_ + row * row_bytes_, cells + row * row_bytes_, row_bytes_) == 0;
+    if (!blank_[row]) return same_row(cells, row, row);
     for (int column = 0; column < page_columns_; column++) {
         if (!cell_shown(cells, row, column)) return false;
     }
@@ -145,7 +173,7 @@ TerminalFrame::Scroll TerminalFrame::best_scroll(const uint8_t* cells, int rows,
     if (changes < MIN_SCROLL_GAIN) return best;
     for (int r = 0; r < rows; r++) {
         have[r] = blank_[r] ? 0 : shown_hash_[r];
-        want[r] = changed[r] || blank_[r] ? row_hash(cells + r * row_bytes_) : have[r];
+        want[r] = changed[r] || blank_[r] ? row_hash(cells + r * row_bytes_, want_characters_.data() + r * (row_bytes_ / 2)) : have[r];
     }
     // The distances at which changed rows could have come from: only those
     // that at least MIN_SCROLL_GAIN of them share are tried.
@@ -168,7 +196,7 @@ TerminalFrame::Scroll TerminalFrame::best_scroll(const uint8_t* cells, int rows,
             for (int r = 0; r <= rows; r++) {
                 int from = r + shift;
                 bool moved = r < rows && from >= 0 && from < rows && !blank_[from] && want[r] == have[from] &&
-                             std::memcmp(cells + r * row_bytes_, shown_ + from * row_bytes_, row_bytes_) == 0;
+                             same_row(cells, r, from);
                 if (moved) {
                     if (run_start < 0) {
                         run_start = r;
@@ -210,6 +238,12 @@ void TerminalFrame::send_scroll(const Scroll& scroll, int lines) {
     cursor_row_ = -1;
     cursor_column_ = -1;
     uint8_t* base = shown_;
+    const size_t row_characters = static_cast<size_t>(row_bytes_ / 2) * sizeof shown_characters_[0];
+    int kept = scroll.bottom - scroll.top + 1 - count;
+    int moved_to = scroll.rows > 0 ? scroll.top : scroll.top + count;
+    int moved_from = scroll.rows > 0 ? scroll.top + count : scroll.top;
+    std::memmove(reinterpret_cast<uint8_t*>(shown_characters_) + moved_to * row_characters,
+                 reinterpret_cast<uint8_t*>(shown_characters_) + moved_from * row_characters, kept * row_characters);
     if (scroll.rows > 0) {
         std::memmove(base + scroll.top * row_bytes_, base + (scroll.top + count) * row_bytes_,
                      static_cast<size_t>(scroll.bottom - scroll.top + 1 - count) * row_bytes_);
@@ -256,12 +290,22 @@ void TerminalFrame::send_look(int look) {
 void TerminalFrame::draw_cells(const uint8_t* cells, int row, int first, int end, int lines, int columns) {
     move_to(row, first);
     const uint8_t* cell = cells + row * row_bytes_ + first * 2;
+    const uint32_t* characters = want_characters_.data() + row * (row_bytes_ / 2);
     for (int column = first; column < end; column++, cell += 2) {
         bool corner = controls_.wraps_at_corner && row == lines - 1 && column == columns - 1;
         if (corner && (controls_.margins_off.empty() || controls_.margins_on.empty())) continue;
         send_look(look_of(cell[1]));
         if (corner) out_ += controls_.margins_off;
-        out_ += controls_.glyphs[cell[0]];
+        if (characters[column] == 0) {
+            out_ += controls_.glyphs[cell[0]];
+        } else {
+            append_character(characters, column, end);
+            if (characters[column] != emulated::CELL_TAIL && column + 1 < end && characters[column + 1] == emulated::CELL_TAIL &&
+                emulated::character_cells(characters[column]) == 2) {
+                column++;
+                cell += 2;
+            }
+        }
         if (corner) out_ += controls_.margins_on;
     }
     cursor_column_ = end;
@@ -269,19 +313,45 @@ void TerminalFrame::draw_cells(const uint8_t* cells, int row, int first, int end
     if (end >= columns) cursor_row_ = cursor_column_ = -1;
 }
 
+// A cell's own character: a two-cell one with its right half in the cells
+// drawn, a one-cell one as it is; a half without its other half, and a
+// character of no width of its own, as a blank, which is what a terminal
+// leaves of a wide character when one of its halves is written over. A
+// terminal without UTF-8 shows "?" for the character.
+void TerminalFrame::append_character(const uint32_t* characters, int column, int end) {
+    uint32_t c = characters[column];
+    int cells = c == emulated::CELL_TAIL ? 0 : emulated::character_cells(c);
+    bool whole = cells == 1 || (cells == 2 && column + 1 < end && characters[column + 1] == emulated::CELL_TAIL);
+    // What the terminal would take as a control (C1 controls, a decoded
+    // overlong ASCII, a surrogate) never goes out as itself.
+    bool printable = c >= 0xA0 && (c < 0xD800 || c > 0xDFFF);
+    if (!whole) {
+        out_ += ' ';
+    } else if (!controls_.unicode || !printable) {
+        out_ += cells == 2 ? "? " : "?";
+    } else {
+        emulated::append_utf8(out_, c);
+    }
+}
+
 void TerminalFrame::draw_row(const uint8_t* cells, int row, int lines, int columns) {
     if (!blank_[row] && row_shown(cells, row)) return;
     const uint8_t* want = cells + row * row_bytes_;
     const uint8_t* have = shown_ + row * row_bytes_;
+    const uint32_t* want_characters = want_characters_.data() + row * (row_bytes_ / 2);
+    uint32_t* have_characters = shown_characters_ + row * (row_bytes_ / 2);
     bool blank = blank_[row];
-    auto shown = [&](int column) {
-        const uint8_t* w = want + column * 2;
-        if (blank) return !controls_.colours && glyph_blank_[w[0]] && look_of(w[1]) == 0;
-        return have[column * 2] == w[0] && have[column * 2 + 1] == w[1];
+    auto shown = [&](int column) { return cell_shown(cells, row, column); };
+    // A right half, what the terminal shows or is to show, is drawn with
+    // its left half, so that a wide character is always written whole.
+    auto tail = [&](int column) {
+        return column < page_columns_ &&
+               (want_characters[column] == emulated::CELL_TAIL || (!blank && have_characters[column] == emulated::CELL_TAIL));
     };
     for (int column = 0; column < page_columns_;) {
         // Four cells at a time over what the terminal shows already.
-        if (!blank && column + 4 <= page_columns_ && std::memcmp(have + column * 2, want + column * 2, 8) == 0) {
+        if (!blank && column + 4 <= page_columns_ && std::memcmp(have + column * 2, want + column * 2, 8) == 0 &&
+            std::memcmp(have_characters + column, want_characters + column, 4 * sizeof(uint32_t)) == 0) {
             column += 4;
             continue;
         }
@@ -293,11 +363,14 @@ void TerminalFrame::draw_row(const uint8_t* cells, int row, int lines, int colum
         for (int next = end; next < page_columns_ && next - end < MAX_GAP_CELLS; next++) {
             if (!shown(next)) end = next + 1;
         }
+        if (column > 0 && tail(column)) column--;
+        while (tail(end)) end++;
         draw_cells(cells, row, column, end, lines, columns);
         column = end;
     }
     std::memcpy(shown_ + row * row_bytes_, want, row_bytes_);
-    shown_hash_[row] = row_hash(want);
+    std::memcpy(have_characters, want_characters, (row_bytes_ / 2) * sizeof(uint32_t));
+    shown_hash_[row] = row_hash(want, want_characters);
     blank_[row] = false;
 }
 
@@ -340,6 +413,7 @@ const std::string& TerminalFrame::frame(const PageView& page, int lines, int col
         out_ += controls_.hide_cursor;
         visibility_ = 0;
     }
+    take_characters(page, rows);
     Scroll scroll = best_scroll(page.cells, rows, columns);
     if (scroll.rows != 0) send_scroll(scroll, lines);
     for (int row = 0; row < rows; row++) draw_row(page.cells, row, lines, columns);

@@ -15,6 +15,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "machine/emulated/pc.h"
 
@@ -34,6 +35,10 @@ struct PageView {
     uint8_t cursor_column;
     uint16_t cursor_shape;  // the BIOS cursor type: start line (with options) high, end line low
     int column_count = PAGE_COLUMNS;  // the PC's screen columns, PAGE_COLUMNS to PAGE_MAX_COLUMNS
+    // Beside each cell, the Unicode character it shows in place of its byte's
+    // glyph (emulated::shown_characters: 0 for none, emulated::CELL_TAIL for
+    // the right half of a two-cell one); null where no cell has one.
+    const uint32_t* characters = nullptr;
 };
 
 // How a BIOS cursor type looks: options bit 5 or 6 hide it; a cursor that
@@ -66,6 +71,7 @@ struct TerminalControls {
     bool colours = false;            // every cell has its colours, so none is a terminal's blank
     bool back_colour_erase = false;  // bce: rows that scroll in take the colours in use
     std::string glyphs[256];         // each byte as the terminal shows it
+    bool unicode = false;            // the terminal takes UTF-8: a cell's own character goes out as itself
 };
 
 class TerminalFrame {
@@ -94,7 +100,10 @@ private:
         int rows = 0;
     };
 
-    uint32_t row_hash(const uint8_t* row) const;
+    uint32_t row_hash(const uint8_t* row, const uint32_t* characters) const;
+    bool same_row(const uint8_t* cells, int row, int from) const;
+    void take_characters(const PageView& page, int rows);
+    void append_character(const uint32_t* characters, int column, int end);
     bool row_shown(const uint8_t* cells, int row) const;
     bool cell_shown(const uint8_t* cells, int row, int column) const;
     Scroll best_scroll(const uint8_t* cells, int rows, int columns) const;
@@ -113,6 +122,8 @@ private:
     int row_bytes_ = PAGE_COLUMNS * 2;
     uint8_t shown_[PAGE_MAX_ROWS * PAGE_MAX_COLUMNS * 2] = {};
     bool blank_[PAGE_MAX_ROWS] = {};  // the terminal's row holds its own blanks, whatever shown_ says
+    uint32_t shown_characters_[PAGE_MAX_ROWS * PAGE_MAX_COLUMNS] = {};  // beside shown_: each cell's own character
+    std::vector<uint32_t> want_characters_;    // the page's, rows × its columns (zeros where it has none)
     uint32_t shown_hash_[PAGE_MAX_ROWS] = {};  // each row of shown_ folded, for the rows not blank
     int cursor_row_ = -1;                      // where the terminal's cursor is; -1 when not known
     int cursor_column_ = -1;

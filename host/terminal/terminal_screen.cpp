@@ -177,6 +177,7 @@ TerminalControls TerminalScreen::controls() const {
             text += parameters(foreground, colour) + parameters(background, COLOR_BLACK);
         }
     }
+    c.unicode = utf8_;
     for (int b = 0; b < 256; b++) {
         if (utf8_) {
             append_utf8(c.glyphs[b], cp437_glyph(static_cast<uint8_t>(b)));

@@ -7,11 +7,12 @@
 #include "kz/screen/prompts.h"
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/text_view.h"
+#include "machine/video.h"
 #include "runtime/memory.h"
 
 namespace kz {
 
-LineBuffer line_buffer{nullptr, 0, 0, FIRST_GROWTH_STEP};
+LineBuffer line_buffer{nullptr, 0, 0, FIRST_GROWTH_STEP, nullptr};
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr uint8_t TAB = 0x09;
 constexpr uint8_t LINE_FEED = 0x0A;
 constexpr uint8_t CARRIAGE_RETURN = 0x0D;
 constexpr uint8_t END_OF_TEXT = 0x1A;
-constexpr uint8_t CONTROL_MARK = 0x7F;
 constexpr uint16_t TAB_COLUMNS = 8;
 constexpr int16_t NO_BYTE = -1;
 
@@ -55,10 +55,32 @@ constexpr int16_t NO_BYTE = -1;
     l.line_length = static_cast<uint16_t>(l.line_length + count);
 }
 
-// A character of UTF-8 from its lead byte, as one cell: the continuation
-// bytes that follow are taken with it. A lead byte without its sequence is
-// shown as the 8-bit view shows it; of a sequence cut short, the bytes
-// taken show as one "?".
+// The characters beside the cells, as many as the line buffer holds cells.
+uint32_t* allocate_characters(uint16_t capacity) {
+    return static_cast<uint32_t*>(allocate(static_cast<uint16_t>((capacity + 1) * sizeof(uint32_t))));
+}
+
+// A character that code page 437 has not, in its cells with the character
+// beside the first; a combining mark takes none.
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void store_character(uint32_t point) {
+    LineBuffer& l = line_buffer;
+    uint16_t cells = machine::terminal_character_cells(point);
+    if (cells == 0) return;
+    if (l.line_capacity <= l.line_length + cells) grow_line_buffer(static_cast<uint16_t>(l.line_length + cells + 1));
+    if (l.line_characters == nullptr) l.line_characters = allocate_characters(l.line_capacity);
+    l.line_characters[l.line_length] = point;
+    l.line_text[l.line_length++] = static_cast<char>(machine::CHARACTER_CELL);
+    if (cells == 2) {
+        l.line_characters[l.line_length] = machine::RIGHT_HALF;
+        l.line_text[l.line_length++] = static_cast<char>(machine::CHARACTER_TAIL);
+    }
+}
+
+// A character of UTF-8 from its lead byte: the continuation bytes that
+// follow are taken with it. A lead byte without its sequence is shown as the
+// 8-bit view shows it; of a sequence cut short, the bytes taken show as one
+// "?". A character that code page 437 has is its byte; any other goes to the
+// line buffer itself, and nothing is left to store.
 [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] uint16_t expand_utf8(uint8_t lead, char* out) {
     uint16_t length = utf8_length(lead);
     uint32_t point = lead & (0x7F >> length);
@@ -72,8 +94,14 @@ constexpr int16_t NO_BYTE = -1;
         block_cache.read_index++;
         point = point << 6 | (static_cast<uint32_t>(next) & 0x3F);
     }
-    if (length != 0) out[0] = character_cell(point);
-    return 1;
+    if (length == 0) return 1;
+    int16_t byte = machine::terminal_character_byte(point);
+    if (byte >= 0x80) {
+        out[0] = static_cast<char>(byte);
+        return 1;
+    }
+    store_character(point);
+    return 0;
 }
 
 // The characters a byte is shown as; their count. A carriage return is
@@ -156,25 +184,23 @@ void fetch_line_at(ViewPosition& view, uint32_t n) {
 
 // Follows expand: a blank comes of a blank or a tab, a letter from 40h to
 // 5Fh of itself or of the control character it marks, any character of
-// itself; each also of itself with the top bit set.
-uint16_t bytes_shown_as(uint8_t x, uint8_t* bytes) {
-    uint16_t count = 2;
+// itself; in the 7-bit view each also of itself with the top bit set. In
+// the other views a byte from 80h never shows as a character below 80h.
+uint16_t bytes_shown_as(uint8_t x, bool marked, uint8_t* bytes) {
+    uint16_t count = 1;
+    bytes[0] = x;
     if (x == ' ') {
-        bytes[2] = TAB;
-        bytes[3] = TAB | 0x80;
-        count = SHOWN_AS_BYTES;
+        bytes[count++] = TAB;
     } else if (x < ' ' || x >= CONTROL_MARK || x == '?') {
         // "?" is left to the fetch too: it is what a view shows for a
-        // character it has no cell for, from bytes of any value.
+        // sequence cut short, from bytes of any value.
         return 0;
-    } else if (x >= 0x40 && x < 0x60) {
-        bytes[2] = static_cast<uint8_t>(x - 0x40);
-        bytes[3] = static_cast<uint8_t>((x - 0x40) | 0x80);
-        count = SHOWN_AS_BYTES;
+    } else if (x >= 0x40 && x < 0x60 && marked) {
+        bytes[count++] = static_cast<uint8_t>(x - 0x40);
     }
-    bytes[0] = x;
-    bytes[1] = static_cast<uint8_t>(x | 0x80);
-    return count;
+    if (!seven_bit_view) return count;
+    for (uint16_t i = 0; i < count; i++) bytes[count + i] = static_cast<uint8_t>(bytes[i] | 0x80);
+    return static_cast<uint16_t>(2 * count);
 }
 
 void grow_line_buffer(uint16_t needed) {
@@ -187,13 +213,20 @@ void grow_line_buffer(uint16_t needed) {
         runtime::mem_copy(text, l.line_text, l.line_capacity);
         release(l.line_text);
     }
+    if (l.line_characters != nullptr) {
+        uint32_t* characters = allocate_characters(capacity);
+        runtime::mem_copy(characters, l.line_characters, l.line_capacity * sizeof(uint32_t));
+        release(l.line_characters);
+        l.line_characters = characters;
+    }
     l.line_text = text;
     l.line_capacity = capacity;
 }
 
 void release_line_buffer() {
     if (line_buffer.line_text != nullptr) release(line_buffer.line_text);
-    line_buffer = {nullptr, 0, 0, FIRST_GROWTH_STEP};
+    if (line_buffer.line_characters != nullptr) release(line_buffer.line_characters);
+    line_buffer = {nullptr, 0, 0, FIRST_GROWTH_STEP, nullptr};
 }
 
 }  // namespace kz

@@ -20,6 +20,10 @@ struct LineBuffer {
     uint16_t line_capacity;  // characters it can hold
     uint16_t line_length;    // characters it holds
     uint16_t growth_step;    // the next enlargement; grows by half of itself each time
+    // Beside each cell of line_text (capacity + 1 of them), the Unicode
+    // character of a machine::CHARACTER_CELL; null until the UTF-8 view
+    // shows one.
+    uint32_t* line_characters;
 };
 
 extern LineBuffer line_buffer;
@@ -35,9 +39,12 @@ void fetch_line_at(ViewPosition& view, uint32_t n);
 // The bytes as stored (up to SHOWN_AS_BYTES, into bytes) that a line may
 // show as character x somewhere in it: a line holding none of them does not
 // show x. 0 when there are more (x is 7Fh, the mark of every control
-// character, or "?") or when x is not one a byte is shown as.
+// character, or "?") or when x is not one a byte is shown as. Where x is
+// not sought just after a 7Fh (marked false), it cannot be the letter of
+// a control character's mark.
 constexpr uint16_t SHOWN_AS_BYTES = 4;
-uint16_t bytes_shown_as(uint8_t x, uint8_t* bytes);
+constexpr uint8_t CONTROL_MARK = 0x7F;  // a control character shows as it and a letter
+uint16_t bytes_shown_as(uint8_t x, bool marked, uint8_t* bytes);
 // Enlarges the line buffer to hold at least needed characters.
 void grow_line_buffer(uint16_t needed);
 // Gives the line buffer back and starts the next viewing without one.

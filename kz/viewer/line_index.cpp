@@ -69,8 +69,9 @@ void write_marks() {
     m.written = m.count;
 }
 
-// Mark k, the next one after those recorded.
-void set_mark(uint32_t k, uint32_t start) {
+// Mark k, the next one after those recorded. Runs for every line while the
+// stride is 1, so it has no stack check of its own.
+[[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void set_mark(uint32_t k, uint32_t start) {
     LineMarks& m = viewed_file.marks;
     if (m.block != machine::NO_FAR_BLOCK) {
         if (k - m.written == NEAR_MARKS) write_marks();
@@ -115,11 +116,12 @@ void show_long_line() {
 [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] void note_line_start(uint32_t line, uint32_t start) {
     LineMarks& m = viewed_file.marks;
     if ((line & (m.stride - 1)) != 0) return;
-    if (line / m.stride >= m.capacity) {
+    // The stride is a power of two: a shift, not a division, for each line.
+    if (line >> __builtin_ctzl(m.stride) >= m.capacity) {
         thin_marks();
         if ((line & (m.stride - 1)) != 0) return;
     }
-    set_mark(line / m.stride, start);
+    set_mark(line >> __builtin_ctzl(m.stride), start);
 }
 
 // The count reached the end of the text at position: a last line without

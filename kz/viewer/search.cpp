@@ -120,13 +120,16 @@ Filter filter;
 uint32_t clear_from;
 uint32_t clear_to;
 
-// The key's character shown from the fewest bytes.
+// The key's character shown from the fewest bytes. Only the first, or one
+// after a 7Fh, can be shown by a control character's mark (7Fh and the
+// letter) in a match.
 void choose_filter(uint16_t k) {
     filter.count = 0;
     clear_from = clear_to = 0;
     for (uint16_t i = 0; i < k; i++) {
         uint8_t bytes[SHOWN_AS_BYTES];
-        uint16_t count = bytes_shown_as(static_cast<uint8_t>(search_key[i]), bytes);
+        bool marked = i == 0 || static_cast<uint8_t>(search_key[i - 1]) == CONTROL_MARK;
+        uint16_t count = bytes_shown_as(static_cast<uint8_t>(search_key[i]), marked, bytes);
         if (count != 0 && (filter.count == 0 || count < filter.count)) {
             filter.count = count;
             runtime::mem_copy(filter.bytes, bytes, count);
@@ -138,12 +141,18 @@ void choose_filter(uint16_t k) {
 // before their line feed or the end of the text: 0 when line n may show the
 // key, or where the text buffer cannot say (the file ended or changed: the
 // fetch tells then). Backward only line n is looked at; forward also the
-// lines after it that end in the clear bytes of the text buffer. The view
-// then knows where the next line starts.
+// lines after it that end in the clear bytes of the text buffer, which the
+// count has been through already when it ends there (the usual case: it
+// counts a buffer at a time, just ahead of the search), so that their line
+// feeds are not looked for again. The view then knows where the next line
+// starts. Going forward, the part of line n known clear is not read again:
+// a line that began in the buffer before is read on from where it was left.
 uint32_t lines_without_key(ViewPosition& view, uint32_t n, int16_t direction) {
     if (filter.count == 0) return 0;
     BlockCache& b = block_cache;
-    uint32_t position = line_start(view, n);
+    uint32_t start = line_start(view, n);
+    uint32_t position = start;
+    if (direction > 0 && position >= clear_from && position < clear_to) position = clear_to;
     for (;;) {
         if (!load_position(position)) return 0;
         uint16_t i = b.read_index;
@@ -154,14 +163,19 @@ uint32_t lines_without_key(ViewPosition& view, uint32_t n, int16_t direction) {
                 first = static_cast<uint16_t>(i + machine::find_byte(b.text + i, filter.bytes[f], static_cast<uint16_t>(first - i)));
             }
             if (first < end) return 0;
-            clear_from = position;
+            clear_from = start;
             clear_to = b.loaded_start + first;
         }
         position = b.loaded_start + end;
         if (end == b.valid_bytes) continue;
         if (b.text[end] != '\n') return 1;
+        const LineCount& c = viewed_file.count;
         uint32_t passed = 1;
         auto p = static_cast<uint16_t>(end + 1);
+        if (direction > 0 && c.next_start <= clear_to && c.next_start - b.loaded_start <= b.valid_bytes) {
+            passed = c.lines - n;
+            p = static_cast<uint16_t>(c.next_start - b.loaded_start);
+        }
         auto limit = static_cast<uint16_t>(direction > 0 ? clear_to - b.loaded_start : 0);
         while (p < limit) {
             auto rest = static_cast<uint16_t>(limit - p);

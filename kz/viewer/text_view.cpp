@@ -4,7 +4,6 @@
 
 #include "kz/screen/screen.h"
 #include "kz/viewer/view_render.h"
-#include "machine/home.h"
 
 namespace kz {
 
@@ -34,14 +33,9 @@ bool spells_utf8(const uint8_t* bytes, uint16_t count) {
 
 }  // namespace
 
-char character_cell(uint32_t code_point) {
-    int16_t byte = machine::terminal_character_byte(code_point);
-    return byte < 0x80 ? NO_CELL_CHARACTER : static_cast<char>(byte);
-}
-
 void choose_text_view(const uint8_t* bytes, uint16_t count) {
     seven_bit_view = false;
-    utf8_text = video_config.in_terminal && spells_utf8(bytes, count);
+    utf8_text = machine::shown_in_terminal() && spells_utf8(bytes, count);
 }
 
 void toggle_text_view() {

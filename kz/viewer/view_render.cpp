@@ -7,6 +7,8 @@
 #include "kz/viewer/block.h"
 #include "kz/viewer/line_fetch.h"
 #include "kz/viewer/line_index.h"
+#include "kz/viewer/text_view.h"
+#include "machine/video.h"
 
 namespace kz {
 
@@ -45,12 +47,26 @@ void draw_span(int16_t row, const char* text, int16_t length, uint16_t attribute
     write_chars(text + first, static_cast<uint16_t>(length - first), attribute);
 }
 
+// The characters beside the cells drawn (in the UTF-8 view) given to the
+// screen, which shows them in the cells' place.
+void show_characters(int16_t row, int16_t column_offset, int16_t length) {
+    const LineBuffer& l = line_buffer;
+    if (!utf8_view()) return;
+    for (int16_t i = 0; i < length; i++) {
+        auto cell = static_cast<uint8_t>(l.line_text[column_offset + i]);
+        if (cell != machine::CHARACTER_CELL && cell != machine::CHARACTER_TAIL) continue;
+        place_cursor(row, i);
+        machine::video_show_character(l.line_characters[column_offset + i]);
+    }
+}
+
 // The fetched line on the row, bright when it belongs to the marked block.
 void draw_fetched(int16_t row, bool marked) {
     int16_t column_offset = view_window->view->column_offset;
     int16_t length = visible_length(column_offset);
     if (length == 0) return;
     draw_span(row, line_buffer.line_text + column_offset, length, marked ? ATTR_BRIGHT : ATTR_NORMAL);
+    show_characters(row, column_offset, length);
 }
 
 void draw_eof_mark(int16_t row) {

@@ -193,7 +193,12 @@ void modify(ViewerState&) {
     }
 }
 
-void help(ViewerState&) { show_help(HELP_TOPIC, VIEWER_KEYS_LINE); }
+// The help's page put back holds the window's bytes, not the characters
+// beside them that the UTF-8 view gave the screen: the window is drawn again.
+void help(ViewerState&) {
+    show_help(HELP_TOPIC, VIEWER_KEYS_LINE);
+    if (utf8_view()) redraw_view();
+}
 void quit(ViewerState& s) { s.leaving = true; }
 void nothing(ViewerState&) {}
 

@@ -45,4 +45,27 @@ extern "C" char __resident_start[];
 
 [[gnu::always_inline, gnu::no_instrument_function]] inline void* resident_part() { return __resident_start; }
 
+// REPNE SCASB over ES:DI, which is the data segment as the compiler keeps
+// it; DI stops one past the byte found. Inline, since the viewer's count
+// and search run it for every line.
+[[gnu::always_inline, gnu::no_instrument_function]] inline uint16_t find_byte(const void* p, uint8_t value, uint16_t n) {
+    if (n == 0) return 0;
+    uint16_t di = near_offset(p);
+    uint16_t cx = n;
+    uint8_t found;
+    asm volatile("repne scasb\n\tsete %2" : "+D"(di), "+c"(cx), "=q"(found) : "a"(value) : "cc", "memory");
+    return found != 0 ? static_cast<uint16_t>(n - cx - 1) : n;
+}
+
+// The real PC shows the program on its own screen, in its own character
+// set: the text view never reads UTF-8 there, and the code that would is
+// left out of the program.
+[[gnu::always_inline, gnu::no_instrument_function]] inline bool shown_in_terminal() { return false; }
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline int16_t terminal_character_byte(uint32_t) { return -1; }
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline uint16_t terminal_character_cells(uint32_t) { return 1; }
+
+[[gnu::always_inline, gnu::no_instrument_function]] inline void video_show_character(uint32_t) {}
+
 }  // namespace machine

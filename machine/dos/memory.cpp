@@ -34,17 +34,6 @@ bool stack_reached(uint16_t limit) {
     return sp <= limit + FRAME_ALLOWANCE;
 }
 
-// REPNE SCASB over ES:DI, which is the data segment as the compiler keeps
-// it; DI stops one past the byte found.
-uint16_t find_byte(const void* p, uint8_t value, uint16_t n) {
-    if (n == 0) return 0;
-    uint16_t di = dos::offset_of(p);
-    uint16_t cx = n;
-    uint8_t found;
-    asm volatile("repne scasb\n\tsete %2" : "+D"(di), "+c"(cx), "=q"(found) : "a"(value) : "cc", "memory");
-    return found != 0 ? static_cast<uint16_t>(n - cx - 1) : n;
-}
-
 void far_copy_in(void* destination, FarPtr source, uint16_t bytes) {
     dos::far_move(dos::far_address_of(destination), source, bytes);
 }

@@ -21,7 +21,8 @@ int cp437_byte(char32_t glyph);
 // page 437 has (é) as its byte from 80h on (82h), any other, and a byte
 // that spells no character of UTF-8, as "?".
 std::string cp437_text_of(std::string_view text);
-// Appends the code point in UTF-8 (the glyphs need at most three bytes).
+// Appends the code point in UTF-8 (the glyphs need at most three bytes, a
+// file's own characters four).
 void append_utf8(std::string& out, char32_t c);
 
 }  // namespace emulated

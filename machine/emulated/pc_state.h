@@ -151,6 +151,9 @@ struct PcState {
     // no leading "\" ("" for the root, "DOCS\LETTERS" below it).
     char current_directories[8][DIRECTORY_BYTES];
     bool shown_in_terminal;  // a terminal shows the screen (machine::shown_in_terminal)
+    // Beside each cell of the text memory, the Unicode character that a
+    // cell holding machine::CHARACTER_CELL shows (machine/emulated/cell_characters.h).
+    uint32_t cell_characters[TEXT_MEMORY_BYTES / 2];
     MouseDriver mouse;
 };
 

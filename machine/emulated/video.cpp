@@ -6,6 +6,7 @@
 #include "machine/equipment.h"
 #include "machine/home.h"
 #include "machine/video.h"
+#include "machine/emulated/cell_characters.h"
 #include "machine/emulated/cp437.h"
 #include "machine/emulated/pc.h"
 
@@ -29,6 +30,7 @@ void scroll(emulated::EmulatedPc& pc, int lines, uint8_t attribute, int top, int
     if (top > bottom || left > right) return;
     int height = bottom - top + 1;
     if (lines == 0 || lines > height) lines = height;
+    emulated::scroll_cell_characters(pc, lines, top, left, bottom, right, up);
     uint8_t* page = pc.text_page();
     size_t span = static_cast<size_t>(right - left + 1) * 2;
     for (int k = 0; k < height; k++) {
@@ -67,6 +69,7 @@ void video_write_char(uint8_t character, uint8_t attribute, uint16_t count) {
     auto& pc = emulated::current_pc();
     uint8_t* page = pc.text_page();
     uint32_t offset = (pc.state().cursor_row * pc.screen_columns() + pc.state().cursor_column) * 2u;
+    emulated::cells_written(pc, offset / 2, count);
     for (uint16_t i = 0; i < count && offset + 1 < TEXT_MEMORY_BYTES; i++, offset += 2) {
         page[offset] = character;
         page[offset + 1] = attribute;
@@ -122,6 +125,7 @@ void EmulatedPc::teletype(uint8_t c) {
         break;
     default:
         cell(*this, row, column)[0] = c;  // the teletype keeps the cell's attribute
+        cells_written(*this, static_cast<uint32_t>(row * screen_columns() + column), 1);
         if (++column >= screen_columns()) {
             column = 0;
             row++;

@@ -26,6 +26,7 @@
 #include "kz/viewer/line_index.h"
 #include "kz/viewer/text_view.h"
 #include "kz/viewer/view_render.h"
+#include "machine/emulated/cell_characters.h"
 #include "machine/emulated/cp437.h"
 #include "machine/emulated/pc.h"
 #include "runtime/file_handle.h"
@@ -75,20 +76,25 @@ std::vector<Line> plain_scan(const std::string& text) {
 
 enum class View { EightBit, SevenBit, Utf8 };
 
-// The cell of the UTF-8 sequence that the lead byte at i begins, with i on
-// its last byte taken: code page 437's byte or "?"; a lead byte without a
-// continuation as itself, a sequence cut short after one as "?".
-char plain_utf8_cell(const std::string& text, uint32_t end, uint32_t& i) {
+// The cells of the UTF-8 sequence that the lead byte at i begins, with i on
+// its last byte taken: code page 437's byte, or the cells of a character of
+// its own (01h, and 02h for a wide one's right half; none for a combining
+// mark); a lead byte without a continuation as itself, a sequence cut short
+// after one as "?".
+std::string plain_utf8_cells(const std::string& text, uint32_t end, uint32_t& i) {
     auto lead = static_cast<uint8_t>(text[i]);
     int length = lead < 0xC2 || lead > 0xF4 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     char32_t point = lead & (0x7F >> length);
     for (int k = 1; k < length; k++) {
-        if (i + 1 >= end || (static_cast<uint8_t>(text[i + 1]) & 0xC0) != 0x80) return k > 1 ? '?' : static_cast<char>(lead);
+        if (i + 1 >= end || (static_cast<uint8_t>(text[i + 1]) & 0xC0) != 0x80) {
+            return std::string(1, k > 1 ? '?' : static_cast<char>(lead));
+        }
         point = point << 6 | (static_cast<uint8_t>(text[++i]) & 0x3F);
     }
-    if (length == 0) return static_cast<char>(lead);
+    if (length == 0) return std::string(1, static_cast<char>(lead));
     int byte = emulated::cp437_byte(point);
-    return byte >= 0x80 ? static_cast<char>(byte) : '?';
+    if (byte >= 0x80) return std::string(1, static_cast<char>(byte));
+    return std::string("\x01\x02", static_cast<size_t>(emulated::character_cells(point)));
 }
 
 std::string plain_expansion(const std::string& text, Line line, View view) {
@@ -98,7 +104,7 @@ std::string plain_expansion(const std::string& text, Line line, View view) {
         auto b = static_cast<uint8_t>(text[i]);
         if (b == 0x0A) break;
         if (b >= 0x80 && view == View::Utf8) {
-            out += plain_utf8_cell(text, line.start + line.length, i);
+            out += plain_utf8_cells(text, line.start + line.length, i);
             cut = out.size() > 1024;
             continue;
         }
@@ -199,6 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (View v : {View::EightBit, View::SevenBit, View::Utf8}) {
         kz::seven_bit_view = v == View::SevenBit;
         kz::utf8_text = v == View::Utf8;
+        viewer.pc.set_shown_in_terminal(v == View::Utf8);
         for (size_t n : order) {
             kz::fetch_line_at(view, static_cast<uint32_t>(n));
             std::string got(kz::line_buffer.line_text, kz::line_buffer.line_length);
@@ -207,6 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     kz::seven_bit_view = false;
     kz::utf8_text = false;
+    viewer.pc.set_shown_in_terminal(false);
     kz::fetch_line_at(view, static_cast<uint32_t>(lines.size()));
     if (std::string(kz::line_buffer.line_text, kz::line_buffer.line_length) != "\n") fail("past the end", lines.size());
 

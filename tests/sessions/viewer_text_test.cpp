@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "machine/emulated/cell_characters.h"
+#include "machine/emulated/cp437.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/sessions/viewer_lines.h"
@@ -22,6 +24,31 @@ namespace {
 // "Grüße aus München" and a box's top edge, as code page 437 holds them.
 const std::string GERMAN = "Gr\x81\xe1" "e aus M\x81nchen";
 const std::string BOX = "\xc9\xcd\xcd\xbb";
+
+// Row r as a terminal shows it, in UTF-8: each cell's own character where
+// it has one, else its byte's glyph; a right half adds nothing, and a half
+// without its other half is a blank. Trailing blanks are trimmed.
+std::string shown_row(emulated::EmulatedPc& pc, int r) {
+    std::vector<uint32_t> characters;
+    emulated::shown_characters(pc, characters);
+    const int columns = pc.screen_columns();
+    const uint8_t* cells = pc.text_page() + r * columns * 2;
+    const uint32_t* own = characters.data() + r * columns;
+    std::string out;
+    for (int c = 0; c < columns; c++) {
+        bool pair = own[c] != 0 && own[c] != emulated::CELL_TAIL && emulated::character_cells(own[c]) == 2;
+        if (pair && c + 1 < columns && own[c + 1] == emulated::CELL_TAIL) {
+            emulated::append_utf8(out, own[c]);
+            c++;
+        } else if (own[c] == emulated::CELL_TAIL || pair) {
+            out += ' ';
+        } else {
+            emulated::append_utf8(out, own[c] != 0 ? own[c] : emulated::cp437_glyph(cells[c * 2]));
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
 
 class ViewerText : public ::testing::Test {
 protected:
@@ -84,16 +111,17 @@ TEST_F(ViewerText, ASearchMatchesTheBytesOfTheViewShown) {
     EXPECT_EQ(s.row(24), indicator(2)) << "the cleared bytes are found";
 }
 
-// In a terminal, text of UTF-8 shows as its characters, each in one cell:
-// the byte of code page 437 that has it, or "?"; key 7 shows its bytes with
-// bit 7 cleared. Elsewhere, and for text that is not UTF-8, the bytes are
-// code page 437's.
+// In a terminal, text of UTF-8 shows as its characters: one that code page
+// 437 has as its byte, any other as itself beside a cell of its own; key 7
+// shows the bytes with bit 7 cleared. Elsewhere, and for text that is not
+// UTF-8, the bytes are code page 437's.
 TEST_F(ViewerText, UtfEightTextInATerminalShowsAsItsCharacters) {
     const std::string utf8 = "Gr\xc3\xbc\xc3\x9f" "e aus M\xc3\xbc" "nchen\r\n"  // Grüße aus München
                              "\xe2\x82\xac 5 \xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\r\n";  // € 5 ╔═╗
     s.pc().set_shown_in_terminal(true);
     view(utf8);
-    EXPECT_EQ(s.rows(1, 2), (Rows{GERMAN, "? 5 \xc9\xcd\xbb"}));
+    EXPECT_EQ(s.rows(1, 2), (Rows{GERMAN, "\x01 5 \xc9\xcd\xbb"}));
+    EXPECT_EQ(shown_row(s.pc(), 2), "€ 5 ╔═╗");
     s.keys("7");
     EXPECT_EQ(s.row(1), "GrC<C\x7f_e aus MC<nchen");
     s.keys("7");
@@ -103,6 +131,49 @@ TEST_F(ViewerText, UtfEightTextInATerminalShowsAsItsCharacters) {
     s.key(Key::Esc);
     search("5 \xc9");
     EXPECT_EQ(s.row(24), indicator(1)) << "a key of code page 437 finds the UTF-8 text";
+    s.key(Key::Home);
+    search("?");
+    EXPECT_EQ(s.row(24), "Search key not found.  Press ESC :") << "the euro shows as itself, not as \"?\"";
+}
+
+// Characters beyond code page 437 in their cells: a wide one (CJK) takes
+// two, so the columns after it, the indicator's column and the cuts at the
+// window's edges count cells as the terminal shows them; a half cut off at
+// an edge is a blank; a combining mark takes none and is left out; an
+// invalid sequence shows its bytes; rows that scroll keep their characters,
+// and so does the window under the help screen.
+TEST_F(ViewerText, CharactersBeyondCodePage437TakeTheCellsTheTerminalGives) {
+    const std::string cjk = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";  // 日本語
+    std::string text = "top\r\n" + cjk + "|end\r\n"
+                       "z\xc5\x82oty \xe2\x82\xac\r\n"                    // złoty €
+                       "e\xcc\x81t\xc3\xa9\r\n"                            // é (e and U+0301), é
+                       "\xf0\x9f\x98\x80 smile\r\n"                         // 😀, two cells
+                       + std::string(79, '-') + cjk + "\r\n";
+    for (int i = 0; i < 40; i++) text += "filler\r\n";
+    std::ifstream help(std::string(KZ_DATA_DIR) + "/zadivi.hlp", std::ios::binary);
+    c.write("ZADIVI.HLP", std::string(std::istreambuf_iterator<char>(help), {}));
+    s.pc().set_shown_in_terminal(true);
+    view(text);
+    EXPECT_EQ(s.row(2), "\x01\x02\x01\x02\x01\x02|end") << "two cells each";
+    EXPECT_EQ(shown_row(s.pc(), 2), cjk + "|end");
+    EXPECT_EQ(shown_row(s.pc(), 3), "z\xc5\x82oty \xe2\x82\xac");
+    EXPECT_EQ(shown_row(s.pc(), 4), "et\xc3\xa9") << "the combining mark is left out";
+    EXPECT_EQ(shown_row(s.pc(), 5), "\xf0\x9f\x98\x80 smile");
+    EXPECT_EQ(shown_row(s.pc(), 6), std::string(79, '-')) << "the right edge cuts the first";
+    s.key(Key::Down);
+    EXPECT_EQ(shown_row(s.pc(), 1), cjk + "|end") << "a scrolled row keeps its characters";
+    s.keys("h");
+    s.key(Key::Esc);
+    EXPECT_EQ(shown_row(s.pc(), 2), "z\xc5\x82oty \xe2\x82\xac") << "put back after help";
+    s.key(Key::Up);
+    s.keys("m");
+    s.type("h1\r");
+    s.key(Key::Right);
+    EXPECT_EQ(s.row(24), indicator(0, 1));
+    EXPECT_EQ(shown_row(s.pc(), 2), " \xe6\x9c\xac\xe8\xaa\x9e|end") << "the left edge cuts the first half";
+    search("|end");
+    EXPECT_EQ(s.row(24), indicator(1, 1)) << "found at its cell's column";
+    EXPECT_EQ(s.row(1).substr(5), "|end");
 }
 
 TEST_F(ViewerText, TextThatIsNotUtfEightOrNotInATerminalShowsItsBytes) {

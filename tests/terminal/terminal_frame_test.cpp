@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "host/terminal/cp437.h"
+#include "machine/emulated/cell_characters.h"
 
 namespace {
 
 using host::PAGE_COLUMNS;
+
+// The right half of a wide character in the model's cells.
+constexpr char32_t RIGHT_HALF = 0xFFFFFFFF;
 
 struct ModelCell {
     char32_t glyph = U' ';
@@ -54,7 +58,10 @@ private:
         EXPECT_GE(c, 0x20) << "a control code " << int(c);
         char32_t glyph = c;
         size_t length = 1;
-        if (c >= 0xE0) {
+        if (c >= 0xF0) {
+            glyph = ((c & 0x07) << 18) | ((b[i + 1] & 0x3F) << 12) | ((b[i + 2] & 0x3F) << 6) | (b[i + 3] & 0x3F);
+            length = 4;
+        } else if (c >= 0xE0) {
             glyph = ((c & 0x0F) << 12) | ((b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F);
             length = 3;
         } else if (c >= 0xC0) {
@@ -71,14 +78,30 @@ private:
             index();
             pending_wrap_ = false;
         }
+        // A wide character takes two columns; writing over either half of
+        // one blanks the other, as xterm does.
+        int width = glyph >= 0x80 ? emulated::character_cells(glyph) : 1;
+        EXPECT_TRUE(width == 1 || (width == 2 && column_ < columns_ - 1)) << "a wide character at the last column";
+        for (int k = 0; k < width; k++) unpair(column_ + k);
         ModelCell& cell = cells_[row_ * columns_ + column_];
         cell = pen_;
         cell.glyph = glyph;
+        if (width == 2) {
+            column_++;
+            cells_[row_ * columns_ + column_] = pen_;
+            cells_[row_ * columns_ + column_].glyph = RIGHT_HALF;
+        }
         if (column_ == columns_ - 1) {
             pending_wrap_ = true;
         } else {
             column_++;
         }
+    }
+
+    void unpair(int column) {
+        ModelCell* row = &cells_[row_ * columns_];
+        if (row[column].glyph == RIGHT_HALF) row[column - 1].glyph = U' ';
+        if (column + 1 < columns_ && row[column + 1].glyph == RIGHT_HALF) row[column + 1].glyph = U' ';
     }
 
     void index() {
@@ -213,6 +236,7 @@ host::TerminalControls xterm_controls(bool colours) {
     c.cursor_styles[1] = "\x1b[3 q";
     c.colours = colours;
     c.back_colour_erase = true;
+    c.unicode = true;
     for (int look = 0; look < host::LOOKS; look++) {
         bool bright = (look & host::LOOK_BRIGHT) != 0;
         c.looks[look] = std::string("\x1b(B\x1b[0") + (bright ? ";1" : "") +
@@ -233,7 +257,8 @@ protected:
           page_columns(std::get<3>(GetParam())),
           frame(xterm_controls(colours)),
           model(lines, columns),
-          cells(static_cast<size_t>(rows) * page_columns * 2) {
+          cells(static_cast<size_t>(rows) * page_columns * 2),
+          characters(static_cast<size_t>(rows) * page_columns) {
         for (int i = 0; i < rows * page_columns; i++) {
             cells[i * 2] = ' ';
             cells[i * 2 + 1] = 0x07;
@@ -241,7 +266,7 @@ protected:
     }
 
     std::string show() {
-        host::PageView page{cells.data(), rows, cursor_row, cursor_column, cursor_shape, page_columns};
+        host::PageView page{cells.data(), rows, cursor_row, cursor_column, cursor_shape, page_columns, characters.data()};
         std::string bytes = frame.frame(page, lines, columns);
         model.play(bytes);
         expect_page();
@@ -259,9 +284,10 @@ protected:
                 uint8_t character = cells[(r * page_columns + c) * 2];
                 uint8_t attribute = cells[(r * page_columns + c) * 2 + 1];
                 int look = host::look_of(attribute);
-                ASSERT_EQ(cell.glyph, host::cp437_glyph(character)) << r << "," << c;
+                ASSERT_EQ(cell.glyph, expected_glyph(r, c, character)) << r << "," << c;
                 bool blank = !colours && cell.glyph == U' ' && look == 0;
-                if (blank) continue;
+                // A wide character's right half is in the look of its left.
+                if (blank || cell.glyph == RIGHT_HALF) continue;
                 ASSERT_EQ(cell.bold, (look & host::LOOK_BRIGHT) != 0) << r << "," << c;
                 ASSERT_EQ(cell.reverse, (look & host::LOOK_REVERSE) != 0) << r << "," << c;
                 if (colours) {
@@ -275,11 +301,40 @@ protected:
         ASSERT_EQ(model.cursor_shown(), host::cursor_look(cursor_shape) != host::CursorLook::Hidden);
     }
 
+    // What the terminal is to show for the cell: its own character (a
+    // wide one's right half beside it, a half without its other half or a
+    // control as a blank or "?"), else its byte's glyph.
+    char32_t expected_glyph(int r, int c, uint8_t character) const {
+        const uint32_t* own = characters.data() + r * page_columns;
+        auto whole_pair = [&](int at) {
+            return at >= 0 && own[at] != 0 && own[at] != emulated::CELL_TAIL && emulated::character_cells(own[at]) == 2 &&
+                   at + 1 < page_columns && own[at + 1] == emulated::CELL_TAIL;
+        };
+        if (own[c] == 0) return host::cp437_glyph(character);
+        if (own[c] == emulated::CELL_TAIL) return whole_pair(c - 1) ? RIGHT_HALF : U' ';
+        if (emulated::character_cells(own[c]) == 2 && !whole_pair(c)) return U' ';
+        return own[c] < 0xA0 ? U'?' : own[c];
+    }
+
+    // Now and then a character of the cell's own: a wide one with its right
+    // half, one of one cell, a control, a half alone.
     void fill_row(int row, std::mt19937& random) {
         for (int c = 0; c < page_columns; c++) {
             uint32_t r = random();
             cells[(row * page_columns + c) * 2] = static_cast<uint8_t>(r % 4 == 0 ? ' ' : r >> 8);
             cells[(row * page_columns + c) * 2 + 1] = ATTRIBUTES[(r >> 16) % 4];
+            characters[row * page_columns + c] = 0;
+        }
+        for (int k = 0; k < 3; k++) put_character(row, static_cast<int>(random() % page_columns), random);
+    }
+
+    void put_character(int row, int column, std::mt19937& random) {
+        static constexpr uint32_t OWN[] = {0x65E5, 0x0142, 0x1F600, 0x0085, emulated::CELL_TAIL, 0};
+        uint32_t c = OWN[random() % 6];
+        uint32_t* own = characters.data() + row * page_columns;
+        own[column] = c;
+        if (c != emulated::CELL_TAIL && emulated::character_cells(c) == 2 && column + 1 < page_columns && random() % 4 != 0) {
+            own[column + 1] = emulated::CELL_TAIL;
         }
     }
 
@@ -289,11 +344,16 @@ protected:
         size_t row_bytes = page_columns * 2;
         int n = count > 0 ? count : -count;
         size_t kept = static_cast<size_t>(bottom - top + 1 - n) * row_bytes;
+        uint32_t* own = characters.data();
+        size_t row_characters = page_columns;
+        size_t kept_characters = static_cast<size_t>(bottom - top + 1 - n) * row_characters;
         if (count > 0) {
             std::memmove(base + top * row_bytes, base + (top + n) * row_bytes, kept);
+            std::memmove(own + top * row_characters, own + (top + n) * row_characters, kept_characters * 4);
             for (int r = bottom - n + 1; r <= bottom; r++) fill_row(r, random);
         } else {
             std::memmove(base + (top + n) * row_bytes, base + top * row_bytes, kept);
+            std::memmove(own + (top + n) * row_characters, own + top * row_characters, kept_characters * 4);
             for (int r = top; r < top + n; r++) fill_row(r, random);
         }
     }
@@ -305,6 +365,7 @@ protected:
     host::TerminalFrame frame;
     TerminalModel model;
     std::vector<uint8_t> cells;
+    std::vector<uint32_t> characters;
     uint8_t cursor_row = 0, cursor_column = 0;
     uint16_t cursor_shape = 0x0607;
 };
@@ -315,7 +376,7 @@ TEST_P(FrameOnModel, EveryFrameLeavesThePageShownAndAnUnchangedPageSendsNothing)
     for (int r = 0; r < rows; r++) fill_row(r, random);
     show();
     for (int step = 0; step < 300; step++) {
-        uint32_t what = random() % 6;
+        uint32_t what = random() % 7;
         int top = static_cast<int>(random() % static_cast<uint32_t>(rows - 2));
         int bottom = top + 2 + static_cast<int>(random() % static_cast<uint32_t>(rows - top - 2));
         int span = bottom - top;
@@ -326,6 +387,7 @@ TEST_P(FrameOnModel, EveryFrameLeavesThePageShownAndAnUnchangedPageSendsNothing)
         if (what == 3) cells[(top * page_columns + random() % page_columns) * 2] ^= 0x41;
         if (what == 4)
             cells[(bottom * page_columns + random() % page_columns) * 2 + 1] = ATTRIBUTES[random() % 4];
+        if (what == 6) put_character(top, static_cast<int>(random() % page_columns), random);
         if (what == 5) {
             scroll(top, bottom, 1, random);
             cells[(rows - 1) * page_columns * 2 + page_columns * 2 - 2] = '9';

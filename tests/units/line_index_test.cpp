@@ -107,19 +107,25 @@ TEST_F(LineIndex, TheSevenBitViewClearsBitSevenFirst) {
     kz::seven_bit_view = false;
 }
 
-// Read as UTF-8, a character takes one column, as its byte of code page
-// 437 or "?"; bytes that are no whole character show as they are.
-TEST_F(LineIndex, UtfEightCharactersTakeOneColumnEach) {
+// Read as UTF-8 in a terminal, a character takes the cells the terminal
+// gives it: its byte of code page 437, or a cell of its own
+// (machine::CHARACTER_CELL with the character beside it, CHARACTER_TAIL
+// after it for a wide one); a combining mark takes none; bytes that are no
+// whole character show as they are.
+TEST_F(LineIndex, UtfEightCharactersTakeTheirCells) {
     const IndexCase cases[] = {
         {"two-byte characters", "\xc3\xa9\xc3\x9f\n", {5}, {"\x82\xe1\n"}},
-        {"three bytes, with and without a byte", "\xe2\x95\x90\xe2\x82\xac\n", {7}, {"\xcd?\n"}},
-        {"four bytes", "\xf0\x9f\x98\x80" "A\n", {6}, {"?A\n"}},
+        {"three bytes, with and without a byte", "\xe2\x95\x90\xe2\x82\xac\n", {7}, {"\xcd\x01\n"}},
+        {"four bytes, two cells", "\xf0\x9f\x98\x80" "A\n", {6}, {"\x01\x02" "A\n"}},
+        {"a wide character and a combining mark", "\xe6\x97\xa5" "e\xcc\x81\n", {7}, {"\x01\x02" "e\n"}},
         {"a tab after a character", "\xc3\xa9\tX\n", {5}, {"\x82       X\n"}},
+        {"a tab after a wide character", "\xe6\x97\xa5\tX\n", {6}, {"\x01\x02      X\n"}},
         {"a lead byte before a line feed", "A\xc3\n", {3}, {"A\xc3\n"}},
         {"a sequence cut by the line feed", "\xe2\x95\nB\n", {3, 2}, {"?\n", "B\n"}},
         {"a sequence cut by 1Ah", "A\xe2\x95\x1a", {3}, {"A?\n"}},
         {"continuation bytes alone", "\x80\xbf\n", {3}, {"\x80\xbf\n"}},
     };
+    pc().set_shown_in_terminal(true);
     kz::utf8_text = true;
     for (const IndexCase& c : cases) {
         open(c.bytes);
@@ -127,11 +133,20 @@ TEST_F(LineIndex, UtfEightCharactersTakeOneColumnEach) {
         EXPECT_EQ(all_lines(), c.lines) << c.what;
         close();
     }
+    open("x\xe6\x97\xa5\xe2\x82\xac\n");
+    kz::fetch_line_at(view(), 0);
+    EXPECT_EQ(kz::line_buffer.line_characters[1], 0x65E5u);
+    EXPECT_EQ(kz::line_buffer.line_characters[3], 0x20ACu);
+    close();
     kz::seven_bit_view = true;
     open("\xc3\xa9\n");
     EXPECT_EQ(all_lines(), (Lines{"C)\n"})) << "the 7-bit view reads bytes, not characters";
     close();
     kz::seven_bit_view = false;
+    pc().set_shown_in_terminal(false);
+    open("\xc3\xa9\n");
+    EXPECT_EQ(all_lines(), (Lines{"\xc3\xa9\n"})) << "without a terminal the bytes are code page 437's";
+    close();
     kz::utf8_text = false;
 }
 

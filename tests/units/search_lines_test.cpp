@@ -62,6 +62,8 @@ TEST_F(SearchLines, FindsTheLinesTheFetchShows) {
     const SearchCase cases[] = {
         {"a control character shows as 7Fh and its letter", filler + "x\x01y\r\n" + filler + "Ay\r\n", "Ay"},
         {"a control character's letter is no match for the letter before it", filler + "x\x01\r\n" + filler, "xA"},
+        {"a control character's mark and letter in the key", filler + "x\x01\r\n" + filler + "xA\r\n", "\x7f" "A"},
+        {"a letter after another is its own byte only", filler + "B\x01C\r\n" + filler + "BAC\r\n", "BAC"},
         {"the top bit is cleared", filler + "\xe8\xe5llo\r\n" + filler + "hello\n", "hello"},
         {"a tab shows as blanks", filler + "a\tb\r\n" + filler + "a  b\n", "a   b"},
         {"a key of blanks only", filler + "x\ty\n" + filler + "no\n", "   "},
