@@ -4,10 +4,12 @@
 // it does not.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,5 +149,181 @@ INSTANTIATE_TEST_SUITE_P(Ways, SourceCutMeanwhile,
                          ::testing::Values(CutWhileAppending{"InPlace", 20},
                                            CutWhileAppending{"Beside", 1 << 22}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+const std::string EOT = "\x1a";
+
+std::string numbered(int count) {
+    std::string text;
+    for (int i = 0; i < count; i++) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// C holds SUB (with T.TXT, a read-only RO.TXT and a folder DIR.TXT) and
+// T.TXT; a PARENT folder holds C's folder, with a file of its own, so that
+// a name that climbs above the drive's root would reach it.
+class PutAttacks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = parent.path() + "/c";
+        fs::create_directories(root + "/SUB/DIR.TXT");
+        fs::create_directories(root + "/SUB/DEEP");
+        write("T.TXT", numbered(5));
+        write("SUB/T.TXT", "sub's own\r\n");
+        write("SUB/RO.TXT", "read only\r\n");
+        chmod((root + "/SUB/RO.TXT").c_str(), 0444);
+        parent.write("OUTSIDE.TXT", "outside the drive\r\n");
+    }
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(root + "/" + name, std::ios::binary) << bytes;
+    }
+    // The file of the name, or of the one entry that spells it in another
+    // case (kz gives the files it makes lower-case names).
+    std::string read(const std::string& name) {
+        fs::path path = fs::path(root) / name;
+        if (!fs::exists(path) && fs::is_directory(path.parent_path())) {
+            for (const auto& e : fs::directory_iterator(path.parent_path()))
+                if (strcasecmp(e.path().filename().c_str(), path.filename().c_str()) == 0) path = e.path();
+        }
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Views the file from the folder (the root when folder is empty), marks
+    // its first line and puts it to the destination typed.
+    void view_and_put(const std::string& folder, const std::string& viewed, const std::string& destination) {
+        s.map_drive('C', root);
+        s.start();
+        if (!folder.empty()) {
+            s.keys("f" + folder + "\r");
+            s.key(Key::Enter);
+        }
+        s.keys("f" + viewed + "\r");
+        s.keys("v");
+        s.key(Key::F3);
+        s.keys("p");
+        s.keys(destination + "\r");
+    }
+    // Every regular file below PARENT with its bytes.
+    std::map<std::string, std::string> all_files() { return files_below(parent); }
+
+    harness::TempFolder parent;
+    std::string root;
+    Session s;
+};
+
+// Names that climb out of the drive's root, or reach nothing: refused, and
+// no file anywhere is made or changed.
+TEST_F(PutAttacks, NamesAboveTheRootAreRefused) {
+    for (const char* destination : {"..\\OUTSIDE.TXT", "..\\NEW.TXT", "\\..\\NEW.TXT", "SUB\\..\\..\\NEW.TXT",
+                                    "..\\C\\NEW.TXT", "SUB\\NONE\\NEW.TXT", "\\SUB\\..\\..\\OUTSIDE.TXT"}) {
+        SCOPED_TRACE(destination);
+        Session fresh;
+        auto before = all_files();
+        s.~Session();
+        new (&s) Session();
+        view_and_put("", "T.TXT", destination);
+        std::string shown = s.row(24);
+        if (s.row(0) == harness::DESTINATION_QUESTION) s.keys("r");
+        EXPECT_EQ(all_files(), before) << "shown: " << shown;
+    }
+}
+
+// The viewed file under another path of its own drive is the viewed file.
+TEST_F(PutAttacks, TheViewedFileUnderAnotherPathIsRefused) {
+    for (const char* destination : {"\\SUB\\T.TXT", "..\\SUB\\T.TXT", "DEEP\\..\\T.TXT", ".\\T.TXT",
+                                    "\\SUB\\DEEP\\..\\T.TXT", "C:\\SUB\\T.TXT", "c:..\\sub\\t.txt"}) {
+        SCOPED_TRACE(destination);
+        s.~Session();
+        new (&s) Session();
+        view_and_put("SUB", "T.TXT", destination);
+        std::string shown = s.row(24);
+        if (s.row(0) == harness::DESTINATION_QUESTION) s.keys("a");
+        shown += " / " + s.row(24);
+        EXPECT_EQ(read("SUB/T.TXT"), "sub's own\r\n") << "shown: " << shown;
+    }
+}
+
+// A read-only file and a folder named like a file, in another folder: left
+// as they are.
+TEST_F(PutAttacks, AReadOnlyFileAndAFolderInAnotherFolderAreKept) {
+    for (const char* answer : {"r", "a"}) {
+        for (const char* destination : {"SUB\\RO.TXT", "\\SUB\\RO.TXT"}) {
+            SCOPED_TRACE(std::string(destination) + " " + answer);
+            s.~Session();
+            new (&s) Session();
+            view_and_put("", "T.TXT", destination);
+            std::string shown = s.row(24);
+            if (s.row(0) == harness::DESTINATION_QUESTION) s.keys(answer);
+            shown += " / " + s.row(24);
+            EXPECT_EQ(read("SUB/RO.TXT"), "read only\r\n") << "shown: " << shown;
+        }
+    }
+    s.~Session();
+    new (&s) Session();
+    auto before = all_files();
+    view_and_put("", "T.TXT", "SUB\\DIR.TXT");
+    std::string shown = s.row(24);
+    if (s.row(0) == harness::DESTINATION_QUESTION) s.keys("r");
+    EXPECT_TRUE(fs::is_directory(root + "/SUB/DIR.TXT")) << shown;
+    // into the folder DIR.TXT, as T.TXT, or refused: nothing else changes
+    auto after = all_files();
+    after.erase("c/SUB/DIR.TXT/t.txt");
+    EXPECT_EQ(after, before) << shown;
+}
+
+// After a put into another folder the browser's folder is the one it
+// shows: a delete there deletes the file listed, never its namesake in the
+// folder the put went to.
+TEST_F(PutAttacks, TheBrowserActsOnItsOwnFolderAfterThePut) {
+    write("SUB/OUT.TXT", "keep me\r\n");
+    write("OUT.TXT", "delete me\r\n");
+    view_and_put("", "T.TXT", "SUB\\NEW.TXT");
+    EXPECT_EQ(read("SUB/NEW.TXT"), "line 0\r\n" + EOT) << s.row(24);
+    s.keys("q");
+    s.keys("fOUT.TXT\r");
+    s.keys("d");
+    s.keys("y");
+    EXPECT_FALSE(fs::exists(root + "/OUT.TXT")) << s.row(24);
+    EXPECT_EQ(read("SUB/OUT.TXT"), "keep me\r\n");
+}
+
+// A put into another folder on a full disk leaves nothing partial there.
+TEST_F(PutAttacks, AFullDiskLeavesNothingInTheOtherFolder) {
+    std::string big;
+    for (int i = 0; i < 20000; i++) big += "line " + std::to_string(i) + "\r\n";
+    write("BIG.TXT", big);
+    write("SUB/OLD.TXT", std::string("old\x1a") + "tail");
+    for (bool stand_in : {false, true}) {
+        for (const char* answer : {"", "a", "r"}) {
+            SCOPED_TRACE(std::string(answer) + (stand_in ? " stand-in room" : ""));
+            s.~Session();
+            new (&s) Session();
+            s.map_drive('C', root);
+            uint64_t used = 0;
+            for (const auto& e : fs::recursive_directory_iterator(root))
+                if (e.is_regular_file()) used += e.file_size();
+            s.pc().set_drive_quota('C', used + 1000);
+            if (stand_in) s.pc().report_stand_in_space('C');
+            s.start();
+            s.keys("fBIG.TXT\r");
+            s.keys("v");
+            s.key(Key::F3);
+            s.key(Key::End);
+            s.key(Key::F3);
+            s.keys("p");
+            s.keys(std::string(*answer ? "SUB\\OLD.TXT" : "SUB\\NEW.TXT") + "\r");
+            if (*answer) s.keys(answer);
+            std::string shown = s.row(24);
+            EXPECT_FALSE(fs::exists(root + "/SUB/NEW.TXT") || fs::exists(root + "/SUB/new.txt")) << shown;
+            EXPECT_EQ(read("SUB/OLD.TXT"), std::string("old\x1a") + "tail") << shown;
+            size_t count = 0;
+            for (const auto& e : fs::directory_iterator(root + "/SUB")) count += e.is_regular_file();
+            EXPECT_EQ(count, 3u) << "no scratch file is left: " << shown;
+        }
+    }
+}
 
 }  // namespace
