@@ -40,7 +40,7 @@ std::map<std::string, std::string> files_below(const harness::TempFolder& folder
     return files;
 }
 
-[[maybe_unused]] void start_on(Session& s, const harness::TempFolder& c, const harness::TempFolder& b) {
+void start_on(Session& s, const harness::TempFolder& c, const harness::TempFolder& b) {
     s.map_drive('C', c.path());
     s.map_drive('B', b.path());
     s.set_default_drive('C');
@@ -324,6 +324,97 @@ TEST_F(PutAttacks, AFullDiskLeavesNothingInTheOtherFolder) {
             EXPECT_EQ(count, 3u) << "no scratch file is left: " << shown;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Tags on A to D; then another program deletes A, renames B to E (a file
+// never tagged under that name) and puts a new D in D's place, before or
+// after F7 reads the table again; then the group is deleted or copied.
+class TagsThenOutside : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) c.write(name, std::string("old ") + name);
+        start_on(s, c, b);
+        s.keys("*");
+        ASSERT_NE(s.row(24).find("Tagged = 4"), std::string::npos) << s.row(24);
+        fs::remove(c.file("A.TXT"));
+        fs::rename(c.file("B.TXT"), c.file("E.TXT"));
+        c.write("D.new", "another program's D");
+        fs::rename(c.file("D.new"), c.file("D.TXT"));
+        if (GetParam()) {
+            s.key(Key::F7);
+            s.keys("NEWDIR\r");
+            ASSERT_TRUE(fs::is_directory(c.file("NEWDIR"))) << s.row(24);
+        }
+    }
+    harness::TempFolder c, b;
+    Session s;
+};
+
+TEST_P(TagsThenOutside, ADeleteTakesOnlyTaggedNames) {
+    s.keys("d");
+    std::string asked = s.row(0);
+    s.keys("y");
+    std::string shown = s.row(24);
+    for (int i = 0; i < 3 && s.row(24).find("ESC") != std::string::npos; i++) s.key(Key::Esc);
+    EXPECT_EQ(c.read("E.TXT"), "old B.TXT") << "a file renamed from outside is not the tagged one; asked: " << asked
+                                             << "; shown: " << shown;
+    EXPECT_TRUE(fs::is_directory(c.file("NEWDIR")) || !GetParam()) << "the untagged folder stays";
+    // Either the group goes as it stands now, or a surprise stops it whole.
+    EXPECT_TRUE(!c.exists("C.TXT") || shown.find("Nothing Deleted") != std::string::npos)
+        << "asked: " << asked << "; shown: " << shown;
+    EXPECT_FALSE(s.ended()) << s.crash_reason();
+}
+
+TEST_P(TagsThenOutside, ACopyTakesOnlyTaggedNamesWhole) {
+    s.keys("cB:\r");
+    std::string asked = s.row(0);
+    s.keys("y");
+    std::string shown = s.row(24);
+    for (int i = 0; i < 3 && s.row(24).find("ESC") != std::string::npos; i++) s.key(Key::Esc);
+    auto copied = files_below(b);
+    EXPECT_EQ(copied.count("e.txt") + copied.count("E.TXT"), 0u) << "asked: " << asked << "; shown: " << shown;
+    for (const auto& [name, bytes] : copied) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(c.read(name), bytes) << "each copy is whole";
+    }
+    EXPECT_TRUE(c.exists("C.TXT"));
+    EXPECT_FALSE(s.ended()) << s.crash_reason();
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAgain, TagsThenOutside, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AfterF7" : "Before"; });
+
+// Five thousand files tagged at once, kept through F7's re-read, then
+// deleted: every one, and nothing else.
+TEST(ManyTags, FiveThousandTaggedKeptThroughARereadAndDeleted) {
+    harness::TempFolder c, b;
+    for (int i = 0; i < 5000; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "F%04d.TXT", i);
+        c.write(name, "x");
+    }
+    fs::create_directories(c.file("KEEP"));
+    c.write("KEEP/IN.TXT", "in");
+    Session s;
+    start_on(s, c, b);
+    s.keys("*");
+    EXPECT_NE(s.row(24).find("Tagged = 5000  Bytes = 5000"), std::string::npos) << s.row(24);
+    s.key(Key::F7);
+    s.keys("NEWDIR\r");
+    EXPECT_NE(s.row(24).find("Tagged = 5000  Bytes = 5000"), std::string::npos) << s.row(24);
+    s.keys("d");
+    s.keys("y");
+    for (int i = 0; i < 3 && s.row(24).find("ESC") != std::string::npos; i++) s.key(Key::Esc);
+    ASSERT_FALSE(s.ended()) << s.crash_reason();
+    size_t left = 0;
+    for (const auto& e : fs::directory_iterator(c.path())) left += e.is_regular_file();
+    EXPECT_EQ(left, 0u) << s.row(24);
+    EXPECT_EQ(c.read("KEEP/IN.TXT"), "in");
+    EXPECT_TRUE(fs::is_directory(c.file("NEWDIR")));
 }
 
 }  // namespace
