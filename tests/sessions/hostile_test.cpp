@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -416,5 +417,65 @@ TEST(ManyTags, FiveThousandTaggedKeptThroughARereadAndDeleted) {
     EXPECT_EQ(c.read("KEEP/IN.TXT"), "in");
     EXPECT_TRUE(fs::is_directory(c.file("NEWDIR")));
 }
+
+}  // namespace
+
+namespace {
+
+// Another program changes a folder whose listing kz read when its entries
+// had stood a while (so the listing is kept), on the disk's file system and
+// on tmpfs: every command after acts on the folder as it is now.
+class StaleListing : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (*GetParam() != '\0') {
+            if (!fs::is_directory(GetParam())) GTEST_SKIP() << GetParam() << " is no folder here";
+            setenv("TMPDIR", GetParam(), 1);
+        }
+        c = std::make_unique<harness::TempFolder>();
+        b = std::make_unique<harness::TempFolder>();
+        unsetenv("TMPDIR");
+        c->write("A.TXT", "aaa");
+        c->write("B.TXT", "bbb");
+        c->write("C.TXT", "ccc");
+        // The entries stand unchanged for longer than a kept listing needs.
+        sleep(2);
+        start_on(s, *c, *b);
+    }
+    std::unique_ptr<harness::TempFolder> c, b;
+    Session s;
+};
+
+TEST_P(StaleListing, CommandsActOnTheFolderAsItIsNow) {
+    s.keys("cB:\r");  // A.TXT, selected, copied: the folder is looked up again
+    ASSERT_EQ(b->read("A.TXT"), "aaa") << s.row(24);
+    // Another program renames A away and puts C's bytes under A's name.
+    fs::rename(c->file("A.TXT"), c->file("Z.TXT"));
+    fs::rename(c->file("C.TXT"), c->file("A.TXT"));
+    s.keys("cB:A2.TXT\r");
+    std::string shown = s.row(24);
+    if (s.row(0) == harness::DESTINATION_QUESTION) s.keys("q");
+    EXPECT_TRUE(!b->exists("A2.TXT") || b->read("A2.TXT") == "ccc") << "a copy of A.TXT holds what A.TXT holds now: "
+                                                                   << shown;
+    // Another program deletes B; kz's delete of B then takes nothing else.
+    s.key(Key::Down);
+    fs::remove(c->file("B.TXT"));
+    s.keys("d");
+    s.keys("y");
+    for (int i = 0; i < 2 && s.row(24).find("ESC") != std::string::npos; i++) s.key(Key::Esc);
+    EXPECT_EQ(c->read("Z.TXT"), "aaa");
+    EXPECT_EQ(c->read("A.TXT"), "ccc");
+    // A file made by another program, listed once F7 reads the table
+    // again, is copied by its name.
+    c->write("N.TXT", "new");
+    s.key(Key::F7);
+    s.keys("NEWDIR\r");
+    s.keys("fN.TXT\r");
+    s.keys("cB:\r");
+    EXPECT_EQ(b->read("N.TXT"), "new") << s.row(24);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, StaleListing, ::testing::Values("", "/dev/shm"),
+                         [](const auto& info) { return *info.param ? "Tmpfs" : "TheDisks"; });
 
 }  // namespace

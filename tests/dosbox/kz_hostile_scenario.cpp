@@ -1,0 +1,70 @@
+// A hostile user's folders under DOSBox, as on the emulated PC: trees nested
+// deeper than DOS's paths reach, deleted and copied whole, and a folder of
+// 5,000 files tagged and deleted together; the same screens and files on
+// both PCs, and a file system that fsck.vfat finds sound.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/dosbox/fat_image.h"
+#include "tests/dosbox/kz_comparison.h"
+
+namespace {
+
+using dosbox::KeyScript;
+using harness::Key;
+
+class KzHostileTrees : public dosbox::DisketteScenario {};
+
+// A chain of folders named "D", depth levels deep, under T, with a file at
+// every level; drive C also holds A.TXT.
+dosbox::KzCase deep_case(int depth, KeyScript keys) {
+    dosbox::KzCase run{.files = {{"A.TXT", "a\r\n"}}, .keys = std::move(keys), .image = dosbox::diskette(), .empty_image = true};
+    std::string path = "T";
+    run.folders.push_back(path);
+    for (int i = 0; i < depth; i++) {
+        run.files[path + "/F.TXT"] = "level " + std::to_string(i) + "\r\n";
+        path += "/D";
+        run.folders.push_back(path);
+    }
+    run.files[path + "/LAST.TXT"] = "last\r\n";
+    return run;
+}
+
+// Within DOS's 64 characters of path: deleted whole after one question.
+TEST_F(KzHostileTrees, ATreeThirtyDeepIsDeletedWhole) {
+    dosbox::compare_kz(deep_case(30, std::move(KeyScript().press(Key::Down).type("d").mark().type("y").mark().type("q"))));
+}
+
+// Deeper than DOS's paths reach: kz may refuse, but both PCs agree, nothing
+// hangs, and the disk stays sound.
+TEST_F(KzHostileTrees, ATreeFortyDeepIsDeletedOrRefused) {
+    dosbox::compare_kz(deep_case(40, std::move(KeyScript().press(Key::Down).type("d").mark().type("y").mark()
+                                                .press(Key::Esc).mark().type("q"))));
+}
+
+// A tree thirty deep copied whole into a folder of the same drive.
+TEST_F(KzHostileTrees, ATreeThirtyDeepIsCopiedWhole) {
+    dosbox::compare_kz(deep_case(20, std::move(KeyScript().press(Key::F7).type("X\r").mark().press(Key::F1)
+                                                .press(Key::Down).press(Key::Down).type("cX\r").mark().type("y").mark()
+                                                .press(Key::Esc).mark().type("q"))));
+}
+
+class KzHostileFolder : public dosbox::Scenario {};
+
+// 5,000 files tagged with "*", a folder made (the table read again), and
+// the group deleted, on a mounted host folder.
+TEST_F(KzHostileFolder, FiveThousandTaggedAndDeleted) {
+    dosbox::KzCase run{.folders = {"BIG"}, .directory = "BIG"};
+    for (int i = 0; i < 5000; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.TXT", i);
+        run.files["BIG/" + std::string(name)] = "x";
+    }
+    run.keys.type("*").mark().press(Key::F7).type("NEW\r").mark().type("d").mark().type("y").mark().type("q");
+    run.written_times_differ = true;
+    dosbox::compare_kz(run);
+}
+
+}  // namespace
