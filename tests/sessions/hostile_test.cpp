@@ -479,3 +479,50 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, StaleListing, ::testing::Values("", "/dev/
                          [](const auto& info) { return *info.param ? "Tmpfs" : "TheDisks"; });
 
 }  // namespace
+
+namespace {
+
+// A Replace that does not end whole: stopped with F5, its source cut by
+// another program, or its disk full. The old destination was to be replaced
+// only by a whole copy; a Replace that fails leaves it as it was.
+struct ReplaceAttack {
+    const char* name;
+    int64_t quota;  // B's quota past BIG (NO_QUOTA: none)
+    bool cut;       // the source cut while it is read
+    Key stop;       // F5 typed after the answer; Key::F1 for none
+};
+
+class ReplaceAttacks : public ::testing::TestWithParam<ReplaceAttack> {};
+
+TEST_P(ReplaceAttacks, TheOldFileIsKept) {
+    const ReplaceAttack& a = GetParam();
+    harness::TempFolder c, b;
+    c.write("AA.DAT", BIG);
+    b.write("OLD.TXT", OLD);
+    Session s;
+    s.map_drive('C', c.path());
+    s.map_drive('B', b.path());
+    if (a.quota != NO_QUOTA) s.pc().set_drive_quota('B', static_cast<uint64_t>(static_cast<int64_t>(BIG.size()) + a.quota));
+    if (a.cut) s.pc().cut_file_while_read('C', "AA.DAT", 1 << 20);
+    s.set_default_drive('C');
+    s.start();
+    s.keys("cB:OLD.TXT\r");
+    s.type("r");
+    if (a.stop != Key::F1) s.press(a.stop);
+    s.run();
+    std::string shown = s.row(24);
+    for (int i = 0; i < 3 && !s.ended(); i++) s.key(Key::Esc);
+    EXPECT_TRUE(b.read("OLD.TXT") == OLD) << "shown: " << shown << "; " << b.read("OLD.TXT").size() << " bytes";
+    EXPECT_EQ(files_below(b).size(), 1u) << "no scratch file is left; shown: " << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ReplaceAttacks,
+    ::testing::Values(ReplaceAttack{"BesideStopped", NO_QUOTA, false, Key::F5},
+                      ReplaceAttack{"BesideCut", NO_QUOTA, true, Key::F1},
+                      // room for the new file alone: written in place
+                      ReplaceAttack{"InPlaceStopped", 10, false, Key::F5},
+                      ReplaceAttack{"InPlaceCut", 10, true, Key::F1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
