@@ -34,21 +34,26 @@ dosbox::KzCase deep_case(int depth, KeyScript keys) {
 
 // Within DOS's 64 characters of path: deleted whole after one question.
 TEST_F(KzHostileTrees, ATreeThirtyDeepIsDeletedWhole) {
-    dosbox::compare_kz(deep_case(30, std::move(KeyScript().press(Key::Down).type("d").mark().type("y").mark().type("q"))));
+    dosbox::compare_kz(deep_case(30, std::move(KeyScript().type("d").mark().type("y").press(Key::F1).mark().type("q"))));
 }
 
-// Deeper than DOS's paths reach: kz may refuse, but both PCs agree, nothing
-// hangs, and the disk stays sound.
-TEST_F(KzHostileTrees, ATreeFortyDeepIsDeletedOrRefused) {
-    dosbox::compare_kz(deep_case(40, std::move(KeyScript().press(Key::Down).type("d").mark().type("y").mark()
-                                                .press(Key::Esc).mark().type("q"))));
+// Deeper than DOS's paths reach: refused with a message before anything
+// is deleted, on both PCs alike, and the disk stays sound.
+TEST_F(KzHostileTrees, ATreeFortyDeepIsRefused) {
+    dosbox::compare_kz(deep_case(40, std::move(KeyScript().type("d").mark().press(Key::Esc).mark().type("q"))));
+}
+
+// The same tree copied: refused as well, nothing partial left.
+TEST_F(KzHostileTrees, ATreeFortyDeepIsNotCopiedInPart) {
+    dosbox::compare_kz(deep_case(40, std::move(KeyScript().press(Key::F7).type("X\r").mark().press(Key::F1)
+                                                .type("cX\r").mark().type("y").press(Key::F1).mark().press(Key::Esc).mark()
+                                                .type("q"))));
 }
 
 // A tree thirty deep copied whole into a folder of the same drive.
 TEST_F(KzHostileTrees, ATreeThirtyDeepIsCopiedWhole) {
-    dosbox::compare_kz(deep_case(20, std::move(KeyScript().press(Key::F7).type("X\r").mark().press(Key::F1)
-                                                .press(Key::Down).press(Key::Down).type("cX\r").mark().type("y").mark()
-                                                .press(Key::Esc).mark().type("q"))));
+    dosbox::compare_kz(deep_case(30, std::move(KeyScript().press(Key::F7).type("X\r").mark().press(Key::F1)
+                                                .type("cX\r").mark().type("y").press(Key::F1).mark().type("q"))));
 }
 
 class KzHostileFolder : public dosbox::Scenario {};

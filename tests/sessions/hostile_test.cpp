@@ -526,3 +526,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A tree deeper than DOS's 64 characters of path reach ("T\D\D\...\D"),
+// deleted whole: kz deletes it or refuses it with a message, and comes
+// back to the browser either way.
+TEST(DeepTree, DeeperThanDosPathsIsDeletedOrRefused) {
+    harness::TempFolder c, b;
+    std::string path = "T";
+    for (int i = 0; i < 40; i++) {
+        fs::create_directories(c.file(path));
+        c.write(path + "/F.TXT", "level " + std::to_string(i));
+        path += "/D";
+    }
+    fs::create_directories(c.file(path));
+    c.write(path + "/LAST.TXT", "last");
+    c.write("A.TXT", "a");
+    Session s;
+    start_on(s, c, b);
+    s.keys("d");
+    std::string asked = s.row(0) + " / " + s.row_untrimmed(24);
+    if (s.row(0) != browser_lines::COMMAND_LINE) s.keys("y");
+    std::string shown = s.row_untrimmed(24);
+    // a message waits for Esc; it must say so on its row
+    EXPECT_TRUE(s.row(24) == KEYS_LINE || s.row(24).find("Press ESC") != std::string::npos) << shown;
+    if (s.row(24) != KEYS_LINE) s.key(Key::Esc);
+    std::string after = s.row(0) + " / " + s.row(24);
+    EXPECT_EQ(s.row(0), browser_lines::COMMAND_LINE) << "asked: " << asked << "; shown: " << shown << "; after Esc: " << after;
+    s.keys("q");
+    EXPECT_TRUE(s.ended()) << "asked: " << asked << "; shown: " << shown << "; after Esc: " << after;
+    EXPECT_EQ(c.read("A.TXT"), "a");
+}
+
+}  // namespace
+
+namespace {
+
+// Within DOS's paths: thirty levels copied into a folder, then deleted,
+// whole.
+TEST(DeepTree, ThirtyDeepIsCopiedAndDeletedWhole) {
+    harness::TempFolder c, b;
+    std::string path = "T";
+    for (int i = 0; i < 30; i++) {
+        fs::create_directories(c.file(path));
+        c.write(path + "/F.TXT", "level " + std::to_string(i));
+        path += "/D";
+    }
+    fs::create_directories(c.file(path));
+    c.write(path + "/LAST.TXT", "last");
+    Session s;
+    start_on(s, c, b);
+    s.key(Key::F7);
+    s.keys("X\r");
+    s.key(Key::F1);
+    s.keys("cX\r");
+    s.keys("y");
+    EXPECT_EQ(s.row(24), KEYS_LINE);
+    // The deepest file below X, by its folders' depth under X.
+    auto deepest = [&] {
+        int depth = -1;
+        for (auto e = fs::recursive_directory_iterator(c.file("X")); e != fs::recursive_directory_iterator(); ++e)
+            if (strcasecmp(e->path().filename().c_str(), "LAST.TXT") == 0) depth = e.depth();
+        return depth;
+    };
+    EXPECT_EQ(deepest(), 31) << "the deepest file is copied";
+    s.key(Key::F1);
+    s.keys("d");
+    s.keys("y");
+    EXPECT_EQ(s.row(24), KEYS_LINE);
+    EXPECT_FALSE(fs::exists(c.file("T")));
+    EXPECT_EQ(deepest(), 31);
+}
+
+}  // namespace
