@@ -73,3 +73,66 @@ TEST_F(KzHostileFolder, FiveThousandTaggedAndDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+class KzHostileAppend : public dosbox::Scenario {
+protected:
+    void SetUp() override {
+        dosbox::Scenario::SetUp();
+        if (IsSkipped()) return;
+        if (!dosbox::mtools_available() || !dosbox::dosfstools_available())
+            GTEST_SKIP() << "mtools or dosfstools is not installed (make deps, as root)";
+    }
+};
+
+// An append onto a file without a mark grows the file in place; F5 stops
+// it once it has run a while, and the file must be cut back to its old end.
+// The same file on both PCs afterwards: the old text alone.
+TEST_F(KzHostileAppend, AnAppendStoppedOnAFatDiskEndsAtTheOldEnd) {
+    dosbox::KzCase run{.files = {{"BIG.DAT", std::string(8 << 20, 'y')}, {"OLD.TXT", "old text\r\n"}},
+                       .image = dosbox::hard_disk(16, 20)};
+    run.keys.type("cOLD.TXT\r").type("a").press(Key::F5).mark().press(Key::Esc).mark().type("q");
+    dosbox::compare_kz(run);
+}
+
+}  // namespace
+
+namespace {
+
+// The same append not stopped, from sources of several sizes: the old text
+// and the appended bytes, on both PCs alike, and a sound disk.
+class KzHostileAppendSizes : public KzHostileAppend, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KzHostileAppendSizes, AnAppendNotStoppedOnAFatDiskIsWhole) {
+    dosbox::KzCase run{.files = {{"BIG.DAT", std::string(GetParam(), 'y')}, {"OLD.TXT", "old text\r\n"}},
+                       .image = dosbox::hard_disk(16, 20)};
+    run.keys.type("cOLD.TXT\r").type("a").press(Key::F1).mark().type("q");
+    dosbox::compare_kz(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, KzHostileAppendSizes, ::testing::Values(60000, 1 << 20, 3 << 20, 5 << 20, 8 << 20));
+
+}  // namespace
+
+namespace {
+
+class KzHostileBigFiles : public dosbox::Scenario {};
+
+// Files past 8 MiB on a mounted host folder: a small file appended onto
+// one, and one copied to a new file; the same files on both PCs.
+TEST_F(KzHostileBigFiles, ASmallFileAppendedOntoOnePast8MiB) {
+    dosbox::KzCase run{.files = {{"A.TXT", "abc"}, {"OLD.DAT", std::string((9 << 20) + 5, 'o')}}};
+    run.keys.type("cOLD.DAT\r").type("a").press(Key::F1).mark().type("q");
+    run.written_times_differ = true;
+    dosbox::compare_kz(run);
+}
+
+TEST_F(KzHostileBigFiles, OnePast8MiBCopiedToANewFile) {
+    dosbox::KzCase run{.files = {{"OLD.DAT", std::string((9 << 20) + 5, 'o')}}};
+    run.keys.type("cNEW.DAT\r").press(Key::F1).mark().type("q");
+    run.written_times_differ = true;
+    dosbox::compare_kz(run);
+}
+
+}  // namespace
