@@ -136,3 +136,17 @@ TEST_F(KzHostileBigFiles, OnePast8MiBCopiedToANewFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text past 8 MiB viewed to its end and searched back: the same screens
+// on both PCs.
+TEST_F(KzHostileBigFiles, ATextPast8MiBViewedToItsEnd) {
+    std::string text;
+    for (int i = 0; text.size() < (9u << 20); i++) text += "line " + std::to_string(i) + " of a text past 8 MiB\r\n";
+    dosbox::KzCase run{.files = {{"BIG.TXT", text}}};
+    run.keys.type("v").press(Key::End).mark().press(Key::PgUp).mark().type("q").type("q");
+    dosbox::compare_kz(run);
+}
+
+}  // namespace
