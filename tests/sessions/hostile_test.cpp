@@ -59,6 +59,8 @@ struct AppendAttack {
     Key stop;          // F5 or Esc typed after the answer; Key::F1 for none
 };
 
+void PrintTo(const AppendAttack& a, std::ostream* out) { *out << a.name; }
+
 class AppendAttacks : public ::testing::TestWithParam<AppendAttack> {};
 
 // Whatever stops or fails the append, B:OLD.TXT holds its old bytes, mark
@@ -490,7 +492,10 @@ struct ReplaceAttack {
     int64_t quota;  // B's quota past BIG (NO_QUOTA: none)
     bool cut;       // the source cut while it is read
     Key stop;       // F5 typed after the answer; Key::F1 for none
+    const char* command = "c";  // C or M on the selected file, or on it tagged (" c", " m")
 };
+
+void PrintTo(const ReplaceAttack& a, std::ostream* out) { *out << a.name; }
 
 class ReplaceAttacks : public ::testing::TestWithParam<ReplaceAttack> {};
 
@@ -506,14 +511,19 @@ TEST_P(ReplaceAttacks, TheOldFileIsKept) {
     if (a.cut) s.pc().cut_file_while_read('C', "AA.DAT", 1 << 20);
     s.set_default_drive('C');
     s.start();
-    s.keys("cB:OLD.TXT\r");
-    s.type("r");
+    std::string command = a.command;
+    if (command[0] == ' ') s.keys(" ");
+    s.keys(std::string(1, command.back()) + "B:OLD.TXT\r");
+    s.type(command[0] == ' ' ? "yr" : "r");
     if (a.stop != Key::F1) s.press(a.stop);
     s.run();
     std::string shown = s.row(24);
     for (int i = 0; i < 3 && !s.ended(); i++) s.key(Key::Esc);
     EXPECT_TRUE(b.read("OLD.TXT") == OLD) << "shown: " << shown << "; " << b.read("OLD.TXT").size() << " bytes";
     EXPECT_EQ(files_below(b).size(), 1u) << "no scratch file is left; shown: " << shown;
+    if (!a.cut) {
+        EXPECT_TRUE(c.read("AA.DAT") == BIG) << "the source stays whole";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -522,7 +532,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceAttack{"BesideCut", NO_QUOTA, true, Key::F1},
                       // room for the new file alone: written in place
                       ReplaceAttack{"InPlaceStopped", 10, false, Key::F5},
-                      ReplaceAttack{"InPlaceCut", 10, true, Key::F1}),
+                      ReplaceAttack{"InPlaceCut", 10, true, Key::F1},
+                      ReplaceAttack{"TaggedCopyInPlaceStopped", 10, false, Key::F5, " c"},
+                      ReplaceAttack{"TaggedMoveInPlaceStopped", 10, false, Key::F5, " m"},
+                      ReplaceAttack{"TaggedMoveInPlaceCut", 10, true, Key::F1, " m"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
