@@ -150,3 +150,34 @@ TEST_F(KzHostileBigFiles, ATextPast8MiBViewedToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The viewer's put into other folders of its own drive under DOSBox, on a
+// FAT diskette, as on the emulated PC: a new file in a folder below, one in
+// the folder above, an append there, the viewed file itself by another
+// path, a name above the root; then the browser deletes the file it lists,
+// whose namesake lies in the folder put into.
+TEST_F(KzHostileTrees, ThePutIntoOtherFoldersOfItsDrive) {
+    dosbox::KzCase run{.files = {{"T.TXT", "root's T\r\n"},
+                                 {"OLD.TXT", "old\r\n\x1atail"},
+                                 {"SUB/T.TXT", "line 0\r\nline 1\r\nline 2\r\n"},
+                                 {"SUB/OLD.TXT", "sub's old\r\n"},
+                                 {"SUB/IN/X.TXT", "x\r\n"}},
+                       .folders = {"SUB", "SUB/IN"},
+                       .directory = "SUB",
+                       .image = dosbox::diskette(),
+                       .empty_image = true};
+    run.keys.type("fT.TXT\r").type("v").press(Key::F3).press(Key::Down).press(Key::F3).mark()
+        .type("pIN\\NEW.TXT\r").mark()
+        .type("p..\\UP.TXT\r").mark()
+        .type("p..\\OLD.TXT\r").mark().type("a").mark()
+        .type("p\\SUB\\T.TXT\r").mark().press(Key::Esc)
+        .type("p..\\..\\ESC.TXT\r").mark().press(Key::Esc)
+        .type("pIN\\X.TXT\r").mark().type("r").mark()
+        .type("q").mark()
+        .type("fOLD.TXT\r").type("d").mark().type("y").mark().type("q");
+    dosbox::compare_kz(run);
+}
+
+}  // namespace

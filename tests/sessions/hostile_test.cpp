@@ -613,3 +613,51 @@ TEST(DeepTree, ThirtyDeepIsCopiedAndDeletedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder tree moved to another drive, stopped with F5 or Esc inside its
+// second big file: every file is whole at its source or at its
+// destination, none is lost, none is partial.
+class TreeMoveStopped : public ::testing::TestWithParam<Key> {};
+
+TEST_P(TreeMoveStopped, EveryFileIsWholeSomewhere) {
+    harness::TempFolder c, b;
+    fs::create_directories(c.file("TREE/IN/DEEP"));
+    std::map<std::string, std::string> files = {{"TREE/A.DAT", std::string(3 << 20, 'a')},
+                                                {"TREE/IN/B.DAT", std::string(3 << 20, 'b')},
+                                                {"TREE/IN/DEEP/C.DAT", std::string(3 << 20, 'c')},
+                                                {"TREE/IN/DEEP/D.TXT", "d"}};
+    for (const auto& [name, bytes] : files) c.write(name, bytes);
+    Session s;
+    start_on(s, c, b);
+    s.keys("mB:\r");
+    s.type("y");
+    s.press(GetParam());
+    s.run();
+    std::string shown = s.row(24);
+    for (int i = 0; i < 3 && s.row(24).find("ESC") != std::string::npos; i++) s.key(Key::Esc);
+    ASSERT_FALSE(s.ended()) << s.crash_reason();
+    auto at_source = files_below(c), at_destination = files_below(b);
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        std::string lower = name;
+        for (char& ch : lower) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+        bool source = at_source.count(name) && at_source[name] == bytes;
+        bool destination = at_destination.count(lower) ? at_destination[lower] == bytes
+                                                       : at_destination.count(name) && at_destination[name] == bytes;
+        EXPECT_TRUE(source || destination) << "lost; shown: " << shown;
+    }
+    for (const auto& [name, bytes] : at_destination) {
+        bool whole = false;
+        for (const auto& [original, original_bytes] : files)
+            whole = whole || (strcasecmp(original.c_str(), name.c_str()) == 0 && original_bytes == bytes);
+        EXPECT_TRUE(whole) << name << " is partial at the destination; shown: " << shown;
+    }
+    EXPECT_NE(shown.find("Stopped"), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TreeMoveStopped, ::testing::Values(Key::F5, Key::Esc),
+                         [](const auto& info) { return info.param == Key::F5 ? "F5" : "Esc"; });
+
+}  // namespace
