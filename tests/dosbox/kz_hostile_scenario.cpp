@@ -181,3 +181,21 @@ TEST_F(KzHostileTrees, ThePutIntoOtherFoldersOfItsDrive) {
 }
 
 }  // namespace
+
+namespace {
+
+// An append over a mark and a tail, on a FAT16 disk where every name of the
+// scratch files' family is taken, so that it is written in place; F5 stops
+// it once it has run a while. DOSBox's FAT driver cannot cut a file: the old text,
+// mark and tail must come back all the same, as on the emulated PC. (Today
+// both PCs refuse the append with "Could not Create File" instead, so this
+// passes without writing; see NoScratchName in tests/sessions.)
+TEST_F(KzHostileAppend, AnAppendInPlaceOverAMarkStoppedWithNoScratchName) {
+    dosbox::KzCase run{.files = {{"BIG.DAT", std::string(7 << 20, 'y')}, {"OLD.TXT", "old\r\n\x1atail after the mark"}},
+                       .image = dosbox::hard_disk(16, 20)};
+    for (char digit = '0'; digit <= '9'; digit++) run.files[std::string("#$&000") + digit + ".TM"] = "taken";
+    run.keys.type("cOLD.TXT\r").type("a").press(Key::F5).mark().press(Key::Esc).mark().type("q");
+    dosbox::compare_kz(run);
+}
+
+}  // namespace

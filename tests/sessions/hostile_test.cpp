@@ -661,3 +661,28 @@ INSTANTIATE_TEST_SUITE_P(Keys, TreeMoveStopped, ::testing::Values(Key::F5, Key::
                          [](const auto& info) { return info.param == Key::F5 ? "F5" : "Esc"; });
 
 }  // namespace
+
+namespace {
+
+// With every name of the scratch files' family taken, an append over a mark
+// and a tail is written in place where it fits alone (as a full folder
+// makes it); stopped, it gives back the old file whole. Today it is refused
+// with "Could not Create File", a file the user never named.
+TEST(NoScratchName, AnAppendInPlaceStoppedGivesBackTheOldFile) {
+    harness::TempFolder c, b;
+    c.write("BIG.DAT", BIG);
+    c.write("OLD.TXT", OLD);
+    for (char digit = '0'; digit <= '9'; digit++) c.write(std::string("#$&000") + digit + ".TM", "taken");
+    Session s;
+    start_on(s, c, b);
+    s.keys("cOLD.TXT\r");
+    s.type("a");
+    s.press(Key::F5);
+    s.run();
+    EXPECT_EQ(s.row(24), "Copy Stopped - the File was not Written.  Press ESC :");
+    s.key(Key::Esc);
+    EXPECT_TRUE(c.read("OLD.TXT") == OLD) << c.read("OLD.TXT").size() << " bytes";
+    EXPECT_EQ(files_below(c).size(), 12u);
+}
+
+}  // namespace
