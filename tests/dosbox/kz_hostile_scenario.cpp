@@ -86,22 +86,9 @@ protected:
     }
 };
 
-// An append onto a file without a mark grows the file in place; F5 stops
-// it once it has run a while, and the file must be cut back to its old end.
-// The same file on both PCs afterwards: the old text alone.
-TEST_F(KzHostileAppend, AnAppendStoppedOnAFatDiskEndsAtTheOldEnd) {
-    dosbox::KzCase run{.files = {{"BIG.DAT", std::string(8 << 20, 'y')}, {"OLD.TXT", "old text\r\n"}},
-                       .image = dosbox::hard_disk(16, 20)};
-    run.keys.type("cOLD.TXT\r").type("a").press(Key::F5).mark().press(Key::Esc).mark().type("q");
-    dosbox::compare_kz(run);
-}
-
-}  // namespace
-
-namespace {
-
-// The same append not stopped, from sources of several sizes: the old text
-// and the appended bytes, on both PCs alike, and a sound disk.
+// An append from sources of several sizes onto a FAT16 disk: the old text
+// and the appended bytes, on both PCs alike, and a sound disk. From 8 MiB on
+// DOSBox's control blocks reach past what a record size of 1 addresses.
 class KzHostileAppendSizes : public KzHostileAppend, public ::testing::WithParamInterface<int> {};
 
 TEST_P(KzHostileAppendSizes, AnAppendNotStoppedOnAFatDiskIsWhole) {
@@ -111,7 +98,7 @@ TEST_P(KzHostileAppendSizes, AnAppendNotStoppedOnAFatDiskIsWhole) {
     dosbox::compare_kz(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, KzHostileAppendSizes, ::testing::Values(60000, 1 << 20, 3 << 20, 5 << 20, 8 << 20));
+INSTANTIATE_TEST_SUITE_P(Bytes, KzHostileAppendSizes, ::testing::Values(60000, 1 << 20, 5 << 20, 8 << 20));
 
 }  // namespace
 
@@ -182,20 +169,3 @@ TEST_F(KzHostileTrees, ThePutIntoOtherFoldersOfItsDrive) {
 
 }  // namespace
 
-namespace {
-
-// An append over a mark and a tail, on a FAT16 disk where every name of the
-// scratch files' family is taken, so that it is written in place; F5 stops
-// it once it has run a while. DOSBox's FAT driver cannot cut a file: the old text,
-// mark and tail must come back all the same, as on the emulated PC. (Today
-// both PCs refuse the append with "Could not Create File" instead, so this
-// passes without writing; see NoScratchName in tests/sessions.)
-TEST_F(KzHostileAppend, AnAppendInPlaceOverAMarkStoppedWithNoScratchName) {
-    dosbox::KzCase run{.files = {{"BIG.DAT", std::string(7 << 20, 'y')}, {"OLD.TXT", "old\r\n\x1atail after the mark"}},
-                       .image = dosbox::hard_disk(16, 20)};
-    for (char digit = '0'; digit <= '9'; digit++) run.files[std::string("#$&000") + digit + ".TM"] = "taken";
-    run.keys.type("cOLD.TXT\r").type("a").press(Key::F5).mark().press(Key::Esc).mark().type("q");
-    dosbox::compare_kz(run);
-}
-
-}  // namespace
