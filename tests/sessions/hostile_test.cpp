@@ -275,6 +275,18 @@ TEST_F(PutAttacks, AReadOnlyFileAndAFolderInAnotherFolderAreKept) {
     auto after = all_files();
     after.erase("c/SUB/DIR.TXT/t.txt");
     EXPECT_EQ(after, before) << shown;
+    // A folder below named as the viewed file: a put into DEEP would name
+    // DEEP\T.TXT, a folder.
+    fs::create_directories(root + "/SUB/DEEP/T.TXT");
+    s.~Session();
+    new (&s) Session();
+    before = all_files();
+    view_and_put("", "T.TXT", "SUB\\DEEP");
+    shown = s.row(24);
+    if (s.row(0) == harness::DESTINATION_QUESTION) s.keys("r");
+    EXPECT_TRUE(fs::is_directory(root + "/SUB/DEEP/T.TXT")) << shown;
+    EXPECT_EQ(all_files(), before) << shown;
+    EXPECT_NE(shown.find("Press ESC"), std::string::npos) << "a message says why: " << shown;
 }
 
 // After a put into another folder the browser's folder is the one it
