@@ -678,8 +678,7 @@ namespace {
 
 // With every name of the scratch files' family taken, an append over a mark
 // and a tail is written in place where it fits alone (as a full folder
-// makes it); stopped, it gives back the old file whole. Today it is refused
-// with "Could not Create File", a file the user never named.
+// makes it); stopped, it gives back the old file whole.
 TEST(NoScratchName, AnAppendInPlaceStoppedGivesBackTheOldFile) {
     harness::TempFolder c, b;
     c.write("BIG.DAT", BIG);
@@ -687,6 +686,7 @@ TEST(NoScratchName, AnAppendInPlaceStoppedGivesBackTheOldFile) {
     for (char digit = '0'; digit <= '9'; digit++) c.write(std::string("#$&000") + digit + ".TM", "taken");
     Session s;
     start_on(s, c, b);
+    s.keys("fBIG.DAT\r");
     s.keys("cOLD.TXT\r");
     s.type("a");
     s.press(Key::F5);
