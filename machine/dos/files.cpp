@@ -107,7 +107,12 @@ uint8_t fcb_service(uint8_t function, void* block) {
     return dos::low(r.ax);
 }
 
+// The transfer area DOS has now: the program's, a search's own, or one
+// that a transfer in pieces has moved on.
+void* area_now;
+
 void set_transfer_area(void* buffer) {
+    area_now = buffer;
     Registers r;
     r.ax = 0x1A00;
     r.dx = dos::offset_of(buffer);
@@ -202,9 +207,62 @@ uint8_t extended_search(uint8_t function, ExtendedControlBlock* block) {
     return result;
 }
 
+// DOSBox's control-block services turn the random record into a current
+// block of 16 bits and a record of 7 (block = record / 128) and move the
+// records from there: a record from 2^23 on is moved at the wrapped one, a
+// byte a record 8 MiB nearer the start. Its blocks' reserved byte 1Bh holds
+// the open file's number in the program's file table, so such a call goes
+// through the handle services on that same open file (one seek of 32 bits,
+// then one read or write) and leaves the block as DOSBox's call would: the
+// random record moved on by the records done (a short last one read padded
+// with zeros), and the size grown to the end written. A write of no bytes
+// cuts or keeps the file there as DOSBox's own write of no records does.
+constexpr uint32_t DOSBOX_RECORDS = 0x800000;
+constexpr uint16_t DOSBOX_FILE_NUMBER = 0x1B;
+
+bool dosbox_wraps(const FileControlBlock* block, uint16_t records) {
+    return dos::under_dosbox() && area_now != nullptr &&
+           block->random_record + (records != 0 ? records : 1) > DOSBOX_RECORDS;
+}
+
+uint8_t dosbox_handle_call(uint8_t function, FileControlBlock* block, uint16_t* records) {
+    uint16_t size = block->record_size;
+    uint32_t at = block->random_record * size;
+    Registers r;
+    r.ax = 0x4200;
+    r.bx = reinterpret_cast<const uint8_t*>(block)[DOSBOX_FILE_NUMBER];
+    r.cx = static_cast<uint16_t>(at >> 16);
+    r.dx = static_cast<uint16_t>(at);
+    uint16_t handle = r.bx;
+    uint16_t done = 0;
+    if (!call_interrupt_failed<0x21>(r)) {
+        r.ax = function == 0x27 ? 0x3F00 : 0x4000;
+        r.bx = handle;
+        r.cx = static_cast<uint16_t>(*records * size);
+        r.dx = dos::offset_of(area_now);
+        if (!call_interrupt_failed<0x21>(r)) done = r.ax;
+    }
+    uint16_t whole = static_cast<uint16_t>(done / size);
+    uint16_t tail = static_cast<uint16_t>(done % size);
+    uint8_t result = whole == *records ? 0 : END_OF_FILE;
+    if (tail != 0 && function == 0x27) {
+        auto* padding = static_cast<uint8_t*>(area_now) + done;
+        for (uint16_t i = tail; i < size; i++) *padding++ = 0;
+        whole++;
+        result = PARTIAL_BLOCK;
+    }
+    if (function == 0x28 && at + done > block->file_size) block->file_size = at + done;
+    block->random_record += whole;
+    block->current_block = static_cast<uint16_t>(block->random_record / 128);
+    block->current_record = static_cast<uint8_t>(block->random_record % 128);
+    *records = whole;
+    return result;
+}
+
 // One random block call with the record size the block holds: the result,
 // and in *records the count done.
 uint8_t block_call(uint8_t function, FileControlBlock* block, uint16_t* records) {
+    if (dosbox_wraps(block, *records)) return dosbox_handle_call(function, block, records);
     uint32_t first = block->random_record;
     Registers r;
     r.ax = dos::word_of(function, 0);

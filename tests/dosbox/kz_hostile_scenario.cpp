@@ -126,13 +126,15 @@ TEST_F(KzHostileBigFiles, OnePast8MiBCopiedToANewFile) {
 
 namespace {
 
-// A text past 8 MiB viewed to its end and searched back: the same screens
-// on both PCs.
+// A text past 8 MiB viewed to its end and paged back: the same screens
+// on both PCs. Enter, which the viewer passes over, follows End: End's
+// count looks at the keyboard, and DOSBox's mark would be taken there,
+// before the count has ended.
 TEST_F(KzHostileBigFiles, ATextPast8MiBViewedToItsEnd) {
     std::string text;
     for (int i = 0; text.size() < (9u << 20); i++) text += "line " + std::to_string(i) + " of a text past 8 MiB\r\n";
     dosbox::KzCase run{.files = {{"BIG.TXT", text}}};
-    run.keys.type("v").press(Key::End).mark().press(Key::PgUp).mark().type("q").type("q");
+    run.keys.type("v").press(Key::End).press(Key::Enter).mark().press(Key::PgUp).mark().type("q").type("q");
     dosbox::compare_kz(run);
 }
 
