@@ -1,6 +1,6 @@
 // DOS file-control-block services of the real PC (interrupt 21h).
 //
-// DOSBox's DOS differs from the real one in three of them, and the program
+// DOSBox's DOS differs from the real one in a few of them, and the program
 // sees real DOS behaviour all the same:
 // - its search first and next write a whole FCB-shaped record of 37 bytes
 //   (size at 10h, date at 14h, time at 16h) where real DOS writes 33, the
@@ -16,7 +16,10 @@
 // - it drops a blank inside a name on the way to the file ("A B     TXT",
 //   which a FAT directory can hold, reaches AB.TXT): a name with a blank
 //   inside is refused, as a file DOS cannot find or make, before DOSBox can
-//   reach another file with it.
+//   reach another file with it;
+// - its random block services move a record from 2^23 on at the position
+//   8 MiB nearer the start; such a call goes through its handle services on
+//   the same open file instead (dosbox_handle_call).
 //
 // DOSBox's and FreeDOS's random block services move a block a record at a
 // time, DOSBox with a file operation for each: a transfer that the program asks for a byte a record
