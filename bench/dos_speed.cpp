@@ -5,7 +5,8 @@
 // 1,000 entries (against DIR to NUL), which includes kz's start-up (a
 // folder of one entry's first screen shows how much); a copy out of and a
 // copy within a folder of 5,000 entries on FAT16, where DOS searches the
-// whole folder for each name kz looks up.
+// whole folder for each name kz looks up; a copy of 9 MB on FAT16 and on the
+// mounted folder, past the 8 MiB that DOSBox's control blocks reach.
 //
 //     dos_speed [WORK]   (make bench-dos; WORK: only the works whose name holds it)
 //     KZ_DOS_PROGRAMS=FOLDER dos_speed   (another build's KZ.EXE and tools)
@@ -42,6 +43,9 @@ constexpr int REPEATS = 3;
 constexpr int RUN_SECONDS = 120;
 constexpr size_t SMALL_BYTES = 700 * 1024 + 123;
 constexpr size_t LARGE_BYTES = 4 * 1024 * 1024 + 123;
+// Past 8 MiB, where DOSBox's control blocks no longer reach a byte a record
+// and the machine layer goes through its handle services.
+constexpr size_t HUGE_BYTES = 9 * 1024 * 1024 + 123;
 // The viewer's index holds the lines of its blocks of the text buffer's
 // size, which under DOSBox reach about 1.7 MB: the larger file viewed is
 // within that.
@@ -192,6 +196,10 @@ std::vector<Work> works() {
         all.push_back({"copy", disk, bytes, "copy BIG.TXT PEER.TXT > NUL", "del PEER.TXT", copy_keys(),
                        "del COPY.TXT"});
     }
+    for (Disk disk : {Disk::FAT16_HARD_DISK, Disk::FOLDER}) {
+        all.push_back({"copy past 8 MiB", disk, HUGE_BYTES, "copy BIG.TXT PEER.TXT > NUL", "del PEER.TXT",
+                       copy_keys(), "del COPY.TXT"});
+    }
     const std::pair<Disk, size_t> reads[] = {
         {Disk::DISKETTE, SMALL_BYTES}, {Disk::FAT16_HARD_DISK, SMALL_BYTES}, {Disk::FAT16_HARD_DISK, LARGE_VIEW_BYTES}};
     for (const auto& [disk, bytes] : reads) {
@@ -229,6 +237,7 @@ std::vector<Work> works() {
 
 std::string size_text(size_t bytes) {
     if (bytes == 0) return "";
+    if (bytes == HUGE_BYTES) return "9 MB";
     return bytes == LARGE_BYTES ? "4 MB" : bytes == LARGE_VIEW_BYTES ? "1.5 MB" : "700 KB";
 }
 

@@ -1,6 +1,6 @@
 // DOS file-control-block services of the real PC (interrupt 21h).
 //
-// DOSBox's DOS differs from the real one in three of them, and the program
+// DOSBox's DOS differs from the real one in a few of them, and the program
 // sees real DOS behaviour all the same:
 // - its search first and next write a whole FCB-shaped record of 37 bytes
 //   (size at 10h, date at 14h, time at 16h) where real DOS writes 33, the
@@ -16,7 +16,10 @@
 // - it drops a blank inside a name on the way to the file ("A B     TXT",
 //   which a FAT directory can hold, reaches AB.TXT): a name with a blank
 //   inside is refused, as a file DOS cannot find or make, before DOSBox can
-//   reach another file with it.
+//   reach another file with it;
+// - its random block services move a record from 2^23 on at the position
+//   8 MiB nearer the start; such a call goes through its handle services on
+//   the same open file instead (dosbox_handle_call).
 //
 // DOSBox's and FreeDOS's random block services move a block a record at a
 // time, DOSBox with a file operation for each: a transfer that the program asks for a byte a record
@@ -107,7 +110,12 @@ uint8_t fcb_service(uint8_t function, void* block) {
     return dos::low(r.ax);
 }
 
+// The transfer area DOS has now: the program's, a search's own, or one
+// that a transfer in pieces has moved on.
+void* area_now;
+
 void set_transfer_area(void* buffer) {
+    area_now = buffer;
     Registers r;
     r.ax = 0x1A00;
     r.dx = dos::offset_of(buffer);
@@ -202,9 +210,62 @@ uint8_t extended_search(uint8_t function, ExtendedControlBlock* block) {
     return result;
 }
 
+// DOSBox's control-block services turn the random record into a current
+// block of 16 bits and a record of 7 (block = record / 128) and move the
+// records from there: a record from 2^23 on is moved at the wrapped one, a
+// byte a record 8 MiB nearer the start. Its blocks' reserved byte 1Bh holds
+// the open file's number in the program's file table, so such a call goes
+// through the handle services on that same open file (one seek of 32 bits,
+// then one read or write) and leaves the block as DOSBox's call would: the
+// random record moved on by the records done (a short last one read padded
+// with zeros), and the size grown to the end written. A write of no bytes
+// cuts or keeps the file there as DOSBox's own write of no records does.
+constexpr uint32_t DOSBOX_RECORDS = 0x800000;
+constexpr uint16_t DOSBOX_FILE_NUMBER = 0x1B;
+
+bool dosbox_wraps(const FileControlBlock* block, uint16_t records) {
+    return dos::under_dosbox() && area_now != nullptr &&
+           block->random_record + (records != 0 ? records : 1) > DOSBOX_RECORDS;
+}
+
+uint8_t dosbox_handle_call(uint8_t function, FileControlBlock* block, uint16_t* records) {
+    uint16_t size = block->record_size;
+    uint32_t at = block->random_record * size;
+    Registers r;
+    r.ax = 0x4200;
+    r.bx = reinterpret_cast<const uint8_t*>(block)[DOSBOX_FILE_NUMBER];
+    r.cx = static_cast<uint16_t>(at >> 16);
+    r.dx = static_cast<uint16_t>(at);
+    uint16_t handle = r.bx;
+    uint16_t done = 0;
+    if (!call_interrupt_failed<0x21>(r)) {
+        r.ax = function == 0x27 ? 0x3F00 : 0x4000;
+        r.bx = handle;
+        r.cx = static_cast<uint16_t>(*records * size);
+        r.dx = dos::offset_of(area_now);
+        if (!call_interrupt_failed<0x21>(r)) done = r.ax;
+    }
+    uint16_t whole = static_cast<uint16_t>(done / size);
+    uint16_t tail = static_cast<uint16_t>(done % size);
+    uint8_t result = whole == *records ? 0 : END_OF_FILE;
+    if (tail != 0 && function == 0x27) {
+        auto* padding = static_cast<uint8_t*>(area_now) + done;
+        for (uint16_t i = tail; i < size; i++) *padding++ = 0;
+        whole++;
+        result = PARTIAL_BLOCK;
+    }
+    if (function == 0x28 && at + done > block->file_size) block->file_size = at + done;
+    block->random_record += whole;
+    block->current_block = static_cast<uint16_t>(block->random_record / 128);
+    block->current_record = static_cast<uint8_t>(block->random_record % 128);
+    *records = whole;
+    return result;
+}
+
 // One random block call with the record size the block holds: the result,
 // and in *records the count done.
 uint8_t block_call(uint8_t function, FileControlBlock* block, uint16_t* records) {
+    if (dosbox_wraps(block, *records)) return dosbox_handle_call(function, block, records);
     uint32_t first = block->random_record;
     Registers r;
     r.ax = dos::word_of(function, 0);
