@@ -377,9 +377,9 @@ Plan plan_writing(uint32_t write_bytes, const char** refusal) {
     }
     if (opening.device || (!grows_in_place && room_for(opening.block, opening.end, 0, true)))
         return opening.facts.present && !opening.device ? Plan::BESIDE : Plan::NEW;
-    *refusal = !opening.facts.present || !fits_alone()  ? NO_DISK_ROOM_MESSAGE
-               : opening.choice == Choice::REPLACE ? NO_SAFE_REPLACE
-                                                    : nullptr;
+    *refusal = !opening.facts.present || !fits_alone() ? NO_DISK_ROOM_MESSAGE
+               : opening.choice == Choice::REPLACE     ? NO_SAFE_REPLACE
+                                                       : nullptr;
     return *refusal != nullptr ? Plan::NO_ROOM : Plan::IN_PLACE;
 }
 

@@ -148,13 +148,14 @@ struct Message {
 };
 
 // The message on the status row; the cursor as the layers below left it is
-// where it goes back to. A text too long for the row loses its end, so that
+// where it goes back to. A text too long for the row but its last cell
+// (which the beep's teletype would scroll past) loses its end, so that
 // MESSAGE_SUFFIX always shows.
 void draw_message(void* context) {
     auto& message = *static_cast<Message*>(context);
     get_cursor(&message.row, &message.column);
     set_cursor(status_row(), 0);
-    uint16_t room = static_cast<uint16_t>(last_column() + 1 - (sizeof MESSAGE_SUFFIX - 1));
+    uint16_t room = static_cast<uint16_t>(last_column() - (sizeof MESSAGE_SUFFIX - 1));
     uint16_t length = runtime::text_length(message.text);
     write_chars(message.text, length < room ? length : room, ATTR_BRIGHT);
     write_string(MESSAGE_SUFFIX, ATTR_BRIGHT);

@@ -583,9 +583,10 @@ TEST(DeepTree, DeeperThanDosPathsIsDeletedOrRefused) {
         std::string asked = s.row(0) + " / " + s.row_untrimmed(24);
         if (s.row(0) != browser_lines::COMMAND_LINE) s.keys("y");
         std::string shown = s.row_untrimmed(24);
-        // a message waits for Esc; it must say so on its row, within 80 columns
+        // a message waits for Esc; it must say so on its row, within its
+        // first 79 columns (a write to the last cell scrolls the screen)
         EXPECT_TRUE(s.row(24) == KEYS_LINE || s.row(24).find("Press ESC") != std::string::npos) << shown;
-        EXPECT_LE(s.row(24).size(), 80u) << shown;
+        EXPECT_LE(s.row(24).size(), 79u) << shown;
         if (s.row(24) != KEYS_LINE) {
             EXPECT_EQ(s.row(24).rfind("...\\D\\D\\", 0), 0u) << shown;
             EXPECT_NE(s.row(24).find(" Cannot be Entered, Nothing Deleted"), std::string::npos) << shown;
