@@ -641,9 +641,26 @@ bool ask_group(const GroupCount& count, const char* verb) {
     return ask_yes_no(question);
 }
 
+// The refused entry's path, the reason and the outcome. A path too long
+// for the first 79 columns of the row (a message leaves the last cell,
+// whose write would scroll the screen) to hold them all and MESSAGE_SUFFIX
+// loses its first parts to "...\"; its last part always stays.
 void show_refused(const GroupCount& count, const char* outcome) {
     static char message[MESSAGE_BYTES];
-    runtime::format(message, sizeof message, "%s %s, %s", count.refused, count.reason, outcome);
+    constexpr uint16_t ELLIPSIS = 4;  // "...\"
+    constexpr uint16_t MESSAGE_CELLS = SCREEN_COLUMNS - 1;
+    uint16_t rest = static_cast<uint16_t>(runtime::text_length(count.reason) + runtime::text_length(outcome) + 3 +
+                                          runtime::text_length(MESSAGE_SUFFIX));
+    uint16_t room = rest + ELLIPSIS < MESSAGE_CELLS ? static_cast<uint16_t>(MESSAGE_CELLS - ELLIPSIS - rest) : 0;
+    const char* path = count.refused;
+    const char* cut = "";
+    if (runtime::text_length(path) + rest > MESSAGE_CELLS) {
+        cut = "...\\";
+        for (const char* p = path; *p != '\0' && runtime::text_length(path) > room; p++) {
+            if (*p == '\\' && p[1] != '\0') path = p + 1;
+        }
+    }
+    runtime::format(message, sizeof message, "%s%s %s, %s", cut, path, count.reason, outcome);
     show_message(message, BROWSER_KEYS_LINE);
 }
 

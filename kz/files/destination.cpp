@@ -353,21 +353,22 @@ bool reopen_for_append() {
     return refuse(TOO_LARGE_MESSAGE);
 }
 
-// Whether the file may be written in place on a disk without room for a
-// scratch file beside it: a Replace, or an append that covers the old end,
-// with room for the file's new size alone.
+// Whether the file fits alone where there is no room for a scratch file
+// beside it: a Replace with room for its new size, the old file's given
+// back; an append written in place also covers the old end.
 bool fits_alone() {
-    bool covers_old_end = opening.choice == Choice::APPEND && opening.end >= opening.facts.size_bytes;
-    return (covers_old_end || opening.choice == Choice::REPLACE) && room_for(opening.block, opening.end, opening.facts.size_bytes, false);
+    bool covers_old_end = opening.choice == Choice::REPLACE || opening.end >= opening.facts.size_bytes;
+    return covers_old_end && room_for(opening.block, opening.end, opening.facts.size_bytes, false);
 }
 
 // Step 4, where the bytes go: a new file needs a new entry; a replaced
 // file, and an appended one whose mark (and any tail after it) the new
 // bytes would cover, are written beside themselves where there is room for
 // both, so that a failure leaves every old byte; an append onto a file
-// without a mark grows in place, and so does a file that fits_alone. A file
-// cut in place is cut only while it is the file asked about. NO_ROOM comes
-// with the refusal.
+// without a mark grows in place, and so does one that fits_alone, which
+// gives back its old bytes when it fails. A Replace is never written in
+// place: stopped or failed there, it would leave neither file, so where it
+// fits alone it is refused as unsafe. NO_ROOM comes with the refusal.
 Plan plan_writing(uint32_t write_bytes, const char** refusal) {
     bool grows_in_place = opening.choice == Choice::APPEND && opening.start == opening.facts.size_bytes;
     if (write_bytes > SIZE_SATURATED - opening.start) {
@@ -376,12 +377,10 @@ Plan plan_writing(uint32_t write_bytes, const char** refusal) {
     }
     if (opening.device || (!grows_in_place && room_for(opening.block, opening.end, 0, true)))
         return opening.facts.present && !opening.device ? Plan::BESIDE : Plan::NEW;
-    if (!opening.facts.present || !fits_alone()) {
-        *refusal = NO_DISK_ROOM_MESSAGE;
-        return Plan::NO_ROOM;
-    }
-    if (opening.choice == Choice::REPLACE && !still_as_asked(*opening.target)) *refusal = DESTINATION_CHANGED_MESSAGE;
-    return Plan::IN_PLACE;
+    *refusal = !opening.facts.present || !fits_alone() ? NO_DISK_ROOM_MESSAGE
+               : opening.choice == Choice::REPLACE     ? NO_SAFE_REPLACE
+                                                       : nullptr;
+    return *refusal != nullptr ? Plan::NO_ROOM : Plan::IN_PLACE;
 }
 
 // The open file made ready for an append in place from start. The old
@@ -404,15 +403,16 @@ bool append_in_place() {
 }
 
 // When no scratch file could be made (every name of the family taken, a
-// full folder): the file is written in place where it fits alone and is
-// still the one asked about, as on a disk without room for both.
+// full folder, one the user may not write): an append is written in place
+// where it fits alone and is still the file asked about, as on a disk
+// without room for both; a Replace is refused, as there.
 bool write_in_place_instead(const char** refusal) {
-    if (!fits_alone()) {
+    if (opening.choice == Choice::REPLACE) {
+        *refusal = NO_SAFE_REPLACE;
+    } else if (!fits_alone()) {
         *refusal = CREATE_FAILED_MESSAGE;
     } else if (!still_as_asked(*opening.target)) {
         *refusal = DESTINATION_CHANGED_MESSAGE;
-    } else if (opening.choice == Choice::REPLACE) {
-        return create_destination(opening.block, opening.menu_line);
     } else if (machine::dos_open(opening.block) == 0) {
         return append_in_place();
     } else {
@@ -425,7 +425,7 @@ bool write_in_place_instead(const char** refusal) {
 // for the question is closed before it is made again, so that no open file
 // is left behind the create.
 bool begin_writing(Plan plan, const CopyBuffer& buffer, const char** refusal) {
-    if (*refusal == nullptr && plan == Plan::IN_PLACE && opening.choice == Choice::APPEND) return append_in_place();
+    if (plan == Plan::IN_PLACE) return append_in_place();
     close_existing();
     if (*refusal != nullptr) return false;
     if (plan == Plan::BESIDE) {

@@ -101,9 +101,10 @@ extern Declined destination_declined;
 //    bytes would write over and a failure could not give back), is written
 //    beside itself: the block names a scratch file of SCRATCH_PATTERN's
 //    family, which holds the old text before the mark first when appending.
-//    A file is written in place where it grows at its end, or fits alone
-//    where there is no room or no scratch name for both, and then only while
-//    it is the file asked about.
+//    An append is written in place where it grows at its end, or fits
+//    alone where there is no room or no scratch name for both, and then
+//    only while it is the file asked about. A Replace never is: without
+//    room or a name for the scratch file it is refused (NO_SAFE_REPLACE).
 // True when open: the caller writes through *buffer from target->start,
 // releases it, then calls finish_destination; the transfer area is left
 // changed. False: no block is left open and the block names the destination.
@@ -124,7 +125,7 @@ const char* finish_destination(machine::FileControlBlock* block, const WriteTarg
 // which is when no write failed and its directory entry holds the size
 // where writing ended (its random record). A short write that DOS reported
 // as done is caught so. When not whole, a file that open_destination
-// created (new or replaced) is deleted again, as DOS's COPY does, and an
+// created (a new one, or the scratch file of a Replace) is deleted again, as DOS's COPY does, and an
 // appended one gets back the old bytes from start on that open_destination
 // kept (its mark and any tail) and is cut back to its old end. A device is
 // only as whole as its writes.

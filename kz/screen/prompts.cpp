@@ -4,6 +4,7 @@
 #include "kz/screen/keys.h"
 #include "kz/screen/layers.h"
 #include "kz/screen/screen.h"
+#include "runtime/text.h"
 
 namespace kz {
 
@@ -36,6 +37,7 @@ const char INCORRECT_COMMAND[] = "Incorrect Command Character Entered";
 const char INCORRECT_DRIVE[] = "Incorrect Drive Specifier";
 const char OUT_OF_MEMORY[] = "Out of Memory";
 const char FOREIGN_CHARACTER[] = "Character not in Code Page 437";
+const char NO_SAFE_REPLACE[] = "No Room to Replace Safely - Not Replaced";
 
 namespace {
 
@@ -146,12 +148,16 @@ struct Message {
 };
 
 // The message on the status row; the cursor as the layers below left it is
-// where it goes back to.
+// where it goes back to. A text too long for the row but its last cell
+// (which the beep's teletype would scroll past) loses its end, so that
+// MESSAGE_SUFFIX always shows.
 void draw_message(void* context) {
     auto& message = *static_cast<Message*>(context);
     get_cursor(&message.row, &message.column);
     set_cursor(status_row(), 0);
-    write_string(message.text, ATTR_BRIGHT);
+    uint16_t room = static_cast<uint16_t>(last_column() - (sizeof MESSAGE_SUFFIX - 1));
+    uint16_t length = runtime::text_length(message.text);
+    write_chars(message.text, length < room ? length : room, ATTR_BRIGHT);
     write_string(MESSAGE_SUFFIX, ATTR_BRIGHT);
     blank_rest_of_row();
 }

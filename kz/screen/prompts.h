@@ -45,6 +45,10 @@ extern const char INCORRECT_COMMAND[];
 extern const char INCORRECT_DRIVE[];
 extern const char OUT_OF_MEMORY[];
 extern const char FOREIGN_CHARACTER[];  // a character typed in a terminal that code page 437 has not
+// A Replace that cannot be written beside the old file (no room or no
+// scratch file there) is refused: written in place, a copy stopped or
+// failed would leave neither file.
+extern const char NO_SAFE_REPLACE[];
 
 // The quit question of the home: TERMINAL_QUIT_QUESTION where a terminal
 // shows the screen, QUIT_QUESTION on a PC's own.

@@ -80,12 +80,16 @@ TEST_F(KzDestinations, EntriesThatAreNoVisibleWritableFileAreNeverTouched) {
 }
 
 // The diskette's clusters are 512 bytes. BIG.DAT holds 3,000 bytes (6
-// clusters); OLD.TXT 190 (1 cluster), its text 189 bytes and a mark.
+// clusters); OLD.TXT 190 (1 cluster), its text 189 bytes and a mark. A
+// Replace is written beside the old file: with room for the new file alone
+// it is refused.
+const char NO_ROOM[] = "Not Enough Room on Disk for File";
+
 struct RoomCase {
     const char* name;
     const char* keys;        // after the copy's destination
     uint64_t free_bytes;     // left on the disk before the copy
-    bool fits;
+    const char* refusal;     // null where it fits
 };
 
 void PrintTo(const RoomCase& c, std::ostream* out) { *out << c.name; }
@@ -105,13 +109,13 @@ TEST_P(KzRoom, IsCheckedInWholeClustersBeforeAnythingIsCut) {
     disk.write("OLD.TXT", old, when);
     disk.leave_free(c.free_bytes);
     KeyScript keys = std::move(KeyScript().type("c").type(c.keys).mark());
-    if (!c.fits) keys.press(Key::Esc);  // the message
+    if (c.refusal != nullptr) keys.press(Key::Esc);  // the message
     keys.type("q");
     std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
     ASSERT_EQ(marks.size(), 1u);
     std::map<std::string, dosbox::DiskFile> files = disk.files();
     EXPECT_EQ(files["BIG.DAT"].bytes, big);
-    if (c.fits) {
+    if (c.refusal == nullptr) {
         EXPECT_EQ(dosbox::row_of(marks[0], 0), COMMAND_LINE);
         EXPECT_EQ(dosbox::row_of(marks[0], 24), KEYS_LINE) << "no message";
         std::string keys = c.keys;
@@ -121,20 +125,21 @@ TEST_P(KzRoom, IsCheckedInWholeClustersBeforeAnythingIsCut) {
             EXPECT_EQ(files["NEW.TXT"].bytes, big);
         }
     } else {
-        EXPECT_EQ(dosbox::row_of(marks[0], 24), message("Not Enough Room on Disk for File"));
+        EXPECT_EQ(dosbox::row_of(marks[0], 24), message(c.refusal));
         EXPECT_EQ(files["OLD.TXT"].bytes, old);
         EXPECT_EQ(files.count("NEW.TXT"), 0u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KzRoom,
-                         ::testing::Values(RoomCase{"NewExactly", "NEW.TXT\r", 3072, true},
-                                           RoomCase{"NewOneClusterLess", "NEW.TXT\r", 2560, false},
-                                           RoomCase{"NewOneClusterMore", "NEW.TXT\r", 3584, true},
-                                           RoomCase{"ReplaceExactly", "OLD.TXT\rr", 2560, true},
-                                           RoomCase{"ReplaceOneClusterLess", "OLD.TXT\rr", 2048, false},
-                                           RoomCase{"AppendExactly", "OLD.TXT\ra", 3072, true},
-                                           RoomCase{"AppendOneClusterLess", "OLD.TXT\ra", 2560, false}));
+                         ::testing::Values(RoomCase{"NewExactly", "NEW.TXT\r", 3072, nullptr},
+                                           RoomCase{"NewOneClusterLess", "NEW.TXT\r", 2560, NO_ROOM},
+                                           RoomCase{"NewOneClusterMore", "NEW.TXT\r", 3584, nullptr},
+                                           RoomCase{"ReplaceExactly", "OLD.TXT\rr", 3072, nullptr},
+                                           RoomCase{"ReplaceRoomForTheNewFileAlone", "OLD.TXT\rr", 2560, kz::NO_SAFE_REPLACE},
+                                           RoomCase{"ReplaceOneClusterLessThanAlone", "OLD.TXT\rr", 2048, NO_ROOM},
+                                           RoomCase{"AppendExactly", "OLD.TXT\ra", 3072, nullptr},
+                                           RoomCase{"AppendOneClusterLess", "OLD.TXT\ra", 2560, NO_ROOM}));
 
 }  // namespace
 

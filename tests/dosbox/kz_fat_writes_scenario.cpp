@@ -26,6 +26,7 @@
 #include "tests/dosbox/dumps.h"
 #include "tests/dosbox/fat_image.h"
 #include "tests/dosbox/kz_comparison.h"
+#include "tests/harness/fixed_lines.h"
 
 using dosbox::KeyScript;
 using harness::Key;
@@ -179,20 +180,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, KzExactFit,
                          [](const ::testing::TestParamInfo<ExactFitCase>& info) { return std::string(info.param.name); });
 
 // A root whose entries are all taken has none for the scratch file a
-// Replace, or an append over the mark, is written in first: the file is
-// written in place, as on a disk without room for both.
+// Replace, or an append over the mark, is written in first: the append is
+// written in place, as on a disk without room for both, and the Replace is
+// refused, since written in place it would leave neither file when stopped.
 struct FullRootCase {
     const char* name;
     const char* old_text;
     const char* answer;
-    const char* expected_text;  // OLD.TXT's afterwards, "" for A.TXT's
+    const char* expected_text;  // OLD.TXT's afterwards: these bytes, then A.TXT's unless refused
+    bool refused;               // the Replace is refused with NO_SAFE_REPLACE
 };
 
 void PrintTo(const FullRootCase& c, std::ostream* out) { *out << c.name; }
 
 class KzFullRoot : public FatScenario, public ::testing::WithParamInterface<FullRootCase> {};
 
-TEST_P(KzFullRoot, AReplaceOrAppendIsWrittenInPlace) {
+TEST_P(KzFullRoot, AnAppendIsWrittenInPlaceAndAReplaceRefused) {
     const FullRootCase& c = GetParam();
     constexpr int ROOT_ENTRIES = 224;  // a 1.44 MB diskette's
     harness::TempFolder images;
@@ -205,21 +208,22 @@ TEST_P(KzFullRoot, AReplaceOrAppendIsWrittenInPlace) {
     std::map<std::string, dosbox::DiskFile> before = disk.files();
 
     KeyScript keys;  // A.TXT is listed first
-    keys.type(std::string("cOLD.TXT\r") + c.answer).mark().type("q");
+    keys.type(std::string("cOLD.TXT\r") + c.answer).mark().type(c.refused ? "\x1bq" : "q");
     std::vector<dosbox::ScreenDump> marks = dosbox::kz_marks_on(disk, keys);
     ASSERT_EQ(marks.size(), 1u);
-    EXPECT_EQ(dosbox::row_of(marks[0], 24), "F1 First File  F2 Last File  F5 Quit") << "no message";
+    EXPECT_EQ(dosbox::row_of(marks[0], 24), c.refused ? harness::message(kz::NO_SAFE_REPLACE)
+                                                      : "F1 First File  F2 Last File  F5 Quit");
     EXPECT_EQ(disk.file_system_faults(), "") << "the disk is damaged";
     std::map<std::string, dosbox::DiskFile> after = disk.files();
-    EXPECT_EQ(after["OLD.TXT"].bytes, std::string(c.expected_text) + source);
+    EXPECT_EQ(after["OLD.TXT"].bytes, std::string(c.expected_text) + (c.refused ? "" : source));
     after.erase("OLD.TXT");
     before.erase("OLD.TXT");
     EXPECT_EQ(after, before) << "every other file as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KzFullRoot,
-                         ::testing::Values(FullRootCase{"Replace", "old text\r\n", "r", ""},
-                                           FullRootCase{"AppendOverTheMark", "old text\r\n\x1a", "a", "old text\r\n"}),
+                         ::testing::Values(FullRootCase{"Replace", "old text\r\n", "r", "old text\r\n", true},
+                                           FullRootCase{"AppendOverTheMark", "old text\r\n\x1a", "a", "old text\r\n", false}),
                          [](const ::testing::TestParamInfo<FullRootCase>& info) { return std::string(info.param.name); });
 
 class KzAppendOverATail : public FatScenario, public ::testing::WithParamInterface<const char*> {};

@@ -77,8 +77,10 @@ void PrintTo(const RoomCase& c, std::ostream* out) {
 class CopyRoom : public ::testing::TestWithParam<RoomCase> {};
 
 // BIG.TXT holds 3,000 bytes; OLD.TXT 190, its text 189 bytes and a mark.
-// A new file needs 3,000, a replaced one 3,000 less the 190 it gives back,
-// an appended one 189 + 3,000 less its 190.
+// A new file needs 3,000, a replaced one 3,000 too (written beside the old
+// one, which stays until the new one is whole), an appended one 189 + 3,000
+// less its 190. A Replace with room for the new file alone, the old one's
+// 190 given back, is refused as unsafe rather than written in place.
 TEST_P(CopyRoom, FitsAtExactlyTheFreeSpaceAndTouchesNothingWithOneByteLess) {
     const RoomCase& c = GetParam();
     harness::TempFolder folder;
@@ -87,7 +89,7 @@ TEST_P(CopyRoom, FitsAtExactlyTheFreeSpaceAndTouchesNothingWithOneByteLess) {
     folder.write("BIG.TXT", source);
     folder.write("OLD.TXT", old);
     std::string answer = c.answer;
-    int64_t needed = answer.empty() ? 3000 : answer == "r" ? 3000 - 190 : 189 + 3000 - 190;
+    int64_t needed = answer.empty() || answer == "r" ? 3000 : 189 + 3000 - 190;
     Session s;
     s.pc().set_drive_quota('C', bytes_in(folder) + static_cast<uint64_t>(needed + c.free_offset));
     start_on(s, folder);
@@ -103,7 +105,8 @@ TEST_P(CopyRoom, FitsAtExactlyTheFreeSpaceAndTouchesNothingWithOneByteLess) {
         EXPECT_EQ(s.row(0), COMMAND_LINE) << s.row(24);
         EXPECT_EQ(folder.read(c.destination), answer.empty() ? source : expected_old);
     } else {
-        EXPECT_EQ(s.row(24), message(NO_ROOM));
+        bool fits_alone = answer == "r" && c.free_offset >= -190;
+        EXPECT_EQ(s.row(24), message(fits_alone ? kz::NO_SAFE_REPLACE : NO_ROOM));
         s.key(Key::Esc);
         EXPECT_EQ(s.row(0), COMMAND_LINE);
         EXPECT_EQ(folder.read("OLD.TXT"), old);
@@ -116,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyRoom,
                          ::testing::Values(RoomCase{"NEW.TXT", "", 0}, RoomCase{"NEW.TXT", "", -1},
                                            RoomCase{"NEW.TXT", "", 1}, RoomCase{"OLD.TXT", "r", 0},
                                            RoomCase{"OLD.TXT", "r", -1}, RoomCase{"OLD.TXT", "r", 1},
+                                           RoomCase{"OLD.TXT", "r", -190}, RoomCase{"OLD.TXT", "r", -191},
                                            RoomCase{"OLD.TXT", "a", 0}, RoomCase{"OLD.TXT", "a", -1},
                                            RoomCase{"OLD.TXT", "a", 1}));
 
@@ -340,8 +344,8 @@ TEST_F(SafeReplace, AReplaceThatFailsOnAFullDiskKeepsTheOldFile) {
     EXPECT_EQ(scratch_files(), std::vector<std::string>{});
 }
 
-// Written beside it, and, on a disk with room for the new file alone, cut
-// in place: either way only while it is still the file asked about.
+// Written beside it only while it is still the file asked about; on a disk
+// with room for the new file alone never written at all.
 TEST_F(SafeReplace, ADestinationChangedWhileTheQuestionWaitsIsNotReplaced) {
     const std::string changed(old.size(), 'X');
     for (bool room_for_both : {true, false}) {
@@ -356,7 +360,7 @@ TEST_F(SafeReplace, ADestinationChangedWhileTheQuestionWaitsIsNotReplaced) {
         ASSERT_EQ(s.row(0), DESTINATION_QUESTION);
         c.write("OLD.TXT", changed);
         s.keys("r");
-        EXPECT_EQ(s.row(24), message(DESTINATION_CHANGED));
+        EXPECT_EQ(s.row(24), message(room_for_both ? DESTINATION_CHANGED : kz::NO_SAFE_REPLACE));
         EXPECT_TRUE(c.read("OLD.TXT") == changed) << "the other program's file changed";
         EXPECT_EQ(scratch_files(), std::vector<std::string>{});
     }
@@ -380,15 +384,17 @@ TEST_F(SafeReplace, AReplacedFileKeepsItsHostNameAndTheUsersFilesStay) {
 }
 
 // With every name of the scratch files' family taken by the user's own
-// files, no scratch file can be made: the file is written in place, as on
-// a disk without room for both, and the user's files stay.
-TEST_F(SafeReplace, EveryScratchNameTakenWritesInPlaceAndLeavesTheUsersFiles) {
+// files, no scratch file can be made: the Replace is refused, as on a disk
+// without room for both, and the old file and the user's files stay.
+TEST_F(SafeReplace, EveryScratchNameTakenRefusesTheReplaceAndLeavesTheUsersFiles) {
     std::vector<std::string> users;
     for (char digit = '0'; digit <= '9'; digit++) users.push_back(std::string("#$&000") + digit + ".TM");
     for (const std::string& name : users) c.write(name, "the user's " + name);
     copy_big("OLD.TXT", "r");
-    EXPECT_EQ(s.row(0), COMMAND_LINE) << s.row(24);
-    EXPECT_TRUE(c.read("OLD.TXT") == big);
+    EXPECT_EQ(s.row(24), message(kz::NO_SAFE_REPLACE));
+    s.key(Key::Esc);
+    EXPECT_EQ(s.row(0), COMMAND_LINE);
+    EXPECT_TRUE(c.read("OLD.TXT") == old);
     for (const std::string& name : users) EXPECT_EQ(c.read(name), "the user's " + name);
     EXPECT_EQ(scratch_files(), users);
 }

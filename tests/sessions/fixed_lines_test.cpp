@@ -85,4 +85,22 @@ TEST(FixedLines, TheTerminalsQuitQuestion) {
                   "BBBBB..B.....B.......B.....B.....B.....B.........B.....B......"}});
 }
 
+// The refusal of a Replace that cannot be written beside the old file:
+// every name of the scratch files' family is taken.
+TEST(FixedLines, TheRefusalOfAReplaceThatCannotBeWrittenSafely) {
+    harness::TempFolder c;
+    c.write("A.TXT", "a\r\n");
+    c.write("B.TXT", "b\r\n");
+    for (char digit = '0'; digit <= '9'; digit++) c.write(std::string("#$&000") + digit + ".TM", "taken");
+    Session s;
+    s.map_drive('C', c.path());
+    s.start();
+    s.keys("fA.TXT\r");
+    s.keys("cB.TXT\r");
+    s.keys("r");
+    expect_rows(s, "a Replace refused", {{24, "No Room to Replace Safely - Not Replaced.  Press ESC :", std::string(54, 'B')}});
+    s.key(Key::Esc);
+    EXPECT_EQ(c.read("B.TXT"), "b\r\n");
+}
+
 }  // namespace

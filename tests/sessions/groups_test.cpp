@@ -193,7 +193,9 @@ TEST_F(Groups, FolderWithAKeptEntryInsideIsLeftWhole) {
 
 // A tree that changes while the question waits: the deletion stops at the
 // first entry it may not delete, names it and how much went before, and
-// leaves that entry and the folders that hold it.
+// leaves that entry and the folders that hold it. The message would fill
+// the row's last cell, whose write scrolls the screen: the path loses its
+// first part.
 TEST_F(Groups, AFolderChangedAfterTheQuestionStopsAtTheSurprise) {
     select("TREE");
     s.keys("d");
@@ -201,7 +203,7 @@ TEST_F(Groups, AFolderChangedAfterTheQuestionStopsAtTheSurprise) {
     c.write("tree/inner/late.txt", "late");
     chmod(c.file("tree/inner/late.txt").c_str(), 0444);
     s.keys("y");
-    EXPECT_EQ(s.row(24).rfind("TREE\\INNER\\LATE.TXT Is Read-Only, Stopped after ", 0), 0u) << s.row(24);
+    EXPECT_EQ(s.row(24), "...\\INNER\\LATE.TXT Is Read-Only, Stopped after 1 Files, 1 Folders.  Press ESC :");
     s.key(Key::Esc);
     EXPECT_EQ(c.read("tree/inner/late.txt"), "late");
     EXPECT_EQ(window(s), (Names{"TREE", "A.TXT", "B.TXT", "C.TXT"}));

@@ -533,6 +533,10 @@ TEST_P(ReplaceAttacks, TheOldFileIsKept) {
     for (int i = 0; i < 3 && !s.ended(); i++) s.key(Key::Esc);
     EXPECT_TRUE(b.read("OLD.TXT") == OLD) << "shown: " << shown << "; " << b.read("OLD.TXT").size() << " bytes";
     EXPECT_EQ(files_below(b).size(), 1u) << "no scratch file is left; shown: " << shown;
+    // Without room for both files the Replace is refused before anything is written.
+    if (a.quota != NO_QUOTA) {
+        EXPECT_EQ(shown, harness::message(kz::NO_SAFE_REPLACE));
+    }
     if (!a.cut) {
         EXPECT_TRUE(c.read("AA.DAT") == BIG) << "the source stays whole";
     }
@@ -542,7 +546,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, ReplaceAttacks,
     ::testing::Values(ReplaceAttack{"BesideStopped", NO_QUOTA, false, Key::F5},
                       ReplaceAttack{"BesideCut", NO_QUOTA, true, Key::F1},
-                      // room for the new file alone: written in place
+                      // room for the new file alone: refused, never written in place
                       ReplaceAttack{"InPlaceStopped", 10, false, Key::F5},
                       ReplaceAttack{"InPlaceCut", 10, true, Key::F1},
                       ReplaceAttack{"TaggedCopyInPlaceStopped", 10, false, Key::F5, " c"},
@@ -556,32 +560,44 @@ namespace {
 
 // A tree deeper than DOS's 64 characters of path reach ("T\D\D\...\D"),
 // deleted whole: kz deletes it or refuses it with a message, and comes
-// back to the browser either way.
+// back to the browser either way. A refusal names the folder by its last
+// parts after "...\", so that the reason and "Press ESC" fit the row at
+// every width.
 TEST(DeepTree, DeeperThanDosPathsIsDeletedOrRefused) {
-    harness::TempFolder c, b;
-    std::string path = "T";
-    for (int i = 0; i < 40; i++) {
+    for (int columns : {80, 132}) {
+        SCOPED_TRACE(columns);
+        harness::TempFolder c, b;
+        std::string path = "T";
+        for (int i = 0; i < 40; i++) {
+            fs::create_directories(c.file(path));
+            c.write(path + "/F.TXT", "level " + std::to_string(i));
+            path += "/D";
+        }
         fs::create_directories(c.file(path));
-        c.write(path + "/F.TXT", "level " + std::to_string(i));
-        path += "/D";
+        c.write(path + "/LAST.TXT", "last");
+        c.write("A.TXT", "a");
+        Session s;
+        s.pc().set_screen_columns(columns);
+        start_on(s, c, b);
+        s.keys("d");
+        std::string asked = s.row(0) + " / " + s.row_untrimmed(24);
+        if (s.row(0) != browser_lines::COMMAND_LINE) s.keys("y");
+        std::string shown = s.row_untrimmed(24);
+        // a message waits for Esc; it must say so on its row, within its
+        // first 79 columns (a write to the last cell scrolls the screen)
+        EXPECT_TRUE(s.row(24) == KEYS_LINE || s.row(24).find("Press ESC") != std::string::npos) << shown;
+        EXPECT_LE(s.row(24).size(), 79u) << shown;
+        if (s.row(24) != KEYS_LINE) {
+            EXPECT_EQ(s.row(24).rfind("...\\D\\D\\", 0), 0u) << shown;
+            EXPECT_NE(s.row(24).find(" Cannot be Entered, Nothing Deleted"), std::string::npos) << shown;
+            s.key(Key::Esc);
+        }
+        std::string after = s.row(0) + " / " + s.row(24);
+        EXPECT_EQ(s.row(0), browser_lines::COMMAND_LINE) << "asked: " << asked << "; shown: " << shown << "; after Esc: " << after;
+        s.keys("q");
+        EXPECT_TRUE(s.ended()) << "asked: " << asked << "; shown: " << shown << "; after Esc: " << after;
+        EXPECT_EQ(c.read("A.TXT"), "a");
     }
-    fs::create_directories(c.file(path));
-    c.write(path + "/LAST.TXT", "last");
-    c.write("A.TXT", "a");
-    Session s;
-    start_on(s, c, b);
-    s.keys("d");
-    std::string asked = s.row(0) + " / " + s.row_untrimmed(24);
-    if (s.row(0) != browser_lines::COMMAND_LINE) s.keys("y");
-    std::string shown = s.row_untrimmed(24);
-    // a message waits for Esc; it must say so on its row
-    EXPECT_TRUE(s.row(24) == KEYS_LINE || s.row(24).find("Press ESC") != std::string::npos) << shown;
-    if (s.row(24) != KEYS_LINE) s.key(Key::Esc);
-    std::string after = s.row(0) + " / " + s.row(24);
-    EXPECT_EQ(s.row(0), browser_lines::COMMAND_LINE) << "asked: " << asked << "; shown: " << shown << "; after Esc: " << after;
-    s.keys("q");
-    EXPECT_TRUE(s.ended()) << "asked: " << asked << "; shown: " << shown << "; after Esc: " << after;
-    EXPECT_EQ(c.read("A.TXT"), "a");
 }
 
 }  // namespace
