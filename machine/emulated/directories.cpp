@@ -11,6 +11,7 @@
 // it reached in FileServices.
 #include "machine/directories.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -257,6 +258,8 @@ uint8_t dos_move_file(const char* from, const char* to) {
     std::string new_path = new_listing->path_of(host_name);
     if (new_path.empty() || !emulated::rename_no_replace(old_path, new_path)) return emulated::REFUSED;
     emulated::give_name_in(new_parent, new_names.back(), host_name);
+    emulated::own_change(old_listing->folder(), IN_MOVED_FROM, entry.host_name);
+    emulated::own_change(new_listing->folder(), IN_MOVED_TO, host_name);
     return emulated::DONE;
 }
 

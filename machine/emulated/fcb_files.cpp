@@ -14,6 +14,7 @@
 // which reads it (as DOSBox opens a hidden file); their names still count as
 // taken.
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,8 +315,11 @@ uint8_t dos_create(FileControlBlock* block) {
     HostIdentity identity;
     note_finished_file(block);
     if (!make_empty(path, listed, &identity)) return REFUSED;
-    if (!listed) give_name(drive, name, host_name);
-    if (!listed) note_unfinished_file(block, path, identity);
+    if (!listed) {
+        give_name(drive, name, host_name);
+        own_change(listing->folder(), IN_CREATE, host_name);
+        note_unfinished_file(block, path, identity);
+    }
     uint16_t date, time;
     pack_dos_time(std::time(nullptr), &date, &time);
     fill_opened(block, drive, 0, date, time);
@@ -340,7 +344,9 @@ uint8_t dos_delete(FileControlBlock* block) {
         std::string path = listing->path_of(entry.host_name);
         FileFacts facts;
         if (!file_facts(path, &facts) || facts.read_only) continue;
-        if (unlink(path.c_str()) == 0) deleted = true;
+        if (unlink(path.c_str()) != 0) continue;
+        own_change(listing->folder(), IN_DELETE, entry.host_name);
+        deleted = true;
     }
     return deleted ? DONE : REFUSED;
 }
@@ -361,6 +367,8 @@ uint8_t dos_rename(FileControlBlock* block) {
     std::string host_name = new_host_name(*listing, new_name);
     if (!rename_no_replace(old_path, listing->path_of(host_name))) return REFUSED;
     give_name(drive, new_name, host_name);
+    own_change(listing->folder(), IN_MOVED_FROM, entry.host_name);
+    own_change(listing->folder(), IN_MOVED_TO, host_name);
     return DONE;
 }
 
@@ -379,7 +387,10 @@ uint8_t dos_replace_file(const FileControlBlock* fresh, const FileControlBlock* 
     struct stat old_file;
     if (!file_facts(to_path, &facts) || facts.read_only || stat(to_path.c_str(), &old_file) != 0) return REFUSED;
     chmod(from_path.c_str(), old_file.st_mode & 07777);
-    return std::rename(from_path.c_str(), to_path.c_str()) == 0 ? DONE : REFUSED;
+    if (std::rename(from_path.c_str(), to_path.c_str()) != 0) return REFUSED;
+    own_change(listing->folder(), IN_MOVED_FROM, from.host_name);
+    own_change(listing->folder(), IN_MOVED_TO, to.host_name);
+    return DONE;
 }
 
 bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b) {

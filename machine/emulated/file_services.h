@@ -15,10 +15,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/emulated/dos_names.h"
@@ -94,10 +96,24 @@ struct FolderStamp {
 };
 
 // A listing kept for the lookups that follow it, and the folder's stamp
-// when it was read.
+// when it was read. A watched listing (Linux's inotify on the folder, added
+// before the folder was read) is kept while every change the host reports
+// in the folder is one the PC made itself (an own change), which it applies
+// to the listing; any other change, a full queue, or the path naming
+// another folder (device and inode) lets it go. An unwatched one is kept
+// while the stamp holds, and only once the folder had settled.
 struct KeptListing {
-    SharedListing listing;
+    std::shared_ptr<FolderListing> listing;
     FolderStamp stamp;
+    int watch = -1;  // the folder's watch, or -1: kept by its stamp
+};
+
+// A change to a folder's entries that a service made (a file created,
+// deleted, renamed or moved), as the host's watch will report it: its kind
+// (IN_CREATE, IN_DELETE, IN_MOVED_FROM, IN_MOVED_TO) and host name.
+struct OwnChange {
+    uint32_t kind;
+    std::string host_name;
 };
 
 // How long a folder's entries must have stood unchanged before its listing
@@ -139,6 +155,11 @@ struct FileServices {
     std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
     std::map<std::string, KeptListing> kept_listings;  // host folder as spelled to its last listing
     int64_t settled_nanoseconds = SETTLED_NANOSECONDS;  // tests may shorten it
+    HeldDescriptor watches;  // the inotify queue of the kept folders; null until one is watched
+    bool watches_failed = false;  // the host gave no queue: listings are kept by their stamps
+    std::map<int, std::deque<OwnChange>> own_changes;  // a watch to the changes made there, oldest first
+    int reading_watch = -1;         // the watch of the folder being read now
+    bool reading_disturbed = false;  // its folder changed while it was read
     std::array<FoundDirectory, 8> directories;      // each drive's current directory on the host
     std::map<std::string, uint8_t> marked_attributes;  // host path to the hidden and system bits a test gave it
     std::array<std::optional<DosName>, 8> volume_labels;  // a drive's label, when a test gave one
@@ -172,6 +193,11 @@ const std::string& drive_root(int drive);
 SharedListing listing_of(int drive);
 // Any folder of the drive (its folder or one inside it), named so.
 SharedListing listing_of_folder(int drive, const std::string& folder);
+// Tells the kept listing of the folder (as spelled in its listing) of a
+// change a service has just made there (IN_CREATE, IN_DELETE, IN_MOVED_FROM
+// or IN_MOVED_TO of the host name), after the host carried it out and after
+// the name was given: the host's report of it is then taken as explained.
+void own_change(const std::string& folder, uint32_t kind, std::string_view host_name);
 // Gives a name to a host name of the drive's current directory (after a
 // create or rename).
 void give_name(int drive, const DosName& name, const std::string& host_name);

@@ -19,11 +19,15 @@ namespace {
 constexpr size_t GENERATED_BASE = 6;
 constexpr uint32_t MAX_GENERATED = 999999;
 
+}  // namespace
+
 EntryKind kind_of_mode(mode_t mode, const char* host_name) {
     if (S_ISDIR(mode)) return EntryKind::Folder;
     if (!S_ISREG(mode)) return EntryKind::Other;
     return host_name[0] == '.' ? EntryKind::Hidden : EntryKind::File;
 }
+
+namespace {
 
 // Whether a resolved path is the drive's folder or lies inside it.
 bool inside_folder(const std::string& path, const std::string& drive_root) {
@@ -363,6 +367,30 @@ void FolderListing::drop_unnamed(std::vector<Naming>& naming) {
     for (uint32_t i = 0; i < kept; i++) index_.insert(name_hash(name_of(i)), i);
 }
 
+bool FolderListing::add_entry(uint32_t record, EntryKind kind) {
+    const DosName& name = names_->name_in(record);
+    uint32_t hash = name_hash(name);
+    if (index_of(name, hash) != FlatIndex::NONE) return false;
+    entries_.push_back(static_cast<uint32_t>(kind) << KIND_SHIFT | record);
+    index_.insert(hash, static_cast<uint32_t>(entries_.size() - 1));
+    return true;
+}
+
+// The folder's order is no promise (searches hand out their matches by
+// name): the last entry takes the removed one's place and the index is
+// placed anew.
+bool FolderListing::remove_host_name(std::string_view host_name) {
+    size_t i = 0;
+    while (i < entries_.size() && host_name_of(i) != host_name) i++;
+    if (i == entries_.size()) return false;
+    entries_[i] = entries_.back();
+    entries_.pop_back();
+    index_.clear();
+    index_.reserve(entries_.size());
+    for (uint32_t j = 0; j < entries_.size(); j++) index_.insert(name_hash(name_of(j)), j);
+    return true;
+}
+
 bool FolderListing::holds(const DosName& name) const { return index_of(name, name_hash(name)) != FlatIndex::NONE; }
 
 bool FolderListing::find(const DosName& name, FolderEntry* entry) const {
@@ -372,12 +400,16 @@ bool FolderListing::find(const DosName& name, FolderEntry* entry) const {
     return true;
 }
 
+// One lstat for a file that is no link (a search hands out every file of a
+// folder with its facts); a link is followed and its target checked.
 bool file_facts(const std::string& path, FileFacts* facts) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    bool linked = S_ISLNK(st.st_mode);
+    if ((linked && stat(path.c_str(), &st) != 0) || !S_ISREG(st.st_mode)) return false;
     facts->size_bytes = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     pack_dos_time(st.st_mtime, &facts->date, &facts->time);
-    facts->read_only = read_only_mode(st) || links_outside(path);
+    facts->read_only = read_only_mode(st) || (linked && links_outside(path));
     facts->version = entry_version(st);
     return true;
 }

@@ -151,6 +151,13 @@ public:
     // The entry of that name, of any kind; false when there is none.
     bool find(const DosName& name, FolderEntry* entry) const;
     bool holds(const DosName& name) const;
+    // A kept listing brought up to date with a change the PC itself made
+    // (file_services.h, "own changes"): the entry of the table's record
+    // added, or the entry of a host name taken out. False where the change
+    // does not fit (the record's name already listed, no such host name):
+    // the listing is then read anew.
+    bool add_entry(uint32_t record, EntryKind kind);
+    bool remove_host_name(std::string_view host_name);
     // The host path of an entry, or of a new file of that name; "" (which
     // no host call takes) in a listing of no folder, the one a current
     // directory that cannot be reached gives.
@@ -184,6 +191,9 @@ private:
     std::vector<uint32_t> entries_;  // kind << KIND_SHIFT | record
     FlatIndex index_;                // name to entry
 };
+
+// The kind of an entry of that mode (a symbolic link's target's) and host name.
+EntryKind kind_of_mode(mode_t mode, const char* host_name);
 
 // Whether the folder, resolved now, is the drive's folder (resolved) or
 // lies inside it.
