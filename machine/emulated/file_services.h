@@ -7,8 +7,8 @@
 // file holds its host file open for reading, so that it is read as the file
 // it opened whatever its name comes to hold (renamed away, another file or a
 // pipe put in its place): the file shown is the file read. Writes and the
-// close reopen the host file by its path and check that it is still the one
-// opened (its identity), so that nothing is written to or cut in a file that
+// close check by its path that the host file is still the one opened (its
+// identity), so that nothing is written to or cut in a file that
 // another program put under the name, and nothing is written into a file
 // that is no longer there to keep it.
 #pragma once
@@ -59,6 +59,7 @@ struct OpenFile {
     uint16_t printer = 0;          // for Device::Printer: 0 = LPT1
     HostIdentity identity{};       // of the host file
     HeldDescriptor reading{};      // the host file held open for reading; null: reopened for each read
+    HeldDescriptor writing{};      // held open for writing from the first write on (writing_descriptor)
     uint64_t opened_at = 0;        // FileServices::opens when it was opened
 };
 
@@ -218,6 +219,12 @@ void keep_open_file(const machine::FileControlBlock* block, OpenFile file);
 // under its name is the one it opened (and never waits on a pipe); -1 when
 // it is not.
 int reopen_host_file(const OpenFile& file, int flags);
+// The open file's descriptor for writing (held, never to be closed by the
+// caller), only while its name still reaches the host file it opened and
+// the user may write that file, as a reopen would find it: one status of
+// the name for each write in place of an open, a status and a close; -1
+// when it does not.
+int writing_descriptor(OpenFile& file);
 
 // A file that a create made where no file was, until the block that made
 // it is closed: a run that ends by a signal meanwhile (SIGTERM, SIGHUP,
