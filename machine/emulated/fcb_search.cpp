@@ -67,11 +67,21 @@ void put_record(const Search& search, const machine::SearchRecord& entry) {
     std::memcpy(transfer_area(), &record, sizeof record);
 }
 
-// The facts of a folder entry: a folder has no size, only its time.
-bool entry_facts(const std::string& path, EntryKind kind, FileFacts* facts) {
-    if (kind != EntryKind::Folder) return file_facts(path, facts);
+// The facts of a folder entry: a folder has no size, only its time. A
+// search that hands out more than one entry looks each up in the folder it
+// listed (held open), not along the folder's whole path again.
+bool entry_facts(Search& search, const FolderEntry& entry, FileFacts* facts) {
+    if (search.delivered && !search.folder) {
+        int fd = open(search.listing->folder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) search.folder = hold_descriptor(fd);
+    }
+    std::string path = search.listing->path_of(entry.host_name);
+    std::string name(entry.host_name);
+    int folder = search.folder ? *search.folder : AT_FDCWD;
+    const char* at = search.folder ? name.c_str() : path.c_str();
+    if (entry.kind != EntryKind::Folder) return file_facts_at(folder, at, path, facts);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (fstatat(folder, at, &st, 0) != 0 || !S_ISDIR(st.st_mode)) return false;
     *facts = FileFacts{0, 0, 0, false};
     pack_dos_time(st.st_mtime, &facts->date, &facts->time);
     return true;
@@ -110,7 +120,8 @@ uint8_t deliver_next(const machine::FileControlBlock* block) {
         FolderEntry entry = search.listing->entry(search.hits.back().entry);
         search.hits.pop_back();
         FileFacts facts;
-        if (!entry_facts(search.listing->path_of(entry.host_name), entry.kind, &facts)) continue;
+        if (!entry_facts(search, entry, &facts)) continue;
+        search.delivered = true;
         uint8_t attribute = entry_attribute(*search.listing, entry, facts.read_only);
         put_record(search, search_record(search.drive, entry.name, facts, attribute));
         search.found_version = facts.version;

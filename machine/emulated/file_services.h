@@ -138,6 +138,8 @@ struct Search {
     bool extended = false;       // an extended block's search: it delivers ExtendedSearchRecords
     uint8_t attribute = 0;       // the extended block's search attribute
     uint32_t found_version = 0;  // the version of the entry handed out last (dos_found_version)
+    bool delivered = false;      // an entry was handed out
+    HeldDescriptor folder{};     // the folder listed, open from the second entry on: one name to look up each
 };
 
 // Where a drive's current directory was found: its DOS path (as PcState

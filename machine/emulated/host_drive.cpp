@@ -2,6 +2,8 @@
 #include "machine/emulated/host_drive.h"
 
 #include <dirent.h>
+#include <pthread.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -97,9 +99,30 @@ DosName generated_name(const std::string& base, const std::string& ext, uint32_t
 // A file the user may not write, read from the permission bits of the
 // user's class alone: the superuser's right to write anything is left out,
 // so that a file marked read-only stays read-only for everyone.
+//
+// The program's user and group are asked once in a process (a search asks
+// for every file it hands out) and again in a child after a fork, which
+// may become another user before it reads a file; the program itself
+// never changes its user.
+struct Owner {
+    uid_t user;
+    gid_t group;
+};
+const Owner& program_owner() {
+    static Owner owner;
+    static bool known = false;
+    static bool forgotten_at_fork = pthread_atfork(nullptr, nullptr, [] { known = false; }) == 0;
+    if (!known || !forgotten_at_fork) {
+        owner = {geteuid(), getegid()};
+        known = forgotten_at_fork;
+    }
+    return owner;
+}
+
 bool read_only_mode(const struct stat& st) {
-    if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) == 0;
-    if (st.st_gid == getegid()) return (st.st_mode & S_IWGRP) == 0;
+    const Owner& owner = program_owner();
+    if (st.st_uid == owner.user) return (st.st_mode & S_IWUSR) == 0;
+    if (st.st_gid == owner.group) return (st.st_mode & S_IWGRP) == 0;
     return (st.st_mode & S_IWOTH) == 0;
 }
 
@@ -400,13 +423,15 @@ bool FolderListing::find(const DosName& name, FolderEntry* entry) const {
     return true;
 }
 
-// One lstat for a file that is no link (a search hands out every file of a
+bool file_facts(const std::string& path, FileFacts* facts) { return file_facts_at(AT_FDCWD, path.c_str(), path, facts); }
+
+// One status for a file that is no link (a search hands out every file of a
 // folder with its facts); a link is followed and its target checked.
-bool file_facts(const std::string& path, FileFacts* facts) {
+bool file_facts_at(int folder, const char* name, const std::string& path, FileFacts* facts) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return false;
+    if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     bool linked = S_ISLNK(st.st_mode);
-    if ((linked && stat(path.c_str(), &st) != 0) || !S_ISREG(st.st_mode)) return false;
+    if ((linked && fstatat(folder, name, &st, 0) != 0) || !S_ISREG(st.st_mode)) return false;
     facts->size_bytes = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     pack_dos_time(st.st_mtime, &facts->date, &facts->time);
     facts->read_only = read_only_mode(st) || (linked && links_outside(path));

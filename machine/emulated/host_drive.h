@@ -221,6 +221,9 @@ uint32_t entry_version(const struct stat& st);
 
 // The facts of a host file; false when it is gone or not a regular file.
 bool file_facts(const std::string& path, FileFacts* facts);
+// The same of the entry `name` of the folder open as `folder` (AT_FDCWD:
+// name is a path), its path for a link's check.
+bool file_facts_at(int folder, const char* name, const std::string& path, FileFacts* facts);
 // The bytes that the regular files of a folder and of the folders inside
 // it hold together: what a drive's disk holds.
 uint64_t folder_bytes(const std::string& folder);
