@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "machine/directories.h"
 #include "machine/emulated/file_services.h"
 #include "tests/units/drive_fixture.h"
 
@@ -387,6 +388,20 @@ TEST_F(DriveTest, OwnChangesKeepAWatchedListingAndAnotherProgramsAreSeen) {
     }
     EXPECT_EQ(c_.read("m.txt"), "again") << "the file another program made is the one reached";
     EXPECT_EQ(c_.read("s.txt"), "second") << "the renamed file is reached under its new name";
+}
+
+// A watched listing is given again only while its path names the folder
+// watched: the folder above it moved away and another made in its place,
+// which the watch never reports, is read anew.
+TEST_F(DriveTest, AWatchedListingGoesWhenItsPathNamesAnotherFolder) {
+    std::filesystem::create_directories(c_.file("up/sub"));
+    c_.write("up/sub/old.txt", "old");
+    ASSERT_EQ(machine::dos_set_directory("C:\\UP\\SUB"), 0);
+    EXPECT_EQ(listed(), Names{"OLD.TXT"});
+    std::filesystem::rename(c_.file("up"), c_.file("away"));
+    std::filesystem::create_directories(c_.file("up/sub"));
+    c_.write("up/sub/new.txt", "new");
+    EXPECT_EQ(listed(), Names{"NEW.TXT"});
 }
 
 }  // namespace
