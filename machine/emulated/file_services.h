@@ -164,6 +164,7 @@ struct FileServices {
     int reading_watch = -1;         // the watch of the folder being read now
     bool reading_disturbed = false;  // its folder changed while it was read
     std::array<FoundDirectory, 8> directories;      // each drive's current directory on the host
+    std::array<HostIdentity, 8> root_identities{};  // the folder each drive's folder named when last resolved
     std::map<std::string, uint8_t> marked_attributes;  // host path to the hidden and system bits a test gave it
     std::array<std::optional<DosName>, 8> volume_labels;  // a drive's label, when a test gave one
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
