@@ -11,6 +11,7 @@
 // it reached in FileServices.
 #include "machine/directories.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,35 @@ bool parent_listing(int drive, std::vector<DosName> names, std::string* parent) 
     return walk(drive, names, parent);
 }
 
+// Whether the folder found lies inside the drive's folder now. While the
+// drive's folder names the folder it named when a path was last resolved
+// (its device and inode) and every folder on the way below it is a folder
+// and no link, it does, and no path is resolved (a resolution asks the
+// host for every folder of the path from /); otherwise the path is
+// resolved anew.
+bool still_inside(int drive, const std::string& host_folder) {
+    auto& pc = current_pc();
+    const std::string& folder = pc.drive_folder(static_cast<uint8_t>(drive));
+    HostIdentity& known = pc.files().root_identities[drive];
+    struct stat st;
+    bool below = host_folder.size() > folder.size() + 1 && host_folder.compare(0, folder.size(), folder) == 0 &&
+                 host_folder[folder.size()] == '/';
+    if (below && known.inode != 0 && stat(folder.c_str(), &st) == 0 &&
+        static_cast<uint64_t>(st.st_dev) == known.device && static_cast<uint64_t>(st.st_ino) == known.inode) {
+        bool real = true;
+        for (size_t end = folder.size() + 1; real && end <= host_folder.size(); end++) {
+            if (end < host_folder.size() && host_folder[end] != '/') continue;
+            real = lstat(host_folder.substr(0, end).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (real) return true;
+    }
+    if (!folder_inside(host_folder, drive_root(drive))) return false;
+    known = stat(drive_root(drive).c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                ? HostIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}
+                : HostIdentity{};
+    return true;
+}
+
 }  // namespace
 
 // The folder found when the directory was set, while it is still a folder
@@ -129,7 +159,7 @@ std::string current_folder(int drive) {
     const FoundDirectory& found = pc.files().directories[drive];
     if (dos_path[0] == '\0') return pc.drive_folder(static_cast<uint8_t>(drive));
     if (found.dos_path == dos_path && !found.host_folder.empty()) {
-        return folder_inside(found.host_folder, drive_root(drive)) ? found.host_folder : std::string();
+        return still_inside(drive, found.host_folder) ? found.host_folder : std::string();
     }
     std::vector<DosName> names;
     std::string host_folder = pc.drive_folder(static_cast<uint8_t>(drive));
@@ -257,6 +287,8 @@ uint8_t dos_move_file(const char* from, const char* to) {
     std::string new_path = new_listing->path_of(host_name);
     if (new_path.empty() || !emulated::rename_no_replace(old_path, new_path)) return emulated::REFUSED;
     emulated::give_name_in(new_parent, new_names.back(), host_name);
+    emulated::own_change(old_listing->folder(), IN_MOVED_FROM, entry.host_name);
+    emulated::own_change(new_listing->folder(), IN_MOVED_TO, host_name);
     return emulated::DONE;
 }
 

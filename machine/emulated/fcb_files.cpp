@@ -14,6 +14,7 @@
 // which reads it (as DOSBox opens a hidden file); their names still count as
 // taken.
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,15 +164,13 @@ namespace {
 
 // The size and time that closing a written file gives the host file. A file
 // larger than a 32-bit size holds keeps its size: its block cannot tell it.
-bool update_host_file(const OpenFile& file, const machine::FileControlBlock& block) {
-    int fd = reopen_host_file(file, O_WRONLY);
+bool update_host_file(OpenFile& file, const machine::FileControlBlock& block) {
+    int fd = writing_descriptor(file);
     if (fd < 0) return false;
     struct stat st;
     bool beyond_reach = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu;
     struct timespec times[2] = {{0, UTIME_OMIT}, {unpack_dos_time(block.date, block.time), 0}};
-    bool done = (beyond_reach || ftruncate(fd, block.file_size) == 0) && futimens(fd, times) == 0;
-    ::close(fd);
-    return done;
+    return (beyond_reach || ftruncate(fd, block.file_size) == 0) && futimens(fd, times) == 0;
 }
 
 // The unfinished files, in plain static storage that a signal handler may
@@ -232,11 +231,14 @@ void keep_open_file(const machine::FileControlBlock* block, OpenFile file) {
     size_t held = 0;
     OpenFile* oldest = nullptr;
     for (auto& [key, open] : services.open_files) {
-        if (!open.reading) continue;
+        if (!open.reading && !open.writing) continue;
         held++;
         if (!oldest || open.opened_at < oldest->opened_at) oldest = &open;
     }
-    if (held > MAX_HELD_FILES) oldest->reading = nullptr;
+    if (held > MAX_HELD_FILES) {
+        oldest->reading = nullptr;
+        oldest->writing = nullptr;
+    }
 }
 
 int reopen_host_file(const OpenFile& file, int flags) {
@@ -248,6 +250,33 @@ int reopen_host_file(const OpenFile& file, int flags) {
         return fd;
     ::close(fd);
     return -1;
+}
+
+namespace {
+
+// What the host's open for writing asks of the user: the superuser may
+// write any file, others by the permission bits of their class.
+bool user_may_write(const struct stat& st) {
+    uid_t user = geteuid();
+    if (user == 0) return true;
+    if (st.st_uid == user) return (st.st_mode & S_IWUSR) != 0;
+    if (st.st_gid == getegid()) return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
+}  // namespace
+
+int writing_descriptor(OpenFile& file) {
+    if (file.writing) {
+        struct stat st;
+        bool same = stat(file.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                    static_cast<uint64_t>(st.st_dev) == file.identity.device &&
+                    static_cast<uint64_t>(st.st_ino) == file.identity.inode;
+        return same && user_may_write(st) ? *file.writing : -1;
+    }
+    int fd = reopen_host_file(file, O_WRONLY);
+    if (fd >= 0) file.writing = hold_descriptor(fd);
+    return fd;
 }
 
 }  // namespace emulated
@@ -314,8 +343,11 @@ uint8_t dos_create(FileControlBlock* block) {
     HostIdentity identity;
     note_finished_file(block);
     if (!make_empty(path, listed, &identity)) return REFUSED;
-    if (!listed) give_name(drive, name, host_name);
-    if (!listed) note_unfinished_file(block, path, identity);
+    if (!listed) {
+        give_name(drive, name, host_name);
+        own_change(listing->folder(), IN_CREATE, host_name);
+        note_unfinished_file(block, path, identity);
+    }
     uint16_t date, time;
     pack_dos_time(std::time(nullptr), &date, &time);
     fill_opened(block, drive, 0, date, time);
@@ -340,7 +372,9 @@ uint8_t dos_delete(FileControlBlock* block) {
         std::string path = listing->path_of(entry.host_name);
         FileFacts facts;
         if (!file_facts(path, &facts) || facts.read_only) continue;
-        if (unlink(path.c_str()) == 0) deleted = true;
+        if (unlink(path.c_str()) != 0) continue;
+        own_change(listing->folder(), IN_DELETE, entry.host_name);
+        deleted = true;
     }
     return deleted ? DONE : REFUSED;
 }
@@ -361,6 +395,8 @@ uint8_t dos_rename(FileControlBlock* block) {
     std::string host_name = new_host_name(*listing, new_name);
     if (!rename_no_replace(old_path, listing->path_of(host_name))) return REFUSED;
     give_name(drive, new_name, host_name);
+    own_change(listing->folder(), IN_MOVED_FROM, entry.host_name);
+    own_change(listing->folder(), IN_MOVED_TO, host_name);
     return DONE;
 }
 
@@ -379,7 +415,10 @@ uint8_t dos_replace_file(const FileControlBlock* fresh, const FileControlBlock* 
     struct stat old_file;
     if (!file_facts(to_path, &facts) || facts.read_only || stat(to_path.c_str(), &old_file) != 0) return REFUSED;
     chmod(from_path.c_str(), old_file.st_mode & 07777);
-    return std::rename(from_path.c_str(), to_path.c_str()) == 0 ? DONE : REFUSED;
+    if (std::rename(from_path.c_str(), to_path.c_str()) != 0) return REFUSED;
+    own_change(listing->folder(), IN_MOVED_FROM, from.host_name);
+    own_change(listing->folder(), IN_MOVED_TO, to.host_name);
+    return DONE;
 }
 
 bool dos_same_file(const FileControlBlock* a, const FileControlBlock* b) {

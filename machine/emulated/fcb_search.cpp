@@ -12,9 +12,12 @@
 // large folder holds the first by name, the same ones every time. The facts of a file
 // (size, time, read-only) are read when it is handed out, not for every
 // file of the folder.
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/vfs.h>
 #include <time.h>
 
@@ -64,11 +67,21 @@ void put_record(const Search& search, const machine::SearchRecord& entry) {
     std::memcpy(transfer_area(), &record, sizeof record);
 }
 
-// The facts of a folder entry: a folder has no size, only its time.
-bool entry_facts(const std::string& path, EntryKind kind, FileFacts* facts) {
-    if (kind != EntryKind::Folder) return file_facts(path, facts);
+// The facts of a folder entry: a folder has no size, only its time. A
+// search that hands out more than one entry looks each up in the folder it
+// listed (held open), not along the folder's whole path again.
+bool entry_facts(Search& search, const FolderEntry& entry, FileFacts* facts) {
+    if (search.delivered && !search.folder) {
+        int fd = open(search.listing->folder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) search.folder = hold_descriptor(fd);
+    }
+    std::string path = search.listing->path_of(entry.host_name);
+    std::string name(entry.host_name);
+    int folder = search.folder ? *search.folder : AT_FDCWD;
+    const char* at = search.folder ? name.c_str() : path.c_str();
+    if (entry.kind != EntryKind::Folder) return file_facts_at(folder, at, path, facts);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (fstatat(folder, at, &st, 0) != 0 || !S_ISDIR(st.st_mode)) return false;
     *facts = FileFacts{0, 0, 0, false};
     pack_dos_time(st.st_mtime, &facts->date, &facts->time);
     return true;
@@ -107,7 +120,8 @@ uint8_t deliver_next(const machine::FileControlBlock* block) {
         FolderEntry entry = search.listing->entry(search.hits.back().entry);
         search.hits.pop_back();
         FileFacts facts;
-        if (!entry_facts(search.listing->path_of(entry.host_name), entry.kind, &facts)) continue;
+        if (!entry_facts(search, entry, &facts)) continue;
+        search.delivered = true;
         uint8_t attribute = entry_attribute(*search.listing, entry, facts.read_only);
         put_record(search, search_record(search.drive, entry.name, facts, attribute));
         search.found_version = facts.version;
@@ -227,36 +241,204 @@ bool folder_stamp(const std::string& folder, FolderStamp* stamp, bool* settled) 
     return true;
 }
 
-// Keeps the listing read with the stamp, or lets the folder's last one go.
-void keep_listing(const std::string& folder, const SharedListing& listing, const FolderStamp& stamp, bool keep) {
+constexpr uint32_t ENTRY_CHANGES = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr uint32_t WATCHED = ENTRY_CHANGES | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+bool same_folder(const struct stat& st, const FolderStamp& stamp) {
+    return S_ISDIR(st.st_mode) && static_cast<uint64_t>(st.st_dev) == stamp.device &&
+           static_cast<uint64_t>(st.st_ino) == stamp.inode;
+}
+
+bool watched_by_any(int watch) {
+    for (const auto& [_, kept] : files().kept_listings) {
+        if (kept.watch == watch) return true;
+    }
+    return false;
+}
+
+// A watch no kept listing needs any longer is removed, unless the folder
+// is being read under it now.
+void release_watch(int watch) {
+    auto& state = files();
+    if (watch < 0 || watched_by_any(watch) || watch == state.reading_watch) return;
+    state.own_changes.erase(watch);
+    inotify_rm_watch(*state.watches, watch);
+}
+
+void let_go(std::map<std::string, KeptListing>::iterator kept) {
+    int watch = kept->second.watch;
+    files().kept_listings.erase(kept);
+    release_watch(watch);
+}
+
+// Every listing kept under the watch goes, as does the watch; a folder
+// being read under it is read again at its next lookup.
+void drop_watch(int watch) {
+    auto& state = files();
+    for (auto kept = state.kept_listings.begin(); kept != state.kept_listings.end();) {
+        kept = kept->second.watch == watch ? state.kept_listings.erase(kept) : std::next(kept);
+    }
+    state.own_changes.erase(watch);
+    if (watch == state.reading_watch) {
+        state.reading_disturbed = true;
+    } else {
+        inotify_rm_watch(*state.watches, watch);
+    }
+}
+
+// A watch on the folder the stamp tells (added through a descriptor of it,
+// so that it watches that folder whatever its path names meanwhile), or -1
+// where the host gives none.
+int watch_folder(const std::string& folder, const FolderStamp& stamp) {
+    auto& state = files();
+    if (state.watches_failed) return -1;
+    if (!state.watches) {
+        int queue = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (queue < 0) {
+            state.watches_failed = true;
+            return -1;
+        }
+        state.watches = hold_descriptor(queue);
+    }
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    int watch = -1;
+    if (fstat(fd, &st) == 0 && same_folder(st, stamp)) {
+        std::string held = "/proc/self/fd/" + std::to_string(fd);
+        watch = inotify_add_watch(*state.watches, held.c_str(), WATCHED);
+    }
+    close(fd);
+    return watch;
+}
+
+// An own change applied to a kept listing: a listing that a search still
+// holds is copied first, as a search reads its entries as they were read.
+// A new entry's kind is the host's now: a later change shows as a report
+// of its own.
+bool apply_change(KeptListing& kept, uint32_t kind, const std::string& host_name) {
+    if (kept.listing.use_count() > 1) kept.listing = std::make_shared<FolderListing>(*kept.listing);
+    FolderListing& listing = *kept.listing;
+    if (kind == IN_DELETE || kind == IN_MOVED_FROM) return listing.remove_host_name(host_name);
+    struct stat st;
+    if (lstat(listing.path_of(host_name).c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
+    uint32_t record = names_of(listing.folder()).named_record(host_name);
+    if (record == NameTable::NONE || listing.size() >= MAX_KEPT_ENTRIES) return false;
+    listing.remove_host_name(host_name);  // a rename over a file takes its place
+    return listing.add_entry(record, kind_of_mode(st.st_mode, host_name.c_str()));
+}
+
+// One report of the host: the oldest own change of its folder not yet
+// reported, applied to its listings, or anything else, which lets them go.
+void take_report(const inotify_event& event) {
+    auto& state = files();
+    if (event.mask & IN_Q_OVERFLOW) {
+        std::vector<int> watches;
+        for (const auto& [_, kept] : state.kept_listings) watches.push_back(kept.watch);
+        for (int watch : watches) {
+            if (watch >= 0 && watched_by_any(watch)) drop_watch(watch);
+        }
+        state.reading_disturbed = true;
+        return;
+    }
+    int watch = event.wd;
+    if (!watched_by_any(watch) && watch != state.reading_watch) return;  // a watch let go
+    uint32_t kind = event.mask & ENTRY_CHANGES;
+    auto& changes = state.own_changes[watch];
+    if (kind == 0 || event.len == 0 || changes.empty() || changes.front().kind != kind ||
+        changes.front().host_name != event.name) {
+        drop_watch(watch);
+        return;
+    }
+    std::string host_name = std::move(changes.front().host_name);
+    changes.pop_front();
+    for (auto& [_, kept] : state.kept_listings) {
+        if (kept.watch == watch && !apply_change(kept, kind, host_name)) {
+            drop_watch(watch);
+            return;
+        }
+    }
+}
+
+// Takes every report the host has queued: each change it made to a
+// watched folder before this moment is in the queue.
+void take_reports() {
+    auto& state = files();
+    if (!state.watches) return;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        ssize_t got = read(*state.watches, buffer, sizeof buffer);
+        if (got <= 0) return;  // none left
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            take_report(*event);
+        }
+    }
+}
+
+// Keeps the listing read with the stamp (under its watch, or by the stamp
+// alone), or lets the folder's last one go.
+void keep_listing(const std::string& folder, const std::shared_ptr<FolderListing>& listing, const FolderStamp& stamp,
+                  int watch, bool keep) {
     auto& kept = files().kept_listings;
-    kept.erase(folder);
+    if (auto last = kept.find(folder); last != kept.end()) let_go(last);
     size_t entries = listing->size();
-    if (!keep || !listing->keepable() || entries > MAX_KEPT_ENTRIES) return;
-    auto held = [&] {
-        size_t sum = 0;
-        for (const auto& [_, other] : kept) sum += other.listing->size();
-        return sum;
-    };
-    while (!kept.empty() && (kept.size() >= MAX_KEPT_LISTINGS || held() + entries > MAX_KEPT_ENTRIES))
-        kept.erase(kept.begin());
-    kept[folder] = {listing, stamp};
+    if (keep && listing->keepable() && entries <= MAX_KEPT_ENTRIES) {
+        auto held = [&] {
+            size_t sum = 0;
+            for (const auto& [_, other] : kept) sum += other.listing->size();
+            return sum;
+        };
+        while (!kept.empty() && (kept.size() >= MAX_KEPT_LISTINGS || held() + entries > MAX_KEPT_ENTRIES))
+            let_go(kept.begin());
+        kept[folder] = {listing, stamp, watch};
+    }
+    release_watch(watch);
 }
 
 }  // namespace
 
-// The stamp is taken before the folder is read, so that a change made while
-// it is read moves the folder's times past the stamp and the listing is read
-// again at the next lookup.
+void own_change(const std::string& folder, uint32_t kind, std::string_view host_name) {
+    auto& state = files();
+    auto found = state.kept_listings.find(folder);
+    if (found == state.kept_listings.end() || found->second.watch < 0) return;
+    state.own_changes[found->second.watch].push_back({kind, std::string(host_name)});
+}
+
+// A watched listing is given again while its path names the folder
+// watched. Otherwise the stamp is taken before the folder is read, and the
+// watch added, so that a change made while it is read moves the folder's
+// times past the stamp, or is reported, and the listing is read again at
+// the next lookup.
 SharedListing listing_of_folder(int drive, const std::string& folder) {
+    auto& state = files();
+    take_reports();
+    auto& kept = state.kept_listings;
+    auto found = kept.find(folder);
+    if (found != kept.end() && found->second.watch >= 0) {
+        struct stat st;
+        if (stat(folder.c_str(), &st) == 0 && same_folder(st, found->second.stamp)) return found->second.listing;
+        let_go(found);
+        found = kept.end();
+    }
     FolderStamp stamp;
     bool settled = false;
     bool stamped = folder_stamp(folder, &stamp, &settled);
-    auto& kept = files().kept_listings;
-    auto found = kept.find(folder);
     if (stamped && found != kept.end() && found->second.stamp == stamp) return found->second.listing;
-    auto listing = std::make_shared<const FolderListing>(folder, names_of(folder), drive_root(drive));
-    keep_listing(folder, listing, stamp, stamped && settled);
+    int watch = stamped ? watch_folder(folder, stamp) : -1;
+    state.reading_watch = watch;
+    state.reading_disturbed = false;
+    auto listing = std::make_shared<FolderListing>(folder, names_of(folder), drive_root(drive));
+    bool keep = stamped && settled;
+    if (watch >= 0) {
+        take_reports();
+        struct stat st;
+        keep = !state.reading_disturbed && stat(folder.c_str(), &st) == 0 && same_folder(st, stamp);
+    }
+    keep_listing(folder, listing, stamp, keep ? watch : -1, keep);
+    state.reading_watch = -1;
+    release_watch(watch);
     return listing;
 }
 

@@ -96,20 +96,16 @@ uint64_t fitting_bytes(const OpenFile& file, uint64_t start, uint64_t wanted) {
     return std::min(wanted, limit - start);
 }
 
-// Moves up to `wanted` bytes at `start` with `step` (pread or pwrite on a
-// descriptor opened with `flags`), until done or the file or disk ends; the
-// count moved.
+// Moves up to `wanted` bytes at `start` with `step` (pread or pwrite on the
+// descriptor), until done or the file or disk ends; the count moved.
 template <typename Step>
-uint64_t transfer_at(const OpenFile& file, int flags, uint64_t start, uint64_t wanted, Step step) {
-    int fd = reopen_host_file(file, flags);
-    if (fd < 0) return 0;
+uint64_t move_bytes(int fd, uint64_t start, uint64_t wanted, Step step) {
     uint64_t done = 0;
     while (done < wanted) {
         ssize_t n = step(fd, done, wanted - done, static_cast<off_t>(start + done));
         if (n <= 0) break;
         done += static_cast<uint64_t>(n);
     }
-    ::close(fd);
     return done;
 }
 
@@ -117,18 +113,19 @@ uint64_t transfer_at(const OpenFile& file, int flags, uint64_t start, uint64_t w
 // name now.
 uint64_t read_at(const OpenFile& file, uint8_t* out, uint64_t start, uint64_t wanted) {
     auto step = [out](int fd, uint64_t at, uint64_t n, off_t where) { return pread(fd, out + at, n, where); };
-    if (!file.reading) return transfer_at(file, O_RDONLY, start, wanted, step);
-    uint64_t done = 0;
-    while (done < wanted) {
-        ssize_t n = step(*file.reading, done, wanted - done, static_cast<off_t>(start + done));
-        if (n <= 0) break;
-        done += static_cast<uint64_t>(n);
-    }
+    if (file.reading) return move_bytes(*file.reading, start, wanted, step);
+    int fd = reopen_host_file(file, O_RDONLY);
+    if (fd < 0) return 0;
+    uint64_t done = move_bytes(fd, start, wanted, step);
+    ::close(fd);
     return done;
 }
 
-uint64_t write_at(const OpenFile& file, const uint8_t* in, uint64_t start, uint64_t wanted) {
-    return transfer_at(file, O_WRONLY, start, wanted, [in](int fd, uint64_t at, uint64_t n, off_t where) {
+// Writes go to the host file opened only while its name still reaches it.
+uint64_t write_at(OpenFile& file, const uint8_t* in, uint64_t start, uint64_t wanted) {
+    int fd = writing_descriptor(file);
+    if (fd < 0) return 0;
+    return move_bytes(fd, start, wanted, [in](int fd, uint64_t at, uint64_t n, off_t where) {
         return pwrite(fd, in + at, n, where);
     });
 }
@@ -138,10 +135,8 @@ uint8_t set_size(machine::FileControlBlock* block, OpenFile& file, uint64_t size
     uint64_t now = host_size(file);
     if (size > now && fitting_bytes(file, now, size - now) < size - now) return END_OF_FILE;
     if (size > 0xFFFFFFFF) return END_OF_FILE;
-    int fd = reopen_host_file(file, O_WRONLY);
-    bool cut = fd >= 0 && ftruncate(fd, static_cast<off_t>(size)) == 0;
-    if (fd >= 0) ::close(fd);
-    if (!cut) return END_OF_FILE;
+    int fd = writing_descriptor(file);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) return END_OF_FILE;
     block->file_size = static_cast<uint32_t>(size);
     file.written = true;
     return ALL_DONE;

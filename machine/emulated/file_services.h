@@ -7,18 +7,20 @@
 // file holds its host file open for reading, so that it is read as the file
 // it opened whatever its name comes to hold (renamed away, another file or a
 // pipe put in its place): the file shown is the file read. Writes and the
-// close reopen the host file by its path and check that it is still the one
-// opened (its identity), so that nothing is written to or cut in a file that
+// close check by its path that the host file is still the one opened (its
+// identity), so that nothing is written to or cut in a file that
 // another program put under the name, and nothing is written into a file
 // that is no longer there to keep it.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/emulated/dos_names.h"
@@ -57,6 +59,7 @@ struct OpenFile {
     uint16_t printer = 0;          // for Device::Printer: 0 = LPT1
     HostIdentity identity{};       // of the host file
     HeldDescriptor reading{};      // the host file held open for reading; null: reopened for each read
+    HeldDescriptor writing{};      // held open for writing from the first write on (writing_descriptor)
     uint64_t opened_at = 0;        // FileServices::opens when it was opened
 };
 
@@ -94,10 +97,24 @@ struct FolderStamp {
 };
 
 // A listing kept for the lookups that follow it, and the folder's stamp
-// when it was read.
+// when it was read. A watched listing (Linux's inotify on the folder, added
+// before the folder was read) is kept while every change the host reports
+// in the folder is one the PC made itself (an own change), which it applies
+// to the listing; any other change, a full queue, or the path naming
+// another folder (device and inode) lets it go. An unwatched one is kept
+// while the stamp holds, and only once the folder had settled.
 struct KeptListing {
-    SharedListing listing;
+    std::shared_ptr<FolderListing> listing;
     FolderStamp stamp;
+    int watch = -1;  // the folder's watch, or -1: kept by its stamp
+};
+
+// A change to a folder's entries that a service made (a file created,
+// deleted, renamed or moved), as the host's watch will report it: its kind
+// (IN_CREATE, IN_DELETE, IN_MOVED_FROM, IN_MOVED_TO) and host name.
+struct OwnChange {
+    uint32_t kind;
+    std::string host_name;
 };
 
 // How long a folder's entries must have stood unchanged before its listing
@@ -121,6 +138,8 @@ struct Search {
     bool extended = false;       // an extended block's search: it delivers ExtendedSearchRecords
     uint8_t attribute = 0;       // the extended block's search attribute
     uint32_t found_version = 0;  // the version of the entry handed out last (dos_found_version)
+    bool delivered = false;      // an entry was handed out
+    HeldDescriptor folder{};     // the folder listed, open from the second entry on: one name to look up each
 };
 
 // Where a drive's current directory was found: its DOS path (as PcState
@@ -139,7 +158,13 @@ struct FileServices {
     std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
     std::map<std::string, KeptListing> kept_listings;  // host folder as spelled to its last listing
     int64_t settled_nanoseconds = SETTLED_NANOSECONDS;  // tests may shorten it
+    HeldDescriptor watches;  // the inotify queue of the kept folders; null until one is watched
+    bool watches_failed = false;  // the host gave no queue: listings are kept by their stamps
+    std::map<int, std::deque<OwnChange>> own_changes;  // a watch to the changes made there, oldest first
+    int reading_watch = -1;         // the watch of the folder being read now
+    bool reading_disturbed = false;  // its folder changed while it was read
     std::array<FoundDirectory, 8> directories;      // each drive's current directory on the host
+    std::array<HostIdentity, 8> root_identities{};  // the folder each drive's folder named when last resolved
     std::map<std::string, uint8_t> marked_attributes;  // host path to the hidden and system bits a test gave it
     std::array<std::optional<DosName>, 8> volume_labels;  // a drive's label, when a test gave one
     std::array<int64_t, 8> quota_bytes{NO_QUOTA, NO_QUOTA, NO_QUOTA, NO_QUOTA,
@@ -172,6 +197,11 @@ const std::string& drive_root(int drive);
 SharedListing listing_of(int drive);
 // Any folder of the drive (its folder or one inside it), named so.
 SharedListing listing_of_folder(int drive, const std::string& folder);
+// Tells the kept listing of the folder (as spelled in its listing) of a
+// change a service has just made there (IN_CREATE, IN_DELETE, IN_MOVED_FROM
+// or IN_MOVED_TO of the host name), after the host carried it out and after
+// the name was given: the host's report of it is then taken as explained.
+void own_change(const std::string& folder, uint32_t kind, std::string_view host_name);
 // Gives a name to a host name of the drive's current directory (after a
 // create or rename).
 void give_name(int drive, const DosName& name, const std::string& host_name);
@@ -192,6 +222,12 @@ void keep_open_file(const machine::FileControlBlock* block, OpenFile file);
 // under its name is the one it opened (and never waits on a pipe); -1 when
 // it is not.
 int reopen_host_file(const OpenFile& file, int flags);
+// The open file's descriptor for writing (held, never to be closed by the
+// caller), only while its name still reaches the host file it opened and
+// the user may write that file, as a reopen would find it: one status of
+// the name for each write in place of an open, a status and a close; -1
+// when it does not.
+int writing_descriptor(OpenFile& file);
 
 // A file that a create made where no file was, until the block that made
 // it is closed: a run that ends by a signal meanwhile (SIGTERM, SIGHUP,

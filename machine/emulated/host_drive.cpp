@@ -2,6 +2,8 @@
 #include "machine/emulated/host_drive.h"
 
 #include <dirent.h>
+#include <pthread.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -19,11 +21,15 @@ namespace {
 constexpr size_t GENERATED_BASE = 6;
 constexpr uint32_t MAX_GENERATED = 999999;
 
+}  // namespace
+
 EntryKind kind_of_mode(mode_t mode, const char* host_name) {
     if (S_ISDIR(mode)) return EntryKind::Folder;
     if (!S_ISREG(mode)) return EntryKind::Other;
     return host_name[0] == '.' ? EntryKind::Hidden : EntryKind::File;
 }
+
+namespace {
 
 // Whether a resolved path is the drive's folder or lies inside it.
 bool inside_folder(const std::string& path, const std::string& drive_root) {
@@ -93,9 +99,30 @@ DosName generated_name(const std::string& base, const std::string& ext, uint32_t
 // A file the user may not write, read from the permission bits of the
 // user's class alone: the superuser's right to write anything is left out,
 // so that a file marked read-only stays read-only for everyone.
+//
+// The program's user and group are asked once in a process (a search asks
+// for every file it hands out) and again in a child after a fork, which
+// may become another user before it reads a file; the program itself
+// never changes its user.
+struct Owner {
+    uid_t user;
+    gid_t group;
+};
+const Owner& program_owner() {
+    static Owner owner;
+    static bool known = false;
+    static bool forgotten_at_fork = pthread_atfork(nullptr, nullptr, [] { known = false; }) == 0;
+    if (!known || !forgotten_at_fork) {
+        owner = {geteuid(), getegid()};
+        known = forgotten_at_fork;
+    }
+    return owner;
+}
+
 bool read_only_mode(const struct stat& st) {
-    if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) == 0;
-    if (st.st_gid == getegid()) return (st.st_mode & S_IWGRP) == 0;
+    const Owner& owner = program_owner();
+    if (st.st_uid == owner.user) return (st.st_mode & S_IWUSR) == 0;
+    if (st.st_gid == owner.group) return (st.st_mode & S_IWGRP) == 0;
     return (st.st_mode & S_IWOTH) == 0;
 }
 
@@ -363,6 +390,30 @@ void FolderListing::drop_unnamed(std::vector<Naming>& naming) {
     for (uint32_t i = 0; i < kept; i++) index_.insert(name_hash(name_of(i)), i);
 }
 
+bool FolderListing::add_entry(uint32_t record, EntryKind kind) {
+    const DosName& name = names_->name_in(record);
+    uint32_t hash = name_hash(name);
+    if (index_of(name, hash) != FlatIndex::NONE) return false;
+    entries_.push_back(static_cast<uint32_t>(kind) << KIND_SHIFT | record);
+    index_.insert(hash, static_cast<uint32_t>(entries_.size() - 1));
+    return true;
+}
+
+// The folder's order is no promise (searches hand out their matches by
+// name): the last entry takes the removed one's place and the index is
+// placed anew.
+bool FolderListing::remove_host_name(std::string_view host_name) {
+    size_t i = 0;
+    while (i < entries_.size() && host_name_of(i) != host_name) i++;
+    if (i == entries_.size()) return false;
+    entries_[i] = entries_.back();
+    entries_.pop_back();
+    index_.clear();
+    index_.reserve(entries_.size());
+    for (uint32_t j = 0; j < entries_.size(); j++) index_.insert(name_hash(name_of(j)), j);
+    return true;
+}
+
 bool FolderListing::holds(const DosName& name) const { return index_of(name, name_hash(name)) != FlatIndex::NONE; }
 
 bool FolderListing::find(const DosName& name, FolderEntry* entry) const {
@@ -372,12 +423,18 @@ bool FolderListing::find(const DosName& name, FolderEntry* entry) const {
     return true;
 }
 
-bool file_facts(const std::string& path, FileFacts* facts) {
+bool file_facts(const std::string& path, FileFacts* facts) { return file_facts_at(AT_FDCWD, path.c_str(), path, facts); }
+
+// One status for a file that is no link (a search hands out every file of a
+// folder with its facts); a link is followed and its target checked.
+bool file_facts_at(int folder, const char* name, const std::string& path, FileFacts* facts) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    bool linked = S_ISLNK(st.st_mode);
+    if ((linked && fstatat(folder, name, &st, 0) != 0) || !S_ISREG(st.st_mode)) return false;
     facts->size_bytes = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     pack_dos_time(st.st_mtime, &facts->date, &facts->time);
-    facts->read_only = read_only_mode(st) || links_outside(path);
+    facts->read_only = read_only_mode(st) || (linked && links_outside(path));
     facts->version = entry_version(st);
     return true;
 }

@@ -151,6 +151,13 @@ public:
     // The entry of that name, of any kind; false when there is none.
     bool find(const DosName& name, FolderEntry* entry) const;
     bool holds(const DosName& name) const;
+    // A kept listing brought up to date with a change the PC itself made
+    // (file_services.h, "own changes"): the entry of the table's record
+    // added, or the entry of a host name taken out. False where the change
+    // does not fit (the record's name already listed, no such host name):
+    // the listing is then read anew.
+    bool add_entry(uint32_t record, EntryKind kind);
+    bool remove_host_name(std::string_view host_name);
     // The host path of an entry, or of a new file of that name; "" (which
     // no host call takes) in a listing of no folder, the one a current
     // directory that cannot be reached gives.
@@ -185,6 +192,9 @@ private:
     FlatIndex index_;                // name to entry
 };
 
+// The kind of an entry of that mode (a symbolic link's target's) and host name.
+EntryKind kind_of_mode(mode_t mode, const char* host_name);
+
 // Whether the folder, resolved now, is the drive's folder (resolved) or
 // lies inside it.
 bool folder_inside(const std::string& folder, const std::string& drive_root);
@@ -211,6 +221,9 @@ uint32_t entry_version(const struct stat& st);
 
 // The facts of a host file; false when it is gone or not a regular file.
 bool file_facts(const std::string& path, FileFacts* facts);
+// The same of the entry `name` of the folder open as `folder` (AT_FDCWD:
+// name is a path), its path for a link's check.
+bool file_facts_at(int folder, const char* name, const std::string& path, FileFacts* facts);
 // The bytes that the regular files of a folder and of the folders inside
 // it hold together: what a drive's disk holds.
 uint64_t folder_bytes(const std::string& folder);

@@ -95,20 +95,33 @@ TEST_F(DirectoryTest, LinksOutOfTheDriveAreNoFolders) {
 }
 
 // The host puts a link to a folder outside the drive where the current
-// directory was: the directory reaches nothing from then on.
+// directory was, or where a folder on its way was, after a lookup there:
+// the directory reaches nothing from then on.
 TEST_F(DirectoryTest, ADirectorySwappedForALinkOutOfTheDrive) {
-    harness::TempFolder outside;
-    outside.write("NOTES.TXT", "someone else's");
-    ASSERT_EQ(machine::dos_set_directory("C:\\DOCS"), 0);
-    fs::rename(c_.file("docs"), c_.file("docs.old"));
-    fs::create_directory_symlink(outside.path(), c_.file("docs"));
-    EXPECT_TRUE(listed().empty());
-    machine::FileControlBlock notes = control_block("NOTES.TXT");
-    EXPECT_NE(machine::dos_delete(&notes), 0);
-    machine::FileControlBlock made = control_block("NEW.TXT");
-    EXPECT_NE(machine::dos_create(&made), 0);
-    EXPECT_EQ(outside.read("NOTES.TXT"), "someone else's");
-    EXPECT_FALSE(outside.exists("NEW.TXT"));
+    struct Swap {
+        const char* directory;
+        const char* outside_folder;  // the folder of the outside tree the directory reaches
+    };
+    for (const Swap& swap : {Swap{"C:\\DOCS", ""}, Swap{"C:\\DOCS\\LETTERS", "letters"}}) {
+        harness::TempFolder outside;
+        std::string folder = swap.outside_folder[0] ? std::string(swap.outside_folder) + "/" : "";
+        if (swap.outside_folder[0]) fs::create_directories(outside.file(swap.outside_folder));
+        outside.write(folder + "NOTES.TXT", "someone else's");
+        ASSERT_EQ(machine::dos_set_directory(swap.directory), 0) << swap.directory;
+        EXPECT_FALSE(listed().empty()) << swap.directory << ": the folder's own files, before the swap";
+        fs::rename(c_.file("docs"), c_.file("docs.old"));
+        fs::create_directory_symlink(outside.path(), c_.file("docs"));
+        EXPECT_TRUE(listed().empty()) << swap.directory;
+        machine::FileControlBlock notes = control_block("NOTES.TXT");
+        EXPECT_NE(machine::dos_delete(&notes), 0) << swap.directory;
+        machine::FileControlBlock made = control_block("NEW.TXT");
+        EXPECT_NE(machine::dos_create(&made), 0) << swap.directory;
+        EXPECT_EQ(outside.read(folder + "NOTES.TXT"), "someone else's") << swap.directory;
+        EXPECT_FALSE(outside.exists(folder + "NEW.TXT")) << swap.directory;
+        ASSERT_EQ(machine::dos_set_directory("C:\\"), 0);
+        fs::remove(c_.file("docs"));
+        fs::rename(c_.file("docs.old"), c_.file("docs"));
+    }
 }
 
 TEST_F(DirectoryTest, DeepAndVanishedDirectories) {

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "machine/directories.h"
 #include "machine/emulated/file_services.h"
 #include "tests/units/drive_fixture.h"
 
@@ -305,6 +307,101 @@ TEST_F(DriveTest, AListingKeptIsNeverServedOnceAnotherProgramChangedTheFolder) {
         }
     }
     EXPECT_EQ(c_.read("d.txt"), "second") << "the renamed file is reached under its new name";
+}
+
+}  // namespace
+}  // namespace units
+
+namespace units {
+namespace {
+
+// A watched listing takes in the PC's own creates, deletes and renames
+// without reading the folder again; a change that another program makes
+// right after one of them, before the next look, is seen all the same,
+// and never taken for the PC's own.
+TEST_F(DriveTest, OwnChangesKeepAWatchedListingAndAnotherProgramsAreSeen) {
+    emulated::FileServices& files = pc_.files();
+    auto made = [](const char* name) {
+        machine::FileControlBlock block = control_block(name);
+        return machine::dos_create(&block) == 0 && machine::dos_close(&block) == 0;
+    };
+    auto deleted = [](const char* name) {
+        machine::FileControlBlock block = control_block(name);
+        return machine::dos_delete(&block) == 0;
+    };
+    auto renamed = [](const char* from, const char* to) {
+        machine::FileControlBlock block = control_block(from);
+        machine::FileControlBlock target = control_block(to);
+        std::memcpy(reinterpret_cast<uint8_t*>(&block) + 16, &target, 16);
+        return machine::dos_rename(&block) == 0;
+    };
+    auto opens = [](const char* name) {
+        machine::FileControlBlock block = control_block(name);
+        bool opened = machine::dos_open(&block) == 0;
+        if (opened) machine::dos_close(&block);
+        return opened;
+    };
+    auto watched = [&] { return files.kept_listings.size() == 1 && files.kept_listings.begin()->second.watch >= 0; };
+    struct Change {
+        const char* what;
+        std::function<bool()> own;
+        std::function<void(const std::string& folder)> other;  // null: none
+        Names listed_after;
+    };
+    const Change changes[] = {
+        {"the PC's create alone", [&] { return made("N.TXT"); }, nullptr, {"A.TXT", "B.TXT", "N.TXT"}},
+        {"a file made after the PC's create", [&] { return made("M.TXT"); },
+         [](const std::string& f) { std::ofstream(f + "/x.txt") << "x"; }, {"A.TXT", "B.TXT", "M.TXT", "N.TXT", "X.TXT"}},
+        {"the name the PC deleted made again", [&] { return deleted("M.TXT"); },
+         [](const std::string& f) { std::ofstream(f + "/m.txt") << "again"; },
+         {"A.TXT", "B.TXT", "M.TXT", "N.TXT", "X.TXT"}},
+        {"the PC's rename alone", [&] { return renamed("A.TXT", "R.TXT"); }, nullptr,
+         {"B.TXT", "M.TXT", "N.TXT", "R.TXT", "X.TXT"}},
+        {"a file renamed after the PC's rename", [&] { return renamed("B.TXT", "S.TXT"); },
+         [](const std::string& f) { std::filesystem::rename(f + "/x.txt", f + "/y.txt"); },
+         {"M.TXT", "N.TXT", "R.TXT", "S.TXT", "Y.TXT"}},
+        {"the PC's new file put away and a folder made under its name", [&] { return made("C.TXT"); },
+         [](const std::string& f) {
+             std::filesystem::remove(f + "/c.txt");
+             std::filesystem::create_directory(f + "/c.txt");
+         },
+         {"M.TXT", "N.TXT", "R.TXT", "S.TXT", "Y.TXT"}},
+        {"the PC's delete alone", [&] { return deleted("N.TXT"); }, nullptr, {"M.TXT", "R.TXT", "S.TXT", "Y.TXT"}},
+    };
+    c_.write("a.txt", "first");
+    c_.write("b.txt", "second");
+    listed();
+    if (!watched()) GTEST_SKIP() << "the host watches no folder here";
+    for (const Change& change : changes) {
+        listed();
+        ASSERT_TRUE(change.own()) << change.what;
+        if (change.other) change.other(c_.path());
+        EXPECT_EQ(sorted(listed()), change.listed_after) << change.what;
+        if (!change.other) {
+            EXPECT_TRUE(watched()) << change.what << ": the listing stays kept";
+        }
+        for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "M.TXT", "N.TXT", "R.TXT", "S.TXT", "X.TXT", "Y.TXT"}) {
+            bool there = std::find(change.listed_after.begin(), change.listed_after.end(), name) !=
+                         change.listed_after.end();
+            EXPECT_EQ(opens(name), there) << change.what << ": " << name;
+        }
+    }
+    EXPECT_EQ(c_.read("m.txt"), "again") << "the file another program made is the one reached";
+    EXPECT_EQ(c_.read("s.txt"), "second") << "the renamed file is reached under its new name";
+}
+
+// A watched listing is given again only while its path names the folder
+// watched: the folder above it moved away and another made in its place,
+// which the watch never reports, is read anew.
+TEST_F(DriveTest, AWatchedListingGoesWhenItsPathNamesAnotherFolder) {
+    std::filesystem::create_directories(c_.file("up/sub"));
+    c_.write("up/sub/old.txt", "old");
+    ASSERT_EQ(machine::dos_set_directory("C:\\UP\\SUB"), 0);
+    EXPECT_EQ(listed(), Names{"OLD.TXT"});
+    std::filesystem::rename(c_.file("up"), c_.file("away"));
+    std::filesystem::create_directories(c_.file("up/sub"));
+    c_.write("up/sub/new.txt", "new");
+    EXPECT_EQ(listed(), Names{"NEW.TXT"});
 }
 
 }  // namespace
