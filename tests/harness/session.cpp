@@ -26,7 +26,10 @@ struct Control {
 
 namespace {
 
-constexpr int REST_TIMEOUT_MS = 30000;
+// A guard against a program that never comes to rest, not a measure of its
+// speed: long enough that a loaded machine only slows a heavy run (5,000
+// files deleted as a group) and never fails it.
+constexpr int REST_TIMEOUT_MS = 300000;
 
 // The child's side: virtual time, and a rest whenever there is nothing to do.
 class ChildHost : public emulated::PcHost {
