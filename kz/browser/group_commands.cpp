@@ -531,9 +531,44 @@ Outcome transfer_file(const char* fields, const char* name, const char* folder, 
     return Outcome::DONE;
 }
 
+// The files of the walk's folder, listed by one search before the first
+// is transferred (DOSBox keeps one search of control blocks, which the
+// copy's own searches would take over): their name fields, in the search's
+// order. Given back once the folder is done.
+EntryStore folder_files;
+
+// Lists the files of the walk's folder into folder_files, their count into
+// files; false, with nothing held, where far memory cannot hold them all.
+bool list_files(uint32_t* files) {
+    static DirEntry entry;
+    *files = 0;
+    for (bool more = search_entry(false); more; more = search_entry(true)) {
+        if (is_folder_record(found())) continue;
+        if (!store_room(folder_files, *files, false)) {
+            store_release(folder_files);
+            return false;
+        }
+        runtime::mem_copy(entry.name, found().name, NAME_FIELD_BYTES);
+        runtime::mem_copy(entry.ext, found().ext, EXT_FIELD_BYTES);
+        entry_store(folder_files, (*files)++, &entry);
+    }
+    return true;
+}
+
+// The n-th file a search of the walk's folder finds, its name fields into
+// fields; false when there are fewer.
+bool nth_file(uint32_t n, char* fields) {
+    uint32_t seen = 0;
+    bool more = search_entry(false);
+    while (more && (is_folder_record(found()) || seen++ < n)) more = search_entry(true);
+    if (more) runtime::mem_copy(fields, found().name, NAME_FIELD_BYTES + EXT_FIELD_BYTES);
+    return more;
+}
+
 // The files of the walk's folder into its destination folder, made where
-// it is missing: the n-th file a search finds each time, n counting only
-// the files that stay (a moved file is gone).
+// it is missing, in the order one search lists them. Where memory cannot
+// hold the list, the folder is searched again for each file and the n-th
+// file taken, n counting only the files that stay (a moved file is gone).
 bool transfer_files(uint8_t drive, const char* shown_folder, GroupCount* count) {
     static char folder[FOLDER_BYTES], path[FOLDER_BYTES + 3];
     if (!destination_of_walk(shown_folder, folder)) {
@@ -548,29 +583,34 @@ bool transfer_files(uint8_t drive, const char* shown_folder, GroupCount* count) 
     }
     set_drive_directory(drive, walk_folder);
     if (folder[0] != '\0') count->folders++;
-    static char name[NAME_TEXT_BYTES];
-    // The folder is searched again for each file: DOSBox keeps one search
-    // of control blocks, which the copy's own searches would take over.
-    for (uint32_t n = 0;;) {
-        uint32_t seen = 0;
-        bool more = search_entry(false);
-        while (more && (is_folder_record(found()) || seen++ < n)) more = search_entry(true);
-        if (!more) return true;
-        static machine::SearchRecord entry;
-        entry = found();
-        if (!name_text(entry.name, entry.ext, name)) {
+    static char name[NAME_TEXT_BYTES], fields[NAME_FIELD_BYTES + EXT_FIELD_BYTES];
+    static DirEntry entry;
+    uint32_t files;
+    bool listed = list_files(&files), fine = true;
+    for (uint32_t n = 0, i = 0; fine; i++) {
+        if (listed) {
+            if (i == files) break;
+            entry_copy(folder_files, i, &entry);
+            runtime::mem_copy(fields, entry.name, NAME_FIELD_BYTES);
+            runtime::mem_copy(fields + NAME_FIELD_BYTES, entry.ext, EXT_FIELD_BYTES);
+        } else if (!nth_file(n, fields)) {
+            break;
+        }
+        if (!name_text(fields, fields + NAME_FIELD_BYTES, name)) {
             name_refused(count, shown_folder, "?", "Cannot be Named");
-            return false;
-        }
-        if (count->files > 0 && stop_asked()) {
+            fine = false;
+        } else if (count->files > 0 && stop_asked()) {
             count->reason = nullptr;
-            return false;
+            fine = false;
+        } else {
+            Outcome outcome = transfer_file(fields, name, folder, nullptr, count);
+            fine = outcome != Outcome::STOP;
+            if (outcome == Outcome::DONE) count->files++;
+            if (outcome == Outcome::LEFT || !transfer.move) n++;
         }
-        Outcome outcome = transfer_file(entry.name, name, folder, nullptr, count);
-        if (outcome == Outcome::STOP) return false;
-        if (outcome == Outcome::DONE) count->files++;
-        if (outcome == Outcome::LEFT || !transfer.move) n++;
     }
+    store_release(folder_files);
+    return fine;
 }
 
 bool transfer_tree(uint8_t drive, const char* shown_folder, GroupCount* count) {

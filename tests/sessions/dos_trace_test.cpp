@@ -166,3 +166,34 @@ TEST(DosTraceSession, NameLookupsPerFile) {
         }
     }
 }
+
+// A copy of a folder searches the folder once for its files: each file
+// costs the same calls however many the folder holds (its search next in
+// each walk, its copy), where a walk that searched the folder again for
+// each file would cost a search next for every file before it. The copy
+// is checked whole, so that the count is of a copy that was made.
+TEST(DosTraceSession, AFolderCopyMakesTheSameCallsForEachFile) {
+    auto copy_calls = [](int files) {
+        harness::TempFolder c, d;
+        std::filesystem::create_directory(c.file("SUB"));
+        for (int i = 0; i < files; i++) c.write("SUB/F" + std::to_string(1000 + i) + ".TXT", "text");
+        Session s;
+        s.map_drive('C', c.path());
+        s.map_drive('D', d.path());
+        s.trace_dos_calls();
+        s.start();
+        s.keys("cD:\ry");
+        s.keys("q");
+        EXPECT_TRUE(s.ended()) << files;
+        for (int i = 0; i < files; i++) {
+            EXPECT_EQ(d.read("SUB/F" + std::to_string(1000 + i) + ".TXT"), "text") << files << " " << i;
+        }
+        return s.dos_calls();
+    };
+    std::vector<std::string> ten = copy_calls(10), twenty = copy_calls(20), forty = copy_calls(40);
+    size_t per_ten = twenty.size() - ten.size();
+    EXPECT_EQ(forty.size() - twenty.size(), 2 * per_ten);
+    EXPECT_EQ(calls_of(forty, "search_next").size() - calls_of(twenty, "search_next").size(),
+              2 * (calls_of(twenty, "search_next").size() - calls_of(ten, "search_next").size()));
+    EXPECT_LE(per_ten, 10 * 40u) << "calls for ten more files";
+}

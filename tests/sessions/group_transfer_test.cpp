@@ -136,6 +136,50 @@ TEST_F(Transfer, AFolderIsCopiedAndMovedWhole) {
     EXPECT_EQ(s.row(24), "Destination Above the Drive's Root.  Press ESC :");
 }
 
+// Where far memory cannot hold the list of a folder's files, each file is
+// found by searching the folder again (a search first for each), and the
+// folder is still copied and moved whole, on one drive and to another.
+TEST(TransferWithoutFarMemory, AFolderIsCopiedAndMovedWholeByTheWalkThatSearchesAgain) {
+    constexpr int FILES = 12;
+    auto folder_searches = [](bool held) {
+        harness::TempFolder c, b;
+        fs::create_directories(c.file("TREE/INNER"));
+        fs::create_directories(c.file("DEST"));
+        fs::create_directories(b.file("DOCS"));
+        for (int i = 0; i < FILES; i++) c.write("TREE/F" + std::to_string(i) + ".TXT", std::to_string(i));
+        c.write("TREE/INNER/TWO.TXT", "22");
+        const auto tree = files_below(c);
+        Session s;
+        s.map_drive('C', c.path());
+        s.map_drive('B', b.path());
+        s.set_default_drive('C');
+        if (held) {
+            s.pc().set_extended_memory(0);
+            s.pc().hold_memory(0x100 + 0x1000);
+        }
+        s.trace_dos_calls();
+        s.start();
+        s.key(Key::Down);  // TREE, after DEST
+        s.keys("cB:\ry");
+        s.keys("mDEST\ry");
+        s.key(Key::F1);  // DEST
+        s.keys("mB:\\DOCS\ry");
+        s.keys("q");
+        EXPECT_TRUE(s.ended());
+        auto on_b = files_below(b);
+        for (const auto& [path, bytes] : tree) {
+            EXPECT_EQ(on_b[path], bytes) << held << " copied " << path;
+            EXPECT_EQ(on_b["DOCS/DEST/" + path], bytes) << held << " moved " << path;
+        }
+        EXPECT_FALSE(fs::exists(c.file("DEST"))) << held;
+        EXPECT_FALSE(fs::exists(c.file("TREE"))) << held;
+        int searches = 0;
+        for (const std::string& line : s.dos_calls()) searches += line.find(" search_first ????????.??? ") != line.npos;
+        return searches;
+    };
+    EXPECT_GE(folder_searches(true) - folder_searches(false), 3 * FILES) << "the walk searches again for each file";
+}
+
 TEST_F(Transfer, AFolderIsNeverCopiedIntoItself) {
     start();
     select("TREE");
