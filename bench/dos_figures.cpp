@@ -123,11 +123,7 @@ void print_large_figures() {
             }
         };
         auto none = [](dosbox::DosboxPc& dos) { dos.c().write("ONE.TXT", "x"); };
-        // The data segment holds about a thousand entries: of a larger
-        // folder kz names those it left out, and Esc answers that first.
-        KeyScript keys;
-        if (files > 1000) keys.press(Key::Esc);
-        double many = kz_run_seconds(fill, std::move(keys.type("q")));
+        double many = kz_run_seconds(fill, std::move(KeyScript().type("q")));
         double one = kz_run_seconds(none, std::move(KeyScript().type("q")));
         std::printf("  first screen of %5d files %6.2f s (aim: at most 2 s at 5,000)\n", files, many - one);
     }
