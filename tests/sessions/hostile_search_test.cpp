@@ -1,0 +1,329 @@
+// A hostile tester's differential check of the viewer's search: random files
+// (lines crossing the text buffer's blocks, CR LF and LF, a 1Ah, bytes from
+// 80h, long lines, tabs, control characters, empty lines) and keys taken
+// from the lines as they are shown, searched forward and backward from
+// several lines, against a plain reference that expands each line the way
+// the viewer shows it and looks for the key in it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/harness/session.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/sessions/viewer_lines.h"
+
+using harness::Key;
+using harness::Session;
+
+namespace {
+
+constexpr size_t CUT_COLUMNS = 1024;
+
+// The lines of the file as the viewer shows them: the text ends before its
+// first 1Ah; a line ends at its line feed (the byte as stored); a carriage
+// return is dropped before a line feed; tabs go to every 8 columns; a
+// control character is 7Fh and a letter; in the 7-bit view bit 7 is cleared
+// first; a line is cut once it is above 1,024 columns; trailing blanks go.
+std::vector<std::string> shown_lines(const std::string& file, bool seven_bit) {
+    size_t text_end = file.find('\x1a');
+    if (text_end == std::string::npos) text_end = file.size();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text_end) {
+        size_t end = file.find('\n', start);
+        if (end == std::string::npos || end > text_end) end = text_end;
+        std::string out;
+        bool cut = false;
+        for (size_t i = start; i < end; i++) {
+            auto c = static_cast<uint8_t>(file[i]);
+            if (seven_bit) c &= 0x7F;
+            if (c == 0x0D && i + 1 < text_end && file[i + 1] == '\n') continue;
+            if (c == 0x09) {
+                out.append(8 - out.size() % 8, ' ');
+            } else if (c < 0x20) {
+                out += '\x7f';
+                out += static_cast<char>(c + 0x40);
+            } else {
+                out += static_cast<char>(c);
+            }
+            if (out.size() + 1 > CUT_COLUMNS + 1) {  // the fetch holds the line feed's place too
+                cut = true;
+                break;
+            }
+        }
+        // Trailing blanks go; a cut line's last character stays last.
+        std::string tail = cut ? out.substr(out.size() - 1) : "";
+        if (cut) out.pop_back();
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        out += tail;
+        lines.push_back(out);
+        start = end + 1;
+        if (end == text_end) break;
+    }
+    return lines;
+}
+
+struct Found {
+    int line;    // -1: not found
+    int column;  // the match's column
+};
+
+Found reference_search(const std::vector<std::string>& lines, int top, const std::string& key, bool forward) {
+    if (forward) {
+        for (int n = top + 1; n < static_cast<int>(lines.size()); n++) {
+            size_t m = lines[n].find(key);
+            if (m != std::string::npos) return {n, static_cast<int>(m)};
+        }
+    } else {
+        int n = top - 1;
+        if (n >= static_cast<int>(lines.size())) n = static_cast<int>(lines.size()) - 1;
+        for (; n >= 0; n--) {
+            size_t m = lines[n].rfind(key);
+            if (m != std::string::npos) return {n, static_cast<int>(m)};
+        }
+    }
+    return {-1, 0};
+}
+
+// A random file: lines of words, some holding tabs, control characters,
+// bytes from 80h, carriage returns alone, very long ones; CR LF or LF.
+std::string random_file(std::mt19937& random, size_t bytes, bool with_1ah) {
+    const char* words[] = {"alpha", "Beta", "GAMMA", "key", "Key", "KEY", "x", "", "  ", "\t", "\x01", "\x1f",
+                           "\x80", "\xe0", "\xff", "\xc3\xa9", "\x89", "\x8a", "\xda", "\r", "line", "@",
+                           "[", "_", "\x7f", "?", "abc\tdef"};
+    std::string file;
+    while (file.size() < bytes) {
+        int kind = static_cast<int>(random() % 100);
+        size_t count = kind == 0 && random() % 8 == 0 ? 200 + random() % 400 : kind < 10 ? 0 : random() % 30;
+        std::string line;
+        for (size_t i = 0; i < count; i++) {
+            line += words[random() % (sizeof words / sizeof words[0])];
+            if (random() % 3 == 0) line += ' ';
+        }
+        file += line;
+        file += random() % 2 ? "\r\n" : "\n";
+    }
+    if (with_1ah) file.insert(file.size() * 9 / 10, "\x1a");
+    return file;
+}
+
+// A key of 1 to 12 characters from a random shown line, not beginning or
+// ending with a blank (the prompt's entry is taken as typed).
+std::string random_key(std::mt19937& random, const std::vector<std::string>& lines) {
+    for (int attempt = 0; attempt < 1000; attempt++) {
+        const std::string& line = lines[random() % lines.size()];
+        if (line.empty()) continue;
+        size_t at = random() % line.size();
+        size_t length = 1 + random() % 12;
+        std::string key = line.substr(at, length);
+        if (key.front() == ' ' || key.back() == ' ') continue;
+        bool typable = true;
+        for (char c : key) typable = typable && static_cast<uint8_t>(c) >= 0x20;
+        if (typable) return key;
+    }
+    return "key";
+}
+
+std::string hex(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        char b[4];
+        std::snprintf(b, sizeof b, "%02X ", static_cast<uint8_t>(c));
+        out += b;
+    }
+    return out;
+}
+
+class HostileSearch : public ::testing::Test {
+protected:
+    void view(const std::string& bytes) {
+        c.write("T.TXT", bytes);
+        s.map_drive('C', c.path());
+        s.start();
+        s.keys("fT.TXT\r");
+        s.keys("v");
+    }
+    // The top line and column from the indicator, once the messages of
+    // long lines met by the count are dismissed.
+    bool where(int& line, int& column) {
+        for (int i = 0; i < 10000; i++) {
+            if (s.row(24).find("Extremely Long Line") != std::string::npos) {
+                s.press(Key::Esc);
+            } else if (s.row(24).find("(F5 or Esc Stops)") == std::string::npos) {
+                break;
+            }
+            s.run_ticks(40);
+        }
+        std::string r = s.row(24);
+        size_t at = r.find("Line = ");
+        if (at == std::string::npos) return false;
+        return std::sscanf(r.c_str() + at, "Line = %d  Col = %d", &line, &column) == 2;
+    }
+    void dismiss() {
+        if (s.row(24).find("Press ESC") != std::string::npos) s.key(Key::Esc);
+    }
+    void go_to(int line) {
+        s.keys("l" + std::to_string(line) + "\r");
+    }
+    harness::TempFolder c;
+    Session s;
+};
+
+
+}  // namespace
+
+namespace {
+
+struct FileRun {
+    unsigned seed;
+    size_t bytes;
+    bool with_1ah;
+    bool seven_bit;
+};
+
+class HostileSearchRuns : public HostileSearch, public ::testing::WithParamInterface<FileRun> {
+public:
+    void check(const FileRun& run) {
+        std::mt19937 random(run.seed);
+        std::string file = random_file(random, run.bytes, run.with_1ah);
+        view(file);
+        int first_line = 0, first_column = 0;
+        where(first_line, first_column);  // the message of a long line the first count met goes first
+        if (run.seven_bit) s.keys("7");
+        auto lines = shown_lines(file, run.seven_bit);
+        int column = 0;
+        int top = 0;
+        ASSERT_TRUE(where(top, column)) << s.row(24);
+        for (int i = 0; i < 40; i++) {
+            if (i % 5 == 0) {
+                // From somewhere in the middle.
+                dismiss();
+                go_to(static_cast<int>(random() % lines.size()));
+                ASSERT_TRUE(where(top, column)) << s.row(24);
+            }
+            std::string key = random_key(random, lines);
+            bool forward = random() % 3 != 0;
+            Found want = reference_search(lines, top, key, forward);
+            s.keys("s");
+            s.type(key + "\r");
+            if (!forward) {
+                // F2 takes the key of the last search: it is set first, then
+                // the view goes to a line of its own.
+                s.run_ticks(40);
+                int ignored_line = 0, ignored_column = 0;
+                where(ignored_line, ignored_column);
+                dismiss();
+                go_to(static_cast<int>(random() % lines.size()));
+                ASSERT_TRUE(where(top, column)) << s.row(24);
+                want = reference_search(lines, top, key, false);
+                s.press(Key::F2);
+            }
+            s.run_ticks(40);
+            int line = -2, col = -2;
+            bool shown = where(line, col);
+            std::string what = "seed " + std::to_string(run.seed) + " search " + std::to_string(i) + (forward ? " forward" : " backward") +
+                               " from line " + std::to_string(top) + " key \"" + key + "\" (" + hex(key) + ")";
+            if (want.line < 0) {
+                if (!shown && s.row(24).find("Extremely Long Line") != std::string::npos) shown = where(line, col);
+                EXPECT_FALSE(shown && line != top) << what << ": moved to line " << line << ", the reference finds nothing";
+                if (!shown) {
+                    EXPECT_EQ(s.row(24), "Search key not found.  Press ESC :") << what;
+                    s.key(Key::Esc);
+                }
+            } else {
+                ASSERT_TRUE(shown) << what << ": " << s.row(24) << "; the reference finds line " << want.line;
+                EXPECT_EQ(line, want.line) << what << " (column of the reference " << want.column << ")\nreference line: "
+                                           << hex(lines[want.line]) << "\nkz's line: " << (line >= 0 && line < static_cast<int>(lines.size()) ? hex(lines[line]) : "");
+                if (line == want.line) {
+                    // The match is in view: the column offset puts it inside 80 columns.
+                    EXPECT_TRUE(want.column >= col && want.column < col + 80) << what << " column " << want.column << " offset " << col;
+                }
+                top = line;
+                column = col;
+            }
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+};
+
+TEST_P(HostileSearchRuns, MatchesTheReference) { check(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileSearchRuns,
+                         ::testing::Values(FileRun{1, 40000, false, false}, FileRun{2, 150000, false, false},
+                                           FileRun{3, 150000, true, false}, FileRun{4, 150000, false, true},
+                                           FileRun{5, 300000, false, false}, FileRun{6, 300000, true, true},
+                                           FileRun{7, 80000, false, false}, FileRun{8, 80000, false, true},
+                                           FileRun{9, 120000, false, false}, FileRun{10, 120000, true, false},
+                                           FileRun{11, 120000, false, true}, FileRun{12, 60000, false, false},
+                                           FileRun{13, 60000, false, true}, FileRun{14, 200000, true, false},
+                                           FileRun{15, 200000, false, false}, FileRun{16, 100000, false, true}));
+
+}  // namespace
+
+namespace {
+TEST_F(HostileSearch, DISABLED_Dump) {
+    std::mt19937 random(6);
+    std::string file = random_file(random, 300000, true);
+    FILE* f = std::fopen("/tmp/h2_seed6.txt", "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+}
+}  // namespace
+
+namespace {
+TEST_F(HostileSearch, DISABLED_Probe) {
+    FILE* f = std::fopen(std::getenv("H2_FILE") ? std::getenv("H2_FILE") : "/tmp/h2_seed6.txt", "rb");
+    std::string file(300012, '\0');
+    file.resize(std::fread(file.data(), 1, file.size(), f));
+    std::fclose(f);
+    const char* cut = std::getenv("H2_CUT");
+    if (cut) {
+        // keep lines [a, b)
+        int a = 0, b = 0;
+        std::sscanf(cut, "%d,%d", &a, &b);
+        size_t p = 0;
+        for (int i = 0; i < a; i++) p = file.find('\n', p) + 1;
+        size_t q = p;
+        for (int i = a; i < b; i++) q = file.find('\n', q) + 1;
+        file = file.substr(p, q - p);
+    }
+    if (std::getenv("H2_TRACE")) s.trace_dos_calls();
+    view(file);
+    s.keys("7");
+    const char* from = std::getenv("H2_FROM");
+    if (from) go_to(std::atoi(from));
+    int line = 0, column = 0;
+    where(line, column);
+    std::printf("top %d\n", line);
+    s.keys("s");
+    s.type(std::string("\x7f" "A? \x7f") + "\r");
+    s.run_ticks(40);
+    where(line, column);
+    std::printf("row24: %s\n", s.row(24).c_str());
+    if (std::getenv("H2_TRACE"))
+        for (auto& l : s.dos_calls()) std::printf("%s\n", l.c_str());
+}
+}  // namespace
+
+namespace {
+TEST_F(HostileSearch, DISABLED_Probe2) {
+    std::string kind = std::getenv("H2_KIND") ? std::getenv("H2_KIND") : "";
+    std::string file;
+    if (kind == "a") file = std::string(1300, 'x') + "\r\nline\r\nkey\r\n";
+    if (kind == "b") file = "top\r\n" + std::string(1300, 'x') + "\r\nline\r\nkey\r\n";
+    if (kind == "c") file = std::string(1300, 'x') + "\r\nline\r\nke\x01y\r\n";
+    view(file);
+    int line = 0, column = 0;
+    where(line, column);
+    std::printf("row24 at first: %s\n", s.row(24).c_str());
+    s.keys("s");
+    s.type(std::string(std::getenv("H2_KEY") ? std::getenv("H2_KEY") : "key") + "\r");
+    s.run_ticks(40);
+    std::printf("row24 after search: %s\n", s.row(24).c_str());
+    where(line, column);
+    std::printf("row24: %s\n", s.row(24).c_str());
+}
+}  // namespace
