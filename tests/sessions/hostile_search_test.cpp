@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -264,66 +265,90 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileSearchRuns,
 }  // namespace
 
 namespace {
-TEST_F(HostileSearch, DISABLED_Dump) {
-    std::mt19937 random(6);
-    std::string file = random_file(random, 300000, true);
-    FILE* f = std::fopen("/tmp/h2_seed6.txt", "wb");
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-}
-}  // namespace
 
-namespace {
-TEST_F(HostileSearch, DISABLED_Probe) {
-    FILE* f = std::fopen(std::getenv("H2_FILE") ? std::getenv("H2_FILE") : "/tmp/h2_seed6.txt", "rb");
-    std::string file(300012, '\0');
-    file.resize(std::fread(file.data(), 1, file.size(), f));
-    std::fclose(f);
-    const char* cut = std::getenv("H2_CUT");
-    if (cut) {
-        // keep lines [a, b)
-        int a = 0, b = 0;
-        std::sscanf(cut, "%d,%d", &a, &b);
-        size_t p = 0;
-        for (int i = 0; i < a; i++) p = file.find('\n', p) + 1;
-        size_t q = p;
-        for (int i = a; i < b; i++) q = file.find('\n', q) + 1;
-        file = file.substr(p, q - p);
+// Keys and line ends placed across where the text buffer's blocks meet: the
+// block is 25,088 bytes in a session (the DOS trace shows its reads), and
+// every multiple of 512 may be one elsewhere, so the key is put across the
+// first and second block ends at each offset from 8 bytes before to 8 after.
+constexpr size_t BLOCK = 25088;
+
+// Filler lines up to position at, the last one padded to end there exactly.
+std::string filler_to(size_t at, const char* end) {
+    std::string text;
+    int n = 0;
+    while (text.size() + 40 < at) text += "filler line " + std::to_string(n++) + end;
+    text += std::string(at - text.size() - std::strlen(end), '-') + end;
+    return text;
+}
+
+struct Across {
+    const char* name;
+    std::string before;  // the target line's bytes before the key
+    std::string key;     // as stored
+    std::string typed;   // as typed: the key as shown
+    std::string after;
+    bool seven_bit;
+};
+
+class KeysAcrossBlocks : public HostileSearch, public ::testing::WithParamInterface<Across> {};
+
+TEST_P(KeysAcrossBlocks, AreFoundAtEveryOffset) {
+    const Across& a = GetParam();
+    std::string failures;
+    for (size_t block_end : {BLOCK, 2 * BLOCK}) {
+        for (int d = -8; d <= 8; d++) {
+            size_t key_at = block_end + d;
+            std::string head = filler_to(key_at - a.before.size() - 40, "\r\n");
+            head += std::string(38, '=') + "\r\n";
+            std::string file = head + a.before + a.key + a.after + "\r\nafter\r\n" + filler_to(20000, "\n") + "\r\nlast\r\n";
+            auto lines = shown_lines(file, a.seven_bit);
+            Found forward = reference_search(lines, 0, a.typed, true);
+            Session session;
+            harness::TempFolder folder;
+            folder.write("T.TXT", file);
+            session.map_drive('C', folder.path());
+            session.start();
+            session.keys("fT.TXT\r");
+            session.keys("v");
+            if (a.seven_bit) session.keys("7");
+            session.keys("s");
+            session.type(a.typed + "\r");
+            session.run_ticks(200);
+            std::string want = viewer_lines::indicator(forward.line, forward.column < 80 ? 0 : forward.column);
+            if (session.row(24) != want)
+                failures += std::to_string(block_end) + (d < 0 ? "" : "+") + std::to_string(d) + " forward: " + session.row(24) + " want " + want + "\n";
+            // F2 from the last line: the first copy, or the last when the
+            // last line is nearer.
+            session.keys("l" + std::to_string(lines.size() - 1) + "\r");
+            int top = -1, column = 0;
+            std::string r = session.row(24);
+            size_t at = r.find("Line = ");
+            if (at != std::string::npos) std::sscanf(r.c_str() + at, "Line = %d  Col = %d", &top, &column);
+            Found want_back = reference_search(lines, top, a.typed, false);
+            session.press(Key::F2);
+            session.run_ticks(200);
+            int line = -1;
+            r = session.row(24);
+            at = r.find("Line = ");
+            if (at != std::string::npos) std::sscanf(r.c_str() + at, "Line = %d  Col = %d", &line, &column);
+            if (line != want_back.line)
+                failures += std::to_string(block_end) + (d < 0 ? "" : "+") + std::to_string(d) + " backward from line " + std::to_string(top) + ": " + r + " want line " + std::to_string(want_back.line) + "\n";
+        }
     }
-    if (std::getenv("H2_TRACE")) s.trace_dos_calls();
-    view(file);
-    s.keys("7");
-    const char* from = std::getenv("H2_FROM");
-    if (from) go_to(std::atoi(from));
-    int line = 0, column = 0;
-    where(line, column);
-    std::printf("top %d\n", line);
-    s.keys("s");
-    s.type(std::string("\x7f" "A? \x7f") + "\r");
-    s.run_ticks(40);
-    where(line, column);
-    std::printf("row24: %s\n", s.row(24).c_str());
-    if (std::getenv("H2_TRACE"))
-        for (auto& l : s.dos_calls()) std::printf("%s\n", l.c_str());
+    EXPECT_EQ(failures, "") << a.name;
 }
-}  // namespace
 
-namespace {
-TEST_F(HostileSearch, DISABLED_Probe2) {
-    std::string kind = std::getenv("H2_KIND") ? std::getenv("H2_KIND") : "";
-    std::string file;
-    if (kind == "a") file = std::string(1300, 'x') + "\r\nline\r\nkey\r\n";
-    if (kind == "b") file = "top\r\n" + std::string(1300, 'x') + "\r\nline\r\nkey\r\n";
-    if (kind == "c") file = std::string(1300, 'x') + "\r\nline\r\nke\x01y\r\n";
-    view(file);
-    int line = 0, column = 0;
-    where(line, column);
-    std::printf("row24 at first: %s\n", s.row(24).c_str());
-    s.keys("s");
-    s.type(std::string(std::getenv("H2_KEY") ? std::getenv("H2_KEY") : "key") + "\r");
-    s.run_ticks(40);
-    std::printf("row24 after search: %s\n", s.row(24).c_str());
-    where(line, column);
-    std::printf("row24: %s\n", s.row(24).c_str());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeysAcrossBlocks,
+    ::testing::Values(Across{"Plain", "some text ", "needle", "needle", " more", false},
+                      Across{"AfterATab", "x\t", "needle", "needle", "", false},
+                      Across{"OfBlanksAndTabs", "ab", "\t \t", "        ", "z", false},
+                      Across{"ControlCharacters", "ab", "\x01y\x02", "\x7f" "Ay\x7f" "B", "c", false},
+                      Across{"HighBytes", "ab", "\xe9\xe8\xff", "\xe9\xe8\xff", "c", false},
+                      Across{"SevenBitLetters", "ab", "\xee" "eedle", "needle", "c", true},
+                      Across{"SevenBitControl", "ab", "\x81y\x8a", "\x7f" "Ay\x7f" "J", "c", true},
+                      Across{"AtTheLineEnd", "some text ", "needle", "needle", "", false},
+                      Across{"CarriageReturnAlone", "ab", "x\ry", "x\x7fMy", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
