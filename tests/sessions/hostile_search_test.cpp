@@ -260,7 +260,12 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileSearchRuns,
                                            FileRun{9, 120000, false, false}, FileRun{10, 120000, true, false},
                                            FileRun{11, 120000, false, true}, FileRun{12, 60000, false, false},
                                            FileRun{13, 60000, false, true}, FileRun{14, 200000, true, false},
-                                           FileRun{15, 200000, false, false}, FileRun{16, 100000, false, true}));
+                                           FileRun{15, 200000, false, false}, FileRun{16, 100000, false, true}),
+                         [](const auto& info) {
+                             const FileRun& r = info.param;
+                             return "Seed" + std::to_string(r.seed) + "_" + std::to_string(r.bytes) + (r.with_1ah ? "_1Ah" : "") +
+                                    (r.seven_bit ? "_SevenBit" : "");
+                         });
 
 }  // namespace
 
