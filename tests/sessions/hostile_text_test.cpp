@@ -69,12 +69,13 @@ INSTANTIATE_TEST_SUITE_P(Bytes, QuestionMarks,
                                            Questioned{"TheRightHalfsValue", "\xf4\x90\x80\x80"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// F4h 90h 80h 80h decodes to 110000h, the value the side table keeps for the
-// right half of a wide character: the cell then shows the glyph of 01h.
+// F4h 90h 80h 80h decodes to 110000h, which was the value the side table
+// keeps for the right half of a wide character: the cell showed the glyph
+// of 01h. It is no character, so the cell is a "?" of its own.
 TEST_F(HostileText, TheRightHalfsValueIsNotTakenFromTheFile) {
     view("top \xc3\xa9\r\nx\xf4\x90\x80\x80y\r\n");
-    EXPECT_EQ(s.row(2).substr(0, 3), "x\x01y");
-    EXPECT_NE(own(2, 1), 0u) << "the cell shows the screen's glyph of 01h (a smiling face), not a mark for a bad character";
+    EXPECT_EQ(s.row(2).substr(0, 3), "x?y") << "the cell shows the screen's glyph of 01h (a smiling face), not a mark for a bad character";
+    EXPECT_EQ(own(2, 1), 0u);
 }
 
 }  // namespace
