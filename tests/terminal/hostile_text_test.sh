@@ -7,12 +7,14 @@ source "$(dirname "$0")/tmux_lib.sh"
 
 mkdir -p "$WORK/c"
 bs=$(printf 'b%.0s' $(seq 1 77))
+cs=$(printf 'c%.0s' $(seq 1 78))
 {
     printf 'first line é\r\n'
     # U+4DC0, a hexagram: the terminal gives it two cells.
     printf 'X\xe4\xb7\x80%sZ\r\n' "$bs"
-    # U+0981, a Bengali sign that combines: no cell of its own.
-    printf 'a\xe0\xa6\x81b|\r\n'
+    # U+0981, a Bengali sign that combines: no cell of its own, so 78 c
+    # and Z fill the row after the a.
+    printf 'a\xe0\xa6\x81%sZ\r\n' "$cs"
     printf '012|\r\n'
     # U+110001, past Unicode, from a four-byte form that the view decodes.
     printf 'past \xf4\x90\x80\x81|\r\n'
@@ -34,21 +36,9 @@ check() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # gives it, and 77 b to the last column (the Z is past the window).
 [ "$(row 2)" = "X䷀${bs}" ] || check "the hexagram's row is \"$(row 2)\""
 
-# The bars of rows 3 and 4 where the screen has them (a, the mark that
-# combines with it, b: the bar in column 2; 012: column 3), counted as the
-# terminal counts (a combining mark takes no cell).
-columns=$(screen_text | python3 -c '
-import sys, unicodedata
-rows = sys.stdin.read().split("\n")
-def bar(r):
-    col = 0
-    for ch in r:
-        if ch == "|": return col
-        if unicodedata.category(ch) in ("Mn", "Me", "Cf"): continue
-        col += 2 if unicodedata.east_asian_width(ch) in "WF" else 1
-    return -1
-print(bar(rows[3]), bar(rows[4]))')
-[ "$columns" = "2 3" ] || check "the bars of rows 3 and 4 stand in columns $columns"
+# The Bengali row whole, the mark left out as the view leaves out what takes
+# no cell: a screen that gave the mark a cell would cut the Z at column 80.
+[ "$(row 3)" = "a${cs}Z" ] || check "the Bengali row is \"$(row 3)\": the Z at column 79 is lost"
 
 bytes=$(od -An -tx1 -v "$WORK/terminal-bytes" | tr -d ' \n')
 case "$bytes" in *f49080*) check "the bytes F4 90 80 (a value past U+10FFFF) reached the terminal" ;; esac
