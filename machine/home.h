@@ -11,8 +11,10 @@ namespace machine {
 // an emulated PC that no terminal shows.
 bool shown_in_terminal();
 // The byte of the screen's character set (code page 437) whose glyph the
-// terminal shows for the Unicode character, or -1 where none has it. Asked
-// only where shown_in_terminal holds: the real PC answers -1.
+// terminal shows for the Unicode character, or -1 where none has it; "?"
+// for a value that the terminal is not to be sent (a control, no character,
+// one that would reorder the terminal's line). Asked only where
+// shown_in_terminal holds: the real PC answers -1.
 int16_t terminal_character_byte(uint32_t code_point);
 // The cells the terminal takes for the Unicode character: 2 for a wide one
 // (CJK), 0 for one that joins the character before it (a combining mark)

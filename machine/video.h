@@ -42,7 +42,7 @@ uint8_t video_columns();
 // with the cell as a scroll moves it.
 constexpr uint8_t CHARACTER_CELL = 0x01;
 constexpr uint8_t CHARACTER_TAIL = 0x02;
-constexpr uint32_t RIGHT_HALF = 0x110000;  // beyond Unicode
+constexpr uint32_t RIGHT_HALF = 0x80000000;  // beyond what any UTF-8 form spells
 // The cell under the cursor is to show the Unicode character. Nothing on
 // the real PC, whose screen shows its own character set.
 void video_show_character(uint32_t code_point);

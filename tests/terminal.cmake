@@ -3,7 +3,8 @@
 if(TARGET kz_terminal)
   add_library(terminal_unit_test_code OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_units_test.cpp
               ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_frame_test.cpp
-              ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_printer_test.cpp)
+              ${CMAKE_CURRENT_SOURCE_DIR}/terminal/terminal_printer_test.cpp
+              ${CMAKE_CURRENT_SOURCE_DIR}/terminal/hostile_frame_test.cpp)
   target_compile_options(terminal_unit_test_code PRIVATE ${KZ_TEST_OPTIONS})
   target_link_libraries(terminal_unit_test_code PRIVATE harness PkgConfig::NCURSESW)
 

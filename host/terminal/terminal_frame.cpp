@@ -322,9 +322,9 @@ void TerminalFrame::append_character(const uint32_t* characters, int column, int
     uint32_t c = characters[column];
     int cells = c == emulated::CELL_TAIL ? 0 : emulated::character_cells(c);
     bool whole = cells == 1 || (cells == 2 && column + 1 < end && characters[column + 1] == emulated::CELL_TAIL);
-    // What the terminal would take as a control (C1 controls, a decoded
-    // overlong ASCII, a surrogate) never goes out as itself.
-    bool printable = c >= 0xA0 && (c < 0xD800 || c > 0xDFFF);
+    // What the terminal would take as a control, as no character or as a
+    // change of the line's direction never goes out as itself.
+    bool printable = emulated::shown_as_itself(c);
     if (!whole) {
         out_ += ' ';
     } else if (!controls_.unicode || !printable) {

@@ -79,8 +79,10 @@ uint32_t* allocate_characters(uint16_t capacity) {
 // A character of UTF-8 from its lead byte: the continuation bytes that
 // follow are taken with it. A lead byte without its sequence is shown as the
 // 8-bit view shows it; of a sequence cut short, the bytes taken show as one
-// "?". A character that code page 437 has is its byte; any other goes to the
-// line buffer itself, and nothing is left to store.
+// "?", and so does a whole one that spells no character to show (an
+// overlong form, a surrogate, a value past U+10FFFF, a control), so that a
+// key of "?" finds it. A character that code page 437 has is its byte; any
+// other goes to the line buffer itself, and nothing is left to store.
 [[gnu::no_instrument_function, gnu::patchable_function_entry(0, 0)]] uint16_t expand_utf8(uint8_t lead, char* out) {
     uint16_t length = utf8_length(lead);
     uint32_t point = lead & (0x7F >> length);
@@ -95,8 +97,10 @@ uint32_t* allocate_characters(uint16_t capacity) {
         point = point << 6 | (static_cast<uint32_t>(next) & 0x3F);
     }
     if (length == 0) return 1;
-    int16_t byte = machine::terminal_character_byte(point);
-    if (byte >= 0x80) {
+    // The least value of the form's length: below it the form is overlong.
+    uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    int16_t byte = point < least ? NO_CELL_CHARACTER : machine::terminal_character_byte(point);
+    if (byte >= 0x80 || byte == NO_CELL_CHARACTER) {
         out[0] = static_cast<char>(byte);
         return 1;
     }

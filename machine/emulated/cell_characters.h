@@ -18,10 +18,19 @@ namespace emulated {
 // character: a value beyond Unicode.
 constexpr uint32_t CELL_TAIL = machine::RIGHT_HALF;
 
-// The cells the terminal takes for the character: 2 for the wide ones of
-// East Asian scripts (and the wide pictographs), 0 for combining marks and
-// characters of no width, else 1.
+// The cells the terminal takes for the character, as the C library counts
+// them in a UTF-8 locale: 2 for the wide ones of East Asian scripts (and the
+// wide pictographs), 0 for combining marks and characters of no width, else
+// 1 (one it does not know included). The one width of every home that shows
+// characters: the emulated PC's sessions and the terminal alike.
 int character_cells(char32_t c);
+
+// Whether the terminal is sent the character itself; else it is shown as
+// "?". Not sent: controls (C1), surrogates, values past U+10FFFF,
+// noncharacters, what the C library does not know, and the characters that
+// would reorder or end the terminal's line (the direction controls, the
+// line and paragraph separators, the interlinear annotation marks).
+bool shown_as_itself(char32_t c);
 
 // Cells first to first + count - 1 of the text memory were written: their
 // characters go.

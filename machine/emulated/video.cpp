@@ -99,6 +99,7 @@ uint8_t video_columns() { return emulated::current_pc().screen_columns(); }
 bool shown_in_terminal() { return emulated::current_pc().state().shown_in_terminal; }
 
 int16_t terminal_character_byte(uint32_t code_point) {
+    if (!emulated::shown_as_itself(static_cast<char32_t>(code_point))) return '?';
     return static_cast<int16_t>(emulated::cp437_byte(static_cast<char32_t>(code_point)));
 }
 

@@ -80,7 +80,7 @@ enum class View { EightBit, SevenBit, Utf8 };
 // its last byte taken: code page 437's byte, or the cells of a character of
 // its own (01h, and 02h for a wide one's right half; none for a combining
 // mark); a lead byte without a continuation as itself, a sequence cut short
-// after one as "?".
+// after one, or one that spells no character to show, as "?".
 std::string plain_utf8_cells(const std::string& text, uint32_t end, uint32_t& i) {
     auto lead = static_cast<uint8_t>(text[i]);
     int length = lead < 0xC2 || lead > 0xF4 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -92,6 +92,9 @@ std::string plain_utf8_cells(const std::string& text, uint32_t end, uint32_t& i)
         point = point << 6 | (static_cast<uint8_t>(text[++i]) & 0x3F);
     }
     if (length == 0) return std::string(1, static_cast<char>(lead));
+    // An overlong form, or what the terminal is not sent, is a "?".
+    char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (point < least || !emulated::shown_as_itself(point)) return "?";
     int byte = emulated::cp437_byte(point);
     if (byte >= 0x80) return std::string(1, static_cast<char>(byte));
     return std::string("\x01\x02", static_cast<size_t>(emulated::character_cells(point)));
