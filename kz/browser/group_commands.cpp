@@ -332,8 +332,21 @@ bool in_group(int32_t index, int32_t selected, bool tagged) {
     return tagged ? is_tagged(entry_at(index)) : index == selected;
 }
 
+// F5 or Esc typed while the group ran, at the head of the keyboard's
+// buffer, stops it before its next file; any other key waits there for
+// the command loop, as keys typed ahead do.
+bool stop_asked() {
+    uint16_t word = 0;
+    if (!key_ready() || machine::keyboard_peek(&word) == 0) return false;
+    bool stop = (word & 0xFF) == KEY_ESC || word == static_cast<uint16_t>(SCAN_F5 << 8);
+    if (stop) machine::keyboard_read();
+    return stop;
+}
+
 // The first walk over the group: false, with the refused entry named,
-// when anything forbids the deletion.
+// when anything forbids the deletion, or with no reason when the user
+// stopped it (F5 or Esc between its files, as the transfer reads them);
+// it changes nothing.
 bool count_group(int32_t selected, bool tagged, GroupCount* count) {
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
     for (int32_t i = 0; i < entry_count; i++) {
@@ -343,6 +356,10 @@ bool count_group(int32_t selected, bool tagged, GroupCount* count) {
         runtime::text_copy(walk_folder, current_table->folder);
         if (!name_text(entry->name, entry->ext, name)) {
             name_refused(count, current_table->folder, "?", "Cannot be Named");
+            return false;
+        }
+        if (count->files > 0 && stop_asked()) {
+            count->reason = nullptr;
             return false;
         }
         if (!is_folder(entry)) {
@@ -458,17 +475,6 @@ constexpr uint32_t NO_PERCENT = 101;
     if (percent < NO_PERCENT) runtime::format(text + runtime::text_length(text), 8, " %lu%%", percent);
     clear_row(status_row());
     show_bottom_text(text, 0);
-}
-
-// F5 or Esc typed while the group ran, at the head of the keyboard's
-// buffer, stops it before its next file; any other key waits there for
-// the command loop, as keys typed ahead do.
-bool stop_asked() {
-    uint16_t word = 0;
-    if (!key_ready() || machine::keyboard_peek(&word) == 0) return false;
-    bool stop = (word & 0xFF) == KEY_ESC || word == static_cast<uint16_t>(SCAN_F5 << 8);
-    if (stop) machine::keyboard_read();
-    return stop;
 }
 
 // After each block of a copy that has taken a while: the share done, and
@@ -687,6 +693,9 @@ bool ask_group(const GroupCount& count, const char* verb) {
 // loses its first parts to "...\"; its last part always stays.
 void show_refused(const GroupCount& count, const char* outcome) {
     static char message[MESSAGE_BYTES];
+    // A count the user stopped is given up as the question's F5 gives it
+    // up: nothing to tell.
+    if (count.reason == nullptr) return;
     constexpr uint16_t ELLIPSIS = 4;  // "...\"
     constexpr uint16_t MESSAGE_CELLS = SCREEN_COLUMNS - 1;
     uint16_t rest = static_cast<uint16_t>(runtime::text_length(count.reason) + runtime::text_length(outcome) + 3 +

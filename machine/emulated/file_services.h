@@ -123,9 +123,12 @@ struct OwnChange {
 constexpr int64_t SETTLED_NANOSECONDS = 1000000000;
 // The most listings kept at once, and the most entries they hold together:
 // a folder larger than that is read for every lookup, as its listing would
-// hold the host's memory while the program sorts and shows it.
+// hold the host's memory while the program sorts and shows it. An entry
+// takes about 15 bytes (4 in the listing, the rest in its name index): the
+// entries held take at most about 900 KiB, and a lookup in a folder of up
+// to 61,440 entries (a group's walk, one a file) is cheap.
 constexpr size_t MAX_KEPT_LISTINGS = 8;
-constexpr size_t MAX_KEPT_ENTRIES = 16384;
+constexpr size_t MAX_KEPT_ENTRIES = 61440;
 
 // A search under way: the folder as search first read it, and which of its
 // entries matched. The hits are a heap with the least name on top, taken
