@@ -343,12 +343,15 @@ bool stop_asked() {
     return stop;
 }
 
-// The first walk over the group: false, with the refused entry named,
-// when anything forbids the deletion, or with no reason when the user
-// stopped it (F5 or Esc between its files, as the transfer reads them);
-// it changes nothing.
-bool count_group(int32_t selected, bool tagged, GroupCount* count) {
+// A count of many files looks at the clock every COUNT_LOOK_FILES files
+// from then on, and once it has run about a second tells how far it is.
+constexpr uint32_t COUNT_LOOK_FILES = 64;
+constexpr uint32_t COUNT_PROGRESS_TICKS = 18;
+bool count_shown;  // the status row tells the count's progress
+
+bool count_members(int32_t selected, bool tagged, GroupCount* count) {
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
+    uint32_t start = 0;
     for (int32_t i = 0; i < entry_count; i++) {
         if (!in_group(i, selected, tagged)) continue;
         DirEntry* entry = entry_at(i);
@@ -361,6 +364,16 @@ bool count_group(int32_t selected, bool tagged, GroupCount* count) {
         if (count->files > 0 && stop_asked()) {
             count->reason = nullptr;
             return false;
+        }
+        if (count->files % COUNT_LOOK_FILES == 0 && count->files != 0) {
+            if (count->files == COUNT_LOOK_FILES) start = read_ticks();
+            if (ticks_since(start) >= COUNT_PROGRESS_TICKS) {
+                char text[48];
+                runtime::format(text, sizeof text, "Checking %lu Files  (F5 or Esc Stops)", count->files);
+                clear_row(status_row());
+                show_bottom_text(text, 0);
+                count_shown = true;
+            }
         }
         if (!is_folder(entry)) {
             machine::FileControlBlock block{};
@@ -381,6 +394,20 @@ bool count_group(int32_t selected, bool tagged, GroupCount* count) {
         if (!walk_inside(drive, current_table->folder, name, count, count_tree)) return false;
     }
     return true;
+}
+
+// The first walk over the group: false, with the refused entry named,
+// when anything forbids the deletion, or with no reason when the user
+// stopped it (F5 or Esc between its files, as the transfer reads them);
+// it changes nothing.
+bool count_group(int32_t selected, bool tagged, GroupCount* count) {
+    count_shown = false;
+    bool fine = count_members(selected, tagged, count);
+    if (count_shown) {
+        set_cursor(status_row(), 0);
+        show_menu_line(BROWSER_KEYS_LINE);
+    }
+    return fine;
 }
 
 // The second walk: every entry of the group deleted, a folder with all
