@@ -332,26 +332,10 @@ bool in_group(int32_t index, int32_t selected, bool tagged) {
     return tagged ? is_tagged(entry_at(index)) : index == selected;
 }
 
-// F5 or Esc typed while the group ran, at the head of the keyboard's
-// buffer, stops it before its next file; any other key waits there for
-// the command loop, as keys typed ahead do.
-bool stop_asked() {
-    uint16_t word = 0;
-    if (!key_ready() || machine::keyboard_peek(&word) == 0) return false;
-    bool stop = (word & 0xFF) == KEY_ESC || word == static_cast<uint16_t>(SCAN_F5 << 8);
-    if (stop) machine::keyboard_read();
-    return stop;
-}
-
-// A count of many files looks at the clock every COUNT_LOOK_FILES files
-// from then on, and once it has run about a second tells how far it is.
-constexpr uint32_t COUNT_LOOK_FILES = 64;
-constexpr uint32_t COUNT_PROGRESS_TICKS = 18;
-bool count_shown;  // the status row tells the count's progress
-
-bool count_members(int32_t selected, bool tagged, GroupCount* count) {
+// The first walk over the group: false, with the refused entry named,
+// when anything forbids the deletion.
+bool count_group(int32_t selected, bool tagged, GroupCount* count) {
     uint8_t drive = static_cast<uint8_t>(current_table->drive - 'A');
-    uint32_t start = 0;
     for (int32_t i = 0; i < entry_count; i++) {
         if (!in_group(i, selected, tagged)) continue;
         DirEntry* entry = entry_at(i);
@@ -360,20 +344,6 @@ bool count_members(int32_t selected, bool tagged, GroupCount* count) {
         if (!name_text(entry->name, entry->ext, name)) {
             name_refused(count, current_table->folder, "?", "Cannot be Named");
             return false;
-        }
-        if (count->files > 0 && stop_asked()) {
-            count->reason = nullptr;
-            return false;
-        }
-        if (count->files % COUNT_LOOK_FILES == 0 && count->files != 0) {
-            if (count->files == COUNT_LOOK_FILES) start = read_ticks();
-            if (ticks_since(start) >= COUNT_PROGRESS_TICKS) {
-                char text[48];
-                runtime::format(text, sizeof text, "Checking %lu Files  (F5 or Esc Stops)", count->files);
-                clear_row(status_row());
-                show_bottom_text(text, 0);
-                count_shown = true;
-            }
         }
         if (!is_folder(entry)) {
             machine::FileControlBlock block{};
@@ -394,20 +364,6 @@ bool count_members(int32_t selected, bool tagged, GroupCount* count) {
         if (!walk_inside(drive, current_table->folder, name, count, count_tree)) return false;
     }
     return true;
-}
-
-// The first walk over the group: false, with the refused entry named,
-// when anything forbids the deletion, or with no reason when the user
-// stopped it (F5 or Esc between its files, as the transfer reads them);
-// it changes nothing.
-bool count_group(int32_t selected, bool tagged, GroupCount* count) {
-    count_shown = false;
-    bool fine = count_members(selected, tagged, count);
-    if (count_shown) {
-        set_cursor(status_row(), 0);
-        show_menu_line(BROWSER_KEYS_LINE);
-    }
-    return fine;
 }
 
 // The second walk: every entry of the group deleted, a folder with all
@@ -502,6 +458,17 @@ constexpr uint32_t NO_PERCENT = 101;
     if (percent < NO_PERCENT) runtime::format(text + runtime::text_length(text), 8, " %lu%%", percent);
     clear_row(status_row());
     show_bottom_text(text, 0);
+}
+
+// F5 or Esc typed while the group ran, at the head of the keyboard's
+// buffer, stops it before its next file; any other key waits there for
+// the command loop, as keys typed ahead do.
+bool stop_asked() {
+    uint16_t word = 0;
+    if (!key_ready() || machine::keyboard_peek(&word) == 0) return false;
+    bool stop = (word & 0xFF) == KEY_ESC || word == static_cast<uint16_t>(SCAN_F5 << 8);
+    if (stop) machine::keyboard_read();
+    return stop;
 }
 
 // After each block of a copy that has taken a while: the share done, and
@@ -720,9 +687,6 @@ bool ask_group(const GroupCount& count, const char* verb) {
 // loses its first parts to "...\"; its last part always stays.
 void show_refused(const GroupCount& count, const char* outcome) {
     static char message[MESSAGE_BYTES];
-    // A count the user stopped is given up as the question's F5 gives it
-    // up: nothing to tell.
-    if (count.reason == nullptr) return;
     constexpr uint16_t ELLIPSIS = 4;  // "...\"
     constexpr uint16_t MESSAGE_CELLS = SCREEN_COLUMNS - 1;
     uint16_t rest = static_cast<uint16_t>(runtime::text_length(count.reason) + runtime::text_length(outcome) + 3 +

@@ -391,6 +391,11 @@ void keep_listing(const std::string& folder, const std::shared_ptr<FolderListing
     auto& kept = files().kept_listings;
     if (auto last = kept.find(folder); last != kept.end()) let_go(last);
     size_t entries = listing->size();
+    auto& large_read = files().large_read;
+    if (keep && entries > SMALL_KEPT_ENTRIES && large_read != folder) {
+        large_read = folder;
+        keep = false;
+    }
     if (keep && listing->keepable() && entries <= MAX_KEPT_ENTRIES) {
         auto held = [&] {
             size_t sum = 0;
