@@ -155,11 +155,18 @@ uint8_t search_first(machine::FileControlBlock* block, bool extended, uint8_t at
     Search search{static_cast<uint8_t>(drive), listing_of(drive), {}, extended, attribute};
     if (extended && attribute == machine::ATTRIBUTE_VOLUME_LABEL) return deliver_label(search, pattern);
     const FolderListing& listing = *search.listing;
-    search.hits.reserve(listing.size());
-    for (uint32_t i = 0; i < listing.size(); i++) {
+    auto take = [&](uint32_t i) {
         FolderEntry entry = listing.entry(i);
         if (search_sees(listing, entry, search) && name_matches(pattern, entry.name))
             search.hits.push_back(search_hit(entry.name, i));
+    };
+    // A name without "?" (a lookup of one file) is found through the
+    // listing's index: a group's walk in a large folder asks for each file.
+    if (pattern.view().find('?') == std::string_view::npos) {
+        if (uint32_t i = listing.position_of(pattern); i != FolderListing::NONE) take(i);
+    } else {
+        search.hits.reserve(listing.size());
+        for (uint32_t i = 0; i < listing.size(); i++) take(i);
     }
     std::make_heap(search.hits.begin(), search.hits.end(), std::greater<SearchHit>());
     state.searches.insert_or_assign(block, std::move(search));
@@ -384,6 +391,11 @@ void keep_listing(const std::string& folder, const std::shared_ptr<FolderListing
     auto& kept = files().kept_listings;
     if (auto last = kept.find(folder); last != kept.end()) let_go(last);
     size_t entries = listing->size();
+    auto& large_read = files().large_read;
+    if (keep && entries > SMALL_KEPT_ENTRIES && large_read != folder) {
+        large_read = folder;
+        keep = false;
+    }
     if (keep && listing->keepable() && entries <= MAX_KEPT_ENTRIES) {
         auto held = [&] {
             size_t sum = 0;

@@ -123,9 +123,15 @@ struct OwnChange {
 constexpr int64_t SETTLED_NANOSECONDS = 1000000000;
 // The most listings kept at once, and the most entries they hold together:
 // a folder larger than that is read for every lookup, as its listing would
-// hold the host's memory while the program sorts and shows it.
+// hold the host's memory while the program sorts and shows it. An entry
+// takes about 15 bytes (4 in the listing, the rest in its name index). A
+// listing of more than SMALL_KEPT_ENTRIES is kept only when its folder is
+// read a second time (no other large folder read between): the first screen of a large folder reads it
+// once and holds no more than before, and a group's walk there (a lookup a
+// file) then finds each name cheaply.
 constexpr size_t MAX_KEPT_LISTINGS = 8;
-constexpr size_t MAX_KEPT_ENTRIES = 16384;
+constexpr size_t SMALL_KEPT_ENTRIES = 16384;
+constexpr size_t MAX_KEPT_ENTRIES = 229376;
 
 // A search under way: the folder as search first read it, and which of its
 // entries matched. The hits are a heap with the least name on top, taken
@@ -157,6 +163,7 @@ struct FileServices {
     std::map<std::string, NameTable> name_tables;  // host folder (resolved) to the names given there
     std::map<std::string, std::string> table_keys;  // a drive's folder as spelled to its table's key
     std::map<std::string, KeptListing> kept_listings;  // host folder as spelled to its last listing
+    std::string large_read;  // the last folder read whose listing was too large to keep at its first reading
     int64_t settled_nanoseconds = SETTLED_NANOSECONDS;  // tests may shorten it
     HeldDescriptor watches;  // the inotify queue of the kept folders; null until one is watched
     bool watches_failed = false;  // the host gave no queue: listings are kept by their stamps

@@ -416,6 +416,8 @@ bool FolderListing::remove_host_name(std::string_view host_name) {
 
 bool FolderListing::holds(const DosName& name) const { return index_of(name, name_hash(name)) != FlatIndex::NONE; }
 
+uint32_t FolderListing::position_of(const DosName& name) const { return index_of(name, name_hash(name)); }
+
 bool FolderListing::find(const DosName& name, FolderEntry* entry) const {
     uint32_t found = index_of(name, name_hash(name));
     if (found == FlatIndex::NONE) return false;

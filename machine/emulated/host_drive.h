@@ -150,6 +150,9 @@ public:
     bool keepable() const { return keepable_; }
     // The entry of that name, of any kind; false when there is none.
     bool find(const DosName& name, FolderEntry* entry) const;
+    // The number of the entry of that name, or NONE.
+    static constexpr uint32_t NONE = FlatIndex::NONE;
+    uint32_t position_of(const DosName& name) const;
     bool holds(const DosName& name) const;
     // A kept listing brought up to date with a change the PC itself made
     // (file_services.h, "own changes"): the entry of the table's record

@@ -19,12 +19,19 @@ int keyboard_peek(uint16_t* key_word) {
     return 1;
 }
 
+// A program that watches the clock is waiting for it: in virtual time
+// each look lets one tick pass, so waits end without real time passing.
+// On a real clock each look first brings the PC's count up to the time
+// that passed (the host's poll, as at a look at the keys), so that work
+// which reads the clock before it looks at a key sees the time go on.
 uint32_t clock_ticks() {
     auto& pc = emulated::current_pc();
+    if (!pc.virtual_clock()) {
+        pc.host().poll(pc);
+        return pc.state().ticks;
+    }
     uint32_t now = pc.state().ticks;
-    // A program that watches the clock is waiting for it: in virtual time
-    // each look lets one tick pass, so waits end without real time passing.
-    if (pc.virtual_clock()) pc.tick();
+    pc.tick();
     return now;
 }
 

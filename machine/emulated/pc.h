@@ -42,9 +42,9 @@ public:
     virtual ~PcHost() = default;
     // The program has nothing to do until a key or a tick arrives.
     virtual void idle(EmulatedPc& pc) = 0;
-    // The program is busy and looks for a key on the way (a long count): the
-    // host may show the screen, take the input there is and bring the clock
-    // up to date, but never waits.
+    // The program is busy and looks for a key or at the clock on the way (a
+    // long count): the host may show the screen, take the input there is and
+    // bring the clock up to date, but never waits.
     virtual void poll(EmulatedPc&) {}
     // The program has ended (run_state tells how); never returns.
     [[noreturn]] virtual void ended(EmulatedPc& pc) = 0;

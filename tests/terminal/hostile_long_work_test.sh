@@ -24,6 +24,16 @@ poll_until progress_or_end || fail "the search neither showed its progress nor e
 shows "(F5 or Esc Stops)" || fail "the search of 400 MB ended without showing its progress"
 keys F5
 wait_for "Search key not found - Rest of File not Searched"
+# Backward from the end, where each line's start is walked from a mark of
+# the line index, the search shows its progress and reads F5 too.
+keys Escape
+keys End
+wait_for "**EOF**"
+keys F2
+poll_until progress_or_end || fail "the backward search neither showed its progress nor ended"
+shows "(F5 or Esc Stops)" || fail "the backward search of 400 MB ended without showing its progress"
+keys F5
+wait_for "Search key not found - Rest of File not Searched"
 keys Escape q q
 expect_restored 0
 echo "PASS"
