@@ -53,8 +53,11 @@ public:
 
     // Runs DOSBox until the batch has run; false when it had to be stopped
     // after the time-out (a program waiting for keys that never come): a
-    // guard against a hang, far beyond what a loaded machine takes.
-    bool run(int timeout_seconds = 120);
+    // guard against a hang, far beyond what a loaded machine takes (a test
+    // run puts several DOSBoxes on each core; 5,000 files deleted as a group
+    // then take minutes).
+    static constexpr int RUN_GUARD_SECONDS = 600;
+    bool run(int timeout_seconds = RUN_GUARD_SECONDS);
 
 private:
     std::string configuration() const;

@@ -42,7 +42,7 @@ std::string dump_name(size_t n) {
 
 // KEYFEED, then HOLDMEM leaving the paragraphs (0: all memory), then kz.
 KzRun run_kz(dosbox::DosboxPc& dos, const KeyScript& keys, int paragraphs_left, const std::string& tail = "",
-            int timeout_seconds = 120) {
+            int timeout_seconds = dosbox::DosboxPc::RUN_GUARD_SECONDS) {
     dos.d().write("KEYS.KEY", keys.file_bytes());
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
     if (paragraphs_left != 0) dos.command("D:\\HOLDMEM.COM " + std::to_string(paragraphs_left));
@@ -152,7 +152,7 @@ TEST_F(KzMemory, CopiesToADriveOfManyTablesNeverEndKz) {
     }
     keys.mark().type("q");
     dos.command("mount e " + e.path());
-    KzRun run = run_kz(dos, keys, 0, "", 90);
+    KzRun run = run_kz(dos, keys, 0);
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.marks.size(), 1u) << "kz ended before the end of the copies";
     EXPECT_EQ(row_of(run.marks[0], 24), KEYS_LINE);

@@ -102,7 +102,7 @@ TEST_F(KzViewerAlone, AFileOf100000LinesIsShownToItsLastLine) {
     dos.d().write("KEYS.KEY", keys.file_bytes());
     dos.command("D:\\KEYFEED.COM D:\\KEYS.KEY");
     dos.command("D:\\KZ.EXE");
-    ASSERT_TRUE(dos.run(60)) << "kz ended with the script";
+    ASSERT_TRUE(dos.run()) << "kz ended with the script";
     auto opened = dosbox::parse_screen_dump(dos.d().read("SCREEN01.DMP"));
     auto at_end = dosbox::parse_screen_dump(dos.d().read("SCREEN02.DMP"));
     auto far_down = dosbox::parse_screen_dump(dos.d().read("SCREEN03.DMP"));
