@@ -153,6 +153,98 @@ TEST(Hostile3Transfer, AnotherProgramsChangesWhileTheMoveAsksLoseNothing) {
     }
 }
 
+// The destination drive is another drive on a folder inside the source
+// folder (B: on C:\TREE): the copy or move of TREE to B:\ reaches into
+// itself. Whatever it does, every file's bytes are still held somewhere
+// whole, and the run ends.
+TEST(Hostile3Transfer, ADestinationDriveInsideTheSourceFolderLosesNothing) {
+    for (const char* verb : {"c", "m"}) {
+        for (bool held : {false, true}) {
+            harness::TempFolder c;
+            fs::create_directories(c.file("TREE/INNER"));
+            c.write("TREE/ONE.TXT", "1");
+            c.write("TREE/TWO.TXT", "22");
+            c.write("TREE/INNER/THREE.TXT", "333");
+            Session s;
+            s.map_drive('C', c.path());
+            s.map_drive('B', c.file("TREE"));
+            s.set_default_drive('C');
+            if (held) {
+                s.pc().set_extended_memory(0);
+                s.pc().hold_memory(0x100 + 0x1000);
+            }
+            s.start();
+            s.keys(std::string(verb) + "B:\\\r");
+            std::string asked = s.row(0);
+            if (asked.rfind("COPY", 0) == 0 || asked.rfind("MOVE", 0) == 0) s.keys("y");
+            answer_all(s, "q");
+            std::string shown = s.row(24);
+            for (int i = 0; i < 3 && s.row(24).find("Press ESC") != std::string::npos; i++) s.key(Key::Esc);
+            std::set<std::string> held_bytes;
+            for (const auto& [path, bytes] : files_below(c)) held_bytes.insert(bytes);
+            for (const char* bytes : {"1", "22", "333"})
+                EXPECT_TRUE(held_bytes.count(bytes)) << verb << " held " << held << " lost " << bytes << "; asked: "
+                                                     << asked << "; shown: " << shown;
+            size_t deepest = 0;
+            for (const auto& [path, bytes] : files_below(c)) deepest = std::max(deepest, path.size());
+            std::string tree;
+            for (const auto& [path, bytes] : files_below(c)) tree += " " + path;
+            EXPECT_LT(deepest, 40u) << verb << " held " << held << ": a copy into itself ran on; asked: " << asked
+                                    << "; shown: " << shown << "; files:" << tree;
+        }
+    }
+}
+
+// A folder's move to another drive that fills up: each file is at its
+// source whole or at its destination whole, never cut, never in neither.
+TEST(Hostile3Transfer, AFolderMoveOntoADiskThatFillsLosesNothing) {
+    for (bool held : {false, true}) {
+        harness::TempFolder c, b;
+        fs::create_directories(c.file("TREE/INNER"));
+        for (int i = 0; i < 4; i++) c.write("TREE/F" + std::to_string(i) + ".TXT", std::string(1000, char('a' + i)));
+        c.write("TREE/INNER/G.TXT", std::string(1000, 'g'));
+        const auto before = contents({&c});
+        Session s;
+        s.map_drive('C', c.path());
+        s.map_drive('B', b.path());
+        s.pc().set_drive_quota('B', 2500);
+        s.set_default_drive('C');
+        if (held) {
+            s.pc().set_extended_memory(0);
+            s.pc().hold_memory(0x100 + 0x1000);
+        }
+        s.start();
+        s.keys("mB:\ry");
+        std::string shown = s.row(24);
+        for (int i = 0; i < 3 && s.row(24).find("Press ESC") != std::string::npos; i++) s.key(Key::Esc);
+        EXPECT_EQ(contents({&c, &b}), before) << "held " << held << "; shown: " << shown;
+        EXPECT_TRUE(fs::exists(c.file("TREE"))) << held;
+    }
+}
+
+// F5 typed ahead of a folder's move: it stops between files, and what is
+// left is whole at one place or the other.
+TEST(Hostile3Transfer, F5DuringAFolderMoveLosesNothing) {
+    for (bool held : {false, true}) {
+        harness::TempFolder c, b;
+        fs::create_directories(c.file("TREE/INNER"));
+        for (int i = 0; i < 6; i++) c.write("TREE/F" + std::to_string(i) + ".TXT", "f" + std::to_string(i));
+        c.write("TREE/INNER/G.TXT", "g");
+        const auto before = contents({&c});
+        Session s;
+        start_on(s, c, b, held);
+        s.keys("mB:\r");
+        s.type("y");
+        s.press(Key::F5);
+        s.run();
+        std::string shown = s.row(24);
+        for (int i = 0; i < 3 && s.row(24).find("Press ESC") != std::string::npos; i++) s.key(Key::Esc);
+        EXPECT_EQ(contents({&c, &b}), before) << "held " << held << "; shown: " << shown;
+        EXPECT_NE(shown.find("Stopped"), std::string::npos) << "held " << held << "; shown: " << shown;
+        EXPECT_LT(files_below(b).size(), 7u) << held << ": F5 did not stop it; shown: " << shown;
+    }
+}
+
 // A group's Replace refused where the scratch files' names beside the
 // destination are all taken: nothing is touched, the old files and the
 // scratch names keep their bytes, a move keeps its sources; an Append is
