@@ -287,6 +287,37 @@ TEST(Hostile3Replace, AGroupReplaceRefusedTouchesNothing) {
     }
 }
 
+// The single form: a move whose Replace is refused keeps its source, and
+// a folder's move whose Replace is refused keeps the folder and its file.
+TEST(Hostile3Replace, AMovesReplaceRefusedKeepsItsSource) {
+    for (bool folder : {false, true}) {
+        harness::TempFolder c, b;
+        fs::create_directories(c.file("DEST/TREE"));
+        fs::create_directories(c.file("TREE"));
+        c.write("A.TXT", "new a\r\n");
+        c.write("TREE/A.TXT", "tree a\r\n");
+        c.write("DEST/A.TXT", "old a\r\n");
+        c.write("DEST/TREE/A.TXT", "old tree a\r\n");
+        for (char digit = '0'; digit <= '9'; digit++) {
+            c.write(std::string("DEST/#$&000") + digit + ".TM", "taken");
+            c.write(std::string("DEST/TREE/#$&000") + digit + ".TM", "taken");
+        }
+        const auto before = files_below(c);
+        Session s;
+        start_on(s, c, b);
+        s.key(Key::F1);
+        if (!folder) s.key(Key::Down, 2);  // DEST, TREE, A.TXT
+        if (folder) s.key(Key::Down);
+        s.keys("mDEST\r");
+        if (s.row(0).rfind("MOVE", 0) == 0) s.keys("y");
+        s.keys("r");
+        std::string shown = s.row(24);
+        for (int i = 0; i < 3 && s.row(24).find("Press ESC") != std::string::npos; i++) s.key(Key::Esc);
+        EXPECT_EQ(files_below(c), before) << "folder " << folder << "; shown: " << shown;
+        EXPECT_NE(shown.find("Not Replaced"), std::string::npos) << "folder " << folder << "; shown: " << shown;
+    }
+}
+
 // The kept listing of a big folder, after kz's own delete, follows another
 // program that recreates the same name at once, renames a file by case
 // only, and swaps a file for a folder of its name: the window lists what
@@ -338,6 +369,51 @@ TEST(Hostile3KeptListing, AnotherProgramsChangeRightAfterKzsOwnIsSeen) {
             EXPECT_EQ(after.count(path), 1u) << path << " was not chosen (" << chosen << ")";
         }
     }
+}
+
+// Another program swaps a symbolic link to a file outside the drive in for
+// a file of a kept folder, and makes a hard link of another: kz's delete
+// and Replace of the names listed touch the names, never the outside file
+// nor the other name of the hard link.
+TEST(Hostile3KeptListing, ALinkSwappedInIsNeverFollowedByADeleteOrReplace) {
+    harness::TempFolder c, b, outside;
+    for (int i = 0; i < 400; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.TXT", i);
+        c.write(name, name);
+    }
+    outside.write("PRECIOUS.TXT", "precious");
+    Session s;
+    start_on(s, c, b);
+    s.keys("rC\r");
+    s.keys("rC\r");
+    fs::remove(c.file("F0000.TXT"));
+    fs::create_symlink(outside.file("PRECIOUS.TXT"), c.file("F0000.TXT"));
+    fs::remove(c.file("F0001.TXT"));
+    fs::create_symlink(outside.file("PRECIOUS.TXT"), c.file("F0001.TXT"));
+    fs::create_hard_link(c.file("F0002.TXT"), c.file("HARD.TXT"));
+    s.keys("rC\r");
+    ASSERT_EQ(sessions::listed(s, 0), "F0000.TXT");
+    s.keys("d");
+    if (s.row(0).rfind("DELETE", 0) == 0) s.keys("y");
+    std::string shown = s.row(24);
+    for (int i = 0; i < 3 && s.row(24).find("Press ESC") != std::string::npos; i++) s.key(Key::Esc);
+    EXPECT_EQ(outside.read("PRECIOUS.TXT"), "precious") << "delete; shown: " << shown;
+    // F0003.TXT copied onto F0001.TXT (the link) with Replace, and onto
+    // HARD.TXT with Replace.
+    s.key(Key::F1);
+    for (int i = 0; i < 3 && sessions::listed(s, s.cursor_row() - 3) != "F0003.TXT"; i++) s.key(Key::Down);
+    ASSERT_EQ(sessions::listed(s, s.cursor_row() - 3), "F0003.TXT");
+    s.keys("cF0001.TXT\r");
+    if (s.row(0).rfind("Destination File Exists", 0) == 0) s.keys("r");
+    shown = s.row(24);
+    for (int i = 0; i < 3 && s.row(24).find("Press ESC") != std::string::npos; i++) s.key(Key::Esc);
+    EXPECT_EQ(outside.read("PRECIOUS.TXT"), "precious") << "replace; shown: " << shown;
+    s.keys("cHARD.TXT\r");
+    if (s.row(0).rfind("Destination File Exists", 0) == 0) s.keys("r");
+    for (int i = 0; i < 3 && s.row(24).find("Press ESC") != std::string::npos; i++) s.key(Key::Esc);
+    EXPECT_EQ(c.read("F0002.TXT"), "F0002.TXT") << "the hard link's other name";
+    EXPECT_EQ(c.read("HARD.TXT"), "F0003.TXT");
 }
 
 // Another program makes more changes to a kept folder than the host's
