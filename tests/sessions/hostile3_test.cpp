@@ -62,6 +62,30 @@ void answer_all(Session& s, const char* key) {
     for (int i = 0; i < 40 && s.row(0) == harness::GROUP_DESTINATION_QUESTION; i++) s.keys(key);
 }
 
+// Another program removes a file already copied while the copy asks about
+// a later one: every file that is still there is copied all the same,
+// listed or by the walk that searches again (which counts files by place).
+TEST(Hostile3Transfer, AFileRemovedBehindTheCopyMakesItMissNone) {
+    for (bool held : {false, true}) {
+        harness::TempFolder c, b;
+        fs::create_directories(c.file("TREE"));
+        fs::create_directories(b.file("TREE"));
+        for (const char* n : {"A", "B", "C", "D", "E"}) c.write(std::string("TREE/") + n + ".TXT", n);
+        b.write("TREE/C.TXT", "old c");
+        Session s;
+        start_on(s, c, b, held);
+        s.keys("cB:\ry");
+        ASSERT_EQ(s.row(0), harness::GROUP_DESTINATION_QUESTION) << held;
+        fs::remove(c.file("TREE/A.TXT"));
+        s.keys("r");
+        answer_all(s, "r");
+        std::string shown = s.row(24);
+        for (int i = 0; i < 3 && s.row(24).find("Press ESC") != std::string::npos; i++) s.key(Key::Esc);
+        for (const char* n : {"A", "B", "C", "D", "E"})
+            EXPECT_EQ(b.read(std::string("TREE/") + n + ".TXT"), n) << "held " << held << "; shown: " << shown;
+    }
+}
+
 // A folder's move where some files exist at the destination and each is
 // skipped ("Q" at the question): listed or by the walk that searches
 // again, every file ends at its source or at its destination, whole, and
