@@ -82,7 +82,42 @@ TEST(Hostile3Transfer, AFileRemovedBehindTheCopyMakesItMissNone) {
         std::string shown = s.row(24);
         for (int i = 0; i < 3 && s.row(24).find("Press ESC") != std::string::npos; i++) s.key(Key::Esc);
         for (const char* n : {"A", "B", "C", "D", "E"})
-            EXPECT_EQ(b.read(std::string("TREE/") + n + ".TXT"), n) << "held " << held << "; shown: " << shown;
+            EXPECT_EQ(b.read(std::string("TREE/") + n + ".TXT"), n)
+                << "held " << held << "; shown: " << shown;
+    }
+}
+
+// A folder copied or moved into the folder that holds it (TREE\INNER to
+// C:\TREE, "\TREE\" or "..\TREE"): its destination is itself. Nothing may be lost,
+// whatever is answered.
+TEST(Hostile3Transfer, AFolderIntoTheFolderHoldingItLosesNothing) {
+    for (const char* verb : {"c", "m"}) {
+        for (const char* spelt : {"C:\\TREE", "\\TREE\\", "..\\TREE"}) {
+            for (bool held : {false, true}) {
+                harness::TempFolder c, b;
+                fs::create_directories(c.file("TREE/INNER"));
+                c.write("TREE/INNER/ONE.TXT", "1");
+                c.write("TREE/INNER/TWO.TXT", "22");
+                const auto before = files_below(c);
+                Session s;
+                start_on(s, c, b, held);
+                s.key(Key::Enter);  // into TREE
+                s.key(Key::F1);
+                if (sessions::listed(s, s.cursor_row() - 3) != "INNER") s.key(Key::Down);
+                ASSERT_EQ(sessions::listed(s, s.cursor_row() - 3), "INNER");
+                s.keys(std::string(verb) + spelt + "\r");
+                std::string asked = s.row(0);
+                if (asked.rfind("COPY", 0) == 0 || asked.rfind("MOVE", 0) == 0) s.keys("y");
+                std::string asked2 = s.row(0);
+                answer_all(s, "l");
+                std::string shown = s.row(24);
+                for (int i = 0; i < 3 && s.row(24).find("Press ESC") != std::string::npos; i++)
+                    s.key(Key::Esc);
+                EXPECT_EQ(files_below(c), before)
+                    << verb << " " << spelt << " held " << held << "; asked: " << asked << " / " << asked2
+                    << "; shown: " << shown;
+            }
+        }
     }
 }
 
@@ -95,7 +130,8 @@ TEST(Hostile3Transfer, AMoveThatSkipsExistingDestinationsLosesNothing) {
         harness::TempFolder c, b;
         fs::create_directories(c.file("TREE"));
         fs::create_directories(b.file("TREE"));
-        for (int i = 0; i < 8; i++) c.write("TREE/F" + std::to_string(i) + ".TXT", "file " + std::to_string(i));
+        for (int i = 0; i < 8; i++)
+            c.write("TREE/F" + std::to_string(i) + ".TXT", "file " + std::to_string(i));
         for (int i : {0, 3, 4, 7}) b.write("TREE/F" + std::to_string(i) + ".TXT", "old " + std::to_string(i));
         const auto before = contents({&c, &b});
         Session s;
@@ -122,8 +158,8 @@ TEST(Hostile3Transfer, AMoveThatSkipsExistingDestinationsLosesNothing) {
 // A move of a folder into a folder inside it, however the destination is
 // spelt, is refused with nothing touched, and never runs on.
 TEST(Hostile3Transfer, AMoveIntoItsOwnSubfolderHoweverSpeltTouchesNothing) {
-    for (const char* spelt : {"tree\\inner", "C:\\TREE\\INNER", ".\\TREE\\INNER", "TREE\\INNER\\..\\INNER", "TREE\\.",
-                              "TREE\\"}) {
+    for (const char* spelt : {"tree\\inner", "C:\\TREE\\INNER", ".\\TREE\\INNER", "TREE\\INNER\\..\\INNER",
+                              "TREE\\.", "TREE\\"}) {
         for (bool held : {false, true}) {
             harness::TempFolder c, b;
             fs::create_directories(c.file("TREE/INNER"));
@@ -207,14 +243,15 @@ TEST(Hostile3Transfer, ADestinationDriveInsideTheSourceFolderLosesNothing) {
             std::set<std::string> held_bytes;
             for (const auto& [path, bytes] : files_below(c)) held_bytes.insert(bytes);
             for (const char* bytes : {"1", "22", "333"})
-                EXPECT_TRUE(held_bytes.count(bytes)) << verb << " held " << held << " lost " << bytes << "; asked: "
-                                                     << asked << "; shown: " << shown;
+                EXPECT_TRUE(held_bytes.count(bytes)) << verb << " held " << held << " lost " << bytes
+                                                     << "; asked: " << asked << "; shown: " << shown;
             size_t deepest = 0;
             for (const auto& [path, bytes] : files_below(c)) deepest = std::max(deepest, path.size());
             std::string tree;
             for (const auto& [path, bytes] : files_below(c)) tree += " " + path;
-            EXPECT_LT(deepest, 40u) << verb << " held " << held << ": a copy into itself ran on; asked: " << asked
-                                    << "; shown: " << shown << "; files:" << tree;
+            EXPECT_LT(deepest, 40u) << verb << " held " << held
+                                    << ": a copy into itself ran on; asked: " << asked << "; shown: " << shown
+                                    << "; files:" << tree;
         }
     }
 }
@@ -225,7 +262,8 @@ TEST(Hostile3Transfer, AFolderMoveOntoADiskThatFillsLosesNothing) {
     for (bool held : {false, true}) {
         harness::TempFolder c, b;
         fs::create_directories(c.file("TREE/INNER"));
-        for (int i = 0; i < 4; i++) c.write("TREE/F" + std::to_string(i) + ".TXT", std::string(1000, char('a' + i)));
+        for (int i = 0; i < 4; i++)
+            c.write("TREE/F" + std::to_string(i) + ".TXT", std::string(1000, char('a' + i)));
         c.write("TREE/INNER/G.TXT", std::string(1000, 'g'));
         const auto before = contents({&c});
         Session s;
@@ -281,7 +319,8 @@ TEST(Hostile3Replace, AGroupReplaceRefusedTouchesNothing) {
         fs::create_directories(c.file("DEST"));
         c.write("DEST/A.TXT", "old a\r\n");
         c.write("DEST/B.TXT", "old b\r\n");
-        for (char digit = '0'; digit <= '9'; digit++) c.write(std::string("DEST/#$&000") + digit + ".TM", "taken");
+        for (char digit = '0'; digit <= '9'; digit++)
+            c.write(std::string("DEST/#$&000") + digit + ".TM", "taken");
         const auto before = files_below(c);
         Session s;
         start_on(s, c, b);
@@ -338,7 +377,8 @@ TEST(Hostile3Replace, AMovesReplaceRefusedKeepsItsSource) {
         std::string shown = s.row(24);
         for (int i = 0; i < 3 && s.row(24).find("Press ESC") != std::string::npos; i++) s.key(Key::Esc);
         EXPECT_EQ(files_below(c), before) << "folder " << folder << "; shown: " << shown;
-        EXPECT_NE(shown.find("Not Replaced"), std::string::npos) << "folder " << folder << "; shown: " << shown;
+        EXPECT_NE(shown.find("Not Replaced"), std::string::npos)
+            << "folder " << folder << "; shown: " << shown;
     }
 }
 
@@ -369,7 +409,8 @@ TEST(Hostile3KeptListing, AnotherProgramsChangeRightAfterKzsOwnIsSeen) {
     Names names = window(s);
     ASSERT_GE(names.size(), 3u);
     EXPECT_EQ(names[0], "F0002.TXT") << "the folder is listed first";
-    EXPECT_NE(std::find(names.begin(), names.end(), "F0000.TXT"), names.end()) << "the recreated file is listed";
+    EXPECT_NE(std::find(names.begin(), names.end(), "F0000.TXT"), names.end())
+        << "the recreated file is listed";
     // A host name renamed by case alone gets a DOS name of its own
     // ("F0001~1.TXT"), as the name table gives a name to one host name only.
     EXPECT_TRUE(std::find(names.begin(), names.end(), "F0001.TXT") != names.end() ||
@@ -466,7 +507,8 @@ TEST(Hostile3KeptListing, AFullQueueOfChangesIsNotMissed) {
     Names names = window(s);
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names[0], "A0000.TXT") << ::testing::PrintToString(names);
-    EXPECT_EQ(std::find(names.begin(), names.end(), "F0000.TXT"), names.end()) << ::testing::PrintToString(names);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "F0000.TXT"), names.end())
+        << ::testing::PrintToString(names);
     // kz's delete of what it lists first removes that file.
     s.keys("d");
     if (s.row(0).rfind("DELETE", 0) == 0) s.keys("y");
