@@ -617,13 +617,40 @@ bool transfer_tree(uint8_t drive, const char* shown_folder, GroupCount* count) {
     return walk_tree(drive, shown_folder, count, transfer_files, transfer.move);
 }
 
+// Whether another drive's destination folder stands on the source folder
+// or inside it (a drive letter given to a folder inside the source): the
+// folder's identity against the destination's and each folder above it on
+// its drive. The current folders of both drives are put back.
+bool other_drive_inside(const char* source_folder) {
+    uint8_t source = static_cast<uint8_t>(current_table->drive - 'A');
+    uint8_t destination = destination_drive();
+    if (!set_drive_directory(source, source_folder)) return false;
+    machine::FolderIdentity entry = drive_folder(current_table->drive);
+    set_drive_directory(source, current_table->folder);
+    static char above[FOLDER_BYTES];
+    runtime::text_copy(above, transfer.place.folder);
+    bool inside = false;
+    for (;;) {
+        if (set_drive_directory(destination, above) && machine::same_folder(entry, drive_folder(transfer.place.drive))) {
+            inside = true;
+            break;
+        }
+        if (above[0] == '\0') break;
+        uint16_t cut = runtime::text_length(above);
+        while (cut > 0 && above[cut - 1] != '\\') cut--;
+        above[cut > 0 ? cut - 1 : 0] = '\0';
+    }
+    set_drive_directory(destination, transfer.place.folder);
+    return inside;
+}
+
 // Whether the destination lies inside the entry's folder (or is it): a
 // copy of a folder into itself never ends.
 bool inside_itself(const char* name) {
-    char folder[FOLDER_BYTES];
-    if (transfer.place.drive != current_table->drive) return false;
+    static char folder[FOLDER_BYTES];
     const char* shown = current_table->folder;
     runtime::format(folder, sizeof folder, "%s%s%s", shown, shown[0] != '\0' ? "\\" : "", name);
+    if (transfer.place.drive != current_table->drive) return other_drive_inside(folder);
     uint16_t length = runtime::text_length(folder);
     return runtime::mem_compare(transfer.place.folder, folder, length) == 0 &&
            (transfer.place.folder[length] == '\0' || transfer.place.folder[length] == '\\');

@@ -220,9 +220,7 @@ TEST(Hostile3Transfer, AnotherProgramsChangesWhileTheMoveAsksLoseNothing) {
 // folder (B: on C:\TREE): the copy or move of TREE to B:\ reaches into
 // itself. Whatever it does, every file's bytes are still held somewhere
 // whole, and the run ends.
-// Disabled, a known fault: the check that a destination lies inside the
-// folder copied compares drive letters, not the folders they stand on.
-TEST(Hostile3Transfer, DISABLED_ADestinationDriveInsideTheSourceFolderLosesNothing) {
+TEST(Hostile3Transfer, ADestinationDriveInsideTheSourceFolderLosesNothing) {
     for (const char* verb : {"c", "m"}) {
         for (bool held : {false, true}) {
             harness::TempFolder c;
