@@ -15,10 +15,12 @@
 #include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/sessions/folder_files.h"
 #include "tests/sessions/listed_files.h"
 
 using harness::Key;
 using harness::Session;
+using sessions::files_below;
 using sessions::window;
 using Names = std::vector<std::string>;
 using browser_lines::KEYS_LINE;
@@ -27,18 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every regular file below the folder, by its path in upper case, with its
-// bytes.
-std::map<std::string, std::string> files_below(const harness::TempFolder& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder.path())) {
-        if (!e.is_regular_file()) continue;
-        std::string path = fs::relative(e.path(), folder.path()).string();
-        for (char& c : path) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-        files[path] = folder.read(fs::relative(e.path(), folder.path()).string());
-    }
-    return files;
-}
 
 class Transfer : public ::testing::Test {
 protected:
@@ -102,7 +92,7 @@ TEST_F(Transfer, TaggedFilesAreCopiedAfterOneQuestion) {
 
 TEST_F(Transfer, AFolderIsCopiedAndMovedWhole) {
     start();
-    const auto before = files_below(c);
+    const auto before = files_below(c, sessions::PathCase::UPPER);
     select("TREE");
     s.keys("c");
     s.keys("B:\r");
@@ -110,7 +100,7 @@ TEST_F(Transfer, AFolderIsCopiedAndMovedWhole) {
     s.keys("y");
     EXPECT_EQ(b.read("TREE/ONE.TXT"), "1");
     EXPECT_EQ(b.read("TREE/INNER/TWO.TXT"), "22");
-    EXPECT_EQ(files_below(c), before);
+    EXPECT_EQ(files_below(c, sessions::PathCase::UPPER), before);
     // Moved on one drive into another folder: each file renamed there.
     fs::create_directories(c.file("DEST"));
     s.keys("r");
@@ -148,7 +138,7 @@ TEST(TransferWithoutFarMemory, AFolderIsCopiedAndMovedWholeByTheWalkThatSearches
         fs::create_directories(b.file("DOCS"));
         for (int i = 0; i < FILES; i++) c.write("TREE/F" + std::to_string(i) + ".TXT", std::to_string(i));
         c.write("TREE/INNER/TWO.TXT", "22");
-        const auto tree = files_below(c);
+        const auto tree = files_below(c, sessions::PathCase::UPPER);
         Session s;
         s.map_drive('C', c.path());
         s.map_drive('B', b.path());
@@ -166,7 +156,7 @@ TEST(TransferWithoutFarMemory, AFolderIsCopiedAndMovedWholeByTheWalkThatSearches
         s.keys("mB:\\DOCS\ry");
         s.keys("q");
         EXPECT_TRUE(s.ended());
-        auto on_b = files_below(b);
+        auto on_b = files_below(b, sessions::PathCase::UPPER);
         for (const auto& [path, bytes] : tree) {
             EXPECT_EQ(on_b[path], bytes) << held << " copied " << path;
             EXPECT_EQ(on_b["DOCS/DEST/" + path], bytes) << held << " moved " << path;
@@ -187,7 +177,7 @@ TEST_F(Transfer, AFolderIsNeverCopiedIntoItself) {
     s.keys("TREE\\INNER\r");
     EXPECT_EQ(s.row(24), "Cannot Copy a Folder into Itself.  Press ESC :");
     s.key(Key::Esc);
-    EXPECT_EQ(files_below(c).size(), 5u);
+    EXPECT_EQ(files_below(c, sessions::PathCase::UPPER).size(), 5u);
 }
 
 // A read-only file is copied as any other, and stops a move before
@@ -269,7 +259,7 @@ TEST_F(Transfer, AnExistingDestinationIsAskedAboutWithAChoiceForTheRest) {
 TEST_F(Transfer, F5StopsAMoveBetweenFiles) {
     start();
     tag({"A.TXT", "B.TXT", "C.TXT"});
-    const auto before = files_below(c);
+    const auto before = files_below(c, sessions::PathCase::UPPER);
     s.keys("mB:\r");
     s.type("y");
     s.press(Key::F5);  // waiting in the keyboard's buffer once the first file is done
@@ -281,7 +271,7 @@ TEST_F(Transfer, F5StopsAMoveBetweenFiles) {
     EXPECT_EQ(c.read("B.TXT"), "bbbbbb");
     EXPECT_EQ(c.read("C.TXT"), "cc");
     EXPECT_FALSE(b.exists("B.TXT"));
-    EXPECT_EQ(files_below(c).size() + 1, before.size());
+    EXPECT_EQ(files_below(c, sessions::PathCase::UPPER).size() + 1, before.size());
 }
 
 }  // namespace
@@ -363,7 +353,7 @@ TEST(LongCopy, AnAppendStoppedInPlaceGivesBackTheOldFileWhole) {
     s.key(Key::Esc);
     s.key(Key::Esc);
     EXPECT_TRUE(b.read("OLD.TXT") == old) << b.read("OLD.TXT").size() << " bytes";
-    EXPECT_EQ(files_below(b).size(), 1u) << "no scratch file is left";
+    EXPECT_EQ(files_below(b, sessions::PathCase::UPPER).size(), 1u) << "no scratch file is left";
 }
 
 }  // namespace

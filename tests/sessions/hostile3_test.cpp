@@ -16,10 +16,12 @@
 #include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/sessions/folder_files.h"
 #include "tests/sessions/listed_files.h"
 
 using harness::Key;
 using harness::Session;
+using sessions::files_below;
 using sessions::window;
 using Names = std::vector<std::string>;
 
@@ -27,16 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every regular file below the folder, by its path as spelt, with its bytes.
-std::map<std::string, std::string> files_below(const harness::TempFolder& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder.path())) {
-        if (!e.is_regular_file()) continue;
-        std::string path = fs::relative(e.path(), folder.path()).string();
-        files[path] = folder.read(path);
-    }
-    return files;
-}
 
 // The bytes held by every file below the folders, whatever their names.
 std::multiset<std::string> contents(const std::vector<const harness::TempFolder*>& folders) {

@@ -18,9 +18,11 @@
 #include "tests/harness/fixed_lines.h"
 #include "tests/harness/session.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/sessions/folder_files.h"
 
 using harness::Key;
 using harness::Session;
+using sessions::files_below;
 using browser_lines::KEYS_LINE;
 
 namespace {
@@ -30,16 +32,6 @@ namespace fs = std::filesystem;
 const std::string BIG(3 << 20, 'y');
 const std::string OLD = std::string("old text\x1a") + "tail after the mark";
 
-// Every regular file below the folder, by its path as spelt, with its bytes.
-std::map<std::string, std::string> files_below(const harness::TempFolder& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder.path())) {
-        if (!e.is_regular_file()) continue;
-        std::string path = fs::relative(e.path(), folder.path()).string();
-        files[path] = folder.read(path);
-    }
-    return files;
-}
 
 void start_on(Session& s, const harness::TempFolder& c, const harness::TempFolder& b) {
     s.map_drive('C', c.path());
