@@ -49,6 +49,13 @@ void start_on(Session& s, const harness::TempFolder& c, const harness::TempFolde
     s.start();
 }
 
+// C:\TREE holding A.TXT to E.TXT, each its own letter, and an empty B:\TREE.
+void five_in_tree(harness::TempFolder& c, harness::TempFolder& b) {
+    fs::create_directories(c.file("TREE"));
+    fs::create_directories(b.file("TREE"));
+    for (const char* n : {"A", "B", "C", "D", "E"}) c.write(std::string("TREE/") + n + ".TXT", n);
+}
+
 // Answers every question the group asks with the key, up to a bound.
 void answer_all(Session& s, const char* key) {
     for (int i = 0; i < 40 && s.row(0) == harness::GROUP_DESTINATION_QUESTION; i++) s.keys(key);
@@ -63,9 +70,7 @@ void answer_all(Session& s, const char* key) {
 TEST(Hostile3Transfer, DISABLED_AFileRemovedBehindTheCopyMakesItMissNone) {
     for (bool held : {false, true}) {
         harness::TempFolder c, b;
-        fs::create_directories(c.file("TREE"));
-        fs::create_directories(b.file("TREE"));
-        for (const char* n : {"A", "B", "C", "D", "E"}) c.write(std::string("TREE/") + n + ".TXT", n);
+        five_in_tree(c, b);
         b.write("TREE/C.TXT", "old c");
         Session s;
         start_on(s, c, b, held);
@@ -179,9 +184,7 @@ TEST(Hostile3Transfer, AMoveIntoItsOwnSubfolderHoweverSpeltTouchesNothing) {
 TEST(Hostile3Transfer, AnotherProgramsChangesWhileTheMoveAsksLoseNothing) {
     for (bool held : {false, true}) {
         harness::TempFolder c, b;
-        fs::create_directories(c.file("TREE"));
-        fs::create_directories(b.file("TREE"));
-        for (const char* n : {"A", "B", "C", "D", "E"}) c.write(std::string("TREE/") + n + ".TXT", n);
+        five_in_tree(c, b);
         b.write("TREE/A.TXT", "old a");
         Session s;
         start_on(s, c, b, held);
